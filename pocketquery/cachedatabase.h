@@ -1,0 +1,39 @@
+#pragma once
+
+#include "pocketquery/cacherecord.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+constexpr int kMaxCaches = 5001;
+constexpr int kMaxFifoCaches = 20;
+constexpr int kImageBufferSize = 120386;
+
+// The record table and the receiver's cache database image built from it.
+class CacheDatabase
+{
+public:
+    CacheDatabase();
+
+    CacheRecord records[kMaxCaches];
+
+    QByteArray title;
+    qint32 recordFormat = 0;
+    qint32 fifoOrder = 0;
+    qint32 recordSize = 0;
+    qint32 useCurrentDate = 0;
+    quint8 day = 0;
+    quint8 month = 0;
+    quint16 year = 0;
+    unsigned char *image;   // the static image buffer of kImageBufferSize bytes
+    qint32 imageLength = 0;
+
+    // Encodes the first count records into image; 0 on success, 1 on failure.
+    int writeImage(int count, int format);
+};
+
+// CRC-16/MCRF4XX over a byte range, continuing from start (0xFFFF for a new checksum).
+quint16 crc16(const unsigned char *data, qsizetype length, quint16 start);
+
+// Writes the 8 position bytes of a record: N/S, degrees, thousandths of minutes, E/W, ...
+void encodePosition(double latitude, double longitude, unsigned char *out);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QDomElement;
+
+// The value of pi the receiver's format is built on; positions go to radians and back with it.
+constexpr double kPi = 3.14159265;
+
+// One cache between the Pocket Query file and the database image.
+struct CacheRecord
+{
+    double latitude = 0.0;    // radians, north positive
+    double longitude = 0.0;   // radians, east positive
+    qint32 difficulty = 0;    // half stars
+    qint32 terrain = 0;       // half stars
+    qint32 container = 0;     // 1 micro, 2 small, 3 regular, 4 large, 0 anything else
+    char code[5] = {};        // waypoint code without "GC", Latin-1, 0-padded, no terminator
+};
+
+// Fills a cleared record from one "wpt" element. Always succeeds.
+bool readCache(const QDomElement &wpt, CacheRecord &record);

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test headless: once in a normal build,
+# once with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+cd "$root"
+
+scripts/install-deps.sh
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
+
+echo "== Normal build"
+scripts/build.sh build
+(cd build && ctest --output-on-failure --parallel "$(nproc)")
+
+echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
+scripts/build.sh build-sanitize -DTREKORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+(cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)")
