@@ -9,6 +9,13 @@ constexpr int kMaxCaches = 5001;
 constexpr int kMaxFifoCaches = 20;
 constexpr int kImageBufferSize = 120386;
 
+constexpr int kRecordFormat = 4;
+constexpr int kEncodedRecordSize = 24;
+constexpr int kTitleFieldSize = 32;
+
+// Fixed parts of the image around the record area: 160 bytes before it, the checksum after it.
+constexpr int kImageOverhead = 162;
+
 // The record table and the receiver's cache database image built from it.
 class CacheDatabase
 {
@@ -37,3 +44,6 @@ quint16 crc16(const unsigned char *data, qsizetype length, quint16 start);
 
 // Writes the 8 position bytes of a record: N/S, degrees, thousandths of minutes, E/W, ...
 void encodePosition(double latitude, double longitude, unsigned char *out);
+
+// The image's 2-byte date: bits 0-6 year since 2000 (0 for year 0), 7-10 month, 11-15 day.
+quint16 packImageDate(int day, int month, int year);

@@ -19,4 +19,5 @@ struct CacheRecord
 };
 
 // Fills a cleared record from one "wpt" element. Always succeeds.
+// A coordinate that is not a number, not finite or beyond +-90 / +-180 degrees gives 0.0.
 bool readCache(const QDomElement &wpt, CacheRecord &record);

@@ -9,7 +9,7 @@
 // What the import learns of a Pocket Query file.
 struct PocketQuery
 {
-    QDomDocument pqDocument;
+    QDomDocument pqDocument;   // holds only the parts the import reads
     QString pqName;
     qint32 pqYear = 0;
     qint32 pqMonth = 0;
@@ -44,13 +44,17 @@ public:
     // Checks the choice and opens the file: NoFileChosen, CannotRead or Ready.
     ImportOutcome open(const QString &selectedFile);
     // Parses the opened file, checks it, takes name and date and fills the records:
-    // ParseError, NotPocketQuery, NotGpx10 or Ready. query's name and date change only
-    // once the checks have passed.
+    // CannotRead (nothing opened), ParseError, NotPocketQuery, NotGpx10 or Ready. The file
+    // is closed afterwards. query's members change only once the file parsed; its name and
+    // date only once the checks have passed.
     ImportOutcome read(PocketQuery &query, CacheDatabase &database, bool fifoOrder);
 
 private:
     QFile file;
 };
+
+// The most caches one download loads.
+int cacheLimit(bool fifoOrder);
 
 // Sets the image parameters from the query and the display option and writes the image.
 // Returns false when no image could be built; the image length is stored in imageLength.

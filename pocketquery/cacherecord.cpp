@@ -1,0 +1,77 @@
+#include "pocketquery/cacherecord.h"
+
+#include "pocketquery/latin1.h"
+
+#include <QDomElement>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr double kMaxLatitude = 90.0;
+constexpr double kMaxLongitude = 180.0;
+// Lifts ratings such as 1.5 stored as 1.4999999 over the truncation.
+constexpr double kRatingNudge = 0.00005;
+
+double coordinateRadians(const QDomElement &wpt, const QString &attribute, double limit)
+{
+    bool ok = false;
+    const double degrees = wpt.attribute(attribute).toDouble(&ok);
+    // Out-of-range degrees would not fit the image's degree byte.
+    if (!ok || !std::isfinite(degrees) || std::fabs(degrees) > limit)
+        return 0.0;
+    return (degrees * kPi) / 180.0;
+}
+
+qint32 halfStars(const QDomElement &cache, const QString &element)
+{
+    bool ok = false;
+    const float stars = cache.firstChildElement(element).text().toFloat(&ok);
+    if (!ok)
+        return 0;
+    const double halves = static_cast<double>(stars) * 2 + kRatingNudge;
+    // Truncating anything beyond the integer range would be undefined.
+    if (!(std::fabs(halves) < static_cast<double>(std::numeric_limits<qint32>::max())))
+        return 0;
+    return static_cast<qint32>(halves);
+}
+
+qint32 containerCode(const QDomElement &cache)
+{
+    static const char *const sizes[] = {"micro", "small", "regular", "large"};
+    const QString text = cache.firstChildElement(QStringLiteral("container")).text().toLower();
+    for (int i = 0; i < 4; ++i) {
+        if (text == QLatin1String(sizes[i]))
+            return i + 1;
+    }
+    return 0;
+}
+
+void copyCode(const QDomElement &wpt, char *code)
+{
+    QByteArray name = toReceiverLatin1(wpt.firstChildElement(QStringLiteral("name")).text());
+    for (char &c : name) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    const qsizetype skip = name.startsWith("GC") ? 2 : 0;
+    std::memcpy(code, name.constData() + skip, qMin<qsizetype>(name.size() - skip, sizeof(CacheRecord::code)));
+}
+
+} // namespace
+
+bool readCache(const QDomElement &wpt, CacheRecord &record)
+{
+    record.latitude = coordinateRadians(wpt, QStringLiteral("lat"), kMaxLatitude);
+    record.longitude = coordinateRadians(wpt, QStringLiteral("lon"), kMaxLongitude);
+    copyCode(wpt, record.code);
+
+    // A null element reads as empty text everywhere below, which gives 0.
+    const QDomElement cache = wpt.firstChildElement(QStringLiteral("cache"));
+    record.container = containerCode(cache);
+    record.terrain = halfStars(cache, QStringLiteral("terrain"));
+    record.difficulty = halfStars(cache, QStringLiteral("difficulty"));
+    return true;
+}

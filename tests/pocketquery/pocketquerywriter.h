@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// Writes generated Pocket Queries (Groundspeak GPX 1.0) for tests and the benchmark.
+
+struct GeneratedCache
+{
+    double latitude = 0.0;    // degrees, as written in the file
+    double longitude = 0.0;
+    QString code;             // e.g. GC1A2B3
+    double difficulty = 0.0;  // stars
+    double terrain = 0.0;
+    QString container;        // e.g. "Small", "Not chosen"
+};
+
+struct PocketQueryOptions
+{
+    int caches = 1;
+    QString name = QStringLiteral("Generated query");
+    QString time = QStringLiteral("2011-03-15T10:05:22Z");
+    QString version = QStringLiteral("1.0");
+    int descriptionLength = 0;   // characters of each long description
+    int logsPerCache = 0;
+    int logLength = 0;           // characters of each log text
+};
+
+// The cache the writer puts at a given index: the same for every file.
+GeneratedCache generatedCache(int index);
+
+// Writes the file; false when it could not be written.
+bool writePocketQuery(const QString &path, const PocketQueryOptions &options);

@@ -1,0 +1,183 @@
+#include "imagereader.h"
+#include "pocketquery/pocketqueryimport.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+// Real Pocket Queries from other programs' test data go through the whole import and
+// the image, and the image must read back as the file's caches.
+class PocketQueryFixturesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void importsFixture_data();
+    void importsFixture();
+    void everyFixtureIsListed();
+
+private:
+    QDir fixtures;
+};
+
+namespace {
+
+// One cache as the file states it, read from a full DOM independently of the import.
+struct FileCache
+{
+    double latitude = 0.0;
+    double longitude = 0.0;
+    QByteArray code;
+    int difficulty = 0;
+    int terrain = 0;
+    int container = 0;
+};
+
+int halfStars(const QDomElement &cache, const QString &name)
+{
+    return qRound(cache.firstChildElement(name).text().toDouble() * 2);
+}
+
+QList<FileCache> cachesOfFile(const QString &path)
+{
+    QFile file(path);
+    QDomDocument document;
+    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file, true))
+        return {};
+    static const QStringList sizes = {QStringLiteral("micro"), QStringLiteral("small"), QStringLiteral("regular"),
+                                      QStringLiteral("large")};
+    QList<FileCache> caches;
+    const QDomElement root = document.documentElement();
+    for (QDomElement wpt = root.firstChildElement(QStringLiteral("wpt")); !wpt.isNull();
+         wpt = wpt.nextSiblingElement(QStringLiteral("wpt"))) {
+        FileCache cache;
+        cache.latitude = wpt.attribute(QStringLiteral("lat")).toDouble();
+        cache.longitude = wpt.attribute(QStringLiteral("lon")).toDouble();
+        QString name = wpt.firstChildElement(QStringLiteral("name")).text().toUpper();
+        if (name.startsWith(QLatin1String("GC")))
+            name.remove(0, 2);
+        cache.code = name.left(5).toLatin1().leftJustified(5, '\0');
+        const QDomElement details = wpt.firstChildElement(QStringLiteral("cache"));
+        cache.difficulty = halfStars(details, QStringLiteral("difficulty"));
+        cache.terrain = halfStars(details, QStringLiteral("terrain"));
+        cache.container = sizes.indexOf(details.firstChildElement(QStringLiteral("container")).text().toLower()) + 1;
+        caches.append(cache);
+    }
+    return caches;
+}
+
+// The image keeps thousandths of minutes, truncated after a trip through radians.
+constexpr double kPositionTolerance = 1.0 / 60000 + 1e-9;
+
+} // namespace
+
+void PocketQueryFixturesTest::initTestCase()
+{
+    fixtures.setPath(QStringLiteral(TREKORA_FIXTURES_DIR "/pocketquery"));
+    if (!fixtures.exists())
+        QSKIP(qPrintable(QStringLiteral("Pocket Query fixtures not found in ") + fixtures.path()));
+}
+
+void PocketQueryFixturesTest::importsFixture_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<ImportStatus>("status");
+    QTest::addColumn<int>("caches");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("year");   // 0: no date in the file
+    QTest::addColumn<QByteArray>("firstRecord");   // code, difficulty, terrain, container
+
+    const auto record = [](const char *code, int difficulty, int terrain, int container) {
+        return QByteArray(code, 5) + char(difficulty) + char(terrain) + char(container);
+    };
+    QTest::newRow("gc-single-ns101") << "gc-single-ns101.gpx" << ImportStatus::Ready << 1
+                                     << "Cache Listing Generated from Geo" << 2011 << record("1BKP3", 2, 10, 1);
+    QTest::newRow("gc-quebec-2005") << "gc-quebec-2005.gpx" << ImportStatus::Ready << 1
+                                    << "Cache Listing Generated from Geo" << 2005 << record("7FA4\0", 2, 2, 0);
+    QTest::newRow("gc-archived-2023") << "gc-archived-2023.gpx" << ImportStatus::Ready << 1
+                                      << "Cache Listing Generated from Geo" << 2023 << record("GCA8\0", 6, 4, 0);
+    QTest::newRow("pq-25-caches") << "pq-25-caches.gpx" << ImportStatus::Ready << 25 << "test" << 2014
+                                  << record("3FGVH", 5, 3, 0);
+    QTest::newRow("pq-25-caches-wpts") << "pq-25-caches-wpts.gpx" << ImportStatus::Ready << 90
+                                       << "Waypoints for Cache Listings Gen" << 2014 << record("P012M", 0, 0, 0);
+    QTest::newRow("oc-with-child-wpts") << "oc-with-child-wpts.gpx" << ImportStatus::Ready << 5
+                                        << "Cache listing generated from Ope" << 2013 << record("OCDDD", 3, 3, 0);
+    QTest::newRow("oc-ns-mismatch") << "oc-ns-mismatch.gpx" << ImportStatus::Ready << 1
+                                    << "Cache Listing Generated from Ope" << 2011 << record("OC595", 2, 8, 2);
+    QTest::newRow("lab-caches-sparse") << "lab-caches-sparse.gpx" << ImportStatus::Ready << 10
+                                       << "Project MUNICH2014 - Mia san Gig" << 2014 << record("01_MU", 0, 0, 0);
+    QTest::newRow("gc-names-no-ext") << "gc-names-no-ext.gpx" << ImportStatus::Ready << 9 << "PocketQuery File" << 2008
+                                     << record("EBB\0\0", 0, 0, 0);
+    QTest::newRow("terracaching-gpx11") << "terracaching-gpx11.gpx" << ImportStatus::NotGpx10 << 0 << QString() << 0
+                                        << QByteArray();
+    QTest::newRow("track-only") << "track-only.gpx" << ImportStatus::Ready << 0 << "PocketQuery File" << 2007
+                                << QByteArray();
+}
+
+void PocketQueryFixturesTest::importsFixture()
+{
+    QFETCH(QString, file);
+    QFETCH(ImportStatus, status);
+    QFETCH(int, caches);
+    QFETCH(QString, name);
+    QFETCH(int, year);
+    QFETCH(QByteArray, firstRecord);
+
+    const QString path = fixtures.filePath(file);
+    auto database = std::make_unique<CacheDatabase>();
+    PocketQuery query;
+    PocketQueryImport import;
+    QCOMPARE(import.open(path).status, ImportStatus::Ready);
+    const ImportOutcome outcome = import.read(query, *database, false);
+    QCOMPARE(outcome.status, status);
+    if (status != ImportStatus::Ready)
+        return;
+    QCOMPARE(query.cacheCount, caches);
+    QCOMPARE(query.pqName, name);
+    QCOMPARE(query.pqDateMissing, 0);
+    QCOMPARE(query.pqYear, year);
+
+    qint32 length = 0;
+    const bool built = buildImage(*database, query, false, &length);
+    if (caches == 0) {
+        QVERIFY(!built);   // the window shows the build failure for a file without caches
+        return;
+    }
+    QVERIFY(built);
+    const QByteArray image(reinterpret_cast<const char *>(database->image), length);
+    const QList<DecodedRecord> records = readImageRecords(image);
+    QCOMPARE(records.size(), caches);
+    QCOMPARE(records[0].code + char(records[0].difficulty) + char(records[0].terrain) + char(records[0].container),
+             firstRecord);
+
+    const QList<FileCache> expected = cachesOfFile(path);
+    QCOMPARE(expected.size(), caches);
+    for (int i = 0; i < caches; ++i) {
+        const QByteArray where = file.toUtf8() + " cache " + QByteArray::number(i);
+        QVERIFY2(qAbs(records[i].latitude - expected[i].latitude) <= kPositionTolerance, where.constData());
+        QVERIFY2(qAbs(records[i].longitude - expected[i].longitude) <= kPositionTolerance, where.constData());
+        QCOMPARE(records[i].code, expected[i].code);
+        QCOMPARE(records[i].difficulty, expected[i].difficulty);
+        QCOMPARE(records[i].terrain, expected[i].terrain);
+        QCOMPARE(records[i].container, expected[i].container);
+    }
+}
+
+void PocketQueryFixturesTest::everyFixtureIsListed()
+{
+    // A fixture added to the folder without an expectation here would go untested.
+    const QStringList files = fixtures.entryList({QStringLiteral("*.gpx")}, QDir::Files);
+    const QStringList listed = {"gc-single-ns101.gpx", "gc-quebec-2005.gpx",   "gc-archived-2023.gpx",
+                                "pq-25-caches.gpx",    "pq-25-caches-wpts.gpx", "oc-with-child-wpts.gpx",
+                                "oc-ns-mismatch.gpx",  "lab-caches-sparse.gpx", "gc-names-no-ext.gpx",
+                                "terracaching-gpx11.gpx", "track-only.gpx"};
+    for (const QString &file : files)
+        QVERIFY2(listed.contains(file), qPrintable(file + QStringLiteral(" has no expectation")));
+}
+
+QTEST_GUILESS_MAIN(PocketQueryFixturesTest)
+#include "tst_pocketqueryfixtures.moc"

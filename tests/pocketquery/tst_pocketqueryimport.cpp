@@ -1,0 +1,402 @@
+#include "imagereader.h"
+#include "pocketquerywriter.h"
+#include "pocketquery/pocketqueryimport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <unistd.h>
+
+class PocketQueryImportTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void noFileChosen();
+    void missingFile();
+    void directoryCannotBeRead();
+    void unreadableFile();
+    void readWithoutOpen();
+
+    void checksTheFile_data();
+    void checksTheFile();
+    void failedParseChangesNothing();
+    void failedChecksKeepDocumentOnly();
+
+    void takesName_data();
+    void takesName();
+    void takesDate_data();
+    void takesDate();
+
+    void cacheLimits_data();
+    void cacheLimits();
+    void clearsSlotsOfEarlierImports();
+    void noCachesFailsTheBuild();
+    void entityBombIsRefused();
+    void deepNestingImports();
+    void hundredMegabyteFile();
+
+private:
+    QString writeFile(const QString &name, const QByteArray &content);
+    ImportOutcome importFile(const QString &path, bool fifoOrder = false);
+
+    QTemporaryDir scratch;
+    std::unique_ptr<CacheDatabase> database;
+    PocketQuery query;
+};
+
+namespace {
+
+QByteArray gpx(const QByteArray &body, const QByteArray &rootAttributes = " version=\"1.0\"")
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<gpx xmlns=\"http://www.topografix.com/GPX/1/0\"" + rootAttributes
+        + ">\n" + body + "\n</gpx>\n";
+}
+
+QByteArray wpt(const QByteArray &name)
+{
+    return "<wpt lat=\"10.5\" lon=\"20.25\"><name>" + name + "</name></wpt>";
+}
+
+QString guiText(const char *text)
+{
+    return QCoreApplication::translate("trekoraGui", text);
+}
+
+} // namespace
+
+void PocketQueryImportTest::init()
+{
+    QVERIFY(scratch.isValid());
+    database = std::make_unique<CacheDatabase>();
+    query = PocketQuery();
+}
+
+QString PocketQueryImportTest::writeFile(const QString &name, const QByteArray &content)
+{
+    const QString path = scratch.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+ImportOutcome PocketQueryImportTest::importFile(const QString &path, bool fifoOrder)
+{
+    PocketQueryImport import;
+    const ImportOutcome opened = import.open(path);
+    if (opened.status != ImportStatus::Ready)
+        return opened;
+    return import.read(query, *database, fifoOrder);
+}
+
+void PocketQueryImportTest::noFileChosen()
+{
+    PocketQueryImport import;
+    const ImportOutcome outcome = import.open(QString());
+    QCOMPARE(outcome.status, ImportStatus::NoFileChosen);
+    QCOMPARE(outcome.message, QStringLiteral("Please pick a file first..."));
+}
+
+void PocketQueryImportTest::missingFile()
+{
+    // Chosen, then deleted before Download.
+    const QString path = writeFile(QStringLiteral("gone.gpx"), gpx(wpt("GC1")));
+    QVERIFY(QFile::remove(path));
+    const ImportOutcome outcome = importFile(path);
+    QCOMPARE(outcome.status, ImportStatus::CannotRead);
+    QCOMPARE(outcome.message, QStringLiteral("Cannot read file gone.gpx:\nNo such file or directory."));
+}
+
+void PocketQueryImportTest::directoryCannotBeRead()
+{
+    const QString path = scratch.filePath(QStringLiteral("folder.gpx"));
+    QVERIFY(QDir().mkpath(path));
+    const ImportOutcome outcome = importFile(path);
+    QCOMPARE(outcome.status, ImportStatus::CannotRead);
+    QVERIFY2(outcome.message.startsWith(QStringLiteral("Cannot read file folder.gpx:\n")), qPrintable(outcome.message));
+    QVERIFY(outcome.message.endsWith(QLatin1Char('.')));
+}
+
+void PocketQueryImportTest::unreadableFile()
+{
+    if (geteuid() == 0)
+        QSKIP("running as root: file permissions do not stop reading (the directory case covers CannotRead)");
+    const QString path = writeFile(QStringLiteral("locked.gpx"), gpx(wpt("GC1")));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+    const ImportOutcome outcome = importFile(path);
+    QCOMPARE(outcome.status, ImportStatus::CannotRead);
+    QCOMPARE(outcome.message, QStringLiteral("Cannot read file locked.gpx:\nPermission denied."));
+}
+
+void PocketQueryImportTest::readWithoutOpen()
+{
+    PocketQueryImport import;
+    const ImportOutcome outcome = import.read(query, *database, false);
+    QCOMPARE(outcome.status, ImportStatus::CannotRead);
+    QVERIFY(!outcome.message.isEmpty());
+}
+
+void PocketQueryImportTest::checksTheFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<ImportStatus>("status");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("Pocket Query") << gpx(wpt("GC1")) << ImportStatus::Ready << QString();
+    QTest::newRow("no version attribute") << gpx(wpt("GC1"), "") << ImportStatus::Ready << QString();
+    QTest::newRow("GPX 1.1") << gpx(wpt("GC1"), " version=\"1.1\"") << ImportStatus::NotGpx10
+                             << guiText("The file is not an GPX version 1.0 file.");
+    QTest::newRow("version with a blank") << gpx(wpt("GC1"), " version=\"1.0 \"") << ImportStatus::NotGpx10
+                                          << guiText("The file is not an GPX version 1.0 file.");
+    QTest::newRow("empty version") << gpx(wpt("GC1"), " version=\"\"") << ImportStatus::NotGpx10
+                                   << guiText("The file is not an GPX version 1.0 file.");
+    QTest::newRow("other XML") << QByteArray("<?xml version=\"1.0\"?><loc version=\"1.0\"><waypoint/></loc>")
+                               << ImportStatus::NotPocketQuery << guiText("The file is not in pocket query *.gpx format.");
+    QTest::newRow("GPX in upper case") << QByteArray("<GPX version=\"1.0\"/>") << ImportStatus::NotPocketQuery
+                                       << guiText("The file is not in pocket query *.gpx format.");
+    QTest::newRow("empty file") << QByteArray() << ImportStatus::ParseError
+                                << "PQ File parse error at line 1, column 0:\nPremature end of document.";
+    QTest::newRow("cut off mid-element") << QByteArray("<?xml version=\"1.0\"?>\n<gpx version=\"1.0\">\n  <wpt lat=\"1\" lo")
+                                         << ImportStatus::ParseError
+                                         << "PQ File parse error at line 3, column 17:\nPremature end of document.";
+    QTest::newRow("not XML") << QByteArray("GC1A2B3;47.5;8.5\n") << ImportStatus::ParseError
+                             << "PQ File parse error at line 1, column 1:\nStart tag expected.";
+    QTest::newRow("tag mismatch") << QByteArray("<gpx>\n<name>x</nme>\n</gpx>") << ImportStatus::ParseError
+                                  << "PQ File parse error at line 2, column 13:\nOpening and ending tag mismatch.";
+}
+
+void PocketQueryImportTest::checksTheFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(ImportStatus, status);
+    QFETCH(QString, message);
+    const ImportOutcome outcome = importFile(writeFile(QStringLiteral("check.gpx"), content));
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(outcome.message, message);
+}
+
+void PocketQueryImportTest::failedParseChangesNothing()
+{
+    QCOMPARE(importFile(writeFile(QStringLiteral("good.gpx"), gpx("<name>good</name><time>2011-03-15</time>" + wpt("GC1"))))
+                 .status,
+             ImportStatus::Ready);
+    const ImportOutcome outcome = importFile(writeFile(QStringLiteral("bad.gpx"), gpx("<name>bad</name>" + wpt("GC2")).left(60)));
+    QCOMPARE(outcome.status, ImportStatus::ParseError);
+    QCOMPARE(query.pqName, QStringLiteral("good"));
+    QCOMPARE(query.pqYear, 2011);
+    QCOMPARE(query.cacheCount, 1);
+    QCOMPARE(query.pqDocument.documentElement().firstChildElement(QStringLiteral("name")).text(), QStringLiteral("good"));
+    QCOMPARE(QByteArray(database->records[0].code, 5), QByteArray("1\0\0\0\0", 5));
+}
+
+void PocketQueryImportTest::failedChecksKeepDocumentOnly()
+{
+    QCOMPARE(importFile(writeFile(QStringLiteral("good.gpx"), gpx("<name>good</name>" + wpt("GC1")))).status,
+             ImportStatus::Ready);
+    const ImportOutcome outcome =
+        importFile(writeFile(QStringLiteral("v11.gpx"), gpx("<name>eleven</name>" + wpt("GC2"), " version=\"1.1\"")));
+    QCOMPARE(outcome.status, ImportStatus::NotGpx10);
+    QCOMPARE(query.pqName, QStringLiteral("good"));
+    QCOMPARE(query.cacheCount, 1);
+    // The parsed document is kept, as Download keeps it.
+    QCOMPARE(query.pqDocument.documentElement().firstChildElement(QStringLiteral("name")).text(), QStringLiteral("eleven"));
+}
+
+void PocketQueryImportTest::takesName_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("name") << QByteArray("<name>My finds</name>") << "My finds";
+    QTest::newRow("40 characters cut to 32") << "<name>" + QByteArray(40, 'x') + "</name>" << QString(32, QLatin1Char('x'));
+    QTest::newRow("empty") << QByteArray("<name></name>") << "PocketQuery File";
+    QTest::newRow("blank") << QByteArray("<name>   </name>") << "PocketQuery File";
+    QTest::newRow("missing") << QByteArray() << "PocketQuery File";
+    QTest::newRow("only a wpt name") << wpt("GC1") << "PocketQuery File";
+    QTest::newRow("first of two") << QByteArray("<name>one</name><name>two</name>") << "one";
+    QTest::newRow("outside Latin-1 kept here") << QByteArray("<name>\xD0\x9C\xC3\xBC</name>") << QString::fromUtf8("Мü");
+}
+
+void PocketQueryImportTest::takesName()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, name);
+    QCOMPARE(importFile(writeFile(QStringLiteral("name.gpx"), gpx(body + wpt("GC1")))).status, ImportStatus::Ready);
+    QCOMPARE(query.pqName, name);
+}
+
+void PocketQueryImportTest::takesDate_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("dateMissing");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+
+    QTest::newRow("stamp") << QByteArray("<time>2011-03-15T10:05:22Z</time>") << 0 << 2011 << 3 << 15;
+    QTest::newRow("missing") << QByteArray() << 1 << 1999 << 12 << 31;
+    QTest::newRow("two parts") << QByteArray("<time>2011-03</time>") << 1 << 1999 << 12 << 31;
+    QTest::newRow("month not a number") << QByteArray("<time>2011-xx-15</time>") << 0 << 2011 << 0 << 15;
+    QTest::newRow("wpt time is not the file's") << wpt("GC1").replace("<name>", "<time>2008-04-27</time><name>") << 1
+                                                << 1999 << 12 << 31;
+}
+
+void PocketQueryImportTest::takesDate()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, dateMissing);
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, day);
+    query.pqYear = 1999;
+    query.pqMonth = 12;
+    query.pqDay = 31;
+    QCOMPARE(importFile(writeFile(QStringLiteral("date.gpx"), gpx(body + wpt("GC1")))).status, ImportStatus::Ready);
+    QCOMPARE(query.pqDateMissing, dateMissing);
+    QCOMPARE(query.pqYear, year);
+    QCOMPARE(query.pqMonth, month);
+    QCOMPARE(query.pqDay, day);
+}
+
+void PocketQueryImportTest::cacheLimits_data()
+{
+    QTest::addColumn<int>("caches");
+    QTest::addColumn<bool>("fifoOrder");
+    QTest::addColumn<int>("loaded");
+    QTest::addColumn<bool>("overLimit");
+
+    QTest::newRow("5001") << 5001 << false << 5001 << false;
+    QTest::newRow("5002") << 5002 << false << 5001 << true;
+    QTest::newRow("fifo 20") << 20 << true << 20 << false;
+    QTest::newRow("fifo 21") << 21 << true << 20 << true;
+    QTest::newRow("fifo 5002") << 5002 << true << 20 << true;
+}
+
+void PocketQueryImportTest::cacheLimits()
+{
+    QFETCH(int, caches);
+    QFETCH(bool, fifoOrder);
+    QFETCH(int, loaded);
+    QFETCH(bool, overLimit);
+
+    PocketQueryOptions options;
+    options.caches = caches;
+    const QString path = scratch.filePath(QStringLiteral("limit.gpx"));
+    QVERIFY(writePocketQuery(path, options));
+    const ImportOutcome outcome = importFile(path, fifoOrder);
+    QCOMPARE(outcome.status, ImportStatus::Ready);
+    QCOMPARE(outcome.overLimit, overLimit);
+    QCOMPARE(outcome.cachesInFile, caches);
+    QCOMPARE(query.cacheCount, loaded);
+
+    qint32 length = 0;
+    QVERIFY(buildImage(*database, query, fifoOrder, &length));
+    QCOMPARE(length, loaded * 24 + 162);
+    const QList<DecodedRecord> records =
+        readImageRecords(QByteArray(reinterpret_cast<const char *>(database->image), length));
+    QCOMPARE(records.size(), loaded);
+    // The last cache that fits is the file's cache at that place.
+    const GeneratedCache last = generatedCache(loaded - 1);
+    QCOMPARE(records.last().code, last.code.mid(2).toLatin1());
+    QVERIFY(qAbs(records.last().latitude - last.latitude) < 2.0 / 60000);
+}
+
+void PocketQueryImportTest::clearsSlotsOfEarlierImports()
+{
+    QByteArray body;
+    for (int i = 0; i < 3; ++i)
+        body += "<wpt lat=\"1\" lon=\"1\"><name>GCABCDE</name><cache><container>Large</container>"
+                "<difficulty>5</difficulty><terrain>5</terrain></cache></wpt>";
+    QCOMPARE(importFile(writeFile(QStringLiteral("first.gpx"), gpx(body))).status, ImportStatus::Ready);
+    QCOMPARE(importFile(writeFile(QStringLiteral("second.gpx"), gpx(wpt("GC1") + wpt("")))).status, ImportStatus::Ready);
+    QCOMPARE(query.cacheCount, 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(database->records[i].container, 0);
+        QCOMPARE(database->records[i].difficulty, 0);
+        QCOMPARE(database->records[i].terrain, 0);
+    }
+    QCOMPARE(QByteArray(database->records[0].code, 5), QByteArray("1\0\0\0\0", 5));
+    QCOMPARE(QByteArray(database->records[1].code, 5), QByteArray(5, '\0'));
+}
+
+void PocketQueryImportTest::noCachesFailsTheBuild()
+{
+    const ImportOutcome outcome = importFile(writeFile(QStringLiteral("empty.gpx"), gpx("<name>nothing</name>")));
+    QCOMPARE(outcome.status, ImportStatus::Ready);
+    QCOMPARE(query.cacheCount, 0);
+    qint32 length = 0;
+    QVERIFY(!buildImage(*database, query, false, &length));
+    QCOMPARE(imageFailedText(),
+             QStringLiteral("The compression routine was unable to compress the pocket Query data prior to programming."));
+    QCOMPARE(overLimitWarningText(), QStringLiteral("As a warning, the number of caches in the file is greater than "
+                                                    "what will be loaded onto the device."));
+}
+
+void PocketQueryImportTest::entityBombIsRefused()
+{
+    QByteArray declarations = "<!ENTITY e0 \"lollollollollollollollollollol\">\n";
+    QByteArray name = "&e0;";
+    for (int level = 1; level <= 12; ++level) {
+        QByteArray expansion;
+        for (int copy = 0; copy < 10; ++copy)
+            expansion += "&e" + QByteArray::number(level - 1) + ";";
+        declarations += "<!ENTITY e" + QByteArray::number(level) + " \"" + expansion + "\">\n";
+        name = "&e" + QByteArray::number(level) + ";";
+    }
+    const QByteArray content = "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [\n" + declarations + "]>\n<gpx version=\"1.0\"><name>"
+        + name + "</name>" + wpt("GC1") + "</gpx>\n";
+    const ImportOutcome outcome = importFile(writeFile(QStringLiteral("bomb.gpx"), content));
+    QCOMPARE(outcome.status, ImportStatus::ParseError);
+    QVERIFY2(outcome.message.startsWith(QStringLiteral("PQ File parse error at line ")), qPrintable(outcome.message));
+    QCOMPARE(query.pqName, QString());
+}
+
+void PocketQueryImportTest::deepNestingImports()
+{
+    constexpr int kDepth = 200000;
+    QByteArray deep;
+    deep.reserve(kDepth * 13);
+    for (int i = 0; i < kDepth; ++i)
+        deep += "<b>";
+    deep += "GCDEEP";
+    for (int i = 0; i < kDepth; ++i)
+        deep += "</b>";
+    const QByteArray body = "<name>" + deep + "</name><wpt lat=\"1\" lon=\"2\"><name>" + deep + "</name><desc>" + deep
+        + "</desc></wpt>";
+    const ImportOutcome outcome = importFile(writeFile(QStringLiteral("deep.gpx"), gpx(body)));
+    QCOMPARE(outcome.status, ImportStatus::Ready);
+    QCOMPARE(query.pqName, QStringLiteral("GCDEEP"));
+    QCOMPARE(query.cacheCount, 1);
+    QCOMPARE(QByteArray(database->records[0].code, 5), QByteArray("DEEP\0", 5));
+}
+
+void PocketQueryImportTest::hundredMegabyteFile()
+{
+    PocketQueryOptions options;
+    options.caches = 14000;
+    options.descriptionLength = 4000;
+    options.logsPerCache = 5;
+    options.logLength = 500;
+    const QString path = scratch.filePath(QStringLiteral("large.gpx"));
+    QVERIFY(writePocketQuery(path, options));
+    QVERIFY2(QFileInfo(path).size() >= 100 * 1000 * 1000, qPrintable(QString::number(QFileInfo(path).size())));
+
+    const ImportOutcome outcome = importFile(path);
+    QCOMPARE(outcome.status, ImportStatus::Ready);
+    QVERIFY(outcome.overLimit);
+    QCOMPARE(outcome.cachesInFile, options.caches);
+    QCOMPARE(query.cacheCount, kMaxCaches);
+    QCOMPARE(query.pqName, options.name);
+    const GeneratedCache last = generatedCache(kMaxCaches - 1);
+    QCOMPARE(QByteArray(database->records[kMaxCaches - 1].code, 5), last.code.mid(2).toLatin1());
+    QVERIFY(QFile::remove(path));
+}
+
+QTEST_GUILESS_MAIN(PocketQueryImportTest)
+#include "tst_pocketqueryimport.moc"

@@ -1,0 +1,52 @@
+#include "pocketquery/querydate.h"
+
+#include <QtTest>
+
+class QueryDateTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parsesDates_data();
+    void parsesDates();
+};
+
+void QueryDateTest::parsesDates_data()
+{
+    QTest::addColumn<QString>("timeStamp");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+
+    QTest::newRow("Pocket Query stamp") << "2011-03-15T10:05:22Z" << true << 2011 << 3 << 15;
+    QTest::newRow("offset and fractions") << "2005-07-16T18:15:40.7599561-07:00" << true << 2005 << 7 << 16;
+    QTest::newRow("date only") << "2011-03-15" << true << 2011 << 3 << 15;
+    QTest::newRow("month not a number") << "2011-xx-15" << true << 2011 << 0 << 15;
+    QTest::newRow("three empty parts") << "--T" << true << 0 << 0 << 0;
+    QTest::newRow("two parts") << "2011-03" << false << 0 << 0 << 0;
+    QTest::newRow("four parts") << "2011-03-15-01" << false << 0 << 0 << 0;
+    QTest::newRow("empty") << "" << false << 0 << 0 << 0;
+    QTest::newRow("dashes after T only") << "2011T03-15-01" << false << 0 << 0 << 0;
+}
+
+void QueryDateTest::parsesDates()
+{
+    QFETCH(QString, timeStamp);
+    QFETCH(bool, found);
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, day);
+
+    // A stamp without a date leaves the previous one.
+    const QueryDate previous{1999, 12, 31};
+    QueryDate date = previous;
+    QCOMPARE(parseQueryDate(timeStamp, &date), found);
+    const QueryDate expected = found ? QueryDate{year, month, day} : previous;
+    QCOMPARE(date.year, expected.year);
+    QCOMPARE(date.month, expected.month);
+    QCOMPARE(date.day, expected.day);
+}
+
+QTEST_GUILESS_MAIN(QueryDateTest)
+#include "tst_querydate.moc"
