@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // USB identity of the receiver's CP210x bridge.
 constexpr quint16 kBridgeVendorId = 0x10C4;
@@ -23,10 +24,23 @@ struct SerialPortDescription
 
 // Present serial ports with their USB identity, read from the system.
 QList<SerialPortDescription> presentSerialPorts();
+using PortSource = std::function<QList<SerialPortDescription>()>;
+
+// USB identity of a tty read from sysfs below sysfsRoot (normally /sys), for ports that udev
+// has no properties for: the folder of the tty's device is resolved and walked up to the USB
+// device folder that holds idVendor and idProduct. On false the outputs are unchanged.
+bool readSysfsUsbIdentity(const QString &sysfsRoot, const QString &portName, quint16 &vendorId,
+                          quint16 &productId);
 
 // The first port of the list that belongs to the bridge, appended to list; false when none.
 bool searchBridgePort(QStringList &list);
-// TREKORA_PORT when set and not empty, else searchBridgePort. On false, name is unchanged.
+bool searchBridgePort(QStringList &list, const QList<SerialPortDescription> &ports);
+// TREKORA_PORT when set and not empty (a port name or a full device path), else
+// searchBridgePort; the source is asked only when the variable does not decide.
+// On false, name is unchanged.
 bool detectReceiverPort(QString &name);
-// Appends the present serial ports, in natural order, to list. Always returns 0.
+bool detectReceiverPort(QString &name, const PortSource &source);
+// Appends the present serial ports, in natural order (ttyS2 before ttyS10), to list.
+// Always returns 0.
 int listCandidatePorts(QStringList &list);
+int listCandidatePorts(QStringList &list, const QList<SerialPortDescription> &ports);

@@ -32,5 +32,6 @@ public:
 
 // The backend the serial layer uses. Defaults to the QSerialPort backend.
 SerialBackend *serialBackend();
-// Installs a backend (not owned); nullptr restores the QSerialPort backend.
+// Installs a backend (not owned); nullptr restores the QSerialPort backend. A port open on the
+// backend in use is closed first, so that no port is left with a backend that may go away.
 void setSerialBackend(SerialBackend *backend);

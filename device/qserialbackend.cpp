@@ -1,0 +1,176 @@
+#include "device/qserialbackend.h"
+
+#include "device/trace.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <limits>
+
+namespace {
+int remainingOf(int limitMs, const QElapsedTimer &timer)
+{
+    return static_cast<int>(std::max<qint64>(0, limitMs - timer.elapsed()));
+}
+} // namespace
+
+bool QSerialBackend::open(const QString &name)
+{
+    if (port.isOpen())
+        close();
+    // A full path is taken as it stands; on Unix a bare name means /dev/NAME.
+    port.setPortName(name);
+    if (!port.open(QIODevice::ReadWrite)) {
+        qCDebug(lcDevice, "serial: cannot open %s: %s", qPrintable(name), qPrintable(port.errorString()));
+        port.clearError();
+        return false;
+    }
+    rememberLines();
+    return true;
+}
+
+void QSerialBackend::rememberLines()
+{
+    const QSerialPort::PinoutSignals lines = port.pinoutSignals();
+    linesKnown = port.error() == QSerialPort::NoError;
+    port.clearError();
+    foundDtr = linesKnown && lines.testFlag(QSerialPort::DataTerminalReadySignal);
+    foundRts = linesKnown && lines.testFlag(QSerialPort::RequestToSendSignal);
+}
+
+bool QSerialBackend::configure(qint32 baudRate)
+{
+    const bool applied = port.setBaudRate(baudRate) && port.setDataBits(QSerialPort::Data8)
+        && port.setParity(QSerialPort::NoParity) && port.setStopBits(QSerialPort::OneStop)
+        && port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!applied) {
+        port.clearError();
+        return false;
+    }
+    // Line requests fail on ports without modem lines (pseudo-terminals); the port stays usable.
+    setLine(&QSerialPort::setDataTerminalReady, false);
+    setLine(&QSerialPort::setRequestToSend, false);
+    return true;
+}
+
+bool QSerialBackend::setBaudRate(qint32 baudRate)
+{
+    if (port.setBaudRate(baudRate))
+        return true;
+    port.clearError();
+    return false;
+}
+
+bool QSerialBackend::setDataTerminalReady(bool high)
+{
+    return setLine(&QSerialPort::setDataTerminalReady, high);
+}
+
+bool QSerialBackend::setRequestToSend(bool high)
+{
+    return setLine(&QSerialPort::setRequestToSend, high);
+}
+
+bool QSerialBackend::setLine(bool (QSerialPort::*setter)(bool), bool high)
+{
+    if ((port.*setter)(high))
+        return true;
+    port.clearError();
+    return false;
+}
+
+bool QSerialBackend::purge()
+{
+    if (port.clear(QSerialPort::AllDirections))
+        return true;
+    port.clearError();
+    return false;
+}
+
+qint64 QSerialBackend::write(const char *data, qint64 count)
+{
+    if (!port.isOpen())
+        return -1;
+    const qint64 queued = port.write(data, count);
+    if (queued < 0) {
+        port.clearError();
+        return -1;
+    }
+    const int limitMs = static_cast<int>(std::min<qint64>(
+        std::numeric_limits<int>::max(), kWriteTimeoutConstantMs + kWriteTimeoutPerByteMs * count));
+    QElapsedTimer timer;
+    timer.start();
+    while (port.bytesToWrite() > 0) {
+        const int remaining = remainingOf(limitMs, timer);
+        if (remaining == 0)
+            break;
+        if (!port.waitForBytesWritten(remaining)) {
+            if (failedBeyondTimeout())
+                return -1;
+            break;
+        }
+    }
+    // What did not go out in time is dropped, so the count reported is what the line got.
+    const qint64 unsent = port.bytesToWrite();
+    if (unsent > 0)
+        port.clear(QSerialPort::Output);
+    return queued - unsent;
+}
+
+qint64 QSerialBackend::read(char *data, qint64 count, int intervalMs, int totalMs)
+{
+    if (!port.isOpen())
+        return -1;
+    QElapsedTimer sinceCall;
+    sinceCall.start();
+    QElapsedTimer sinceLastByte;
+    qint64 received = 0;
+    while (received < count) {
+        // waitForReadyRead does not count bytes already buffered, so take those first.
+        if (port.bytesAvailable() > 0) {
+            const qint64 got = port.read(data + received, count - received);
+            if (got < 0) {
+                port.clearError();
+                return -1;
+            }
+            received += got;
+            sinceLastByte.start();
+            continue;
+        }
+        int remaining = remainingOf(totalMs, sinceCall);
+        // The gap limit runs only once the first byte is in, as with Win32 interval time-outs.
+        if (received > 0)
+            remaining = std::min(remaining, remainingOf(intervalMs, sinceLastByte));
+        if (remaining == 0)
+            break;
+        if (!port.waitForReadyRead(remaining) && failedBeyondTimeout())
+            return -1;
+    }
+    return received;
+}
+
+bool QSerialBackend::failedBeyondTimeout()
+{
+    // A time-out only ends the wait; the caller's limits decide what it means.
+    const QSerialPort::SerialPortError error = port.error();
+    port.clearError();
+    return error != QSerialPort::NoError && error != QSerialPort::TimeoutError;
+}
+
+void QSerialBackend::close()
+{
+    if (!port.isOpen())
+        return;
+    // Qt restores the termios settings itself; the modem lines are ours to hand back.
+    if (linesKnown) {
+        setLine(&QSerialPort::setDataTerminalReady, foundDtr);
+        setLine(&QSerialPort::setRequestToSend, foundRts);
+    }
+    port.close();
+    port.clearError();
+    linesKnown = false;
+}
+
+bool QSerialBackend::isOpen() const
+{
+    return port.isOpen();
+}

@@ -1,0 +1,88 @@
+#include "fakeserialbackend.h"
+
+#include <algorithm>
+#include <cstring>
+
+FakeSerialBackend::FakeSerialBackend()
+{
+    setSerialBackend(this);
+    previousWait = setWaitFunction([this](int milliseconds) { calls << QStringLiteral("wait %1").arg(milliseconds); });
+}
+
+FakeSerialBackend::~FakeSerialBackend()
+{
+    setWaitFunction(std::move(previousWait));
+    setSerialBackend(nullptr);
+}
+
+bool FakeSerialBackend::open(const QString &name)
+{
+    calls << QStringLiteral("open ") + name;
+    portOpen = openSucceeds;
+    return openSucceeds;
+}
+
+bool FakeSerialBackend::configure(qint32 baudRate)
+{
+    calls << QStringLiteral("configure %1").arg(baudRate);
+    return configureSucceeds;
+}
+
+bool FakeSerialBackend::setBaudRate(qint32 baudRate)
+{
+    calls << QStringLiteral("setBaudRate %1").arg(baudRate);
+    return setBaudRateSucceeds;
+}
+
+bool FakeSerialBackend::setDataTerminalReady(bool high)
+{
+    calls << QStringLiteral("dtr %1").arg(int(high));
+    return true;
+}
+
+bool FakeSerialBackend::setRequestToSend(bool high)
+{
+    calls << QStringLiteral("rts %1").arg(int(high));
+    return true;
+}
+
+bool FakeSerialBackend::purge()
+{
+    calls << QStringLiteral("purge");
+    return purgeSucceeds;
+}
+
+qint64 FakeSerialBackend::write(const char *data, qint64 count)
+{
+    const QByteArray bytes(data, count);
+    calls << QStringLiteral("write ") + QString::fromLatin1(bytes.toHex(' ').toUpper());
+    if (writeFails)
+        return -1;
+    const qint64 taken = writeLimit < 0 ? count : std::min(count, writeLimit);
+    written.append(bytes.left(taken));
+    if (!replies.isEmpty())
+        input.append(replies.takeFirst());
+    return taken;
+}
+
+qint64 FakeSerialBackend::read(char *data, qint64 count, int intervalMs, int totalMs)
+{
+    calls << QStringLiteral("read %1 %2 %3").arg(count).arg(intervalMs).arg(totalMs);
+    if (++readsSoFar == failingRead)
+        return -1;
+    const qint64 taken = std::min<qint64>(count, input.size());
+    std::memcpy(data, input.constData(), size_t(taken));
+    input.remove(0, taken);
+    return taken;
+}
+
+void FakeSerialBackend::close()
+{
+    calls << QStringLiteral("close");
+    portOpen = false;
+}
+
+bool FakeSerialBackend::isOpen() const
+{
+    return portOpen;
+}
