@@ -44,15 +44,22 @@ struct EngineEPDeviceInfo
     quint16 deviceWord3 = 0;
 };
 
-// Session start and end.
+// Session start and end. A start that fails after the port opened leaves it open for the
+// caller to close. A rate the chip cannot divide down to (0, too fast, too slow) gives 102
+// before the rate change is sent.
 int SiRFflashEngineEPStartSession(const QByteArray &portName, quint32 rate);
 int SiRFflashEngineEPEndSession();
 
 // Flash commands: 104 when the exchange failed, else the burner's status word (0 = success).
+// They do not check for an open session. Outputs are written only from a reply that was
+// accepted whole; a refused reply leaves them, and the last status, as they were.
+// EngineEPOpen refuses (104) a reply whose texts or regions do not fit the caller's storage.
 int EngineEPOpen(quint32 target, quint32 option, quint32 *value, EngineEPDeviceInfo *info);
 int EngineEPCheckBlank(quint32 start, quint32 length);
 int GetSectorSetInfo(quint32 index, quint32 *start, quint32 *length);
 int EraseSectorSet(quint32 start, quint32 length);
+// Sends requests of at most 1024 bytes; stops at the first non-zero status. With count 0 it
+// sends nothing and returns the last status.
 int EngineEPProgram(quint32 address, const unsigned char *data, quint32 count);
 int EngineEPComputeCrc(quint32 start, quint32 length, quint16 initialCrc, quint16 *crc);
 int EngineEPClose();
