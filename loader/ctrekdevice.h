@@ -33,7 +33,15 @@ public:
     bool isFlashDeviceOpen() const { return flashDeviceOpen; }
     bool isFlashSessionOpen() const { return flashSessionOpen; }
 
+    // Size of the piece buffer: the most one writeFlashPiece programs.
+    static constexpr quint32 kPieceSize = 1024;
+    // Start value of the running CRC-16/MODBUS.
+    static constexpr quint16 kCrcInitialValue = 0xFFFF;
+
 private:
+    int openAndEraseArea(const QString &portName, int area, qint32 rate);
+    int eraseSectorSets(quint32 flashLimit);
+
     IProgressBar *progressSink;
     bool flashDeviceOpen = false;
     bool flashSessionOpen = false;

@@ -31,3 +31,10 @@ QString loaderResultText(int code)
         return QString();
     return QString::fromLatin1(texts[static_cast<size_t>(code)]);
 }
+
+QString programmingResultText(int code)
+{
+    if (code == Success)
+        return QStringLiteral("Flash programming done. ");
+    return QStringLiteral("Flash programming failed.") + loaderResultText(code);
+}

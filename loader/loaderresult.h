@@ -29,3 +29,7 @@ enum LoaderResult : int {
 
 // The text appended to "Flash programming failed." for a failure code.
 QString loaderResultText(int code);
+
+// The status text that ends a programming run with code: "Flash programming done. " for 0,
+// else "Flash programming failed." directly followed by loaderResultText(code).
+QString programmingResultText(int code);

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "device/wait.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+// Counts the milliseconds waited while it lives instead of sleeping, for tests that run
+// without the virtual receiver.
+class WaitCounter
+{
+public:
+    WaitCounter()
+        : previous(setWaitFunction([this](int milliseconds) { waited += milliseconds; }))
+    {
+    }
+    ~WaitCounter() { setWaitFunction(previous); }
+    WaitCounter(const WaitCounter &) = delete;
+    WaitCounter &operator=(const WaitCounter &) = delete;
+
+    qint64 waited = 0;
+
+private:
+    WaitFunction previous;
+};
+
+// Sets or removes an environment variable while it lives.
+class EnvironmentOverride
+{
+public:
+    EnvironmentOverride(const char *name, const QByteArray &value)
+        : variableName(name), hadValue(qEnvironmentVariableIsSet(name)), previousValue(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvironmentOverride()
+    {
+        if (hadValue)
+            qputenv(variableName, previousValue);
+        else
+            qunsetenv(variableName);
+    }
+    EnvironmentOverride(const EnvironmentOverride &) = delete;
+    EnvironmentOverride &operator=(const EnvironmentOverride &) = delete;
+
+private:
+    const char *variableName;
+    bool hadValue;
+    QByteArray previousValue;
+};
+
+// A device path that no system has.
+inline QByteArray absentPortPath()
+{
+    return QByteArrayLiteral("/dev/trekora-no-such-port");
+}
+
+// Bytes that differ from one position to the next, so that a misplaced piece shows.
+inline QByteArray patternBytes(int count)
+{
+    QByteArray bytes(count, '\0');
+    quint32 state = 0x2545F491u;
+    for (int i = 0; i < count; ++i) {
+        state = state * 1664525u + 1013904223u;
+        bytes[i] = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}

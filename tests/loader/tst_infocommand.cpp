@@ -1,0 +1,74 @@
+#include "loadertestsupport.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QtTest>
+
+class TestInfoCommand : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QString cliPath() { return QStringLiteral(TREKORA_BINARY_DIR "/cli/trekora-cli"); }
+
+    struct Run
+    {
+        int exitCode = -1;
+        QStringList lines;
+        QByteArray errors;
+    };
+
+    static Run runCli(const QStringList &arguments, const QByteArray &port)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TREKORA_PORT"), QString::fromLocal8Bit(port));
+        process.setProcessEnvironment(environment);
+        process.start(cliPath(), arguments);
+        Run run;
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+            return run;
+        run.exitCode = process.exitCode();
+        run.lines = QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+        run.errors = process.readAllStandardError();
+        return run;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The test target depends on trekora-cli, so it is there unless its build failed.
+        QVERIFY2(QFileInfo(cliPath()).isExecutable(), qPrintable(cliPath() + QStringLiteral(" is missing")));
+    }
+
+    void unusablePortGivesTheFailureTexts()
+    {
+        const Run run = runCli({QStringLiteral("info")}, absentPortPath());
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.lines, QStringList({QStringLiteral("The Trekora Update Kit detected!"),
+                                         QStringLiteral("Unknown firmware version"),
+                                         QStringLiteral("Unknown database version"), QString()}));
+    }
+
+    void unknownArgumentIsRefused()
+    {
+        const Run run = runCli({QStringLiteral("info"), QStringLiteral("--bogus")}, absentPortPath());
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.errors.startsWith("Usage: trekora-cli info"));
+    }
+
+    void portsSaysWhenTheNamedPortIsMissing()
+    {
+        const Run run = runCli({QStringLiteral("ports")}, absentPortPath());
+        QCOMPARE(run.exitCode, 1);
+        const QString receiverLine =
+            QStringLiteral("Receiver port: ") + QString::fromLocal8Bit(absentPortPath())
+            + QStringLiteral(" (named by TREKORA_PORT)");
+        QVERIFY2(run.lines.contains(receiverLine), qPrintable(run.lines.join(QLatin1Char('\n'))));
+        QVERIFY(run.lines.contains(QStringLiteral("  (") + QString::fromLocal8Bit(absentPortPath())
+                                   + QStringLiteral(" does not exist)")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInfoCommand)
+#include "tst_infocommand.moc"
