@@ -1,0 +1,283 @@
+#include "app/trekoragui.h"
+
+#include "apptestsupport.h"
+#include "sim/virtualreceiver.h"
+#include "trekoraguiprobe.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+const QString kUpgrading = QStringLiteral("Database upgrading...   Please wait, this may take a few minutes!");
+const QString kOverLimit = QStringLiteral(
+    "As a warning, the number of caches in the file is greater than what will be loaded onto the device.");
+const QString kImageFailed = QStringLiteral(
+    "The compression routine was unable to compress the pocket Query data prior to programming.");
+const QString kNotGpx10 = QStringLiteral("The file is not an GPX version 1.0 file.");
+const QString kNotPocketQuery = QStringLiteral("The file is not in pocket query *.gpx format.");
+
+// What a Download leaves behind: the box it showed (if any) and whether programming began.
+struct Expectation
+{
+    QString boxText;             // empty: no box
+    bool programming = false;
+    qint32 cacheCount = 0;       // only checked when programming began
+};
+} // namespace
+
+class TestDownloadImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void generatedFiles_data();
+    void generatedFiles();
+    void realPocketQueries_data();
+    void realPocketQueries();
+    void noFileChosen();
+    void unreadableFile_data();
+    void unreadableFile();
+    void parseErrorTellsWhere();
+    void queryKeptByWindow();
+    void newDownloadAfterFailure();
+
+private:
+    void download(const QString &path, bool fifo);
+    void checkOutcome(const Expectation &expected);
+
+    QTemporaryDir dir;
+    std::unique_ptr<VirtualReceiver> receiver;
+    std::unique_ptr<trekoraGui> window;
+    std::unique_ptr<TrekoraGuiProbe> probe;
+    std::unique_ptr<DialogRecorder> dialogs;
+};
+
+void TestDownloadImport::init()
+{
+    QVERIFY(dir.isValid());
+    receiver = std::make_unique<VirtualReceiver>();
+    window = std::make_unique<trekoraGui>();
+    probe = std::make_unique<TrekoraGuiProbe>(*window);
+    dialogs = std::make_unique<DialogRecorder>();
+}
+
+void TestDownloadImport::cleanup()
+{
+    dialogs.reset();
+    probe.reset();
+    window.reset();
+    receiver.reset();
+}
+
+void TestDownloadImport::download(const QString &path, bool fifo)
+{
+    probe->ui().radio_fifo->setChecked(fifo);
+    dialogs->answerFileDialog(path);
+    QTest::mouseClick(probe->ui().button_SelectFile, Qt::LeftButton);
+    QTest::mouseClick(probe->ui().button_Download, Qt::LeftButton);
+}
+
+// Every box is an information box over a wait cursor (the file was being read), and the
+// arrow is back once the slot has returned.
+void TestDownloadImport::checkOutcome(const Expectation &expected)
+{
+    if (expected.boxText.isEmpty()) {
+        QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.value(0).text));
+    } else {
+        QCOMPARE(dialogs->messages.size(), 1);
+        const DialogRecorder::Message &message = dialogs->messages.first();
+        QCOMPARE(message.kind, Dialogs::MessageKind::Information);
+        QCOMPARE(message.title, QStringLiteral("Trekora Utility"));
+        QCOMPARE(message.text, expected.boxText);
+        QCOMPARE(message.parent, window.get());
+        QCOMPARE(message.parentCursor, Qt::WaitCursor);
+    }
+    QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(probe->downloadBusy(), expected.programming ? 1 : 0);
+    if (expected.programming) {
+        QCOMPARE(probe->ui().label_HandyInfoText->text(), kUpgrading);
+        QCOMPARE(probe->cacheCount(), expected.cacheCount);
+    } else {
+        QVERIFY(probe->ui().label_HandyInfoText->text() != kUpgrading);
+    }
+}
+
+void TestDownloadImport::generatedFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<QString>("boxText");
+    QTest::addColumn<bool>("programming");
+    QTest::addColumn<int>("cacheCount");
+
+    GeneratedQuery query;
+    QTest::newRow("one cache") << query.toXml() << false << QString() << true << 1;
+    query.version = QString();
+    QTest::newRow("no version attribute") << query.toXml() << false << QString() << true << 1;
+    query.version = QStringLiteral("1.1");
+    QTest::newRow("version 1.1") << query.toXml() << false << kNotGpx10 << false << 0;
+    query.version = QStringLiteral("1.0");
+    query.rootName = QStringLiteral("loc");
+    QTest::newRow("another root") << query.toXml() << false << kNotPocketQuery << false << 0;
+    query.rootName = QStringLiteral("gpx");
+    query.caches = 0;
+    QTest::newRow("no caches") << query.toXml() << false << kImageFailed << false << 0;
+    query.caches = 5001;
+    QTest::newRow("5001 caches") << query.toXml() << false << QString() << true << 5001;
+    query.caches = 5002;
+    QTest::newRow("5002 caches") << query.toXml() << false << kOverLimit << true << 5001;
+    query.caches = 20;
+    QTest::newRow("20 caches in file order") << query.toXml() << true << QString() << true << 20;
+    query.caches = 21;
+    QTest::newRow("21 caches in file order") << query.toXml() << true << kOverLimit << true << 20;
+}
+
+void TestDownloadImport::generatedFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, fifo);
+    QFETCH(QString, boxText);
+    QFETCH(bool, programming);
+    QFETCH(int, cacheCount);
+    const QString path = writeFile(dir.path(), QStringLiteral("query.gpx"), content);
+    QVERIFY(!path.isEmpty());
+
+    download(path, fifo);
+
+    checkOutcome(Expectation{boxText, programming, cacheCount});
+}
+
+void TestDownloadImport::realPocketQueries_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<QString>("boxText");
+    QTest::addColumn<bool>("programming");
+    QTest::addColumn<int>("cacheCount");
+
+    QTest::newRow("single cache, 1/0/1") << "gc-single-ns101.gpx" << false << QString() << true << 1;
+    QTest::newRow("2005 download") << "gc-quebec-2005.gpx" << false << QString() << true << 1;
+    QTest::newRow("archived 2023") << "gc-archived-2023.gpx" << false << QString() << true << 1;
+    QTest::newRow("pocket query of 25") << "pq-25-caches.gpx" << false << QString() << true << 25;
+    QTest::newRow("pocket query of 25 in file order") << "pq-25-caches.gpx" << true << kOverLimit << true << 20;
+    QTest::newRow("waypoints file of 90") << "pq-25-caches-wpts.gpx" << false << QString() << true << 90;
+    QTest::newRow("opencaching with child waypoints") << "oc-with-child-wpts.gpx" << false << QString() << true << 5;
+    QTest::newRow("opencaching namespace mismatch") << "oc-ns-mismatch.gpx" << false << QString() << true << 1;
+    QTest::newRow("sparse lab caches") << "lab-caches-sparse.gpx" << false << QString() << true << 10;
+    QTest::newRow("names without extension") << "gc-names-no-ext.gpx" << false << QString() << true << 9;
+    QTest::newRow("GPX 1.1") << "terracaching-gpx11.gpx" << false << kNotGpx10 << false << 0;
+    QTest::newRow("track without caches") << "track-only.gpx" << false << kImageFailed << false << 0;
+}
+
+void TestDownloadImport::realPocketQueries()
+{
+    if (!fixturesPresent())
+        QSKIP("The shared Pocket Query files are not here (" TREKORA_FIXTURES_DIR ")");
+    QFETCH(QString, fileName);
+    QFETCH(bool, fifo);
+    QFETCH(QString, boxText);
+    QFETCH(bool, programming);
+    QFETCH(int, cacheCount);
+
+    download(fixturePath(fileName), fifo);
+
+    checkOutcome(Expectation{boxText, programming, cacheCount});
+}
+
+// Nothing was read yet, so the warning comes without the wait cursor.
+void TestDownloadImport::noFileChosen()
+{
+    QTest::mouseClick(probe->ui().button_Download, Qt::LeftButton);
+
+    QCOMPARE(dialogs->messages.size(), 1);
+    const DialogRecorder::Message &message = dialogs->messages.first();
+    QCOMPARE(message.kind, Dialogs::MessageKind::Warning);
+    QCOMPARE(message.title, QStringLiteral("Trekora Utility"));
+    QCOMPARE(message.text, QStringLiteral("Please pick a file first..."));
+    QCOMPARE(message.parentCursor, Qt::ArrowCursor);
+    QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(probe->downloadBusy(), 0);
+}
+
+void TestDownloadImport::unreadableFile_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("makeFolder");
+
+    QTest::newRow("deleted after choosing") << "gone.gpx" << false;
+    QTest::newRow("a folder") << "folder.gpx" << true;
+}
+
+void TestDownloadImport::unreadableFile()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, makeFolder);
+    const QString path = dir.filePath(fileName);
+    if (makeFolder)
+        QVERIFY(QDir(dir.path()).mkdir(fileName));
+    QFile probeFile(path);
+    QVERIFY(!probeFile.open(QIODevice::ReadOnly | QIODevice::Text));
+
+    download(path, false);
+
+    QCOMPARE(dialogs->messages.size(), 1);
+    const DialogRecorder::Message &message = dialogs->messages.first();
+    QCOMPARE(message.kind, Dialogs::MessageKind::Warning);
+    QCOMPARE(message.text, QStringLiteral("Cannot read file %1:\n%2.").arg(fileName, probeFile.errorString()));
+    QCOMPARE(message.parentCursor, Qt::ArrowCursor);
+    QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(probe->downloadBusy(), 0);
+}
+
+void TestDownloadImport::parseErrorTellsWhere()
+{
+    const QByteArray whole = GeneratedQuery().toXml();
+    const QByteArray cut = whole.left(whole.indexOf("<groundspeak:difficulty>"));
+    const int lastLine = cut.count('\n') + 1;
+    const QString path = writeFile(dir.path(), QStringLiteral("cut.gpx"), cut);
+
+    download(path, false);
+
+    QCOMPARE(dialogs->messages.size(), 1);
+    const DialogRecorder::Message &message = dialogs->messages.first();
+    QCOMPARE(message.kind, Dialogs::MessageKind::Information);
+    QCOMPARE(message.parentCursor, Qt::WaitCursor);
+    const QRegularExpression form(QStringLiteral("^PQ File parse error at line (\\d+), column (\\d+):\\n.+$"));
+    const QRegularExpressionMatch match = form.match(message.text);
+    QVERIFY2(match.hasMatch(), qPrintable(message.text));
+    QCOMPARE(match.captured(1).toInt(), lastLine);
+    QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(probe->downloadBusy(), 0);
+}
+
+void TestDownloadImport::queryKeptByWindow()
+{
+    GeneratedQuery query;
+    query.name = QStringLiteral("A query name of exactly forty letters!!!");
+    QCOMPARE(query.name.size(), 40);
+    download(writeFile(dir.path(), QStringLiteral("named.gpx"), query.toXml()), false);
+    QCOMPARE(probe->pqName(), query.name.left(32));
+    QCOMPARE(probe->downloadBusy(), 1);
+}
+
+void TestDownloadImport::newDownloadAfterFailure()
+{
+    GeneratedQuery wrongVersion;
+    wrongVersion.version = QStringLiteral("1.1");
+    download(writeFile(dir.path(), QStringLiteral("wrong.gpx"), wrongVersion.toXml()), false);
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(probe->downloadBusy(), 0);
+
+    dialogs->messages.clear();
+    download(writeFile(dir.path(), QStringLiteral("right.gpx"), GeneratedQuery().toXml()), false);
+    checkOutcome(Expectation{QString(), true, 1});
+}
+
+QTEST_MAIN(TestDownloadImport)
+#include "tst_downloadimport.moc"
