@@ -6,22 +6,23 @@
 
 // Faults the virtual receiver can be told to make. Engine faults hit the reply to the
 // chosen request opcode (its n-th occurrence); query faults hit the reply to a SiRF message id.
+// The boot packet counts as opcode 0x24 (its body starts with "$S").
 enum class ReceiverFault {
     None,
     // Run mode (SiRF binary replies)
-    QueryNoReply,
-    QueryShortReply,
+    QueryNoReply,            // no reply frame; a flash-update command (0x94) is ignored
+    QueryShortReply,         // the frame stops before its checksum
     QueryBadChecksum,
     QueryOversizedLength,    // a reply announcing more payload than the host's reply buffer
     // Boot loader and burner exchanges
-    NoAck,                   // the request gets no answer byte at all
-    Nak,                     // the request is answered with 0x15
-    NoReply,                 // ACK, then no reply packet
+    NoAck,                   // the request gets no answer byte at all and is not carried out
+    Nak,                     // the request is answered with 0x15 and is not carried out
+    NoReply,                 // ACK, the request is carried out, then no reply packet
     BadCheckByte,            // reply packet with a wrong check byte
     WrongReplyOpcode,
-    ExtraReplyByte,
-    MissingReplyByte,
-    NonZeroStatus,           // burner command answers with a non-zero status word
+    ExtraReplyByte,          // one zero byte more in the body (length and check byte agree)
+    MissingReplyByte,        // the body's last byte left out (length and check byte agree)
+    NonZeroStatus,           // burner command answers with a non-zero status word and does nothing
     WrongCrc,                // opcode 30 answers with a CRC that does not match the flash
     PortVanishes,            // the port disappears (reads and writes fail, open fails)
 };
@@ -53,18 +54,44 @@ struct ReceiverConfig
     // Flash
     quint32 sectorSetSize = 0x10000;
     quint32 areaSize = 0x200000;         // size of flash areas 0 and 3
-    quint32 flashLimit = 0x200000;       // reported by the open reply
-    bool blankFlash = false;             // false: area 3 starts with an older database in it
+    quint32 flashLimit = 0x200000;       // reported by the open reply; nothing at or above it is written
+    bool blankFlash = false;             // false: area 3 starts with an older database, area 0 with firmware
 
     QList<FaultInjection> faults;
 };
 
+// One line request of the host (DTR, RTS or both), with both lines as they stand after it.
+struct LineEvent
+{
+    qint64 atMs = 0;
+    bool dtr = false;
+    bool rts = false;
+
+    bool operator==(const LineEvent &other) const
+    {
+        return atMs == other.atMs && dtr == other.dtr && rts == other.rts;
+    }
+};
+
 // The receiver at the far end of the line: run mode, boot loader, boot stub, burner, flash.
 // Driven byte by byte at the host's side of the line; time is virtual.
+//
+// A rising edge of RTS restarts the receiver: into its boot loader when DTR is high, into its
+// firmware otherwise; it is deaf for kRestartMs. Bytes that travel at another rate than the
+// receiver's arrive as 0xFF, in both directions.
 class ReceiverModel
 {
 public:
     enum class Mode { RunMode, BootLoader, BootStub, Burner };
+
+    static constexpr qint32 kRunModeBaudRate = 57600;
+    static constexpr qint32 kBootLoaderBaudRate = 38400;
+    static constexpr qint64 kRestartMs = 200;
+    // After the flash-update command (0x94) the boot loader listens this much later.
+    static constexpr qint64 kFlashUpdateRestartMs = 1000;
+    static constexpr qint64 kPeriodicOutputIntervalMs = 1000;
+    // What a byte sent at the wrong rate turns into.
+    static constexpr char kGarbledByte = char(0xFF);
 
     explicit ReceiverModel(const ReceiverConfig &config = ReceiverConfig());
     ~ReceiverModel();
@@ -75,16 +102,36 @@ public:
     void hostSetBaudRate(qint32 rate);
     void hostSetLines(bool dtr, bool rts);
     void hostWrite(const QByteArray &bytes);
+    // Everything the receiver sent since the last call, as the host's UART received it.
     QByteArray takeOutput();
     void advanceTime(qint64 milliseconds);
+    // Virtual milliseconds until the receiver does something on its own; -1 when nothing is due.
+    qint64 millisecondsToNextEvent() const;
 
     // What an observer can see.
     Mode mode() const;
+    // False while the receiver restarts (after a line edge or the flash-update command).
+    bool isReady() const;
     qint32 receiverBaudRate() const;
     bool portVanished() const;
+    // Flash area 0 or 3, areaSize bytes; empty for any other number.
     QByteArray flashArea(int area) const;
+    // The configuration is read as it stands at each exchange, except the flash sizes and
+    // contents, which are fixed at construction.
     const ReceiverConfig &config() const;
     ReceiverConfig &config();
+
+    qint64 nowMilliseconds() const;
+    qint32 hostBaudRate() const;
+    bool hostDtr() const;
+    bool hostRts() const;
+    // Every byte the host wrote, as it wrote it, and every line request it made.
+    QByteArray hostBytes() const;
+    QList<LineEvent> lineEvents() const;
+    // The host's answer byte to each reply packet of the boot loader, stub and burner, in order.
+    QByteArray hostAnswers() const;
+    // Well-formed requests received with this opcode or SiRF message id (boot packet: 0x24).
+    int requestCount(int opcode) const;
 
 private:
     struct State;

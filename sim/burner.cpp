@@ -1,0 +1,243 @@
+#include "sim/burner.h"
+
+#include "sim/bytefields.h"
+
+namespace {
+constexpr char kOpen = 0x06;
+constexpr char kProgram = 0x08;
+constexpr char kErase = 0x0C;
+constexpr char kClose = 0x0E;
+constexpr char kSectorSetInfo = 0x14;
+constexpr char kBlankCheck = 0x18;
+constexpr char kConfirmOpen = 0x1A;
+constexpr char kEndSession = 0x22;
+
+constexpr int kOpenLength = 17;
+constexpr int kConfirmOpenLength = 5;
+constexpr int kProgramHeaderLength = 9;
+constexpr int kRangeLength = 9;
+constexpr int kSectorSetInfoLength = 5;
+constexpr int kCrcLength = 11;
+
+// What the open reply says about the flash beyond its limit and regions.
+constexpr char kDeviceText1[] = "TREKORA NOR";
+constexpr quint16 kDeviceWord1 = 0x0001;
+constexpr quint16 kDeviceWord2 = 0x227E;
+constexpr quint8 kDeviceByte = 0x01;
+constexpr quint16 kDeviceWord3 = 0x0100;
+
+// Reply body: opcode + 1, the status word, then the fields.
+QByteArray statusReply(char opcode, quint32 status)
+{
+    QByteArray body(1, char(opcode + 1));
+    simfields::appendU32(body, status);
+    return body;
+}
+
+quint32 decide(quint32 forcedStatus, quint32 ownStatus)
+{
+    return forcedStatus != 0 ? forcedStatus : ownStatus;
+}
+} // namespace
+
+Burner::Burner(const ReceiverConfig &config, FlashArea &area0, FlashArea &area3)
+    : config(config)
+    , area0(area0)
+    , area3(area3)
+{
+}
+
+void Burner::reset()
+{
+    openArea = nullptr;
+}
+
+EngineAnswer Burner::handle(const QByteArray &body, quint32 forcedStatus)
+{
+    switch (body.at(0)) {
+    case kOpen:
+        return open(body, forcedStatus);
+    case kConfirmOpen:
+        return confirmOpen(body, forcedStatus);
+    case kProgram:
+        return program(body, forcedStatus);
+    case kErase:
+        return erase(body, forcedStatus);
+    case kClose:
+        return close(body, forcedStatus);
+    case kSectorSetInfo:
+        return sectorSetInfo(body, forcedStatus);
+    case kBlankCheck:
+        return blankCheck(body, forcedStatus);
+    case kCrcRequest:
+        return computeCrc(body, forcedStatus);
+    case kEndSession:
+        return endSession(body);
+    default:
+        return EngineAnswer::rejected();
+    }
+}
+
+bool Burner::writable(quint32 start, quint32 length) const
+{
+    return openArea->contains(start, length) && quint64(start) + length <= config.flashLimit;
+}
+
+// Body: 06, target, option, 0, 0. Reply: status, value, a spare word, the area's description.
+EngineAnswer Burner::open(const QByteArray &body, quint32 forcedStatus)
+{
+    if (body.size() != kOpenLength)
+        return EngineAnswer::rejected();
+    const quint32 target = simfields::readU32(body, 1);
+    FlashArea *area = target == 0 ? &area0 : target == 3 ? &area3 : nullptr;
+    const quint32 status = decide(forcedStatus, area ? kStatusOk : kStatusNoSuchArea);
+    if (status == kStatusOk) {
+        openArea = area;
+    }
+    const quint32 areaSize = area ? area->size() : 0;
+    QByteArray reply = statusReply(kOpen, status);
+    simfields::appendU32(reply, kOpenValue);
+    simfields::appendU32(reply, 0);
+    reply.append(kDeviceText1, sizeof kDeviceText1);
+    reply.append("AREA " + QByteArray::number(target));
+    reply.append('\0');
+    simfields::appendU16(reply, kDeviceWord1);
+    simfields::appendU16(reply, kDeviceWord2);
+    simfields::appendU32(reply, config.flashLimit);
+    reply.append(char(1));   // one region: the whole area
+    simfields::appendU32(reply, 0);
+    simfields::appendU32(reply, areaSize);
+    reply.append(char(kDeviceByte));
+    simfields::appendU16(reply, kDeviceWord3);
+    return EngineAnswer::replying(reply);
+}
+
+// Body: 1A, the open reply's value times 32.
+EngineAnswer Burner::confirmOpen(const QByteArray &body, quint32 forcedStatus)
+{
+    if (body.size() != kConfirmOpenLength)
+        return EngineAnswer::rejected();
+    quint32 status = kStatusOk;
+    if (!openArea)
+        status = kStatusNotOpen;
+    else if (simfields::readU32(body, 1) != quint32(kOpenValue * 32u))
+        status = kStatusBadArgument;
+    return EngineAnswer::replying(statusReply(kConfirmOpen, decide(forcedStatus, status)));
+}
+
+// Body: 08, address, count, count bytes.
+EngineAnswer Burner::program(const QByteArray &body, quint32 forcedStatus)
+{
+    if (body.size() < kProgramHeaderLength
+        || simfields::readU32(body, 5) != quint32(body.size() - kProgramHeaderLength))
+        return EngineAnswer::rejected();
+    const quint32 address = simfields::readU32(body, 1);
+    const QByteArray data = body.mid(kProgramHeaderLength);
+    quint32 status = kStatusOk;
+    if (!openArea)
+        status = kStatusNotOpen;
+    else if (quint32(data.size()) > kMaxProgramLength)
+        status = kStatusBadArgument;
+    else if (!writable(address, quint32(data.size())))
+        status = kStatusOutOfRange;
+    status = decide(forcedStatus, status);
+    if (status == kStatusOk)
+        openArea->program(address, data);
+    return EngineAnswer::replying(statusReply(kProgram, status));
+}
+
+// Body: 0C, start, length of one whole sector set below the flash limit.
+EngineAnswer Burner::erase(const QByteArray &body, quint32 forcedStatus)
+{
+    if (body.size() != kRangeLength)
+        return EngineAnswer::rejected();
+    const quint32 start = simfields::readU32(body, 1);
+    const quint32 length = simfields::readU32(body, 5);
+    quint32 status = kStatusOk;
+    if (!openArea)
+        status = kStatusNotOpen;
+    else if (!openArea->isSectorSet(start, length))
+        status = kStatusBadArgument;
+    else if (start >= config.flashLimit)
+        status = kStatusOutOfRange;
+    status = decide(forcedStatus, status);
+    if (status == kStatusOk)
+        openArea->erase(start, length);
+    return EngineAnswer::replying(statusReply(kErase, status));
+}
+
+EngineAnswer Burner::close(const QByteArray &body, quint32 forcedStatus)
+{
+    if (body.size() != 1)
+        return EngineAnswer::rejected();
+    const quint32 status = decide(forcedStatus, openArea ? kStatusOk : kStatusNotOpen);
+    if (status == kStatusOk)
+        openArea = nullptr;
+    return EngineAnswer::replying(statusReply(kClose, status));
+}
+
+// Body: 14, index. Reply: status, start, length (zeros when there is no such set).
+EngineAnswer Burner::sectorSetInfo(const QByteArray &body, quint32 forcedStatus)
+{
+    if (body.size() != kSectorSetInfoLength)
+        return EngineAnswer::rejected();
+    quint32 start = 0;
+    quint32 length = 0;
+    quint32 status = kStatusOk;
+    if (!openArea)
+        status = kStatusNotOpen;
+    else if (!openArea->sectorSet(simfields::readU32(body, 1), &start, &length))
+        status = kStatusOutOfRange;
+    status = decide(forcedStatus, status);
+    if (status != kStatusOk)
+        start = length = 0;
+    QByteArray reply = statusReply(kSectorSetInfo, status);
+    simfields::appendU32(reply, start);
+    simfields::appendU32(reply, length);
+    return EngineAnswer::replying(reply);
+}
+
+// Body: 18, start, length. Status 0 when every byte is erased, 12 when one is not.
+EngineAnswer Burner::blankCheck(const QByteArray &body, quint32 forcedStatus)
+{
+    if (body.size() != kRangeLength)
+        return EngineAnswer::rejected();
+    const quint32 start = simfields::readU32(body, 1);
+    const quint32 length = simfields::readU32(body, 5);
+    quint32 status = kStatusOk;
+    if (!openArea)
+        status = kStatusNotOpen;
+    else if (!openArea->contains(start, length))
+        status = kStatusOutOfRange;
+    else if (!openArea->isBlank(start, length))
+        status = kStatusNotBlank;
+    return EngineAnswer::replying(statusReply(kBlankCheck, decide(forcedStatus, status)));
+}
+
+// Body: 1E, start, length, initial CRC. Reply: status, CRC-16/MODBUS of the range.
+EngineAnswer Burner::computeCrc(const QByteArray &body, quint32 forcedStatus)
+{
+    if (body.size() != kCrcLength)
+        return EngineAnswer::rejected();
+    const quint32 start = simfields::readU32(body, 1);
+    const quint32 length = simfields::readU32(body, 5);
+    quint32 status = kStatusOk;
+    if (!openArea)
+        status = kStatusNotOpen;
+    else if (!openArea->contains(start, length))
+        status = kStatusOutOfRange;
+    status = decide(forcedStatus, status);
+    const quint16 crc = status == kStatusOk ? openArea->crc(start, length, simfields::readU16(body, 9)) : 0;
+    QByteArray reply = statusReply(kCrcRequest, status);
+    simfields::appendU16(reply, crc);
+    return EngineAnswer::replying(reply);
+}
+
+// Body: 22. Reply: 23 alone. An area left open is closed.
+EngineAnswer Burner::endSession(const QByteArray &body)
+{
+    if (body.size() != 1)
+        return EngineAnswer::rejected();
+    openArea = nullptr;
+    return EngineAnswer::replying(QByteArray(1, char(kEndSession + 1)));
+}

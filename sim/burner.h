@@ -1,0 +1,52 @@
+#pragma once
+
+#include "sim/engineanswer.h"
+#include "sim/flashmemory.h"
+#include "sim/receivermodel.h"
+
+#include <QByteArray>
+
+// The chip maker's burner: flash commands on areas 0 and 3.
+class Burner
+{
+public:
+    // Status words of the replies.
+    static constexpr quint32 kStatusOk = 0;
+    static constexpr quint32 kStatusNoSuchArea = 2;
+    static constexpr quint32 kStatusNotOpen = 3;
+    static constexpr quint32 kStatusOutOfRange = 4;
+    static constexpr quint32 kStatusBadArgument = 5;
+    static constexpr quint32 kStatusNotBlank = 12;
+
+    // The open reply's value; opcode 26 must bring it back times 32 (wrapping at 32 bits).
+    static constexpr quint32 kOpenValue = 0x08000001;
+    static constexpr quint32 kMaxProgramLength = 1024;
+    static constexpr char kCrcRequest = 0x1E;
+
+    Burner(const ReceiverConfig &config, FlashArea &area0, FlashArea &area3);
+
+    // forcedStatus, when not 0, is answered instead of the command's own status and the
+    // command does nothing.
+    EngineAnswer handle(const QByteArray &body, quint32 forcedStatus);
+    // A restart ends the burner: no area is open.
+    void reset();
+
+private:
+    EngineAnswer open(const QByteArray &body, quint32 forcedStatus);
+    EngineAnswer confirmOpen(const QByteArray &body, quint32 forcedStatus);
+    EngineAnswer program(const QByteArray &body, quint32 forcedStatus);
+    EngineAnswer erase(const QByteArray &body, quint32 forcedStatus);
+    EngineAnswer close(const QByteArray &body, quint32 forcedStatus);
+    EngineAnswer sectorSetInfo(const QByteArray &body, quint32 forcedStatus);
+    EngineAnswer blankCheck(const QByteArray &body, quint32 forcedStatus);
+    EngineAnswer computeCrc(const QByteArray &body, quint32 forcedStatus);
+    EngineAnswer endSession(const QByteArray &body);
+
+    // Nothing is written at or above the flash limit.
+    bool writable(quint32 start, quint32 length) const;
+
+    const ReceiverConfig &config;
+    FlashArea &area0;
+    FlashArea &area3;
+    FlashArea *openArea = nullptr;
+};

@@ -1,0 +1,42 @@
+#include "sim/faultplan.h"
+
+namespace {
+bool isRunModeFault(ReceiverFault fault)
+{
+    switch (fault) {
+    case ReceiverFault::QueryNoReply:
+    case ReceiverFault::QueryShortReply:
+    case ReceiverFault::QueryBadChecksum:
+    case ReceiverFault::QueryOversizedLength:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+FaultPlan::FaultPlan(const QList<FaultInjection> &faults)
+    : faults(faults)
+{
+}
+
+FaultInjection FaultPlan::take(int opcode, bool runMode)
+{
+    const int occurrence = ++perOpcode[opcode];
+    const int ofItsKind = runMode ? ++runModeTotal : ++packetTotal;
+    for (const FaultInjection &fault : faults) {
+        if (fault.fault == ReceiverFault::None)
+            continue;
+        if (fault.fault != ReceiverFault::PortVanishes && isRunModeFault(fault.fault) != runMode)
+            continue;
+        const int seen = fault.opcode < 0 ? ofItsKind : occurrence;
+        if ((fault.opcode < 0 || fault.opcode == opcode) && fault.occurrence == seen)
+            return fault;
+    }
+    return FaultInjection();
+}
+
+int FaultPlan::count(int opcode) const
+{
+    return perOpcode.value(opcode);
+}

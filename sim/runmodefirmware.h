@@ -1,0 +1,37 @@
+#pragma once
+
+#include "sim/receivermodel.h"
+
+#include <QByteArray>
+#include <optional>
+
+// The receiver's firmware as the host sees it over SiRF binary at 57600 bit/s.
+class RunModeFirmware
+{
+public:
+    static constexpr quint8 kSwitchOffOutput = 0xA6;
+    static constexpr quint8 kSoftwareVersion = 0xB5;
+    static constexpr quint8 kDatabaseVersion = 0xB6;
+    static constexpr quint8 kFlashUpdate = 0x94;
+    // The host's reply buffer holds 91 bytes: 81 of payload.
+    static constexpr int kHostPayloadLimit = 81;
+
+    // What the firmware does with one request.
+    struct Outcome
+    {
+        std::optional<QByteArray> replyPayload;
+        bool switchesToBootLoader = false;
+    };
+
+    explicit RunModeFirmware(const ReceiverConfig &config);
+
+    Outcome handle(const QByteArray &payload);
+    // Periodic output runs from a restart until the switch-off request.
+    void restart();
+    bool sendsPeriodicOutput() const;
+    static QByteArray periodicPayload();
+
+private:
+    const ReceiverConfig &config;
+    bool outputOn = true;
+};

@@ -1,0 +1,529 @@
+// The burner's flash commands on the model's NOR flash, and the faults injected into the
+// boot and flash exchanges.
+#include "sim/receivermodel.h"
+#include "simtestsupport.h"
+
+#include <QtTest>
+
+using namespace simtest;
+
+namespace {
+constexpr quint32 kDefaultClock = 26000000;
+constexpr quint32 kSetSize = 0x10000;
+
+// Reads big-endian fields from the front of a reply body.
+class FieldReader
+{
+public:
+    explicit FieldReader(const QByteArray &body) : body(body) {}
+
+    quint32 take(int size)
+    {
+        quint32 value = 0;
+        for (int i = 0; i < size && at < body.size(); ++i)
+            value = (value << 8) | quint8(body.at(at++));
+        return value;
+    }
+    QByteArray text()
+    {
+        const int end = body.indexOf('\0', at);
+        const QByteArray result = body.mid(at, end - at);
+        at = end + 1;
+        return result;
+    }
+    bool atEnd() const { return at == body.size(); }
+
+private:
+    QByteArray body;
+    int at = 0;
+};
+
+quint16 replyCrc(const Exchange &exchange)
+{
+    return quint16((quint8(exchange.replyBody.at(5)) << 8) | quint8(exchange.replyBody.at(6)));
+}
+
+// Deterministic data that clears bits an older load left set.
+QByteArray pattern(int size, int seed)
+{
+    QByteArray data(size, '\0');
+    for (int i = 0; i < size; ++i)
+        data[i] = char((i * 31 + seed * 17 + (i >> 8)) & 0xFF);
+    return data;
+}
+
+// A model whose burner runs with area 3 open.
+void openDatabaseArea(ReceiverModel &model)
+{
+    QVERIFY(startBurner(model, kDefaultClock));
+    QVERIFY(openArea(model, 3));
+}
+} // namespace
+
+class TestReceiverModelFlash : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openReplyDescribesArea();
+    void openIsCheckedByConfirmation_data();
+    void openIsCheckedByConfirmation();
+    void commandsNeedOpenArea();
+    void sectorSetInfo_data();
+    void sectorSetInfo();
+    void eraseTakesWholeSetsBelowLimit_data();
+    void eraseTakesWholeSetsBelowLimit();
+    void blankCheck_data();
+    void blankCheck();
+    void programWithoutEraseShowsInCrc();
+    void crcOfCheckString();
+    void programIsBounded_data();
+    void programIsBounded();
+    void endSessionRepliesAlone();
+    void flashSurvivesRestart();
+    void exchangeFaultsSpoilReply_data();
+    void exchangeFaultsSpoilReply();
+    void faultHitsChosenOccurrence();
+    void portVanishesDuringProgramming();
+    void stubExchangeFaults_data();
+    void stubExchangeFaults();
+};
+
+void TestReceiverModelFlash::openReplyDescribesArea()
+{
+    ReceiverConfig config;
+    config.areaSize = 0x180000;
+    config.flashLimit = 0x170000;
+    ReceiverModel model(config);
+    QVERIFY(startBurner(model, kDefaultClock));
+    const Exchange open = exchange(model, openBody(3));
+    QCOMPARE(open.answer, kAck);
+    QVERIFY(open.replySumCorrect);
+
+    FieldReader reply(open.replyBody);
+    QCOMPARE(reply.take(1), 0x07u);
+    QCOMPARE(reply.take(4), 0u);          // status
+    reply.take(4);                        // value
+    reply.take(4);                        // discarded word
+    QVERIFY(!reply.text().isEmpty());
+    QVERIFY(!reply.text().isEmpty());
+    reply.take(2);
+    reply.take(2);
+    QCOMPARE(reply.take(4), 0x170000u);   // flash limit
+    const quint32 regionCount = reply.take(1);
+    QVERIFY(regionCount >= 1 && regionCount <= 10);
+    for (quint32 i = 0; i < regionCount; ++i) {
+        reply.take(4);
+        reply.take(4);
+    }
+    reply.take(1);
+    reply.take(2);
+    QVERIFY(reply.atEnd());
+}
+
+void TestReceiverModelFlash::openIsCheckedByConfirmation_data()
+{
+    QTest::addColumn<quint32>("target");
+    QTest::addColumn<bool>("confirmWithValue");
+    QTest::addColumn<bool>("opened");
+
+    QTest::newRow("area 3") << 3u << true << true;
+    QTest::newRow("area 0") << 0u << true << true;
+    QTest::newRow("area 1 does not exist") << 1u << true << false;
+    QTest::newRow("confirmation without the value") << 3u << false << false;
+}
+
+void TestReceiverModelFlash::openIsCheckedByConfirmation()
+{
+    QFETCH(quint32, target);
+    QFETCH(bool, confirmWithValue);
+    QFETCH(bool, opened);
+
+    ReceiverModel model;
+    QVERIFY(startBurner(model, kDefaultClock));
+    const Exchange open = exchange(model, openBody(target));
+    FieldReader reply(open.replyBody);
+    reply.take(1);
+    const quint32 status = reply.take(4);
+    const quint32 value = reply.take(4);
+    const Exchange confirm = exchange(model, bytes({0x1A}) + u32(confirmWithValue ? value * 32u : value));
+    QCOMPARE(confirm.replyBody.size(), 5);
+    QCOMPARE(confirm.replyBody.at(0), char(0x1B));
+    QCOMPARE(status == 0 && replyStatus(confirm) == 0, opened);
+}
+
+void TestReceiverModelFlash::commandsNeedOpenArea()
+{
+    ReceiverModel model;
+    QVERIFY(startBurner(model, kDefaultClock));
+    for (const QByteArray &request : {rangeBody(0x18, 0, 16), bytes({0x14}) + u32(0), rangeBody(0x0C, 0, kSetSize),
+                                      programBody(0, "ab"), crcBody(0, 16, 0xFFFF), bytes({0x0E})}) {
+        const Exchange result = exchange(model, request);
+        QCOMPARE(result.answer, kAck);
+        QCOMPARE(result.replyBody.at(0), char(request.at(0) + 1));
+        QVERIFY(replyStatus(result) != 0);
+    }
+    QVERIFY(model.flashArea(3).startsWith(ReceiverModel(ReceiverConfig()).flashArea(3).left(16)));
+}
+
+void TestReceiverModelFlash::sectorSetInfo_data()
+{
+    QTest::addColumn<quint32>("areaSize");
+    QTest::addColumn<quint32>("setSize");
+    QTest::addColumn<quint32>("index");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<quint32>("start");
+    QTest::addColumn<quint32>("length");
+
+    QTest::newRow("first of 64 KiB sets") << 0x200000u << 0x10000u << 0u << true << 0u << 0x10000u;
+    QTest::newRow("second") << 0x200000u << 0x10000u << 1u << true << 0x10000u << 0x10000u;
+    QTest::newRow("last") << 0x200000u << 0x10000u << 31u << true << 0x1F0000u << 0x10000u;
+    QTest::newRow("beyond the area") << 0x200000u << 0x10000u << 32u << false << 0u << 0u;
+    QTest::newRow("short last set") << 0x18000u << 0x10000u << 1u << true << 0x10000u << 0x8000u;
+    QTest::newRow("4 KiB sets") << 0x20000u << 0x1000u << 5u << true << 0x5000u << 0x1000u;
+}
+
+void TestReceiverModelFlash::sectorSetInfo()
+{
+    QFETCH(quint32, areaSize);
+    QFETCH(quint32, setSize);
+    QFETCH(quint32, index);
+    QFETCH(bool, exists);
+    QFETCH(quint32, start);
+    QFETCH(quint32, length);
+
+    ReceiverConfig config;
+    config.areaSize = areaSize;
+    config.flashLimit = areaSize;
+    config.sectorSetSize = setSize;
+    ReceiverModel model(config);
+    openDatabaseArea(model);
+    const Exchange info = exchange(model, bytes({0x14}) + u32(index));
+    FieldReader reply(info.replyBody);
+    QCOMPARE(reply.take(1), 0x15u);
+    QCOMPARE(reply.take(4) == 0, exists);
+    QCOMPARE(reply.take(4), start);
+    QCOMPARE(reply.take(4), length);
+    QVERIFY(reply.atEnd());
+}
+
+void TestReceiverModelFlash::eraseTakesWholeSetsBelowLimit_data()
+{
+    QTest::addColumn<quint32>("flashLimit");
+    QTest::addColumn<quint32>("start");
+    QTest::addColumn<quint32>("length");
+    QTest::addColumn<bool>("erased");
+
+    QTest::newRow("set 1") << 0x200000u << kSetSize << kSetSize << true;
+    QTest::newRow("half a set") << 0x200000u << 0u << kSetSize / 2 << false;
+    QTest::newRow("not at a set start") << 0x200000u << 0x100u << kSetSize << false;
+    QTest::newRow("two sets at once") << 0x200000u << 0u << 2 * kSetSize << false;
+    QTest::newRow("set holding the limit") << 0x18000u << kSetSize << kSetSize << true;
+    QTest::newRow("set at the limit") << 0x10000u << kSetSize << kSetSize << false;
+}
+
+void TestReceiverModelFlash::eraseTakesWholeSetsBelowLimit()
+{
+    QFETCH(quint32, flashLimit);
+    QFETCH(quint32, start);
+    QFETCH(quint32, length);
+    QFETCH(bool, erased);
+
+    ReceiverConfig config;
+    config.flashLimit = flashLimit;
+    ReceiverModel model(config);
+    const QByteArray before = model.flashArea(3);
+    QVERIFY(before.left(kSetSize + 16).count(char(0xFF)) == 0);   // an older database reaches into set 1
+    openDatabaseArea(model);
+    const Exchange erase = exchange(model, rangeBody(0x0C, start, length));
+    QCOMPARE(erase.replyBody.at(0), char(0x0D));
+    QCOMPARE(replyStatus(erase) == 0, erased);
+
+    QByteArray expected = before;
+    if (erased)
+        expected.replace(int(start), int(length), QByteArray(int(length), char(0xFF)));
+    QCOMPARE(model.flashArea(3), expected);
+}
+
+void TestReceiverModelFlash::blankCheck_data()
+{
+    QTest::addColumn<bool>("blankFlash");
+    QTest::addColumn<quint32>("target");
+    QTest::addColumn<quint32>("start");
+    QTest::addColumn<quint32>("length");
+    QTest::addColumn<quint32>("status");
+
+    QTest::newRow("older database in area 3") << false << 3u << 0u << 1000u << 12u;
+    QTest::newRow("firmware in area 0") << false << 0u << 0u << 1000u << 12u;
+    QTest::newRow("blank area 3") << true << 3u << 0u << 0x200000u << 0u;
+    QTest::newRow("length 0") << false << 3u << 0u << 0u << 0u;
+    QTest::newRow("erased tail of a loaded area") << false << 3u << 0x100000u << 0x1000u << 0u;
+}
+
+void TestReceiverModelFlash::blankCheck()
+{
+    QFETCH(bool, blankFlash);
+    QFETCH(quint32, target);
+    QFETCH(quint32, start);
+    QFETCH(quint32, length);
+    QFETCH(quint32, status);
+
+    ReceiverConfig config;
+    config.blankFlash = blankFlash;
+    ReceiverModel model(config);
+    QVERIFY(startBurner(model, kDefaultClock));
+    QVERIFY(openArea(model, target));
+    const Exchange check = exchange(model, rangeBody(0x18, start, length));
+    QCOMPARE(check.replyBody.size(), 5);
+    QCOMPARE(check.replyBody.at(0), char(0x19));
+    QCOMPARE(replyStatus(check), status);
+}
+
+void TestReceiverModelFlash::programWithoutEraseShowsInCrc()
+{
+    const QByteArray data = pattern(3000, 1);
+    ReceiverModel model;
+    openDatabaseArea(model);
+    const QByteArray before = model.flashArea(3);
+    for (int offset = 0; offset < data.size(); offset += 1024)
+        QCOMPARE(replyStatus(exchange(model, programBody(quint32(offset), data.mid(offset, 1024)))), 0u);
+    // NOR: programming only clears bits.
+    for (int i = 0; i < data.size(); ++i)
+        QCOMPARE(model.flashArea(3).at(i), char(before.at(i) & data.at(i)));
+    const Exchange dirty = exchange(model, crcBody(0, quint32(data.size()), 0xFFFF));
+    QCOMPARE(replyStatus(dirty), 0u);
+    QCOMPARE(replyCrc(dirty), modbusCrc(model.flashArea(3).left(data.size())));
+    QVERIFY(replyCrc(dirty) != modbusCrc(data));
+
+    QCOMPARE(replyStatus(exchange(model, rangeBody(0x0C, 0, kSetSize))), 0u);
+    for (int offset = 0; offset < data.size(); offset += 1024)
+        exchange(model, programBody(quint32(offset), data.mid(offset, 1024)));
+    QCOMPARE(replyCrc(exchange(model, crcBody(0, quint32(data.size()), 0xFFFF))), modbusCrc(data));
+    QCOMPARE(model.flashArea(3).left(data.size()), data);
+}
+
+void TestReceiverModelFlash::crcOfCheckString()
+{
+    ReceiverConfig config;
+    config.blankFlash = true;
+    ReceiverModel model(config);
+    openDatabaseArea(model);
+    exchange(model, programBody(0x100, "123456789"));
+    const Exchange modbus = exchange(model, crcBody(0x100, 9, 0xFFFF));
+    QCOMPARE(modbus.replyBody.size(), 7);
+    QCOMPARE(replyCrc(modbus), quint16(0x4B37));
+    QCOMPARE(replyCrc(exchange(model, crcBody(0x100, 9, 0x0000))), quint16(0xBB3D));
+    QCOMPARE(replyCrc(exchange(model, crcBody(0x100, 0, 0x1234))), quint16(0x1234));
+}
+
+void TestReceiverModelFlash::programIsBounded_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<char>("answer");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("1024 bytes") << programBody(0, QByteArray(1024, 0x11)) << kAck << true;
+    QTest::newRow("1025 bytes") << programBody(0, QByteArray(1025, 0x11)) << kAck << false;
+    QTest::newRow("count above the data") << bytes({0x08}) + u32(0) + u32(5) + "abcd" << kNak << false;
+    QTest::newRow("last bytes below the limit") << programBody(0x17FFFC, "abcd") << kAck << true;
+    QTest::newRow("crossing the limit") << programBody(0x17FFFD, "abcd") << kAck << false;
+    QTest::newRow("address wrapping past 4 GiB") << programBody(0xFFFFFFFE, "abcd") << kAck << false;
+}
+
+void TestReceiverModelFlash::programIsBounded()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(char, answer);
+    QFETCH(bool, written);
+
+    ReceiverConfig config;
+    config.blankFlash = true;
+    config.flashLimit = 0x180000;
+    ReceiverModel model(config);
+    openDatabaseArea(model);
+    const Exchange result = exchange(model, request);
+    QCOMPARE(result.answer, answer);
+    if (answer == kAck)
+        QCOMPARE(replyStatus(result) == 0, written);
+    QCOMPARE(model.flashArea(3).count(char(0xFF)) < model.flashArea(3).size(), written);
+}
+
+void TestReceiverModelFlash::endSessionRepliesAlone()
+{
+    ReceiverModel model;
+    openDatabaseArea(model);
+    const Exchange end = exchange(model, bytes({0x22}));
+    QCOMPARE(end.answer, kAck);
+    QCOMPARE(end.replyBody, bytes({0x23}));
+    // The session took the open area with it.
+    QVERIFY(replyStatus(exchange(model, rangeBody(0x18, 0, 1))) != 0);
+}
+
+void TestReceiverModelFlash::flashSurvivesRestart()
+{
+    ReceiverConfig config;
+    config.blankFlash = true;
+    ReceiverModel model(config);
+    openDatabaseArea(model);
+    exchange(model, programBody(0, "database"));
+    model.hostSetLines(false, false);
+    model.hostSetLines(false, true);
+    model.advanceTime(kSettleMs);
+    QCOMPARE(model.mode(), ReceiverModel::Mode::RunMode);
+    QVERIFY(model.flashArea(3).startsWith("database"));
+    QVERIFY(model.flashArea(0).count(char(0xFF)) == model.flashArea(0).size());
+    QVERIFY(model.flashArea(1).isEmpty());
+}
+
+// How a reply looks next to the sound one.
+enum class Spoiled { NoAnswer, NakOnly, AckOnly, BadSum, Opcode, Longer, Shorter, Status, Crc };
+
+void TestReceiverModelFlash::exchangeFaultsSpoilReply_data()
+{
+    QTest::addColumn<ReceiverFault>("fault");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("occurrence");
+    QTest::addColumn<int>("spoiled");
+    QTest::addColumn<bool>("carriedOut");
+
+    const QByteArray program = programBody(0x20, "\x0F\x0F");
+    const QByteArray crc = crcBody(0, 64, 0xFFFF);
+    QTest::newRow("no ack") << ReceiverFault::NoAck << program << 1 << int(Spoiled::NoAnswer) << false;
+    QTest::newRow("nak") << ReceiverFault::Nak << program << 1 << int(Spoiled::NakOnly) << false;
+    QTest::newRow("no reply") << ReceiverFault::NoReply << program << 1 << int(Spoiled::AckOnly) << true;
+    QTest::newRow("bad check byte") << ReceiverFault::BadCheckByte << program << 1 << int(Spoiled::BadSum) << true;
+    QTest::newRow("wrong opcode") << ReceiverFault::WrongReplyOpcode << program << 1 << int(Spoiled::Opcode) << true;
+    QTest::newRow("extra byte") << ReceiverFault::ExtraReplyByte << program << 1 << int(Spoiled::Longer) << true;
+    QTest::newRow("missing byte") << ReceiverFault::MissingReplyByte << program << 1 << int(Spoiled::Shorter) << true;
+    QTest::newRow("non-zero status") << ReceiverFault::NonZeroStatus << program << 1 << int(Spoiled::Status) << false;
+    QTest::newRow("wrong crc") << ReceiverFault::WrongCrc << crc << 1 << int(Spoiled::Crc) << true;
+    QTest::newRow("non-zero status of crc") << ReceiverFault::NonZeroStatus << crc << 1 << int(Spoiled::Status) << true;
+    QTest::newRow("bad check byte of open") << ReceiverFault::BadCheckByte << openBody(3) << 2 << int(Spoiled::BadSum) << true;
+    QTest::newRow("extra byte of open") << ReceiverFault::ExtraReplyByte << openBody(3) << 2 << int(Spoiled::Longer) << true;
+    QTest::newRow("missing byte of sector info") << ReceiverFault::MissingReplyByte << bytes({0x14}) + u32(2) << 1 << int(Spoiled::Shorter) << true;
+    QTest::newRow("non-zero status of blank check") << ReceiverFault::NonZeroStatus << rangeBody(0x18, 0, 16) << 1 << int(Spoiled::Status) << true;
+}
+
+void TestReceiverModelFlash::exchangeFaultsSpoilReply()
+{
+    QFETCH(ReceiverFault, fault);
+    QFETCH(QByteArray, request);
+    QFETCH(int, occurrence);
+    QFETCH(int, spoiled);
+    QFETCH(bool, carriedOut);
+
+    ReceiverModel sound;
+    openDatabaseArea(sound);
+    const Exchange expected = exchange(sound, request);
+    QVERIFY(expected.replySumCorrect);
+
+    ReceiverConfig config;
+    config.faults = {FaultInjection{fault, quint8(request.at(0)), occurrence, 0x2A}};
+    ReceiverModel model(config);
+    openDatabaseArea(model);
+    const Exchange result = exchange(model, request);
+
+    switch (Spoiled(spoiled)) {
+    case Spoiled::NoAnswer:
+        QVERIFY(result.raw.isEmpty());
+        break;
+    case Spoiled::NakOnly:
+        QCOMPARE(result.raw, QByteArray(1, kNak));
+        break;
+    case Spoiled::AckOnly:
+        QCOMPARE(result.raw, QByteArray(1, kAck));
+        break;
+    case Spoiled::BadSum:
+        QCOMPARE(result.answer, kAck);
+        QVERIFY(result.hasReply);
+        QVERIFY(!result.replySumCorrect);
+        QCOMPARE(result.replyBody, expected.replyBody);
+        QCOMPARE(model.hostAnswers().right(1), QByteArray(1, kAck));   // exchange() answered as told
+        break;
+    case Spoiled::Opcode:
+        QVERIFY(result.replySumCorrect);
+        QVERIFY(result.replyBody.at(0) != expected.replyBody.at(0));
+        QCOMPARE(result.replyBody.mid(1), expected.replyBody.mid(1));
+        break;
+    case Spoiled::Longer:
+        QVERIFY(result.replySumCorrect);
+        QCOMPARE(result.replyBody.size(), expected.replyBody.size() + 1);
+        QVERIFY(result.replyBody.startsWith(expected.replyBody));
+        break;
+    case Spoiled::Shorter:
+        QVERIFY(result.replySumCorrect);
+        QCOMPARE(result.replyBody, expected.replyBody.chopped(1));
+        break;
+    case Spoiled::Status:
+        QVERIFY(result.replySumCorrect);
+        QCOMPARE(result.replyBody.size(), expected.replyBody.size());
+        QCOMPARE(replyStatus(result), 0x2Au);
+        break;
+    case Spoiled::Crc:
+        QVERIFY(result.replySumCorrect);
+        QCOMPARE(replyStatus(result), 0u);
+        QVERIFY(replyCrc(result) != replyCrc(expected));
+        break;
+    }
+    if (request.at(0) == 0x08)
+        QCOMPARE(model.flashArea(3) == sound.flashArea(3), carriedOut);
+}
+
+void TestReceiverModelFlash::faultHitsChosenOccurrence()
+{
+    ReceiverConfig config;
+    config.blankFlash = true;
+    config.faults = {FaultInjection{ReceiverFault::Nak, 0x08, 2, 1}};
+    ReceiverModel model(config);
+    openDatabaseArea(model);
+    QCOMPARE(replyStatus(exchange(model, programBody(0, "a"))), 0u);
+    QCOMPARE(exchange(model, programBody(1, "b")).raw, QByteArray(1, kNak));
+    QCOMPARE(replyStatus(exchange(model, programBody(2, "c"))), 0u);
+    QVERIFY(model.flashArea(3).startsWith(QByteArray("a\xFF" "c")));
+    QCOMPARE(model.requestCount(0x08), 3);
+}
+
+void TestReceiverModelFlash::portVanishesDuringProgramming()
+{
+    ReceiverConfig config;
+    config.blankFlash = true;
+    config.faults = {FaultInjection{ReceiverFault::PortVanishes, 0x08, 2, 1}};
+    ReceiverModel model(config);
+    openDatabaseArea(model);
+    QCOMPARE(replyStatus(exchange(model, programBody(0, "a"))), 0u);
+    QVERIFY(!model.portVanished());
+    QVERIFY(exchange(model, programBody(1, "b")).raw.isEmpty());
+    QVERIFY(model.portVanished());
+    QVERIFY(exchange(model, crcBody(0, 1, 0xFFFF)).raw.isEmpty());
+    QVERIFY(model.flashArea(3).startsWith(QByteArray("a\xFF")));
+}
+
+void TestReceiverModelFlash::stubExchangeFaults_data()
+{
+    QTest::addColumn<ReceiverFault>("fault");
+    QTest::addColumn<int>("opcode");
+
+    QTest::newRow("boot packet not acknowledged") << ReceiverFault::NoAck << 0x24;
+    QTest::newRow("boot reply with bad check byte") << ReceiverFault::BadCheckByte << 0x24;
+    QTest::newRow("kind request refused") << ReceiverFault::Nak << 0x2A;
+    QTest::newRow("variant reply one byte long") << ReceiverFault::ExtraReplyByte << 0x2C;
+    QTest::newRow("clock reply without opcode") << ReceiverFault::MissingReplyByte << 0x28;
+    QTest::newRow("rate change reply wrong") << ReceiverFault::WrongReplyOpcode << 0x00;
+    QTest::newRow("burner piece unanswered") << ReceiverFault::NoReply << 0x02;
+    QTest::newRow("burner start refused") << ReceiverFault::Nak << 0x04;
+}
+
+void TestReceiverModelFlash::stubExchangeFaults()
+{
+    QFETCH(ReceiverFault, fault);
+    QFETCH(int, opcode);
+
+    ReceiverConfig config;
+    config.faults = {FaultInjection{fault, opcode, 1, 1}};
+    ReceiverModel model(config);
+    QVERIFY(!startBurner(model, kDefaultClock));
+    QCOMPARE(model.requestCount(opcode), 1);
+}
+
+QTEST_GUILESS_MAIN(TestReceiverModelFlash)
+#include "tst_receivermodelflash.moc"
