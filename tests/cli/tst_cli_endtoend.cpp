@@ -1,0 +1,317 @@
+// End to end, out of process: the built trekora-cli against the built trekora-sim on a
+// pseudo-terminal. These run in real time (receiver resets, boot switch, chunk pacing), so each
+// case is one run that earns its time.
+
+#include "pocketquery/cachedatabase.h"
+#include "pocketquery/pocketqueryimport.h"
+#include "tests/pocketquery/pocketquerywriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kSimPath = QStringLiteral(TREKORA_BINARY_DIR "/sim/trekora-sim");
+const QString kCliPath = QStringLiteral(TREKORA_BINARY_DIR "/cli/trekora-cli");
+const QString kFixture = QStringLiteral(TREKORA_FIXTURES_DIR "/pocketquery/pq-25-caches.gpx");
+
+constexpr int kSimStartTimeoutMs = 10000;
+constexpr int kSimStopTimeoutMs = 10000;
+// A load spends a few seconds in mandated waits; a sanitizer build is many times slower.
+constexpr int kCliTimeoutMs = 300000;
+
+struct RunResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+RunResult runProgram(const QString &program, const QStringList &arguments, const QString &port = QString())
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!port.isEmpty())
+        environment.insert(QStringLiteral("TREKORA_PORT"), port);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    RunResult result;
+    if (!process.waitForFinished(kCliTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("did not finish");
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+// A running trekora-sim; stopped with SIGTERM, as a user's Ctrl-C would.
+class Simulator
+{
+public:
+    bool start(const QStringList &arguments)
+    {
+        process.start(kSimPath, arguments);
+        if (!process.waitForStarted(kSimStartTimeoutMs))
+            return false;
+        while (!process.canReadLine()) {
+            if (!process.waitForReadyRead(kSimStartTimeoutMs))
+                return false;
+        }
+        path = QString::fromLocal8Bit(process.readLine()).trimmed();
+        return !path.isEmpty();
+    }
+
+    // True when it stopped by itself after the signal, with exit status 0.
+    bool stop()
+    {
+        process.terminate();
+        if (!process.waitForFinished(kSimStopTimeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+            return false;
+        }
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    ~Simulator()
+    {
+        if (process.state() != QProcess::NotRunning)
+            stop();
+    }
+
+    QString devicePath() const { return path; }
+    QString errorOutput() { return QString::fromLocal8Bit(process.readAllStandardError()); }
+
+private:
+    QProcess process;
+    QString path;
+};
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// What Download would say about a file: the import's own message.
+QString importMessage(const QString &path)
+{
+    PocketQueryImport import;
+    PocketQuery query;
+    auto database = std::make_unique<CacheDatabase>();
+    ImportOutcome outcome = import.open(path);
+    if (outcome.status == ImportStatus::Ready)
+        outcome = import.read(query, *database, false);
+    return outcome.message;
+}
+
+} // namespace
+
+class CliEndToEndTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void simulatorRejectsBadOptions_data();
+    void simulatorRejectsBadOptions();
+    void simulatorHelpExplainsMissingModemLines();
+
+    void infoReadsConfiguredVersionsThroughLink();
+    void loadWritesTheImageIntoArea3_data();
+    void loadWritesTheImageIntoArea3();
+    void loadReportsReceiverFault_data();
+    void loadReportsReceiverFault();
+    void loadRejectsBadInput_data();
+    void loadRejectsBadInput();
+
+private:
+    QTemporaryDir scratch;
+    QString smallQueryPath;
+};
+
+void CliEndToEndTest::initTestCase()
+{
+    QVERIFY2(QFileInfo(kSimPath).isExecutable(), qPrintable(kSimPath + " is not built"));
+    QVERIFY2(QFileInfo(kCliPath).isExecutable(), qPrintable(kCliPath + " is not built"));
+    QVERIFY(scratch.isValid());
+    smallQueryPath = scratch.filePath(QStringLiteral("two-caches.gpx"));
+    PocketQueryOptions twoCaches;
+    twoCaches.caches = 2;
+    QVERIFY(writePocketQuery(smallQueryPath, twoCaches));
+}
+
+void CliEndToEndTest::simulatorRejectsBadOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("complaint");
+    QTest::newRow("unknown fault") << QStringList {"--fault", "melt"} << "unknown fault \"melt\"";
+    QTest::newRow("opcode too big") << QStringList {"--fault", "nak:256"} << "bad opcode";
+    QTest::newRow("occurrence zero") << QStringList {"--fault", "nak:8:0"} << "bad occurrence";
+    QTest::newRow("too many fields") << QStringList {"--fault", "nak:8:1:2:3"} << "too many fields";
+    QTest::newRow("chip kind not a number") << QStringList {"--chip-kind", "x"} << "bad value for --chip-kind";
+    QTest::newRow("word out of range") << QStringList {"--id-word-a", "0x10000"} << "bad value for --id-word-a";
+    QTest::newRow("zero sector set") << QStringList {"--sector-set-size", "0"} << "must not be 0";
+    QTest::newRow("stray argument") << QStringList {"extra"} << "unexpected argument";
+}
+
+void CliEndToEndTest::simulatorRejectsBadOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, complaint);
+    const RunResult result = runProgram(kSimPath, arguments);
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(complaint), qPrintable(result.err));
+    QVERIFY2(result.out.isEmpty(), "no device path may be offered after a refused option");
+}
+
+void CliEndToEndTest::simulatorHelpExplainsMissingModemLines()
+{
+    const RunResult result = runProgram(kSimPath, {"--help"});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(result.out.contains("no modem lines"));
+    QVERIFY(result.out.contains("--boot-loader"));
+    QVERIFY(result.out.contains("port-vanishes"));
+}
+
+void CliEndToEndTest::infoReadsConfiguredVersionsThroughLink()
+{
+    const QString link = scratch.filePath(QStringLiteral("trekora-link"));
+    Simulator simulator;
+    QVERIFY(simulator.start({"--link", link, "--firmware", "SIM-FW 9.8.7", "--database", "SIM-DB 2031.01",
+                             "--periodic-output"}));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), simulator.devicePath());
+
+    // Twice on one simulator: the device must survive the utility closing and reopening it.
+    for (int run = 0; run < 2; ++run) {
+        const RunResult result = runProgram(kCliPath, {"info"}, link);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.out + result.err));
+        QVERIFY2(result.out.contains("The Trekora detected!"), qPrintable(result.out));
+        QVERIFY2(result.out.contains("SIM-FW 9.8.7"), qPrintable(result.out));
+        QVERIFY2(result.out.contains("SIM-DB 2031.01"), qPrintable(result.out));
+    }
+    QVERIFY(simulator.stop());
+    QVERIFY2(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink(), "the link outlived the simulator");
+}
+
+void CliEndToEndTest::loadWritesTheImageIntoArea3_data()
+{
+    QTest::addColumn<QStringList>("simulatorArguments");
+    QTest::addColumn<QString>("probeStatus");
+    QTest::newRow("receiver in run mode") << QStringList() << "The Trekora detected!";
+    // Without modem lines the boot switch by lines does nothing; a receiver already in its boot
+    // loader is how a pseudo-terminal shows the path taken when the versions are unknown.
+    QTest::newRow("receiver waiting in its boot loader")
+        << QStringList {"--boot-loader"} << "The Trekora Update Kit detected!";
+}
+
+void CliEndToEndTest::loadWritesTheImageIntoArea3()
+{
+    QFETCH(QStringList, simulatorArguments);
+    QFETCH(QString, probeStatus);
+    if (!QFileInfo::exists(kFixture))
+        QSKIP(qPrintable("Pocket Query fixture not found: " + kFixture));
+
+    const QString imagePath = scratch.filePath(QStringLiteral("expected.bin"));
+    const RunResult image = runProgram(kCliPath, {"image", kFixture, "-o", imagePath});
+    QVERIFY2(image.exitCode == 0, qPrintable(image.err));
+    const QByteArray expected = readFile(imagePath);
+    QVERIFY(!expected.isEmpty());
+
+    const QString area3Path = scratch.filePath(QStringLiteral("area3.bin"));
+    QFile::remove(area3Path);   // an earlier row's area must not stand in for this one's
+    Simulator simulator;
+    QVERIFY(simulator.start(simulatorArguments + QStringList {"--area3-out", area3Path}));
+    const RunResult load = runProgram(kCliPath, {"load", kFixture}, simulator.devicePath());
+    QVERIFY(simulator.stop());
+
+    QVERIFY2(load.exitCode == 0, qPrintable(load.out + load.err));
+    const QStringList lines = load.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.first(), probeStatus);
+    QCOMPARE(lines.last(), QStringLiteral("Flash Programming Done."));
+    // Not a terminal here: plain progress lines, the last one at 100 %.
+    QVERIFY2(load.err.contains("Programming: 100%"), qPrintable(load.err));
+
+    const QByteArray area3 = readFile(area3Path);
+    QVERIFY2(area3.size() >= expected.size(), "area 3 is smaller than the image");
+    QCOMPARE(area3.left(expected.size()), expected);
+}
+
+void CliEndToEndTest::loadReportsReceiverFault_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("program request refused")
+        << "nak:8" << "Flash programming failed.  ... Device Write Fail";
+    // The simulator takes its device away, as an unplugged receiver would.
+    QTest::newRow("port vanishes while programming")
+        << "port-vanishes:8" << "Flash programming failed.  ... Device Write Fail";
+    QTest::newRow("flash CRC differs") << "wrong-crc:30" << "Flash programming failed.  ... Device Checksum Fail";
+}
+
+void CliEndToEndTest::loadReportsReceiverFault()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, failure);
+    Simulator simulator;
+    QVERIFY(simulator.start({"--fault", fault}));
+    const RunResult load = runProgram(kCliPath, {"load", smallQueryPath}, simulator.devicePath());
+    QVERIFY(simulator.stop());
+
+    QVERIFY2(load.exitCode == 1, qPrintable(load.out + load.err));
+    const QStringList lines = load.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.last(), failure);
+    QVERIFY(!load.out.contains("Flash Programming Done."));
+}
+
+void CliEndToEndTest::loadRejectsBadInput_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("missing file") << "absent.gpx" << QByteArray();
+    QTest::newRow("not XML") << "garbage.gpx" << QByteArray("this is not XML <<<");
+    QTest::newRow("GPX 1.1") << "gpx11.gpx"
+                             << QByteArray("<?xml version=\"1.0\"?><gpx version=\"1.1\"><name>x</name></gpx>");
+    QTest::newRow("no caches") << "empty.gpx"
+                               << QByteArray("<?xml version=\"1.0\"?><gpx version=\"1.0\"><name>x</name>"
+                                             "<time>2024-01-02T00:00:00Z</time></gpx>");
+}
+
+void CliEndToEndTest::loadRejectsBadInput()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    const QString path = scratch.filePath(fileName);
+    if (!content.isEmpty())
+        QVERIFY(writeFile(path, content));
+    QString expected = importMessage(path);
+    if (expected.isEmpty())
+        expected = imageFailedText();
+
+    // No receiver behind the port: bad input must be reported as such, not as a device failure.
+    const QString noPort = scratch.filePath(QStringLiteral("no-such-port"));
+    const RunResult load = runProgram(kCliPath, {"load", path}, noPort);
+    QCOMPARE(load.exitCode, 2);
+    QVERIFY2(load.err.contains(expected), qPrintable(load.err + " lacks " + expected));
+    QVERIFY(!load.out.contains("Flash Programming Done."));
+}
+
+QTEST_GUILESS_MAIN(CliEndToEndTest)
+#include "tst_cli_endtoend.moc"
