@@ -1,6 +1,7 @@
 // trekora-cli: the Trekora Utility's work without the window, one command per run.
 
 #include "cli/clicommands.h"
+#include "flashengine/programimages.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -10,6 +11,15 @@
 namespace {
 
 constexpr int kExitUsage = 2;
+
+// Which of the chip maker's programs this build carries: a build with stand-ins can only
+// program the virtual receiver.
+void printImageLine(const char *what, const ProgramImage &image)
+{
+    std::printf("%s: %s (%u bytes)\n", what,
+                image.standIn ? "stand-in image, programs only the virtual receiver" : "chip maker's image",
+                static_cast<unsigned>(image.length));
+}
 
 struct CliCommand
 {
@@ -56,6 +66,8 @@ int main(int argc, char *argv[])
     }
     if (name == QLatin1String("--version")) {
         std::printf("trekora-cli %s\n", TREKORA_VERSION);
+        printImageLine("boot stub", bootStubImage());
+        printImageLine("burner", burnerImage());
         return 0;
     }
     for (const CliCommand &command : kCommands) {

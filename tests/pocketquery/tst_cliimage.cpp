@@ -1,5 +1,6 @@
 #include "imagereader.h"
 #include "pocketquerywriter.h"
+#include "flashengine/programimages.h"
 #include "pocketquery/pocketqueryimport.h"
 
 #include <QDate>
@@ -253,6 +254,13 @@ void CliImageTest::version()
     const Run result = run({QStringLiteral("--version")});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out.section(QLatin1Char('\n'), 0, 0), QStringLiteral("trekora-cli " TREKORA_VERSION));
+    // Says which of the chip maker's programs the build carries.
+    const QString standIn = QStringLiteral("stand-in image, programs only the virtual receiver");
+    const QString real = QStringLiteral("chip maker's image");
+    QCOMPARE(result.out.section(QLatin1Char('\n'), 1, 1),
+             QStringLiteral("boot stub: %1 (1200 bytes)").arg(bootStubImage().standIn ? standIn : real));
+    QCOMPARE(result.out.section(QLatin1Char('\n'), 2, 2),
+             QStringLiteral("burner: %1 (18172 bytes)").arg(burnerImage().standIn ? standIn : real));
 }
 
 QTEST_GUILESS_MAIN(CliImageTest)
