@@ -1,0 +1,281 @@
+// Download from the window into the virtual receiver, whole and with one fault in each
+// exchange of the boot, burner and flash protocol.
+
+#include "app/trekoragui.h"
+
+#include "apptestsupport.h"
+#include "flashengine/enginetransport.h"
+#include "loader/programmingplan.h"
+#include "sim/simserialbackend.h"
+#include "sim/virtualreceiver.h"
+#include "trekoraguiprobe.h"
+
+#include <QProcess>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+const QString kQueryFile = QStringLiteral("pq-25-caches-wpts.gpx");   // the one real file of three chunks
+const QString kDone = QStringLiteral("Flash Programming Done.");
+const QString kFailed = QStringLiteral("Flash programming failed.");
+const QString kDetected = QStringLiteral("The Trekora detected!");
+const QString kFirmware = QStringLiteral("TRK-FW 3.2.1");
+const QString kDatabase = QStringLiteral("TRK-DB 2026.12");
+constexpr int kRunTimeoutMs = 30000;   // generous: chunks are 30 ms apart in real time
+constexpr int kCliTimeoutMs = 30000;
+
+// Request opcodes of the boot, burner and flash protocol (the boot packet counts as 0x24).
+constexpr int kBootPacket = 0x24;
+constexpr int kRateChange = 0x00;
+constexpr int kBurnerPiece = 0x02;
+constexpr int kBurnerStart = 0x04;
+constexpr int kOpenArea = 0x06;
+constexpr int kProgram = 0x08;
+constexpr int kErase = 0x0C;
+constexpr int kSectorSetInfo = 0x14;
+constexpr int kCheckBlank = 0x18;
+constexpr int kOpenFollowUp = 0x1A;
+constexpr int kComputeCrc = 0x1E;
+constexpr int kClockConfiguration = 0x28;
+constexpr int kChipKind = 0x2A;
+constexpr int kChipVariant = 0x2C;
+constexpr int kIdentificationA = 0x2E;
+constexpr int kIdentificationB = 0x30;
+
+// Identification words for which the chip's clock is in no table (variant 0, word B code 1).
+constexpr quint8 kUnknownClockVariant = 0;
+constexpr quint16 kUnknownClockWordB = 0x0001;
+} // namespace
+
+// A failed check inside a helper returns from the helper only.
+#define RETURN_IF_FAILED()                                                                         \
+    do {                                                                                           \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
+
+class TestDownloadFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void downloadsRealQuery();
+    void faults_data();
+    void faults();
+
+private:
+    void openWindow(const ReceiverConfig &config);
+    void download();
+    void checkRunEnded(const QString &text);
+    void checkPanelRefreshed();
+
+    QTemporaryDir workDir;
+    QByteArray expectedImage;
+    std::unique_ptr<VirtualReceiver> receiver;
+    std::unique_ptr<trekoraGui> window;
+    std::unique_ptr<TrekoraGuiProbe> probe;
+    std::unique_ptr<DialogRecorder> dialogs;
+};
+
+// The image the command line builds for the file: Download must program exactly these bytes.
+void TestDownloadFaults::initTestCase()
+{
+    if (!fixturesPresent())
+        QSKIP("The shared Pocket Query files are not here (" TREKORA_FIXTURES_DIR ")");
+    QVERIFY(workDir.isValid());
+    const QString imagePath = workDir.filePath(QStringLiteral("expected.bin"));
+    QProcess cli;
+    cli.start(QStringLiteral(TREKORA_BINARY_DIR "/cli/trekora-cli"),
+              {QStringLiteral("image"), fixturePath(kQueryFile), QStringLiteral("-o"), imagePath});
+    QVERIFY2(cli.waitForFinished(kCliTimeoutMs), qPrintable(cli.errorString()));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 0);
+    QFile image(imagePath);
+    QVERIFY(image.open(QIODevice::ReadOnly));
+    expectedImage = image.readAll();
+    // The program faults below pick the third chunk.
+    QVERIFY2(chunkCountFor(qint32(expectedImage.size())) >= 3, "the query's image is too small");
+}
+
+// The engine keeps the chip's clock for the whole process; forgetting it lets every run ask
+// for the identification words, as the first run of a new process does.
+void TestDownloadFaults::init()
+{
+    engineState().referenceClockHz = 0;
+}
+
+void TestDownloadFaults::cleanup()
+{
+    dialogs.reset();
+    probe.reset();
+    window.reset();
+    receiver.reset();
+}
+
+void TestDownloadFaults::openWindow(const ReceiverConfig &config)
+{
+    receiver = std::make_unique<VirtualReceiver>(config);
+    window = std::make_unique<trekoraGui>();
+    probe = std::make_unique<TrekoraGuiProbe>(*window);
+    dialogs = std::make_unique<DialogRecorder>();
+    dialogs->answerFileDialog(fixturePath(kQueryFile));
+    QTest::mouseClick(probe->ui().button_SelectFile, Qt::LeftButton);
+    QCOMPARE(probe->selectedFile(), fixturePath(kQueryFile));
+}
+
+// Clicks Download, which must be taken at once, and runs the event loop until the run ends.
+void TestDownloadFaults::download()
+{
+    QTest::mouseClick(probe->ui().button_Download, Qt::LeftButton);
+    QVERIFY2(dialogs->messages.isEmpty(), "Download was refused or warned");
+    QTRY_VERIFY_WITH_TIMEOUT(probe->downloadBusy() == 0, kRunTimeoutMs);
+}
+
+// What every run leaves behind, good or bad: the text, an idle window and a free receiver.
+void TestDownloadFaults::checkRunEnded(const QString &text)
+{
+    QCOMPARE(probe->ui().label_HandyInfoText->text(), text);
+    QCOMPARE(probe->ui().label_firmware->text(), QString());
+    QCOMPARE(probe->ui().label_database->text(), QString());
+    const QProgressBar *bar = probe->ui().progressBar_1;
+    QVERIFY2(bar->value() < bar->minimum(), "the bar still shows progress");
+    QCOMPARE(probe->downloadBusy(), 0);
+    QVERIFY2(!receiver->serialBackend().isOpen(), "the serial port is still held");
+    QVERIFY2(!engineState().sessionOpen, "the flash engine session is still open");
+    QVERIFY(dialogs->messages.isEmpty());
+}
+
+// The refresh the end of a run schedules, without its four seconds.
+void TestDownloadFaults::checkPanelRefreshed()
+{
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "refreshAfterProgram"));
+    QCOMPARE(probe->ui().label_HandyInfoText->text(), kDetected);
+    QCOMPARE(probe->ui().label_firmware->text(), kFirmware);
+    QCOMPARE(probe->ui().label_database->text(), kDatabase);
+}
+
+void TestDownloadFaults::downloadsRealQuery()
+{
+    openWindow(ReceiverConfig());
+    RETURN_IF_FAILED();
+
+    download();
+    RETURN_IF_FAILED();
+
+    checkRunEnded(kDone);
+    RETURN_IF_FAILED();
+    QCOMPARE(receiver->model().flashArea(3).left(expectedImage.size()), expectedImage);
+    QCOMPARE(receiver->model().requestCount(kProgram), chunkCountFor(qint32(expectedImage.size())));
+    QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);
+    checkPanelRefreshed();
+}
+
+void TestDownloadFaults::faults_data()
+{
+    QTest::addColumn<int>("opcode");
+    QTest::addColumn<int>("occurrence");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<bool>("unknownClock");
+    QTest::addColumn<QString>("reason");
+
+    const auto row = [](const char *name, int opcode, int occurrence, ReceiverFault fault,
+                        const char *reason, bool unknownClock = false) {
+        QTest::newRow(name) << opcode << occurrence << int(fault) << unknownClock
+                            << QString::fromLatin1(reason);
+    };
+    // Session start: the boot stub, the chip's identification and clock, the rate change.
+    row("boot packet, no ACK", kBootPacket, 1, ReceiverFault::NoAck, "  ... Loader Error");
+    row("boot packet, wrong check byte", kBootPacket, 1, ReceiverFault::BadCheckByte, "  ... Loader Error");
+    row("chip kind, NAK", kChipKind, 1, ReceiverFault::Nak, "  ... COM Error");
+    row("chip variant, no reply", kChipVariant, 1, ReceiverFault::NoReply, "  ... COM Error");
+    row("identification A, bad check byte", kIdentificationA, 1, ReceiverFault::BadCheckByte,
+        "  ... COM Error");
+    row("identification B, one byte too few", kIdentificationB, 1, ReceiverFault::MissingReplyByte,
+        "  ... COM Error");
+    row("clock configuration, one byte too many", kClockConfiguration, 1,
+        ReceiverFault::ExtraReplyByte, "  ... COM Error");
+    row("clock in no table", -1, 1, ReceiverFault::None, "  ... Session Open Fail", true);
+    row("rate change, wrong reply opcode", kRateChange, 1, ReceiverFault::WrongReplyOpcode,
+        "  ... Cannot Open Port");
+    // Burner upload.
+    row("burner piece 5, NAK", kBurnerPiece, 5, ReceiverFault::Nak, "  ... Burner Error");
+    row("burner piece 1, wrong reply opcode", kBurnerPiece, 1, ReceiverFault::WrongReplyOpcode,
+        "  ... Burner Error");
+    row("burner start, no reply", kBurnerStart, 1, ReceiverFault::NoReply, "  ... Burner Error");
+    // Opening the area, blank check and erase.
+    row("open, wrong reply opcode", kOpenArea, 1, ReceiverFault::WrongReplyOpcode, "  ... Flash Open Fail");
+    row("open, non-zero status", kOpenArea, 1, ReceiverFault::NonZeroStatus, "  ... Flash Open Fail");
+    row("open follow-up, no ACK", kOpenFollowUp, 1, ReceiverFault::NoAck, "  ... Flash Open Fail");
+    row("blank check, one byte too many", kCheckBlank, 1, ReceiverFault::ExtraReplyByte,
+        "  ... Flash Open Fail");
+    row("sector info, no reply", kSectorSetInfo, 1, ReceiverFault::NoReply, "  ... Device Erase Fail");
+    row("erase, non-zero status", kErase, 1, ReceiverFault::NonZeroStatus, "  ... Device Erase Fail");
+    row("erase, one byte too few", kErase, 1, ReceiverFault::MissingReplyByte, "  ... Device Erase Fail");
+    // Programming and the final check.
+    row("program 3, non-zero status", kProgram, 3, ReceiverFault::NonZeroStatus, "  ... Device Write Fail");
+    row("program 1, NAK", kProgram, 1, ReceiverFault::Nak, "  ... Device Write Fail");
+    row("program 2, bad check byte", kProgram, 2, ReceiverFault::BadCheckByte, "  ... Device Write Fail");
+    row("port vanishes at program 2", kProgram, 2, ReceiverFault::PortVanishes, "  ... Device Write Fail");
+    row("CRC, wrong CRC", kComputeCrc, 1, ReceiverFault::WrongCrc, "  ... Device Checksum Fail");
+    row("CRC, no reply", kComputeCrc, 1, ReceiverFault::NoReply, "  ... Device Checksum Fail");
+}
+
+// Every fault ends the run with its text and leaves the window, the port, the flash engine and
+// the receiver ready: the panel comes back, and the next Download on a sound receiver works.
+void TestDownloadFaults::faults()
+{
+    QFETCH(int, opcode);
+    QFETCH(int, occurrence);
+    QFETCH(int, fault);
+    QFETCH(bool, unknownClock);
+    QFETCH(QString, reason);
+    ReceiverConfig config;
+    if (ReceiverFault(fault) != ReceiverFault::None)
+        config.faults.append(FaultInjection{ReceiverFault(fault), opcode, occurrence});
+    if (unknownClock) {
+        config.chipVariant = kUnknownClockVariant;
+        config.identificationWordB = kUnknownClockWordB;
+    }
+    openWindow(config);
+    RETURN_IF_FAILED();
+
+    download();
+    RETURN_IF_FAILED();
+
+    checkRunEnded(kFailed + reason);
+    RETURN_IF_FAILED();
+    if (opcode >= 0)
+        QVERIFY2(receiver->model().requestCount(opcode) >= occurrence, "the fault was never reached");
+    const bool vanished = ReceiverFault(fault) == ReceiverFault::PortVanishes;
+    QCOMPARE(receiver->model().portVanished(), vanished);
+    if (vanished) {
+        // Nothing reaches a receiver that is gone; it is plugged in again.
+        receiver.reset();
+        receiver = std::make_unique<VirtualReceiver>();
+    } else {
+        QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);
+        receiver->model().config() = ReceiverConfig();
+    }
+    checkPanelRefreshed();
+    RETURN_IF_FAILED();
+
+    const int programsBefore = receiver->model().requestCount(kProgram);
+    download();
+    RETURN_IF_FAILED();
+
+    checkRunEnded(kDone);
+    RETURN_IF_FAILED();
+    QCOMPARE(receiver->model().flashArea(3).left(expectedImage.size()), expectedImage);
+    QCOMPARE(receiver->model().requestCount(kProgram) - programsBefore,
+             chunkCountFor(qint32(expectedImage.size())));
+    QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);
+}
+
+QTEST_MAIN(TestDownloadFaults)
+#include "tst_downloadfaults.moc"
