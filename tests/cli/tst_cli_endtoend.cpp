@@ -21,6 +21,10 @@ const QString kSimPath = QStringLiteral(TREKORA_BINARY_DIR "/sim/trekora-sim");
 const QString kCliPath = QStringLiteral(TREKORA_BINARY_DIR "/cli/trekora-cli");
 const QString kFixture = QStringLiteral(TREKORA_FIXTURES_DIR "/pocketquery/pq-25-caches.gpx");
 
+const QString kFirmware = QStringLiteral("SIM-FW 9.8.7");
+const QString kDatabase = QStringLiteral("SIM-DB 2031.01");
+const QString kDetected = QStringLiteral("The Trekora detected!");
+
 constexpr int kSimStartTimeoutMs = 10000;
 constexpr int kSimStopTimeoutMs = 10000;
 // A load spends a few seconds in mandated waits; a sanitizer build is many times slower.
@@ -109,6 +113,17 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// Empty when `trekora-cli info` finds the receiver running its firmware with the versions the
+// simulator was given; otherwise what info printed.
+QString infoMismatch(const QString &port)
+{
+    const RunResult info = runProgram(kCliPath, {"info"}, port);
+    const QStringList expected {kDetected, kFirmware, kDatabase};
+    if (info.exitCode == 0 && info.out.split('\n', Qt::SkipEmptyParts) == expected)
+        return QString();
+    return QStringLiteral("info (exit %1) printed: %2%3").arg(info.exitCode).arg(info.out, info.err);
+}
+
 // What Download would say about a file: the import's own message.
 QString importMessage(const QString &path)
 {
@@ -135,8 +150,8 @@ private slots:
     void simulatorHelpExplainsMissingModemLines();
 
     void infoReadsConfiguredVersionsThroughLink();
-    void loadWritesTheImageIntoArea3_data();
-    void loadWritesTheImageIntoArea3();
+    void loadWritesTheImageIntoArea3AndRestartsTheFirmware_data();
+    void loadWritesTheImageIntoArea3AndRestartsTheFirmware();
     void loadReportsReceiverFault_data();
     void loadReportsReceiverFault();
     void loadRejectsBadInput_data();
@@ -187,6 +202,7 @@ void CliEndToEndTest::simulatorHelpExplainsMissingModemLines()
     const RunResult result = runProgram(kSimPath, {"--help"});
     QCOMPARE(result.exitCode, 0);
     QVERIFY(result.out.contains("no modem lines"));
+    QVERIFY(result.out.contains("restarts into its firmware"));
     QVERIFY(result.out.contains("--boot-loader"));
     QVERIFY(result.out.contains("port-vanishes"));
 }
@@ -195,34 +211,30 @@ void CliEndToEndTest::infoReadsConfiguredVersionsThroughLink()
 {
     const QString link = scratch.filePath(QStringLiteral("trekora-link"));
     Simulator simulator;
-    QVERIFY(simulator.start({"--link", link, "--firmware", "SIM-FW 9.8.7", "--database", "SIM-DB 2031.01",
-                             "--periodic-output"}));
+    QVERIFY(simulator.start({"--link", link, "--firmware", kFirmware, "--database", kDatabase, "--periodic-output"}));
     QCOMPARE(QFileInfo(link).symLinkTarget(), simulator.devicePath());
 
     // Twice on one simulator: the device must survive the utility closing and reopening it.
     for (int run = 0; run < 2; ++run) {
-        const RunResult result = runProgram(kCliPath, {"info"}, link);
-        QVERIFY2(result.exitCode == 0, qPrintable(result.out + result.err));
-        QVERIFY2(result.out.contains("The Trekora detected!"), qPrintable(result.out));
-        QVERIFY2(result.out.contains("SIM-FW 9.8.7"), qPrintable(result.out));
-        QVERIFY2(result.out.contains("SIM-DB 2031.01"), qPrintable(result.out));
+        const QString mismatch = infoMismatch(link);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
     QVERIFY(simulator.stop());
     QVERIFY2(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink(), "the link outlived the simulator");
 }
 
-void CliEndToEndTest::loadWritesTheImageIntoArea3_data()
+void CliEndToEndTest::loadWritesTheImageIntoArea3AndRestartsTheFirmware_data()
 {
     QTest::addColumn<QStringList>("simulatorArguments");
     QTest::addColumn<QString>("probeStatus");
-    QTest::newRow("receiver in run mode") << QStringList() << "The Trekora detected!";
+    QTest::newRow("receiver in run mode") << QStringList() << kDetected;
     // Without modem lines the boot switch by lines does nothing; a receiver already in its boot
     // loader is how a pseudo-terminal shows the path taken when the versions are unknown.
     QTest::newRow("receiver waiting in its boot loader")
         << QStringList {"--boot-loader"} << "The Trekora Update Kit detected!";
 }
 
-void CliEndToEndTest::loadWritesTheImageIntoArea3()
+void CliEndToEndTest::loadWritesTheImageIntoArea3AndRestartsTheFirmware()
 {
     QFETCH(QStringList, simulatorArguments);
     QFETCH(QString, probeStatus);
@@ -238,8 +250,11 @@ void CliEndToEndTest::loadWritesTheImageIntoArea3()
     const QString area3Path = scratch.filePath(QStringLiteral("area3.bin"));
     QFile::remove(area3Path);   // an earlier row's area must not stand in for this one's
     Simulator simulator;
-    QVERIFY(simulator.start(simulatorArguments + QStringList {"--area3-out", area3Path}));
+    QVERIFY(simulator.start(simulatorArguments
+                            + QStringList {"--area3-out", area3Path, "--firmware", kFirmware, "--database", kDatabase}));
     const RunResult load = runProgram(kCliPath, {"load", kFixture}, simulator.devicePath());
+    // The run-mode restart after programming must reach the receiver, or it is lost in its burner.
+    const QString afterLoad = infoMismatch(simulator.devicePath());
     QVERIFY(simulator.stop());
 
     QVERIFY2(load.exitCode == 0, qPrintable(load.out + load.err));
@@ -252,33 +267,44 @@ void CliEndToEndTest::loadWritesTheImageIntoArea3()
     const QByteArray area3 = readFile(area3Path);
     QVERIFY2(area3.size() >= expected.size(), "area 3 is smaller than the image");
     QCOMPARE(area3.left(expected.size()), expected);
+    QVERIFY2(afterLoad.isEmpty(), qPrintable(afterLoad));
 }
 
 void CliEndToEndTest::loadReportsReceiverFault_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("failure");
+    // False where no receiver is left to ask afterwards.
+    QTest::addColumn<bool>("firmwareAnswersAfter");
     QTest::newRow("program request refused")
-        << "nak:8" << "Flash programming failed.  ... Device Write Fail";
+        << "nak:8" << "Flash programming failed.  ... Device Write Fail" << true;
     // The simulator takes its device away, as an unplugged receiver would.
     QTest::newRow("port vanishes while programming")
-        << "port-vanishes:8" << "Flash programming failed.  ... Device Write Fail";
-    QTest::newRow("flash CRC differs") << "wrong-crc:30" << "Flash programming failed.  ... Device Checksum Fail";
+        << "port-vanishes:8" << "Flash programming failed.  ... Device Write Fail" << false;
+    QTest::newRow("flash CRC differs")
+        << "wrong-crc:30" << "Flash programming failed.  ... Device Checksum Fail" << true;
+    // Fails before the burner runs: the receiver is left in its boot stub, not its burner.
+    QTest::newRow("boot stub refuses the chip kind request")
+        << "nak:0x2A" << "Flash programming failed.  ... COM Error" << true;
 }
 
 void CliEndToEndTest::loadReportsReceiverFault()
 {
     QFETCH(QString, fault);
     QFETCH(QString, failure);
+    QFETCH(bool, firmwareAnswersAfter);
     Simulator simulator;
-    QVERIFY(simulator.start({"--fault", fault}));
+    QVERIFY(simulator.start({"--fault", fault, "--firmware", kFirmware, "--database", kDatabase}));
     const RunResult load = runProgram(kCliPath, {"load", smallQueryPath}, simulator.devicePath());
+    // The utility restarts the receiver into its firmware after a failed run as well.
+    const QString afterLoad = firmwareAnswersAfter ? infoMismatch(simulator.devicePath()) : QString();
     QVERIFY(simulator.stop());
 
     QVERIFY2(load.exitCode == 1, qPrintable(load.out + load.err));
     const QStringList lines = load.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.last(), failure);
     QVERIFY(!load.out.contains("Flash Programming Done."));
+    QVERIFY2(afterLoad.isEmpty(), qPrintable(afterLoad));
 }
 
 void CliEndToEndTest::loadRejectsBadInput_data()
