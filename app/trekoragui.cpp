@@ -159,7 +159,7 @@ void trekoraGui::fillHandyInfo()
 
 bool trekoraGui::buildImage(qint32 count, qint32 dateMissing, qint32 &imageLength)
 {
-    PocketQuery query = currentQuery();
+    PocketQuery query = pq;
     query.cacheCount = count;
     query.pqDateMissing = dateMissing;
     return ::buildImage(*cacheDb, query, fifoOrder == 1, &imageLength);
@@ -211,9 +211,7 @@ bool trekoraGui::importAndProgram()
     }
 
     const WaitCursor waitCursor(this);
-    PocketQuery query = currentQuery();
-    const ImportOutcome parsed = import.read(query, *cacheDb, fifoOrder == 1);
-    keepQuery(query);
+    const ImportOutcome parsed = import.read(pq, *cacheDb, fifoOrder == 1);
     if (parsed.status != ImportStatus::Ready) {
         showImportFailure(parsed);
         return false;
@@ -222,36 +220,12 @@ bool trekoraGui::importAndProgram()
         showMessage(Dialogs::MessageKind::Information, overLimitWarningText());
 
     qint32 length = 0;
-    if (!buildImage(cacheCount, pqDateMissing, length)) {
+    if (!buildImage(pq.cacheCount, pq.pqDateMissing, length)) {
         showMessage(Dialogs::MessageKind::Information, imageFailedText());
         return false;
     }
     startProgramming(length, cacheDb->image);
     return true;
-}
-
-PocketQuery trekoraGui::currentQuery() const
-{
-    PocketQuery query;
-    query.pqDocument = pqDocument;
-    query.pqName = pqName;
-    query.pqYear = pqYear;
-    query.pqMonth = pqMonth;
-    query.pqDay = pqDay;
-    query.pqDateMissing = pqDateMissing;
-    query.cacheCount = cacheCount;
-    return query;
-}
-
-void trekoraGui::keepQuery(const PocketQuery &query)
-{
-    pqDocument = query.pqDocument;
-    pqName = query.pqName;
-    pqYear = query.pqYear;
-    pqMonth = query.pqMonth;
-    pqDay = query.pqDay;
-    pqDateMissing = query.pqDateMissing;
-    cacheCount = query.cacheCount;
 }
 
 void trekoraGui::showMessage(Dialogs::MessageKind kind, const QString &text)

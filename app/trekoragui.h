@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDomDocument>
+#include "pocketquery/pocketqueryimport.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -8,9 +9,6 @@ namespace Ui {
 class trekoraGui;
 }
 class CTrekLoader;
-class CacheDatabase;
-struct ImportOutcome;
-struct PocketQuery;
 namespace Dialogs {
 enum class MessageKind;
 }
@@ -46,22 +44,14 @@ private:
     void endProgramming(const QString &text);
 
     bool importAndProgram();
-    PocketQuery currentQuery() const;
-    void keepQuery(const PocketQuery &query);
     void showMessage(Dialogs::MessageKind kind, const QString &text);
     void showImportFailure(const ImportOutcome &outcome);
     void warnDownloadBusy();
 
     Ui::trekoraGui *ui;
     QString selectedFile;
-    QDomDocument pqDocument;
-    QString pqName;
-    qint32 cacheCount = 0;
-    qint32 pqMonth = 0;
-    qint32 pqDay = 0;
-    qint32 pqYear = 0;
+    PocketQuery pq;   // pqDocument, pqName, the date, pqDateMissing and cacheCount of the last import
     qint32 fifoOrder = 0;
-    qint32 pqDateMissing = 0;
     CTrekLoader *loader = nullptr;
     CacheDatabase *cacheDb = nullptr;
     qint32 chunkTotal = 0;

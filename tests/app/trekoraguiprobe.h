@@ -22,8 +22,8 @@ public:
     }
 
     const QString &selectedFile() const { return window.selectedFile; }
-    const QString &pqName() const { return window.pqName; }
-    qint32 cacheCount() const { return window.cacheCount; }
+    const QString &pqName() const { return window.pq.pqName; }
+    qint32 cacheCount() const { return window.pq.cacheCount; }
     qint32 fifoOrder() const { return window.fifoOrder; }
     qint32 &downloadBusy() const { return window.downloadBusy; }
     qint32 bytesSent() const { return window.bytesSent; }
