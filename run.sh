@@ -1,18 +1,41 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and opens the Trekora Utility.
-# Without a receiver attached (and no TREKORA_PORT), a simulated receiver stands in for it.
+# Installs what is missing, builds the program, and opens the Trekora Utility.
+# Without a receiver attached (and no TREKORA_PORT), a simulated receiver stands in for it, at the
+# real line's pace; TREKORA_SIM_FAST=1 lets it answer as fast as it can.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
 
+build_dir=build
 # How long the simulator may take to offer its device.
 sim_start_timeout_tenths=50
 
-scripts/install-deps.sh
-scripts/build.sh build
+# Runs a command with its output kept aside, shown only when it fails.
+quietly() {
+    local log
+    log=$(mktemp)
+    if ! "$@" >"$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        echo "run.sh: '$*' failed." >&2
+        exit 1
+    fi
+    rm -f "$log"
+}
+
+echo "Checking the packages the utility needs..."
+quietly scripts/install-deps.sh
+
+echo "Building the utility, trekora-cli and trekora-sim..."
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+    launcher=()
+    command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    quietly cmake -S "$root" -B "$build_dir" -DTREKORA_BUILD_TESTS=OFF "${launcher[@]}"
+fi
+quietly cmake --build "$build_dir" --parallel "$(nproc)" --target trekora-utility trekora-cli trekora-sim
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "No display to open the window on: try 'xvfb-run ./run.sh', or the command line: build/cli/trekora-cli --help" >&2
+    echo "No display to open the window on: try 'xvfb-run ./run.sh', or the command line: $build_dir/cli/trekora-cli --help" >&2
     exit 1
 fi
 
@@ -29,11 +52,14 @@ receiver_attached() {
 }
 
 if [ -n "${TREKORA_PORT:-}" ] || receiver_attached; then
-    exec build/app/trekora-utility "$@"
+    echo "Opening the Trekora Utility..."
+    exec "$build_dir/app/trekora-utility" "$@"
 fi
 
+sim_options=(--throttle)
+[ "${TREKORA_SIM_FAST:-}" = 1 ] && sim_options=()
 sim_output=$(mktemp)
-build/sim/trekora-sim >"$sim_output" &
+"$build_dir/sim/trekora-sim" "${sim_options[@]}" >"$sim_output" &
 sim_pid=$!
 stop_simulator() {
     kill -TERM "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
@@ -52,6 +78,6 @@ if [ -z "$TREKORA_PORT" ]; then
     exit 1
 fi
 export TREKORA_PORT
-echo "No receiver attached: using the simulated receiver on $TREKORA_PORT."
+echo "No receiver attached: opening the Trekora Utility with the simulated receiver on $TREKORA_PORT..."
 
-build/app/trekora-utility "$@"
+"$build_dir/app/trekora-utility" "$@"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless: once in a normal build,
-# once with AddressSanitizer and UndefinedBehaviorSanitizer.
+# once with AddressSanitizer and UndefinedBehaviorSanitizer; then installs into a scratch folder,
+# validates what was installed and makes the Debian package.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -13,9 +14,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 
 echo "== Normal build"
-scripts/build.sh build
-(cd build && ctest --output-on-failure --parallel "$(nproc)")
+scripts/build.sh build-tests -DTREKORA_BUILD_TESTS=ON
+(cd build-tests && ctest --output-on-failure --parallel "$(nproc)")
+
+echo "== Installed tree and Debian package"
+scripts/check-install.sh build-tests
 
 echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
-scripts/build.sh build-sanitize -DTREKORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+scripts/build.sh build-sanitize -DTREKORA_BUILD_TESTS=ON -DTREKORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 (cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)")

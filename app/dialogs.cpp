@@ -3,53 +3,54 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-namespace Dialogs {
+#include <utility>
 
-namespace {
-MessageHandler &installedMessageHandler()
+void Dialogs::showMessage(MessageKind kind, QWidget *parent, const QString &title, const QString &text) const
 {
-    static MessageHandler handler;
-    return handler;
-}
-
-FileHandler &installedFileHandler()
-{
-    static FileHandler handler;
-    return handler;
-}
-} // namespace
-
-void showMessage(MessageKind kind, QWidget *parent, const QString &title, const QString &text)
-{
-    if (const MessageHandler &handler = installedMessageHandler()) {
-        handler(MessageRequest{parent, kind, title, text});
+    if (messageHandler) {
+        messageHandler(MessageRequest{parent, kind, title, text});
         return;
     }
-    if (kind == MessageKind::Warning)
+    switch (kind) {
+    case MessageKind::Warning:
         QMessageBox::warning(parent, title, text, QMessageBox::Ok);
-    else
+        break;
+    case MessageKind::Information:
         QMessageBox::information(parent, title, text, QMessageBox::Ok);
+        break;
+    case MessageKind::About:
+        QMessageBox::about(parent, title, text);
+        break;
+    }
 }
 
-QString getOpenFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter)
+bool Dialogs::ask(QWidget *parent, const QString &title, const QString &text) const
 {
-    if (const FileHandler &handler = installedFileHandler())
-        return handler(FileRequest{parent, caption, directory, filter});
+    if (questionHandler)
+        return questionHandler(MessageRequest{parent, MessageKind::Warning, title, text});
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+QString Dialogs::getOpenFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                 const QString &filter) const
+{
+    if (fileHandler)
+        return fileHandler(FileRequest{parent, caption, directory, filter});
     return QFileDialog::getOpenFileName(parent, caption, directory, filter);
 }
 
-MessageHandler setMessageHandler(MessageHandler handler)
+Dialogs::MessageHandler Dialogs::setMessageHandler(MessageHandler handler)
 {
-    MessageHandler previous = std::move(installedMessageHandler());
-    installedMessageHandler() = std::move(handler);
-    return previous;
+    return std::exchange(messageHandler, std::move(handler));
 }
 
-FileHandler setFileHandler(FileHandler handler)
+Dialogs::FileHandler Dialogs::setFileHandler(FileHandler handler)
 {
-    FileHandler previous = std::move(installedFileHandler());
-    installedFileHandler() = std::move(handler);
-    return previous;
+    return std::exchange(fileHandler, std::move(handler));
 }
 
-} // namespace Dialogs
+Dialogs::QuestionHandler Dialogs::setQuestionHandler(QuestionHandler handler)
+{
+    return std::exchange(questionHandler, std::move(handler));
+}

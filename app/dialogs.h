@@ -6,41 +6,53 @@
 class QWidget;
 
 // The window's modal dialogs go through here, so that tests can answer them in place of a
-// user instead of hunting for modal widgets with timers.
-namespace Dialogs {
-
-enum class MessageKind { Warning, Information };
-
-struct MessageRequest
+// user instead of hunting for modal widgets with timers. Each window owns its own.
+class Dialogs
 {
-    QWidget *parent = nullptr;
-    MessageKind kind = MessageKind::Warning;
-    QString title;
-    QString text;
+public:
+    enum class MessageKind { Warning, Information, About };
+
+    struct MessageRequest
+    {
+        QWidget *parent = nullptr;
+        MessageKind kind = MessageKind::Warning;
+        QString title;
+        QString text;
+    };
+
+    struct FileRequest
+    {
+        QWidget *parent = nullptr;
+        QString caption;
+        QString directory;
+        QString filter;
+    };
+
+    using MessageHandler = std::function<void(const MessageRequest &request)>;
+    using FileHandler = std::function<QString(const FileRequest &request)>;
+    // Answers true for Yes.
+    using QuestionHandler = std::function<bool(const MessageRequest &request)>;
+
+    // A modal box with one Ok button (QMessageBox::warning, ::information or ::about by kind), or
+    // the installed handler.
+    void showMessage(MessageKind kind, QWidget *parent, const QString &title, const QString &text) const;
+
+    // QFileDialog::getOpenFileName without selected-filter output or options, or the installed
+    // handler's answer. A cancelled dialog answers an empty path.
+    QString getOpenFileName(QWidget *parent, const QString &caption, const QString &directory,
+                            const QString &filter) const;
+
+    // A Yes/No box (QMessageBox::question, No by default), or the installed handler's answer.
+    bool ask(QWidget *parent, const QString &title, const QString &text) const;
+
+    // Each installs a handler in place of the real dialog and returns the previous one;
+    // an empty handler brings the real dialog back.
+    MessageHandler setMessageHandler(MessageHandler handler);
+    FileHandler setFileHandler(FileHandler handler);
+    QuestionHandler setQuestionHandler(QuestionHandler handler);
+
+private:
+    MessageHandler messageHandler;
+    FileHandler fileHandler;
+    QuestionHandler questionHandler;
 };
-
-struct FileRequest
-{
-    QWidget *parent = nullptr;
-    QString caption;
-    QString directory;
-    QString filter;
-};
-
-using MessageHandler = std::function<void(const MessageRequest &request)>;
-using FileHandler = std::function<QString(const FileRequest &request)>;
-
-// A modal box with one Ok button (QMessageBox::warning or ::information by kind), or the
-// installed handler.
-void showMessage(MessageKind kind, QWidget *parent, const QString &title, const QString &text);
-
-// QFileDialog::getOpenFileName without selected-filter output or options, or the installed
-// handler's answer. A cancelled dialog answers an empty path.
-QString getOpenFileName(QWidget *parent, const QString &caption, const QString &directory, const QString &filter);
-
-// Each installs a handler in place of the real dialog and returns the previous one;
-// an empty handler brings the real dialog back.
-MessageHandler setMessageHandler(MessageHandler handler);
-FileHandler setFileHandler(FileHandler handler);
-
-} // namespace Dialogs

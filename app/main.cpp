@@ -1,7 +1,8 @@
 #include "app/displaycheck.h"
-#include "app/trekoragui.h"
+#include "app/mainwindow.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -13,7 +14,12 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(argc, argv);
-    trekoraGui window;
+    // The window's remembered folder and geometry are kept under these names.
+    QCoreApplication::setOrganizationName(QStringLiteral("Trekora"));
+    QCoreApplication::setApplicationName(QStringLiteral("Trekora Utility"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TREKORA_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/org.trekora.Utility.png")));
+    MainWindow window;
     window.show();
     return application.exec();
 }

@@ -1,10 +1,13 @@
-// Import benchmark: time and peak memory of reading a realistic 5001-cache Pocket Query and
-// building its image (trekora-cli image, the path Download takes), next to gpsbabel reading
-// the same file. Each run is a fresh child process; figures are medians.
+// Import benchmark: time and peak memory of reading a Pocket Query and building its image
+// (trekora-cli image, the path Download takes), next to gpsbabel reading the same file and a
+// bare expat walk of it, the practical limit. Each run is a fresh child process; the three
+// programs take turns, and the figures are medians. Three files, every time: a generated
+// 5001-cache query with five logs per cache, one with long descriptions, and the largest fixture.
 
 #include "tests/pocketquery/pocketquerywriter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -23,9 +26,11 @@ namespace {
 
 constexpr int kDefaultRuns = 5;
 constexpr int kBenchmarkCaches = 5001;
-constexpr int kDescriptionLength = 2200;
-constexpr int kLogsPerCache = 5;
-constexpr int kLogLength = 300;
+
+// Targets of the import against the other two.
+constexpr double kTargetToGpsbabel = 0.3;
+constexpr double kTargetToExpat = 1.5;
+constexpr double kTargetMemoryToGpsbabel = 0.1;
 
 struct Measurement
 {
@@ -79,34 +84,71 @@ T median(std::vector<T> values)
     return values[values.size() / 2];
 }
 
-struct Summary
+struct Program
 {
-    double seconds = 0.0;
-    double cpuSeconds = 0.0;
-    long peakKilobytes = 0;
+    const char *label;
+    QStringList command;   // %1 stands for the Pocket Query
+    std::vector<Measurement> runs;
+
+    double cpu() const { return median(collect(&Measurement::cpuSeconds)); }
+    double wall() const { return median(collect(&Measurement::seconds)); }
+    long peakKilobytes() const { return median(collect(&Measurement::peakKilobytes)); }
+
+    template<typename T>
+    std::vector<T> collect(T Measurement::*field) const
+    {
+        std::vector<T> values;
+        for (const Measurement &run : runs)
+            values.push_back(run.*field);
+        return values;
+    }
 };
 
-bool measureRuns(const char *label, const QStringList &command, int runs, Summary *summary)
+struct Input
 {
-    std::vector<double> times;
-    std::vector<double> cpuTimes;
-    std::vector<long> peaks;
-    for (int run = 0; run < runs; ++run) {
-        const Measurement m = measure(command);
-        if (!m.succeeded) {
-            std::fprintf(stderr, "%s failed: %s\n", label, qPrintable(command.join(QLatin1Char(' '))));
-            return false;
-        }
-        times.push_back(m.seconds);
-        cpuTimes.push_back(m.cpuSeconds);
-        peaks.push_back(m.peakKilobytes);
+    QString label;
+    QString path;
+};
+
+bool writeGenerated(const QString &path, int descriptionLength, int logsPerCache, int logLength)
+{
+    PocketQueryOptions options;
+    options.caches = kBenchmarkCaches;
+    options.name = QStringLiteral("Benchmark query");
+    options.descriptionLength = descriptionLength;
+    options.logsPerCache = logsPerCache;
+    options.logLength = logLength;
+    return writePocketQuery(path, options);
+}
+
+QString largestFixture(const QString &folder)
+{
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.gpx")}, QDir::Files, QDir::Size);
+    return files.isEmpty() ? QString() : files.first().filePath();
+}
+
+QStringList withInput(const QStringList &command, const QString &input)
+{
+    QStringList filled;
+    for (const QString &part : command)
+        filled << (part == QLatin1String("%1") ? input : part);
+    return filled;
+}
+
+void printSummary(const Input &input, const std::vector<Program> &programs)
+{
+    std::printf("\n%s: %s, %.1f MB\n", qPrintable(input.label), qPrintable(QFileInfo(input.path).fileName()),
+                QFileInfo(input.path).size() / 1e6);
+    for (const Program &program : programs) {
+        std::printf("  %-24s median cpu %6.3f s   wall %6.3f s   peak memory %7.1f MiB\n", program.label,
+                    program.cpu(), program.wall(), program.peakKilobytes() / 1024.0);
     }
-    summary->seconds = median(times);
-    summary->cpuSeconds = median(cpuTimes);
-    summary->peakKilobytes = median(peaks);
-    std::printf("%-24s median wall %6.3f s   cpu %6.3f s   peak memory %7.1f MiB   (%d runs)\n", label,
-                summary->seconds, summary->cpuSeconds, summary->peakKilobytes / 1024.0, runs);
-    return true;
+    const Program &ours = programs[0];
+    for (size_t i = 1; i < programs.size(); ++i) {
+        const Program &other = programs[i];
+        std::printf("  import / %-15s cpu %.2f   wall %.2f   peak memory %.2f\n", other.label, ours.cpu() / other.cpu(),
+                    ours.wall() / other.wall(), double(ours.peakKilobytes()) / double(other.peakKilobytes()));
+    }
 }
 
 } // namespace
@@ -116,61 +158,80 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QLatin1String("--help"))) {
-        std::printf("Usage: import_benchmark [RUNS] [--cli PATH] [--keep FILE.gpx]\n"
-                    "Generates a 5001-cache Pocket Query and reports time and peak memory of\n"
-                    "trekora-cli image and of gpsbabel (when installed) on it; medians of RUNS (default %d).\n"
-                    "  --keep FILE.gpx   write the generated Pocket Query there and keep it\n",
-                    kDefaultRuns);
+        std::printf("Usage: import_benchmark [RUNS] [--cli PATH] [--fixtures DIR]\n"
+                    "Times trekora-cli image, gpsbabel (when installed) and a bare expat walk on three\n"
+                    "Pocket Queries, in turns; medians of RUNS (default %d). Targets: import cpu at most\n"
+                    "%.1f x gpsbabel's and %.1f x the expat walk's, peak memory at most %.1f x gpsbabel's.\n",
+                    kDefaultRuns, kTargetToGpsbabel, kTargetToExpat, kTargetMemoryToGpsbabel);
         return 0;
     }
     int runs = kDefaultRuns;
     QString cliPath = QStringLiteral(TREKORA_BINARY_DIR "/cli/trekora-cli");
-    QTemporaryDir scratch;
-    QString input = scratch.filePath(QStringLiteral("benchmark.gpx"));
+    QString fixtures = QStringLiteral(TREKORA_FIXTURES_DIR "/pocketquery");
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--cli") && i + 1 < arguments.size())
             cliPath = arguments[++i];
-        else if (arguments[i] == QLatin1String("--keep") && i + 1 < arguments.size())
-            input = arguments[++i];
+        else if (arguments[i] == QLatin1String("--fixtures") && i + 1 < arguments.size())
+            fixtures = arguments[++i];
         else if (arguments[i].toInt() > 0)
             runs = arguments[i].toInt();
     }
-    if (!QFileInfo(cliPath).isExecutable()) {
-        std::fprintf(stderr, "trekora-cli not found at %s (build the trekora-cli target)\n", qPrintable(cliPath));
-        return 1;
+    const QString expatWalk = QStringLiteral(TREKORA_BINARY_DIR "/bench/expat_walk");
+    for (const QString &program : {cliPath, expatWalk}) {
+        if (!QFileInfo(program).isExecutable()) {
+            std::fprintf(stderr, "%s not found (build the trekora-cli and expat_walk targets)\n", qPrintable(program));
+            return 1;
+        }
     }
 
-    PocketQueryOptions options;
-    options.caches = kBenchmarkCaches;
-    options.name = QStringLiteral("Benchmark query");
-    options.descriptionLength = kDescriptionLength;
-    options.logsPerCache = kLogsPerCache;
-    options.logLength = kLogLength;
-    if (!writePocketQuery(input, options)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(input));
+    QTemporaryDir scratch;
+    std::vector<Input> inputs{{QStringLiteral("5001 caches, five logs each"), scratch.filePath(QStringLiteral("logs.gpx"))},
+                              {QStringLiteral("5001 caches, long descriptions"),
+                               scratch.filePath(QStringLiteral("descriptions.gpx"))}};
+    if (!writeGenerated(inputs[0].path, 2200, 5, 300) || !writeGenerated(inputs[1].path, 12000, 1, 300)) {
+        std::fprintf(stderr, "cannot write the generated Pocket Queries in %s\n", qPrintable(scratch.path()));
         return 1;
     }
-    std::printf("Pocket Query: %d caches, %.1f MB\n", kBenchmarkCaches, QFileInfo(input).size() / 1e6);
+    const QString fixture = largestFixture(fixtures);
+    if (fixture.isEmpty())
+        std::printf("No fixtures in %s: the largest fixture is left out\n", qPrintable(fixtures));
+    else
+        inputs.push_back({QStringLiteral("largest fixture"), fixture});
 
-    Summary ours;
-    if (!measureRuns("trekora-cli image", {cliPath, QStringLiteral("image"), input, QStringLiteral("-o"),
-                                           scratch.filePath(QStringLiteral("image.bin"))},
-                     runs, &ours))
-        return 1;
-
+    const QString image = scratch.filePath(QStringLiteral("image.bin"));
+    std::vector<Program> programTemplate{
+        {"trekora-cli image", {cliPath, QStringLiteral("image"), QStringLiteral("%1"), QStringLiteral("-o"), image}, {}},
+        {"expat walk", {expatWalk, QStringLiteral("%1")}, {}}};
     const QString gpsbabel = QStandardPaths::findExecutable(QStringLiteral("gpsbabel"));
     if (gpsbabel.isEmpty()) {
-        std::printf("gpsbabel is not installed: no comparison\n");
-        return 0;
+        std::printf("gpsbabel is not installed: no comparison with it\n");
+    } else {
+        programTemplate.push_back({"gpsbabel gpx -> unicsv",
+                                   {gpsbabel, QStringLiteral("-i"), QStringLiteral("gpx"), QStringLiteral("-f"),
+                                    QStringLiteral("%1"), QStringLiteral("-o"), QStringLiteral("unicsv"),
+                                    QStringLiteral("-F"), QStringLiteral("/dev/null")},
+                                   {}});
     }
-    Summary theirs;
-    if (!measureRuns("gpsbabel gpx -> unicsv", {gpsbabel, QStringLiteral("-i"), QStringLiteral("gpx"), QStringLiteral("-f"),
-                                                 input, QStringLiteral("-o"), QStringLiteral("unicsv"),
-                                                 QStringLiteral("-F"), QStringLiteral("/dev/null")},
-                     runs, &theirs))
-        return 1;
-    std::printf("ratio to gpsbabel: wall %.2f, cpu %.2f (target at most 0.50); peak memory %.2f (target at most 0.25)\n",
-                ours.seconds / theirs.seconds, ours.cpuSeconds / theirs.cpuSeconds,
-                double(ours.peakKilobytes) / double(theirs.peakKilobytes));
+    std::vector<std::vector<Program>> results(inputs.size(), programTemplate);
+
+    // Turns: every program on every file once per round, so that a busy moment hits all alike.
+    for (int run = 0; run < runs; ++run) {
+        for (size_t file = 0; file < inputs.size(); ++file) {
+            for (Program &program : results[file]) {
+                const Measurement m = measure(withInput(program.command, inputs[file].path));
+                if (!m.succeeded) {
+                    std::fprintf(stderr, "%s failed on %s\n", program.label, qPrintable(inputs[file].path));
+                    return 1;
+                }
+                program.runs.push_back(m);
+            }
+        }
+    }
+
+    std::printf("Medians of %d runs each. Targets: import cpu at most %.1f x gpsbabel's and %.1f x the expat "
+                "walk's; peak memory at most %.1f x gpsbabel's.\n",
+                runs, kTargetToGpsbabel, kTargetToExpat, kTargetMemoryToGpsbabel);
+    for (size_t file = 0; file < inputs.size(); ++file)
+        printSummary(inputs[file], results[file]);
     return 0;
 }

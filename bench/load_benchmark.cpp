@@ -4,8 +4,8 @@
 //
 // Usage: load_benchmark [BUILD_DIR]   (default: the build this program belongs to)
 
-#include "device/queryprotocol.h"
-#include "loader/programmingplan.h"
+#include "device/versionquery.h"
+#include "loader/programmingpace.h"
 #include "tests/pocketquery/pocketquerywriter.h"
 
 #include <QCoreApplication>
@@ -127,14 +127,22 @@ int main(int argc, char *argv[])
     QElapsedTimer wall;
     wall.start();
     load.start(cliPath, {"load", gpxPath});
+    // The clock stops at the run's result line: the pause and the versions read after a
+    // load are not part of it.
+    QByteArray printed;
+    double wallMs = -1;
+    while (wallMs < 0 && load.waitForReadyRead(kLoadTimeoutMs)) {
+        printed += load.readAllStandardOutput();
+        if (printed.contains("Flash Programming Done."))
+            wallMs = wall.nsecsElapsed() / 1e6;
+    }
     const bool finished = load.waitForFinished(kLoadTimeoutMs);
-    const double wallMs = wall.nsecsElapsed() / 1e6;
 
     simulator.terminate();
     if (!simulator.waitForFinished(kSimStartTimeoutMs) || simulator.exitCode() != 0)
         return fail(QStringLiteral("the simulator did not stop cleanly: ") + simulator.readAllStandardError());
-    const QString output = QString::fromLocal8Bit(load.readAllStandardOutput()).trimmed();
-    if (!finished || load.exitCode() != 0)
+    const QString output = QString::fromLocal8Bit(printed + load.readAllStandardOutput()).trimmed();
+    if (!finished || load.exitCode() != 0 || wallMs < 0)
         return fail(QStringLiteral("the load failed: ") + output);
 
     const LineTime line = lineTimeOf(QString::fromLocal8Bit(simulator.readAllStandardError()));

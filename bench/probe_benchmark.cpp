@@ -1,10 +1,10 @@
-// Time of one probe (CTrekLoader::createSession) against the in-process virtual receiver.
+// Time of one probe (ReceiverWorker::probe) against the in-process virtual receiver.
 // Waits and read time-outs are virtual there, so the wall time is the program's own share;
 // the virtual time is what the receiver's protocol makes a real probe wait.
 
 #include "device/discovery.h"
-#include "loader/ctrekloader.h"
-#include "loader/ctreksession.h"
+#include "loader/receiverworker.h"
+#include "sim/simserialbackend.h"
 #include "sim/virtualreceiver.h"
 
 #include <QCoreApplication>
@@ -43,6 +43,17 @@ struct Measurement
     QString status;
 };
 
+SerialPortDescription virtualBridgePort()
+{
+    SerialPortDescription port;
+    port.portName = QString::fromLatin1(VirtualReceiver::kPortName);
+    port.systemLocation = QStringLiteral("/dev/") + port.portName;
+    port.hasIdentifiers = true;
+    port.vendorId = kBridgeVendorId;
+    port.productId = kBridgeProductId;
+    return port;
+}
+
 Measurement measure(const Scenario &scenario)
 {
     ReceiverConfig config;
@@ -54,18 +65,25 @@ Measurement measure(const Scenario &scenario)
     for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer listing;
         listing.start();
-        QStringList ports;
-        listCandidatePorts(ports);
+        presentSerialPorts();
         discoveryMs.push_back(double(listing.nsecsElapsed()) / 1e6);
 
         VirtualReceiver receiver(config);
-        CTrekLoader loader;
+        // Found as a real receiver is: by its bridge's USB identity in the system's port list.
+        qunsetenv(kPortEnvironmentVariable);
+        const PortSource portsWithReceiver = [] {
+            QList<SerialPortDescription> ports = presentSerialPorts();
+            ports.append(virtualBridgePort());
+            return ports;
+        };
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), portsWithReceiver);
+        QObject::connect(&worker, &ReceiverWorker::probed,
+                         [&result](const ReceiverReport &report) { result.status = report.status; });
         QElapsedTimer timer;
         timer.start();
-        loader.createSession();
+        worker.probe();
         wallMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         result.virtualMs = receiver.elapsedMilliseconds();
-        result.status = loader.currentSession()->statusText();
     }
     std::sort(wallMs.begin(), wallMs.end());
     result.medianMs = wallMs[wallMs.size() / 2];
@@ -79,7 +97,7 @@ Measurement measure(const Scenario &scenario)
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    std::printf("Probe (createSession) against the virtual receiver, %d rounds each\n", kRounds);
+    std::printf("Probe (ReceiverWorker::probe) against the virtual receiver, %d rounds each\n", kRounds);
     std::printf("%-22s %12s %12s %14s %12s %14s %12s  %s\n", "scenario", "own median", "own max",
                 "port listing", "rest", "protocol waits", "virtual", "status");
     bool withinTarget = true;
@@ -90,8 +108,8 @@ int main(int argc, char *argv[])
                     m.medianMs, m.maximumMs, m.discoveryMs, m.medianMs - m.discoveryMs, scenario.mandatedWaitMs,
                     static_cast<long long>(m.virtualMs), qPrintable(m.status));
     }
-    std::printf("own: wall time of createSession (waits and time-outs are virtual)\n"
-                "port listing: the system's serial port list alone, which the probe includes\n"
+    std::printf("own: wall time of the probe (waits and time-outs are virtual)\n"
+                "port listing: the system's serial port list alone, which the probe includes once\n"
                 "rest: own minus port listing\n"
                 "virtual: the waits plus the read time-outs of unanswered requests\n");
     std::printf("Target: own share under %.0f ms per probe: %s\n", kOwnShareTargetMs,

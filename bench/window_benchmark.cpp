@@ -1,20 +1,24 @@
-// How long the window's event loop stays blocked while Download writes its chunks: the headless
-// window programs a generated 5001-cache Pocket Query into the in-process virtual receiver, and
-// a 1 ms timer measures the gaps between its own ticks.
+// How long the window's event loop stays blocked in each phase of its work: start-up with a
+// receiver that never answers, Refresh Handy Info, the import of a generated 5001-cache Pocket
+// Query, the preparation of the flash (pgrmInit), the chunks, and the refresh after the run.
+// A 1 ms timer on the GUI thread measures the gaps between its own ticks; the longest gap of a
+// phase is the longest time the window could not answer in it.
 //
-// The in-process receiver answers at once and its waits are virtual, so the figures are the
-// program's own share; the line time a real receiver adds is printed beside them.
+// Every wait of the worker sleeps for real: the silent receiver's read time-outs run out on the
+// clock, and the in-process virtual receiver is paced by real sleeps besides its virtual clock,
+// so each phase lasts about as long as on a real line.
 
-#include "app/dialogs.h"
-#include "app/trekoragui.h"
-#include "loader/ctrekloader.h"
+#include "app/mainwindow.h"
+#include "device/serialbackend.h"
+#include "device/wait.h"
+#include "sim/simserialbackend.h"
 #include "sim/virtualreceiver.h"
+#include "tests/app/mainwindowprobe.h"
 #include "tests/pocketquery/pocketquerywriter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,109 +26,125 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
 constexpr int kCaches = 5001;
 constexpr int kTickMs = 1;
-constexpr int kRunTimeoutMs = 10 * 60 * 1000;
+constexpr int kPhaseTimeoutMs = 5 * 60 * 1000;
 constexpr double kTargetMs = 50.0;
+constexpr char kSilentPortName[] = "silent-receiver";
 
-// One chunk on the line: the program request (1024 data bytes and its framing) out, the
-// ACK and the status reply back, 10 bits a byte at the flash rate.
-constexpr int kChunkRequestBytes = 1036;
-constexpr int kChunkReplyBytes = 10;
-constexpr int kBitsPerByte = 10;
-
-double chunkLineTimeMs()
+// A port that opens and takes every byte but never answers: each read lasts its whole time-out.
+class SilentPort : public SerialBackend
 {
-    return double(kChunkRequestBytes + kChunkReplyBytes) * kBitsPerByte * 1000.0
-           / CTrekLoader::kFlashBaudRate;
-}
+public:
+    bool open(const QString &) override { return opened = true; }
+    bool configure(qint32) override { return true; }
+    bool setBaudRate(qint32) override { return true; }
+    bool setDataTerminalReady(bool) override { return true; }
+    bool setRequestToSend(bool) override { return true; }
+    bool purge() override { return true; }
+    qint64 write(const char *, qint64 count) override { return count; }
+    qint64 read(char *, qint64, int, int totalMs) override
+    {
+        sleepMilliseconds(totalMs);
+        return 0;
+    }
+    void close() override { opened = false; }
+    bool isOpen() const override { return opened; }
 
-template <typename Widget>
-Widget *child(QWidget &window, const char *name)
-{
-    return window.findChild<Widget *>(QString::fromLatin1(name));
-}
-
-struct RunFigures
-{
-    std::vector<double> gapsMs;        // between consecutive ticks while chunks were written
-    std::vector<double> chunkGapsMs;   // the gaps in which a chunk was written
-    int chunks = 0;
-    int mostChunksInOneGap = 0;
-    double startMs = 0;           // the Download click: import, image and session start
-    double runMs = 0;             // from the click's return to the end text
-    QString endText;
-    QStringList messages;
+private:
+    bool opened = false;
 };
 
-double longest(const std::vector<double> &values)
+struct PhaseFigures
 {
-    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-}
+    const char *name;
+    double longestBlockMs = 0;
+    double durationMs = 0;
+    int ticks = 0;
+    bool timedOut = false;
+};
 
-double median(std::vector<double> values)
+// Runs action, then the event loop until done() holds, and measures the gaps between the ticks of
+// a 1 ms timer. The first gap runs from the start of the action, so the action's own time counts.
+PhaseFigures measure(const char *name, const std::function<void()> &action, const std::function<bool()> &done)
 {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-RunFigures measureDownload(trekoraGui &window, const QString &gpxPath)
-{
-    RunFigures figures;
-    Dialogs::setFileHandler([&gpxPath](const Dialogs::FileRequest &) { return gpxPath; });
-    Dialogs::setMessageHandler([&figures](const Dialogs::MessageRequest &request) {
-        figures.messages << request.text;
-    });
-    child<QPushButton>(window, "button_SelectFile")->click();
-
-    QProgressBar *bar = child<QProgressBar>(window, "progressBar_1");
-    int chunksInGap = 0;
-    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&figures, &chunksInGap, bar](int value) {
-        if (value >= bar->minimum()) {
-            ++figures.chunks;
-            ++chunksInGap;
-        }
-    });
-    const QString upgrading = QStringLiteral("Database upgrading...   Please wait, this may take a few minutes!");
-    QLabel *info = child<QLabel>(window, "label_HandyInfoText");
-
+    PhaseFigures figures{name};
     QElapsedTimer clock;
     clock.start();
-    child<QPushButton>(window, "button_Download")->click();
-    figures.startMs = double(clock.nsecsElapsed()) / 1e6;
+    action();
 
     QEventLoop loop;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(kTickMs);
-    qint64 lastTickNs = clock.nsecsElapsed();
-    const qint64 runStartNs = lastTickNs;
+    qint64 lastTickNs = 0;
     QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
         const qint64 now = clock.nsecsElapsed();
-        const double gapMs = double(now - lastTickNs) / 1e6;
-        figures.gapsMs.push_back(gapMs);
-        if (chunksInGap > 0)
-            figures.chunkGapsMs.push_back(gapMs);
-        figures.mostChunksInOneGap = std::max(figures.mostChunksInOneGap, chunksInGap);
-        chunksInGap = 0;
+        figures.longestBlockMs = std::max(figures.longestBlockMs, double(now - lastTickNs) / 1e6);
         lastTickNs = now;
-        if (info->text() != upgrading)
+        ++figures.ticks;
+        if (done())
             loop.quit();
     });
-    QTimer::singleShot(kRunTimeoutMs, &loop, &QEventLoop::quit);
-    if (info->text() == upgrading) {
-        ticker.start();
-        loop.exec();
-    }
-    figures.runMs = double(clock.nsecsElapsed() - runStartNs) / 1e6;
-    figures.endText = info->text();
-    Dialogs::setFileHandler(Dialogs::FileHandler());
-    Dialogs::setMessageHandler(Dialogs::MessageHandler());
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, [&] {
+        figures.timedOut = true;
+        loop.quit();
+    });
+    ticker.start();
+    timeout.start(kPhaseTimeoutMs);
+    loop.exec();
+    figures.durationMs = double(clock.nsecsElapsed()) / 1e6;
+    return figures;
+}
+
+void print(const PhaseFigures &figures)
+{
+    std::printf("%-38s longest block %7.1f ms   (phase %8.1f ms, %6d ticks)%s\n", figures.name,
+                figures.longestBlockMs, figures.durationMs, figures.ticks, figures.timedOut ? "  TIMED OUT" : "");
+}
+
+// Start-up against a receiver that never answers: the window must be up at once while the probe
+// runs its time-outs and its restart-and-retry.
+PhaseFigures measureSilentStartUp()
+{
+    const QByteArray previousPort = qgetenv("TREKORA_PORT");
+    const bool hadPort = qEnvironmentVariableIsSet("TREKORA_PORT");
+    qputenv("TREKORA_PORT", kSilentPortName);
+    SilentPort port;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<MainWindowProbe> probe;
+    QElapsedTimer clock;
+    double shownMs = 0;
+    double loadingUntilMs = 0;
+    const PhaseFigures figures = measure(
+        "start-up, receiver silent",
+        [&] {
+            clock.start();
+            window = std::make_unique<MainWindow>(std::make_unique<ReceiverWorker>(port, sleepMilliseconds));
+            probe = std::make_unique<MainWindowProbe>(*window);
+            window->show();
+            shownMs = double(clock.nsecsElapsed()) / 1e6;
+        },
+        [&] {
+            if (probe->ui().label_HandyInfoText->text() == QLatin1String("Loading..."))
+                loadingUntilMs = double(clock.nsecsElapsed()) / 1e6;
+            return probe->settled();
+        });
+    print(figures);
+    std::printf("  window built and shown in %.1f ms; \"Loading...\" up until %.1f ms; then: %s\n", shownMs,
+                loadingUntilMs, qPrintable(probe->ui().label_HandyInfoText->text()));
+    window.reset();
+    if (hadPort)
+        qputenv("TREKORA_PORT", previousPort);
+    else
+        qunsetenv("TREKORA_PORT");
     return figures;
 }
 } // namespace
@@ -143,36 +163,51 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    VirtualReceiver receiver;
-    trekoraGui window;
-    const RunFigures figures = measureDownload(window, gpxPath);
+    std::printf("Longest event-loop block of the window per phase (a %d ms timer on the GUI thread)\n", kTickMs);
+    std::vector<PhaseFigures> phases;
+    phases.push_back(measureSilentStartUp());
 
-    std::printf("Download of a generated %d-cache Pocket Query into the in-process virtual receiver\n", kCaches);
-    for (const QString &message : figures.messages)
+    VirtualReceiver receiver;
+    const WaitFunction virtualWait = receiver.waitFunction();
+    const WaitFunction realisticWait = [virtualWait](int milliseconds) {
+        sleepMilliseconds(milliseconds);
+        virtualWait(milliseconds);
+    };
+    MainWindow window(std::make_unique<ReceiverWorker>(receiver.serialBackend(), realisticWait));
+    const MainWindowProbe probe(window);
+    QStringList messages;
+    probe.dialogs().setMessageHandler([&messages](const Dialogs::MessageRequest &request) { messages << request.text; });
+    probe.dialogs().setFileHandler([&gpxPath](const Dialogs::FileRequest &) { return gpxPath; });
+    QProgressBar *bar = probe.ui().progressBar_1;
+    const auto settled = [&probe] { return probe.settled(); };
+    const auto nothing = [] {};
+
+    phases.push_back(measure("start-up, receiver answering", [&window] { window.show(); }, settled));
+    print(phases.back());
+    phases.push_back(measure("Refresh Handy Info", [&probe] { probe.ui().button_refreshHandyInfo->click(); }, settled));
+    print(phases.back());
+
+    probe.ui().button_SelectFile->click();
+    phases.push_back(measure(
+        "import of 5001 caches", [&probe] { probe.ui().button_Download->click(); },
+        [&probe] { return probe.state() != MainWindow::State::Importing; }));
+    print(phases.back());
+    phases.push_back(measure("pgrmInit (boot switch, burner, erase)", nothing,
+                             [&] { return bar->value() >= 1 || probe.settled(); }));
+    print(phases.back());
+    phases.push_back(measure("chunks", nothing, settled));
+    print(phases.back());
+    std::printf("  end text: %s; chunks: %d\n", qPrintable(probe.ui().label_HandyInfoText->text()), bar->maximum());
+    phases.push_back(measure(
+        "refresh 4 s after the run", nothing,
+        [&] { return probe.state() == MainWindow::State::Idle && !probe.ui().label_firmware->text().isEmpty(); }));
+    print(phases.back());
+
+    for (const QString &message : messages)
         std::printf("dialog: %s\n", qPrintable(message));
-    std::printf("end text: %s\n", qPrintable(figures.endText));
-    std::printf("chunks written: %d (%d expected for the image)\n", figures.chunks,
-                int(window.findChild<QProgressBar *>(QStringLiteral("progressBar_1"))->maximum()));
-    std::printf("Download click (import, image, session start, erase): %.1f ms blocked once\n",
-                figures.startMs);
-    std::printf("chunk phase: %.1f ms wall, %zu ticks of a %d ms timer\n", figures.runMs,
-                figures.gapsMs.size(), kTickMs);
-    std::printf("event loop blocked while chunks were written: longest gap %.3f ms, median gap %.3f ms\n",
-                longest(figures.gapsMs), median(figures.gapsMs));
-    std::printf("  gaps holding a chunk: longest %.3f ms (the last one also verifies and ends the session),"
-                " median %.3f ms\n",
-                longest(figures.chunkGapsMs), median(figures.chunkGapsMs));
-    std::printf("  most chunks written in one gap: %d\n", figures.mostChunksInOneGap);
-    std::printf("  (the in-process receiver does not emulate line time: these are the program's own share,\n"
-                "   on a shared machine, so scheduling delays are in them too)\n");
-    std::printf("line time of one chunk at %d bit/s: %d bytes out + %d back, %d bits a byte = %.1f ms\n",
-                int(CTrekLoader::kFlashBaudRate), kChunkRequestBytes, kChunkReplyBytes, kBitsPerByte,
-                chunkLineTimeMs());
-    const double realBlockMs = longest(figures.chunkGapsMs) + chunkLineTimeMs();
-    std::printf("longest block on a real line (own share + line time): about %.1f ms\n", realBlockMs);
-    std::printf("receiver's virtual time (waits and time-outs): %lld ms\n",
-                static_cast<long long>(receiver.elapsedMilliseconds()));
-    std::printf("Target: no block holds more than one chunk's exchange (about %.0f ms): %s\n", kTargetMs,
-                figures.mostChunksInOneGap <= 1 ? "met" : "NOT met");
+    const bool met = std::all_of(phases.begin(), phases.end(), [](const PhaseFigures &figures) {
+        return !figures.timedOut && figures.longestBlockMs <= kTargetMs;
+    });
+    std::printf("Target: no phase blocks the event loop for more than %.0f ms: %s\n", kTargetMs, met ? "met" : "NOT met");
     return 0;
 }

@@ -2,10 +2,12 @@
 
 #include <QStringList>
 
-// Each command of trekora-cli takes the arguments after its name and returns the exit status.
-using CliCommandFunction = int (*)(const QStringList &arguments);
+struct CliContext;
 
-int runImageCommand(const QStringList &arguments);
-int runInfoCommand(const QStringList &arguments);
-int runPortsCommand(const QStringList &arguments);
-int runLoadCommand(const QStringList &arguments);
+// Each command of trekora-cli takes the arguments after its name and returns the exit status.
+using CliCommandFunction = int (*)(const QStringList &arguments, const CliContext &context);
+
+int runImageCommand(const QStringList &arguments, const CliContext &context);
+int runInfoCommand(const QStringList &arguments, const CliContext &context);
+int runPortsCommand(const QStringList &arguments, const CliContext &context);
+int runLoadCommand(const QStringList &arguments, const CliContext &context);

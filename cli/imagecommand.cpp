@@ -1,14 +1,16 @@
 // trekora-cli image: the cache database image that Download would program, written to a file.
 
 #include "cli/clicommands.h"
-#include "cli/downloadimport.h"
-#include "pocketquery/pocketqueryimport.h"
+#include "cli/clicontext.h"
+#include "cli/clioutput.h"
+#include "cli/commandarguments.h"
+#include "cli/fileidentity.h"
+#include "cli/imagesummary.h"
+#include "loader/downloadimport.h"
 
-#include <QFile>
+#include <QCommandLineParser>
+#include <QSaveFile>
 #include <QString>
-
-#include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -17,78 +19,64 @@ constexpr int kExitWriteFailed = 1;
 constexpr int kExitBadInput = 2;
 
 const char kImageUsage[] =
-    "Usage: trekora-cli image IN.gpx -o OUT.bin [--fifo]\n"
+    "Usage: trekora-cli image IN.gpx|IN.zip -o OUT.bin [--fifo]\n"
     "Reads a Pocket Query as Download does and writes the receiver's cache database image\n"
     "(the exact bytes Download would program) to OUT.bin.\n"
-    "  -o OUT.bin   the image file to write\n"
+    "  -o OUT.bin   the image file to write; never the Pocket Query itself, under any name\n"
     "  --fifo       keep the caches in file order (at most 20), as \"Display by order in file\"\n"
     "Without a date in the file the image carries today's date, as in the window.\n"
-    "Exit status: 0 written, 1 the image file could not be written, 2 bad input\n"
-    "(the file's problem is printed with the window's text).\n";
+    "OUT.bin is replaced only by a whole image: a write that fails leaves it as it was.\n"
+    "Exit status: 0 written, 1 the image file could not be written or is the Pocket Query,\n"
+    "2 bad input (the file's problem is printed with the window's text).\n";
 
-struct ImageArguments
+// Replaces the file at path with the image in one step: a failed write leaves no part of it.
+bool writeImageFile(const QString &path, const QByteArray &image, const CliContext &context)
 {
-    QString inputPath;
-    QString outputPath;
-    bool fifoOrder = false;
-};
-
-bool parseImageArguments(const QStringList &arguments, ImageArguments *parsed)
-{
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (argument == QLatin1String("--fifo")) {
-            parsed->fifoOrder = true;
-        } else if (argument == QLatin1String("-o") && i + 1 < arguments.size() && parsed->outputPath.isEmpty()) {
-            parsed->outputPath = arguments.at(++i);
-        } else if (argument.startsWith(QLatin1Char('-')) || !parsed->inputPath.isEmpty()) {
-            return false;
-        } else {
-            parsed->inputPath = argument;
-        }
-    }
-    return !parsed->inputPath.isEmpty() && !parsed->outputPath.isEmpty();
-}
-
-bool writeImageFile(const QString &path, const unsigned char *image, qint32 length)
-{
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (file.write(reinterpret_cast<const char *>(image), length) == length && file.flush())
-            return true;
-    }
-    const QString reason = file.errorString();
-    // A partial image must not pass for a good one.
-    if (file.isOpen())
-        file.remove();
-    printTextLine(stderr, QStringLiteral("trekora-cli: cannot write the image file %1: %2").arg(path, reason));
+    QSaveFile file(path);
+    // Unbuffered, so that a failing write is seen here: commit() does not notice one that
+    // happens while it flushes a buffer, and would put an empty or cut file in place.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(image) == image.size() && file.commit())
+        return true;
+    printTextLine(context.err,
+                  QStringLiteral("trekora-cli: cannot write the image file %1: %2").arg(path, file.errorString()));
     return false;
 }
 
 } // namespace
 
-int runImageCommand(const QStringList &arguments)
+int runImageCommand(const QStringList &arguments, const CliContext &context)
 {
-    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
-        std::fputs(kImageUsage, stdout);
-        return kExitDone;
+    QCommandLineParser parser;
+    const QCommandLineOption output(QStringLiteral("o"), QString(), QStringLiteral("OUT.bin"));
+    const QCommandLineOption fifo(QStringLiteral("fifo"));
+    parser.addOptions({output, fifo});
+    if (const std::optional<int> ended = parseCommandArguments(parser, arguments, kImageUsage, context))
+        return *ended;
+    const QStringList inputs = parser.positionalArguments();
+    const QStringList outputs = parser.values(output);
+    if (inputs.size() != 1 || outputs.size() != 1 || inputs.first().isEmpty() || outputs.first().isEmpty()) {
+        std::fputs(kImageUsage, context.err);
+        return kExitUsage;
     }
-    ImageArguments parsed;
-    if (!parseImageArguments(arguments, &parsed)) {
-        std::fputs(kImageUsage, stderr);
-        return kExitBadInput;
+    const QString &inputPath = inputs.first();
+    const QString &outputPath = outputs.first();
+    const bool fifoOrder = parser.isSet(fifo);
+
+    if (sameExistingFile(inputPath, outputPath)) {
+        printTextLine(context.err, QStringLiteral("trekora-cli: the image file %1 is the Pocket Query %2 itself; "
+                                                  "give -o another file")
+                                       .arg(outputPath, inputPath));
+        return kExitWriteFailed;
     }
 
-    auto database = std::make_unique<CacheDatabase>();
-    const DownloadImport imported = importForDownload(parsed.inputPath, parsed.fifoOrder, *database);
-    for (const QString &message : imported.messages)
-        printTextLine(stderr, message);
-    if (!imported.imageBuilt)
+    const DownloadImport imported = importForDownload(inputPath, fifoOrder);
+    printImportMessages(context.err, imported);
+    if (!imported.imageBuilt())
         return kExitBadInput;
-    if (!writeImageFile(parsed.outputPath, database->image, imported.imageLength))
+    if (!writeImageFile(outputPath, imported.image, context))
         return kExitWriteFailed;
 
-    std::printf("%d caches loaded, %d dropped by the limit of %d, image %d bytes\n", imported.cachesLoaded,
-                imported.cachesInFile - imported.cachesLoaded, cacheLimit(parsed.fifoOrder), imported.imageLength);
+    printTextLine(context.out, imageSummaryText(imported.cachesLoaded, imported.cachesInFile, cacheLimit(fifoOrder),
+                                                imported.image.size()));
     return kExitDone;
 }

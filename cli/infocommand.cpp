@@ -1,46 +1,56 @@
 // trekora-cli info: probes the receiver the way the window does and prints what it found.
 
 #include "cli/clicommands.h"
-#include "loader/ctrekloader.h"
-#include "loader/ctreksession.h"
+#include "cli/clicontext.h"
+#include "cli/clioutput.h"
+#include "cli/commandarguments.h"
+#include "cli/unclaimedbridgenote.h"
+#include "cli/workerreplies.h"
 
-#include <QTextStream>
-
-#include <cstdio>
+#include <QCommandLineParser>
+#include <QJsonObject>
 
 namespace {
 constexpr int kExitVersionsRead = 0;
 constexpr int kExitVersionsUnknown = 1;
-constexpr int kExitUsage = 2;
 
 const char kInfoUsage[] =
-    "Usage: trekora-cli info\n"
+    "Usage: trekora-cli info [--json]\n"
     "Finds the receiver as the window does, reads its firmware and database versions and\n"
     "prints three lines: the status, the firmware version and the database version.\n"
+    "A receiver that does not answer is restarted into its firmware and asked again a second\n"
+    "later; when no port was found there is nothing to restart and no second try.\n"
+    "  --json   print one JSON object instead, for scripts: status, firmware, database,\n"
+    "           versionsKnown, portFound and outcome (\"versions-read\" or \"versions-unknown\")\n"
     "TREKORA_PORT names the receiver's port (a name or a device path) and skips the search.\n"
     "Exit status: 0 the versions were read, 1 they were not, 2 bad arguments.\n";
 } // namespace
 
-int runInfoCommand(const QStringList &arguments)
+int runInfoCommand(const QStringList &arguments, const CliContext &context)
 {
-    if (arguments == QStringList{QStringLiteral("--help")}) {
-        std::fputs(kInfoUsage, stdout);
-        return kExitVersionsRead;
-    }
-    if (!arguments.isEmpty()) {
-        std::fputs(kInfoUsage, stderr);
+    QCommandLineParser parser;
+    const QCommandLineOption json(QStringLiteral("json"));
+    parser.addOption(json);
+    if (const std::optional<int> ended = parseCommandArguments(parser, arguments, kInfoUsage, context))
+        return *ended;
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fputs(kInfoUsage, context.err);
         return kExitUsage;
     }
 
-    CTrekLoader loader;
-    loader.createSession();
-    const CTrekSession *session = loader.currentSession();
-    QTextStream out(stdout);
-    out << session->statusText() << '\n'
-        << session->firmwareText() << '\n'
-        << session->databaseText() << '\n';
-    out.flush();
-    const bool versionsRead = session->isVersionsKnown();
-    loader.closeSession();
-    return versionsRead ? kExitVersionsRead : kExitVersionsUnknown;
+    const std::unique_ptr<ReceiverWorker> worker = context.makeWorker();
+    const ReceiverReport report = probeReceiver(*worker);
+    if (!report.portFound)
+        noteUnclaimedBridge(context);
+    if (parser.isSet(json)) {
+        QJsonObject object = receiverReportJson(report);
+        object.insert(QStringLiteral("outcome"),
+                      report.versionsKnown ? QStringLiteral("versions-read") : QStringLiteral("versions-unknown"));
+        printJsonObject(context.out, object);
+    } else {
+        printTextLine(context.out, report.status);
+        printTextLine(context.out, report.firmware);
+        printTextLine(context.out, report.database);
+    }
+    return report.versionsKnown ? kExitVersionsRead : kExitVersionsUnknown;
 }

@@ -1,161 +1,181 @@
 // trekora-cli load: loads a Pocket Query into the receiver through the same import and the same
-// loader as the window's Download, with the same pacing between chunks.
+// worker as the window's Download, with the same pacing between chunks.
 
+#include "cli/chunkprogress.h"
 #include "cli/clicommands.h"
-#include "cli/downloadimport.h"
-#include "device/wait.h"
-#include "loader/ctrekloader.h"
-#include "loader/ctreksession.h"
-#include "loader/programmingplan.h"
+#include "cli/clicontext.h"
+#include "cli/clioutput.h"
+#include "cli/commandarguments.h"
+#include "cli/interruptwatch.h"
+#include "cli/unclaimedbridgenote.h"
+#include "cli/workerreplies.h"
+#include "loader/downloadimport.h"
+#include "loader/programmingpace.h"
+#include "loader/receiverworker.h"
 
-#include <QByteArray>
-#include <QCoreApplication>
+#include <QCommandLineParser>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
-
-#include <algorithm>
-#include <cstdio>
-#include <functional>
-#include <future>
-#include <memory>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitBadInput = 2;
-constexpr int kProgressBarWidth = 40;
-constexpr int kPercentStep = 10;   // a plain progress line every 10 % when stderr is not a terminal
+// What a shell reports for a program ended by Ctrl-C.
+constexpr int kExitInterrupted = 130;
 
 const char kLoadUsage[] =
-    "Usage: trekora-cli load IN.gpx [--fifo]\n"
+    "Usage: trekora-cli load IN.gpx|IN.zip [--fifo] [--json]\n"
     "Loads the caches of a Pocket Query into the receiver, as Download does in the window:\n"
-    "finds the receiver, builds the cache database image and writes it into the receiver's flash.\n"
+    "reads the file and builds the cache database image, finds the receiver and writes the\n"
+    "image into the receiver's flash. A file that cannot be loaded is reported before the\n"
+    "receiver is touched, and when no receiver is found nothing is written.\n"
+    "After a successful load it waits 4 seconds, as the window does, for the receiver to\n"
+    "restart into its firmware, then reads and prints its status and versions once more.\n"
     "  --fifo   keep the caches in file order (at most 20), as \"Display by order in file\"\n"
-    "Exit status: 0 loaded, 1 the receiver or the programming failed, 2 bad input.\n";
+    "  --json   print one JSON object instead of the lines on the output, for scripts: outcome\n"
+    "           (\"loaded\", \"bad-input\", \"no-receiver\", \"failed\" or \"interrupted\"), message,\n"
+    "           cachesInFile, cachesLoaded, overLimit, imageSize, receiver (status, firmware,\n"
+    "           database, versionsKnown, portFound), result and afterLoad (the receiver again);\n"
+    "           what was not reached is null\n"
+    "Ctrl-C or SIGTERM while the receiver is programmed ends the run before the next chunk,\n"
+    "as a failed run ends: the receiver is restarted into its firmware and the port released.\n"
+    "Its database is then incomplete: load again. A second Ctrl-C or SIGTERM exits at once\n"
+    "and leaves the receiver as it is.\n"
+    "Exit status: 0 loaded, 1 no receiver was found or the receiver or the programming failed,\n"
+    "2 bad input, 130 interrupted.\n";
 
-// Chunk progress on stderr: one redrawn bar on a terminal, a line per 10 % otherwise.
-class ChunkProgress
+QString interruptedText()
+{
+    return QStringLiteral("Interrupted: the receiver's database is incomplete; load again.");
+}
+
+struct ProgrammingRun
+{
+    LoadResult result;
+    QString text;
+};
+
+// Programs the image with the worker, the progress on the error stream. Ctrl-C and SIGTERM
+// cancel the run while it lasts.
+ProgrammingRun programImage(ReceiverWorker &worker, const QByteArray &image, const CliContext &context)
+{
+    ChunkProgress progress(chunkCountFor(static_cast<qint32>(image.size())), context.err,
+                           ChunkProgress::styleFor(context.err));
+    ProgrammingRun run;
+    const QMetaObject::Connection progressed =
+        QObject::connect(&worker, &ReceiverWorker::progress, [&progress](int done, int) { progress.update(done); });
+    const QMetaObject::Connection programmed = QObject::connect(
+        &worker, &ReceiverWorker::programmed, [&run](const LoadResult &result, const QString &text) {
+            run.result = result;
+            run.text = text;
+        });
+    {
+        const InterruptWatch watch([&worker] { worker.cancel(); },
+                                   [&progress, &context] {
+                                       progress.abandon();
+                                       printTextLine(context.err, interruptedText());
+                                   },
+                                   kExitInterrupted);
+        worker.program(image);
+    }
+    QObject::disconnect(progressed);
+    QObject::disconnect(programmed);
+    if (!run.result.ok())
+        progress.abandon();
+    return run;
+}
+
+// One load: the lines on the output as it goes, or the JSON object at its end.
+class LoadCommand
 {
 public:
-    explicit ChunkProgress(int total) : total(total), onTerminal(isatty(fileno(stderr)) == 1) {}
-
-    void update(int done)
+    LoadCommand(const CliContext &context, bool json)
+        : context(context), json(json)
     {
-        const int percent = total > 0 ? done * 100 / total : 100;
-        if (onTerminal) {
-            const int filled = total > 0 ? done * kProgressBarWidth / total : kProgressBarWidth;
-            std::fprintf(stderr, "\r[%s%s] %3d%% %d/%d chunks", QByteArray(filled, '#').constData(),
-                         QByteArray(kProgressBarWidth - filled, ' ').constData(), percent, done, total);
-            if (done == total)
-                std::fputc('\n', stderr);
-        } else if (percent >= nextPercent) {
-            std::fprintf(stderr, "Programming: %d%% (%d/%d chunks)\n", percent, done, total);
-            nextPercent = (percent / kPercentStep + 1) * kPercentStep;
-        }
-        std::fflush(stderr);
+        for (const char *key : {"message", "cachesInFile", "cachesLoaded", "overLimit", "imageSize", "receiver",
+                                "result", "afterLoad"})
+            summary.insert(QLatin1String(key), QJsonValue::Null);
     }
 
-    // Ends a bar that stopped short, so the next text starts on its own line.
-    void abandon()
+    int run(const QString &path, bool fifoOrder)
     {
-        if (onTerminal)
-            std::fputc('\n', stderr);
+        const DownloadImport imported = importForDownload(path, fifoOrder);
+        printImportMessages(context.err, imported);
+        if (imported.outcome.status != ImportStatus::Ready)
+            summary.insert(QStringLiteral("message"), imported.outcome.message);
+        if (!imported.imageBuilt())
+            return end("bad-input", kExitBadInput);
+        summary.insert(QStringLiteral("cachesInFile"), imported.cachesInFile);
+        summary.insert(QStringLiteral("cachesLoaded"), imported.cachesLoaded);
+        summary.insert(QStringLiteral("overLimit"), imported.overLimit);
+        summary.insert(QStringLiteral("imageSize"), imported.image.size());
+
+        const std::unique_ptr<ReceiverWorker> worker = context.makeWorker();
+        const ReceiverReport found = probeReceiver(*worker);
+        summary.insert(QStringLiteral("receiver"), receiverReportJson(found));
+        printLine(found.status);
+        if (!found.portFound) {
+            noteUnclaimedBridge(context);
+            return end("no-receiver", kExitFailed);
+        }
+
+        const ProgrammingRun programmed = programImage(*worker, imported.image, context);
+        summary.insert(QStringLiteral("result"), programmed.text);
+        printLine(programmed.text);
+        if (programmed.result.error == LoadError::UserCancel) {
+            printTextLine(context.err, interruptedText());
+            return end("interrupted", kExitInterrupted);
+        }
+        if (!programmed.result.ok())
+            return end("failed", kExitFailed);
+
+        // As the window does: the receiver is given time to restart, then asked again.
+        context.wait(kRefreshDelayMs);
+        const ReceiverReport after = probeReceiver(*worker);
+        summary.insert(QStringLiteral("afterLoad"), receiverReportJson(after));
+        printLine(after.status);
+        printLine(after.firmware);
+        printLine(after.database);
+        return end("loaded", kExitDone);
     }
 
 private:
-    int total;
-    bool onTerminal;
-    int nextPercent = kPercentStep;
-};
-
-struct LoadArguments
-{
-    QString inputPath;
-    bool fifoOrder = false;
-};
-
-bool parseLoadArguments(const QStringList &arguments, LoadArguments *parsed)
-{
-    for (const QString &argument : arguments) {
-        if (argument == QLatin1String("--fifo"))
-            parsed->fifoOrder = true;
-        else if (argument.startsWith('-') || !parsed->inputPath.isEmpty())
-            return false;
-        else
-            parsed->inputPath = argument;
+    void printLine(const QString &text)
+    {
+        if (!json)
+            printTextLine(context.out, text);
     }
-    return !parsed->inputPath.isEmpty();
-}
 
-// Ends a run after a stage: true when it succeeded, else prints the window's failure text.
-bool stagePassed(int code, const char *stage, const CTrekLoader &loader)
-{
-    if (code == CTrekLoader::kStageOk)
-        return true;
-    printTextLine(stdout, stageFailureText(code, QString::fromLatin1(stage), loader));
-    return false;
-}
-
-// pgrmInit, the chunks and pgrmCleanup, paced as the window paces them.
-bool programImage(CTrekLoader &loader, const unsigned char *image, qint32 size)
-{
-    if (!stagePassed(loader.pgrmInit(size, kCacheDatabaseImageType), "pgrmInit", loader))
-        return false;
-    waitMilliseconds(kFirstChunkDelayMs);
-
-    const int chunkTotal = chunkCountFor(size);
-    ChunkProgress progress(chunkTotal);
-    qint32 bytesSent = 0;
-    for (int chunk = 1; chunk <= chunkTotal; ++chunk) {
-        const qint32 length = std::min(kChunkSize, size - bytesSent);
-        if (!stagePassed(loader.pgrmFileChunk(length, bytesSent, image + bytesSent), "pgrmFileChunk", loader)) {
-            progress.abandon();
-            return false;
-        }
-        bytesSent += length;
-        progress.update(chunk);
-        if (chunk < chunkTotal)
-            waitMilliseconds(kChunkDelayMs);
+    int end(const char *outcome, int exitStatus)
+    {
+        summary.insert(QStringLiteral("outcome"), QLatin1String(outcome));
+        if (json)
+            printJsonObject(context.out, summary);
+        return exitStatus;
     }
-    return stagePassed(loader.pgrmCleanup(), "pgrmCleanup", loader);
-}
+
+    const CliContext &context;
+    const bool json;
+    QJsonObject summary;
+};
 
 } // namespace
 
-int runLoadCommand(const QStringList &arguments)
+int runLoadCommand(const QStringList &arguments, const CliContext &context)
 {
-    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
-        std::fputs(kLoadUsage, stdout);
-        return kExitDone;
+    QCommandLineParser parser;
+    const QCommandLineOption fifo(QStringLiteral("fifo"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    parser.addOptions({fifo, json});
+    if (const std::optional<int> ended = parseCommandArguments(parser, arguments, kLoadUsage, context))
+        return *ended;
+    const QStringList inputs = parser.positionalArguments();
+    if (inputs.size() != 1 || inputs.first().isEmpty()) {
+        std::fputs(kLoadUsage, context.err);
+        return kExitUsage;
     }
-    LoadArguments parsed;
-    if (!parseLoadArguments(arguments, &parsed)) {
-        std::fputs(kLoadUsage, stderr);
-        return kExitBadInput;
-    }
-
-    // The database object holds 5001 records: too big for the stack.
-    auto database = std::make_unique<CacheDatabase>();
-    // The import runs while the probe waits on the receiver; neither needs the other, and the
-    // database is touched by the import's thread alone until get() returns.
-    std::future<DownloadImport> import = std::async(std::launch::async, importForDownload,
-                                                    std::cref(parsed.inputPath), parsed.fifoOrder, std::ref(*database));
-
-    CTrekLoader loader;
-    loader.createSession();
-    printTextLine(stdout, loader.currentSession()->statusText());
-
-    const DownloadImport imported = import.get();
-    for (const QString &message : imported.messages)
-        printTextLine(stderr, message);
-    if (!imported.imageBuilt)
-        return kExitBadInput;
-
-    const bool loaded = programImage(loader, database->image, imported.imageLength);
-    if (loaded)
-        printTextLine(stdout, QCoreApplication::translate("trekoraGui", "Flash Programming Done."));
-    loader.closeSession();
-    return loaded ? kExitDone : kExitFailed;
+    return LoadCommand(context, parser.isSet(json)).run(inputs.first(), parser.isSet(fifo));
 }

@@ -1,15 +1,20 @@
 // trekora-cli ports: lists the serial ports and tells which one is the receiver's, and why a
-// port cannot be used when the user lacks the permission.
+// port cannot be used when the user lacks the permission or no port belongs to the bridge.
 
 #include "cli/clicommands.h"
+#include "cli/clicontext.h"
+#include "cli/commandarguments.h"
 #include "device/discovery.h"
+#include "device/unclaimedbridge.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTextStream>
 
 #include <cstdio>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -19,12 +24,12 @@
 namespace {
 constexpr int kExitReceiverFound = 0;
 constexpr int kExitNoReceiver = 1;
-constexpr int kExitUsage = 2;
 
 const char kPortsUsage[] =
     "Usage: trekora-cli ports\n"
     "Lists the serial ports, marks the one of the receiver's USB bridge (Silicon Labs CP210x,\n"
-    "10C4:EA60) and tells which ports you lack the permission to open.\n"
+    "10C4:EA60) and tells which ports you lack the permission to open. When the bridge is\n"
+    "plugged in but no serial port belongs to it, it says so and how to mend it.\n"
     "TREKORA_PORT names the receiver's port (a name or a device path) and skips the search.\n"
     "Exit status: 0 the receiver's port was found, 1 it was not, 2 bad arguments.\n";
 
@@ -56,24 +61,24 @@ bool namesSamePort(const QString &name, const QString &receiver, const QString &
 }
 } // namespace
 
-int runPortsCommand(const QStringList &arguments)
+int runPortsCommand(const QStringList &arguments, const CliContext &context)
 {
-    if (arguments == QStringList{QStringLiteral("--help")}) {
-        std::fputs(kPortsUsage, stdout);
-        return kExitReceiverFound;
-    }
-    if (!arguments.isEmpty()) {
-        std::fputs(kPortsUsage, stderr);
+    QCommandLineParser parser;
+    if (const std::optional<int> ended = parseCommandArguments(parser, arguments, kPortsUsage, context))
+        return *ended;
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fputs(kPortsUsage, context.err);
         return kExitUsage;
     }
 
-    QStringList candidates;
-    listCandidatePorts(candidates);
-    QString receiver;
-    const bool found = detectReceiverPort(receiver);
-    const QList<SerialPortDescription> present = presentSerialPorts();
+    // One listing serves the list, the search and the device paths.
+    const QList<SerialPortDescription> present = context.ports();
+    const QStringList candidates = sortedPortNames(present);
+    const std::optional<QString> foundPort = findReceiverPort([&present] { return present; });
+    const bool found = foundPort.has_value();
+    const QString receiver = foundPort.value_or(QString());
 
-    QTextStream out(stdout);
+    QTextStream out(context.out);
     bool permissionMissing = false;
     bool receiverListed = false;
     out << (candidates.isEmpty() ? "No serial ports found.\n" : "Serial ports:\n");
@@ -92,7 +97,9 @@ int runPortsCommand(const QStringList &arguments)
     }
 
     bool receiverExists = found;
-    if (!found) {
+    if (!found && context.bridgeUnclaimed(present)) {
+        out << "No receiver found.\n" << unclaimedBridgeAdvice() << '\n';
+    } else if (!found) {
         out << "No receiver found: no USB bridge 10C4:EA60 is attached.\n";
     } else {
         out << "Receiver port: " << receiver;

@@ -61,49 +61,58 @@ bool naturalPortNameLess(const QString &a, const QString &b)
     return a < b;
 }
 
-bool readHexIdentifier(const QString &path, quint16 &value)
+std::optional<quint16> readHexIdentifier(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return std::nullopt;
     bool ok = false;
     const uint parsed = file.readAll().trimmed().toUInt(&ok, 16);
     if (!ok || parsed > 0xFFFF)
-        return false;
-    value = static_cast<quint16>(parsed);
-    return true;
+        return std::nullopt;
+    return static_cast<quint16>(parsed);
 }
 
 bool isBridge(const SerialPortDescription &port)
 {
     return port.hasIdentifiers && port.vendorId == kBridgeVendorId && port.productId == kBridgeProductId;
 }
+
+// Why the port that TREKORA_PORT names is not taken; empty when it is.
+QString refusalOf(const QString &name, PortNameStatus status)
+{
+    switch (status) {
+    case PortNameStatus::SerialPort:
+        break;
+    case PortNameStatus::Missing:
+        return QStringLiteral("%1=%2 does not exist").arg(QLatin1String(kPortEnvironmentVariable), name);
+    case PortNameStatus::NotSerialPort:
+        return QStringLiteral("%1=%2 is not a serial port").arg(QLatin1String(kPortEnvironmentVariable), name);
+    }
+    return QString();
+}
 } // namespace
 
-bool readSysfsUsbIdentity(const QString &sysfsRoot, const QString &portName, quint16 &vendorId,
-                          quint16 &productId)
+std::optional<UsbIdentity> readSysfsUsbIdentity(const QString &sysfsRoot, const QString &portName)
 {
     const QString root = QFileInfo(sysfsRoot).canonicalFilePath();
     if (root.isEmpty() || portName.isEmpty() || portName.contains(QLatin1Char('/')))
-        return false;
+        return std::nullopt;
     QString folder =
         QFileInfo(sysfsRoot + QStringLiteral("/class/tty/") + portName + QStringLiteral("/device"))
             .canonicalFilePath();
     // The nearest folder with an idVendor is the USB device; hubs above it are not looked at.
     while (folder.startsWith(root + QLatin1Char('/'))) {
         if (QFileInfo::exists(folder + QStringLiteral("/idVendor"))) {
-            quint16 vendor = 0;
-            quint16 product = 0;
-            if (!readHexIdentifier(folder + QStringLiteral("/idVendor"), vendor)
-                || !readHexIdentifier(folder + QStringLiteral("/idProduct"), product))
-                return false;
-            vendorId = vendor;
-            productId = product;
-            return true;
+            const std::optional<quint16> vendor = readHexIdentifier(folder + QStringLiteral("/idVendor"));
+            const std::optional<quint16> product = readHexIdentifier(folder + QStringLiteral("/idProduct"));
+            if (!vendor || !product)
+                return std::nullopt;
+            return UsbIdentity{*vendor, *product};
         }
         folder = QFileInfo(folder).path();
     }
-    return false;
+    return std::nullopt;
 }
 
 QList<SerialPortDescription> presentSerialPorts()
@@ -120,61 +129,57 @@ QList<SerialPortDescription> presentSerialPorts()
             port.productId = info.productIdentifier();
         } else {
             // Without udevd the USB identity is still in sysfs.
-            port.hasIdentifiers = readSysfsUsbIdentity(QString::fromLatin1(kSysfsRoot), port.portName,
-                                                       port.vendorId, port.productId);
+            if (const std::optional<UsbIdentity> identity =
+                    readSysfsUsbIdentity(QString::fromLatin1(kSysfsRoot), port.portName)) {
+                port.hasIdentifiers = true;
+                port.vendorId = identity->vendorId;
+                port.productId = identity->productId;
+            }
         }
         ports.append(port);
     }
     return ports;
 }
 
-bool searchBridgePort(QStringList &list, const QList<SerialPortDescription> &ports)
+std::optional<QString> bridgePort(const QList<SerialPortDescription> &ports)
 {
     const auto bridge = std::find_if(ports.cbegin(), ports.cend(), isBridge);
     if (bridge == ports.cend())
-        return false;
-    list.append(bridge->portName);
-    return true;
+        return std::nullopt;
+    return bridge->portName;
 }
 
-bool searchBridgePort(QStringList &list)
+ReceiverPortSearch searchReceiverPort(const PortSource &source, const PortNameCheck &check)
 {
-    return searchBridgePort(list, presentSerialPorts());
-}
-
-bool detectReceiverPort(QString &name, const PortSource &source)
-{
-    QStringList found;
+    ReceiverPortSearch search;
     const QString chosen = qEnvironmentVariable(kPortEnvironmentVariable);
-    if (!chosen.isEmpty())
-        found.append(chosen);
-    else if (source)
-        searchBridgePort(found, source());
-    if (found.isEmpty()) {
-        qCDebug(lcDevice, "CNL: Auto device detect failed");
-        return false;
+    if (!chosen.isEmpty()) {
+        search.refusal = check ? refusalOf(chosen, check(chosen)) : QString();
+        if (search.refusal.isEmpty())
+            search.port = chosen;
+        else
+            qCDebug(lcDevice, "%s", qPrintable(search.refusal));
+    } else if (source) {
+        search.port = bridgePort(source());
     }
-    name = found.first();
-    qCDebug(lcDevice, "CNL: Auto device detect %6s", qPrintable(name));
-    return true;
+    if (!search.port) {
+        qCDebug(lcDevice, "CNL: Auto device detect failed");
+        return search;
+    }
+    qCDebug(lcDevice, "CNL: Auto device detect %6s", qPrintable(*search.port));
+    return search;
 }
 
-bool detectReceiverPort(QString &name)
+std::optional<QString> findReceiverPort(const PortSource &source)
 {
-    return detectReceiverPort(name, presentSerialPorts);
+    return searchReceiverPort(source, PortNameCheck()).port;
 }
 
-int listCandidatePorts(QStringList &list, const QList<SerialPortDescription> &ports)
+QStringList sortedPortNames(const QList<SerialPortDescription> &ports)
 {
     QStringList names;
     for (const SerialPortDescription &port : ports)
         names.append(port.portName);
     std::sort(names.begin(), names.end(), naturalPortNameLess);
-    list.append(names);
-    return 0;
-}
-
-int listCandidatePorts(QStringList &list)
-{
-    return listCandidatePorts(list, presentSerialPorts());
+    return names;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "device/serialbackend.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // USB identity of the receiver's CP210x bridge.
 constexpr quint16 kBridgeVendorId = 0x10C4;
@@ -22,25 +25,39 @@ struct SerialPortDescription
     quint16 productId = 0;
 };
 
-// Present serial ports with their USB identity, read from the system.
+// Present serial ports with their USB identity, read from the system (one listing per call).
 QList<SerialPortDescription> presentSerialPorts();
 using PortSource = std::function<QList<SerialPortDescription>()>;
 
 // USB identity of a tty read from sysfs below sysfsRoot (normally /sys), for ports that udev
-// has no properties for: the folder of the tty's device is resolved and walked up to the USB
-// device folder that holds idVendor and idProduct. On false the outputs are unchanged.
-bool readSysfsUsbIdentity(const QString &sysfsRoot, const QString &portName, quint16 &vendorId,
-                          quint16 &productId);
+// has no properties for. Empty when it cannot be read.
+struct UsbIdentity
+{
+    quint16 vendorId = 0;
+    quint16 productId = 0;
+};
+std::optional<UsbIdentity> readSysfsUsbIdentity(const QString &sysfsRoot, const QString &portName);
 
-// The first port of the list that belongs to the bridge, appended to list; false when none.
-bool searchBridgePort(QStringList &list);
-bool searchBridgePort(QStringList &list, const QList<SerialPortDescription> &ports);
-// TREKORA_PORT when set and not empty (a port name or a full device path), else
-// searchBridgePort; the source is asked only when the variable does not decide.
-// On false, name is unchanged.
-bool detectReceiverPort(QString &name);
-bool detectReceiverPort(QString &name, const PortSource &source);
-// Appends the present serial ports, in natural order (ttyS2 before ttyS10), to list.
-// Always returns 0.
-int listCandidatePorts(QStringList &list);
-int listCandidatePorts(QStringList &list, const QList<SerialPortDescription> &ports);
+// The first port of the list that belongs to the bridge.
+std::optional<QString> bridgePort(const QList<SerialPortDescription> &ports);
+
+// Looks at a port name without opening the port, as SerialLink::checkPortName does.
+using PortNameCheck = std::function<PortNameStatus(const QString &name)>;
+
+// What the search for the receiver's port found.
+struct ReceiverPortSearch
+{
+    std::optional<QString> port;
+    // Why TREKORA_PORT was not taken, in words for the user; empty when it was, or was not set.
+    QString refusal;
+};
+
+// TREKORA_PORT when set and not empty (a port name or a full device path) and check takes it,
+// else the bridge's port; the source is asked (once) only when the variable does not decide.
+// A TREKORA_PORT that check refuses finds no port: no other is looked for in its stead. An empty
+// check takes every name.
+ReceiverPortSearch searchReceiverPort(const PortSource &source, const PortNameCheck &check);
+// The same, with every TREKORA_PORT taken.
+std::optional<QString> findReceiverPort(const PortSource &source = presentSerialPorts);
+// The ports' names in natural order (ttyS2 before ttyS10).
+QStringList sortedPortNames(const QList<SerialPortDescription> &ports);

@@ -1,27 +1,66 @@
 #include "device/qserialbackend.h"
 
+#include "device/serialdevicecheck.h"
 #include "device/trace.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cerrno>
 #include <limits>
+
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
 
 namespace {
 int remainingOf(int limitMs, const QElapsedTimer &timer)
 {
     return static_cast<int>(std::max<qint64>(0, limitMs - timer.elapsed()));
 }
+
+// QSerialPort calls a port that another program holds a permission error, in its own words when
+// the other program holds the port's lock file, in the system's (EBUSY) when the device refuses
+// a second open because the first one made it exclusive.
+bool heldByAnotherProgram(const QSerialPort &port)
+{
+    if (port.error() != QSerialPort::PermissionError)
+        return false;
+    const QString reason = port.errorString();
+    return reason == QSerialPort::tr("Permission error while locking the device") || reason == qt_error_string(EBUSY);
+}
+
+// A device that went away (unplugged, or a pseudo-terminal whose other end closed) leaves its
+// descriptor hung up. QSerialPort reports that as a read error, sometimes with a stale reason,
+// so the descriptor itself is asked.
+bool hasHungUp(QSerialPort &port)
+{
+#ifdef Q_OS_UNIX
+    pollfd descriptor = {port.handle(), 0, 0};
+    return ::poll(&descriptor, 1, 0) > 0 && (descriptor.revents & (POLLHUP | POLLNVAL)) != 0;
+#else
+    Q_UNUSED(port);
+    return false;
+#endif
+}
 } // namespace
+
+QSerialBackend::QSerialBackend() = default;
+
+QSerialBackend::~QSerialBackend()
+{
+    close();
+}
 
 bool QSerialBackend::open(const QString &name)
 {
-    if (port.isOpen())
-        close();
+    close();
+    port = std::make_unique<QSerialPort>();
     // A full path is taken as it stands; on Unix a bare name means /dev/NAME.
-    port.setPortName(name);
-    if (!port.open(QIODevice::ReadWrite)) {
-        qCDebug(lcDevice, "serial: cannot open %s: %s", qPrintable(name), qPrintable(port.errorString()));
-        port.clearError();
+    port->setPortName(name);
+    if (!port->open(QIODevice::ReadWrite)) {
+        qCDebug(lcDevice, "serial: cannot open %s: %s", qPrintable(name), qPrintable(port->errorString()));
+        failure = heldByAnotherProgram(*port) ? BackendFailure::InUse : BackendFailure::Other;
+        port.reset();
         return false;
     }
     rememberLines();
@@ -30,20 +69,22 @@ bool QSerialBackend::open(const QString &name)
 
 void QSerialBackend::rememberLines()
 {
-    const QSerialPort::PinoutSignals lines = port.pinoutSignals();
-    linesKnown = port.error() == QSerialPort::NoError;
-    port.clearError();
+    const QSerialPort::PinoutSignals lines = port->pinoutSignals();
+    linesKnown = port->error() == QSerialPort::NoError;
+    port->clearError();
     foundDtr = linesKnown && lines.testFlag(QSerialPort::DataTerminalReadySignal);
     foundRts = linesKnown && lines.testFlag(QSerialPort::RequestToSendSignal);
 }
 
 bool QSerialBackend::configure(qint32 baudRate)
 {
-    const bool applied = port.setBaudRate(baudRate) && port.setDataBits(QSerialPort::Data8)
-        && port.setParity(QSerialPort::NoParity) && port.setStopBits(QSerialPort::OneStop)
-        && port.setFlowControl(QSerialPort::NoFlowControl);
+    if (!isOpen())
+        return false;
+    const bool applied = port->setBaudRate(baudRate) && port->setDataBits(QSerialPort::Data8)
+        && port->setParity(QSerialPort::NoParity) && port->setStopBits(QSerialPort::OneStop)
+        && port->setFlowControl(QSerialPort::NoFlowControl);
     if (!applied) {
-        port.clearError();
+        port->clearError();
         return false;
     }
     // Line requests fail on ports without modem lines (pseudo-terminals); the port stays usable.
@@ -54,9 +95,11 @@ bool QSerialBackend::configure(qint32 baudRate)
 
 bool QSerialBackend::setBaudRate(qint32 baudRate)
 {
-    if (port.setBaudRate(baudRate))
+    if (!isOpen())
+        return false;
+    if (port->setBaudRate(baudRate))
         return true;
-    port.clearError();
+    noteFailure();
     return false;
 }
 
@@ -72,53 +115,57 @@ bool QSerialBackend::setRequestToSend(bool high)
 
 bool QSerialBackend::setLine(bool (QSerialPort::*setter)(bool), bool high)
 {
-    if ((port.*setter)(high))
+    if (!isOpen())
+        return false;
+    if ((port.get()->*setter)(high))
         return true;
-    port.clearError();
+    port->clearError();
     return false;
 }
 
 bool QSerialBackend::purge()
 {
-    if (port.clear(QSerialPort::AllDirections))
+    if (!isOpen())
+        return false;
+    if (port->clear(QSerialPort::AllDirections))
         return true;
-    port.clearError();
+    port->clearError();
     return false;
 }
 
 qint64 QSerialBackend::write(const char *data, qint64 count)
 {
-    if (!port.isOpen())
+    if (!isOpen())
         return -1;
-    const qint64 queued = port.write(data, count);
+    const qint64 queued = port->write(data, count);
     if (queued < 0) {
-        port.clearError();
+        noteFailure();
         return -1;
     }
     const int limitMs = static_cast<int>(std::min<qint64>(
         std::numeric_limits<int>::max(), kWriteTimeoutConstantMs + kWriteTimeoutPerByteMs * count));
     QElapsedTimer timer;
     timer.start();
-    while (port.bytesToWrite() > 0) {
+    while (port->bytesToWrite() > 0) {
         const int remaining = remainingOf(limitMs, timer);
         if (remaining == 0)
             break;
-        if (!port.waitForBytesWritten(remaining)) {
+        if (!port->waitForBytesWritten(remaining)) {
             if (failedBeyondTimeout())
                 return -1;
             break;
         }
     }
     // What did not go out in time is dropped, so the count reported is what the line got.
-    const qint64 unsent = port.bytesToWrite();
+    const qint64 unsent = port->bytesToWrite();
     if (unsent > 0)
-        port.clear(QSerialPort::Output);
+        port->clear(QSerialPort::Output);
     return queued - unsent;
 }
 
 qint64 QSerialBackend::read(char *data, qint64 count, int intervalMs, int totalMs)
 {
-    if (!port.isOpen())
+    if (!isOpen())
         return -1;
     QElapsedTimer sinceCall;
     sinceCall.start();
@@ -126,10 +173,10 @@ qint64 QSerialBackend::read(char *data, qint64 count, int intervalMs, int totalM
     qint64 received = 0;
     while (received < count) {
         // waitForReadyRead does not count bytes already buffered, so take those first.
-        if (port.bytesAvailable() > 0) {
-            const qint64 got = port.read(data + received, count - received);
+        if (port->bytesAvailable() > 0) {
+            const qint64 got = port->read(data + received, count - received);
             if (got < 0) {
-                port.clearError();
+                noteFailure();
                 return -1;
             }
             received += got;
@@ -142,7 +189,7 @@ qint64 QSerialBackend::read(char *data, qint64 count, int intervalMs, int totalM
             remaining = std::min(remaining, remainingOf(intervalMs, sinceLastByte));
         if (remaining == 0)
             break;
-        if (!port.waitForReadyRead(remaining) && failedBeyondTimeout())
+        if (!port->waitForReadyRead(remaining) && failedBeyondTimeout())
             return -1;
     }
     return received;
@@ -150,27 +197,51 @@ qint64 QSerialBackend::read(char *data, qint64 count, int intervalMs, int totalM
 
 bool QSerialBackend::failedBeyondTimeout()
 {
-    // A time-out only ends the wait; the caller's limits decide what it means.
-    const QSerialPort::SerialPortError error = port.error();
-    port.clearError();
-    return error != QSerialPort::NoError && error != QSerialPort::TimeoutError;
+    // A time-out only ends the wait; the caller's limits decide what it means. A hung-up line
+    // may end it with no error at all.
+    const QSerialPort::SerialPortError error = port->error();
+    if (error == QSerialPort::TimeoutError || (error == QSerialPort::NoError && !hasHungUp(*port))) {
+        port->clearError();
+        return false;
+    }
+    noteFailure();
+    return true;
+}
+
+void QSerialBackend::noteFailure()
+{
+    const QSerialPort::SerialPortError error = port->error();
+    port->clearError();
+    const bool gone = error == QSerialPort::ResourceError || hasHungUp(*port);
+    failure = gone ? BackendFailure::Gone : BackendFailure::Other;
+    if (gone)
+        qCDebug(lcDevice, "serial: %s went away", qPrintable(port->portName()));
 }
 
 void QSerialBackend::close()
 {
-    if (!port.isOpen())
+    if (!isOpen())
         return;
     // Qt restores the termios settings itself; the modem lines are ours to hand back.
     if (linesKnown) {
         setLine(&QSerialPort::setDataTerminalReady, foundDtr);
         setLine(&QSerialPort::setRequestToSend, foundRts);
     }
-    port.close();
-    port.clearError();
+    port.reset();
     linesKnown = false;
 }
 
 bool QSerialBackend::isOpen() const
 {
-    return port.isOpen();
+    return port && port->isOpen();
+}
+
+BackendFailure QSerialBackend::lastFailure() const
+{
+    return failure;
+}
+
+PortNameStatus QSerialBackend::checkPortName(const QString &name) const
+{
+    return checkSerialPortName(name);
 }

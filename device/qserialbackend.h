@@ -4,10 +4,18 @@
 
 #include <QSerialPort>
 
-// The serial backend on QSerialPort: the one real ports go through.
+#include <memory>
+
+// The serial backend on QSerialPort: the one real ports go through. The QSerialPort is made
+// by open() and destroyed by close(), so it belongs to the thread that opens the port.
 class QSerialBackend final : public SerialBackend
 {
 public:
+    QSerialBackend();
+    ~QSerialBackend() override;
+    QSerialBackend(const QSerialBackend &) = delete;
+    QSerialBackend &operator=(const QSerialBackend &) = delete;
+
     // Bounds a write: all bytes must be out within this constant part plus the per-byte part.
     static constexpr int kWriteTimeoutConstantMs = 2000;
     static constexpr int kWriteTimeoutPerByteMs = 1;
@@ -22,15 +30,21 @@ public:
     qint64 read(char *data, qint64 count, int intervalMs, int totalMs) override;
     void close() override;
     bool isOpen() const override;
+    BackendFailure lastFailure() const override;
+    // Looks at the device the name leads to without opening it.
+    PortNameStatus checkPortName(const QString &name) const override;
 
 private:
     bool setLine(bool (QSerialPort::*setter)(bool), bool high);
     void rememberLines();
     bool failedBeyondTimeout();
+    // Takes the port's error, noting whether the device went away.
+    void noteFailure();
 
-    QSerialPort port;
+    std::unique_ptr<QSerialPort> port;   // only while open
     // DTR and RTS as found at open; pseudo-terminals have no modem lines to report.
     bool linesKnown = false;
     bool foundDtr = false;
     bool foundRts = false;
+    BackendFailure failure = BackendFailure::Other;
 };

@@ -3,7 +3,21 @@
 #include <QString>
 #include <QtGlobal>
 
-// What the serial layer needs from a port. The real implementation is built on QSerialPort;
+// Why the last failed open, read, write or rate change of a backend failed, as far as it can tell.
+enum class BackendFailure {
+    Other,
+    InUse,   // open: another program holds the port
+    Gone,    // the device went away while open (unplugged, or the far end of the line closed)
+};
+
+// What a port name leads to, looked at without opening the port.
+enum class PortNameStatus {
+    SerialPort,      // a serial port, or a name the backend cannot look at before opening it
+    Missing,         // nothing by that name
+    NotSerialPort,   // a directory, a regular file or a device of another kind
+};
+
+// What a serial link needs from a port. The real implementation is built on QSerialPort;
 // tests and the virtual receiver plug in their own so that no hardware is needed.
 class SerialBackend
 {
@@ -28,10 +42,9 @@ public:
     virtual qint64 read(char *data, qint64 count, int intervalMs, int totalMs) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
-};
 
-// The backend the serial layer uses. Defaults to the QSerialPort backend.
-SerialBackend *serialBackend();
-// Installs a backend (not owned); nullptr restores the QSerialPort backend. A port open on the
-// backend in use is closed first, so that no port is left with a backend that may go away.
-void setSerialBackend(SerialBackend *backend);
+    // Why the last failed call failed; a backend that cannot tell answers Other.
+    virtual BackendFailure lastFailure() const { return BackendFailure::Other; }
+    // Whether name leads to a serial port; a backend that cannot tell takes every name.
+    virtual PortNameStatus checkPortName(const QString &) const { return PortNameStatus::SerialPort; }
+};

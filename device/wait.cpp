@@ -2,27 +2,8 @@
 
 #include <QThread>
 
-namespace {
-WaitFunction &installedWait()
+void sleepMilliseconds(int milliseconds)
 {
-    static WaitFunction wait;
-    return wait;
-}
-} // namespace
-
-void waitMilliseconds(int milliseconds)
-{
-    if (milliseconds <= 0)
-        return;
-    if (const WaitFunction &wait = installedWait())
-        wait(milliseconds);
-    else
+    if (milliseconds > 0)
         QThread::msleep(static_cast<unsigned long>(milliseconds));
-}
-
-WaitFunction setWaitFunction(WaitFunction replacement)
-{
-    WaitFunction previous = std::move(installedWait());
-    installedWait() = std::move(replacement);
-    return previous;
 }

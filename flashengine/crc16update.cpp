@@ -18,11 +18,10 @@ constexpr std::array<quint16, 256> makeModbusTable()
 constexpr std::array<quint16, 256> kModbusTable = makeModbusTable();
 } // namespace
 
-int crc16Update(const unsigned char *data, quint32 count, quint16 crcIn, quint16 *crcOut)
+quint16 crc16Update(const unsigned char *data, quint32 count, quint16 crcIn)
 {
     quint16 crc = crcIn;
     for (quint32 i = 0; i < count; ++i)
         crc = static_cast<quint16>((crc >> 8) ^ kModbusTable[(crc ^ data[i]) & 0xFF]);
-    *crcOut = crc;
-    return 0;
+    return crc;
 }

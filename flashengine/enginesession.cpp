@@ -1,191 +1,185 @@
-#include "flashengine/chipsettings.h"
-#include "flashengine/enginetransport.h"
 #include "flashengine/flashengine.h"
+
+#include "flashengine/chipsettings.h"
+#include "flashengine/engineopcodes.h"
+#include "flashengine/enginetransport.h"
 #include "flashengine/programimages.h"
 
-#include "device/serialport.h"
+#include "device/seriallink.h"
 #include "device/trace.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
-enum Opcode : quint8 {
-    RateChange = 0x00,
-    BurnerPiece = 0x02,
-    BurnerPieceReply = 0x03,
-    BurnerStart = 0x04,
-    BurnerStartReply = 0x05,
-    EndSession = 0x22,
-    ShortPathSetup = 0x26,
-    ClockConfiguration = 0x28,
-    KindRequest = 0x2A,
-    VariantRequest = 0x2C,
-    IdentificationA = 0x2E,
-    IdentificationB = 0x30,
-};
-constexpr quint8 kRateChangeReply = 0x01;
-constexpr quint8 kBootPacketReply = '%';
-constexpr unsigned char kBootPacketMarker[] = {'$', 'S', 0x00};
+constexpr unsigned char kBootPacketTail[] = {'S', 0x00};   // after the opcode '$'
 constexpr int kBootPacketPadding = 4;
 constexpr quint16 kClockConfigurationValue = 1280;
 constexpr quint32 kBurnerPieceSize = 1280;
 
-bool replyIsExactly(quint8 opcode)
-{
-    return ReplyReader(opcode).complete();
-}
-
 // Sends a one-byte request and reads the one field of its reply.
 template <typename Field>
-bool askChip(quint8 opcode, Field (ReplyReader::*readField)(), Field *value)
+bool askChip(EngineTransport &transport, quint8 opcode, Field (ReplyReader::*readField)(), Field *value)
 {
-    if (!exchange(RequestBuilder(opcode)))
+    Field field{};
+    const auto readsField = [&field, opcode, readField](const EngineTransport &replied) {
+        ReplyReader reply(replied, replyOpcode(opcode));
+        field = (reply.*readField)();
+        return reply.complete();
+    };
+    if (!transport.exchange(RequestBuilder(transport, opcode), readsField))
         return false;
-    ReplyReader reply(opcode + 1);
-    *value = (reply.*readField)();
-    return reply.complete();
+    *value = field;
+    return true;
 }
 
-bool sendBootStub()
+// The boot loader hands over to the stub once it has taken the packet: it is sent again only
+// when refused. The reply carries the check byte of the stub as the chip received it.
+bool sendBootStub(EngineTransport &transport)
 {
     const ProgramImage &stub = bootStubImage();
-    RequestBuilder request(kBootPacketMarker[0]);
-    request.u8(kBootPacketMarker[1]).u8(kBootPacketMarker[2]).u32(stub.length)
+    RequestBuilder request(transport, EngineOpcode::BootPacket);
+    request.bytes(kBootPacketTail, sizeof kBootPacketTail).u32(stub.length)
         .bytes(stub.bytes, static_cast<int>(stub.length));
     for (int i = 0; i < kBootPacketPadding; ++i)
         request.u8(0);
-    if (!exchange(request))
-        return false;
-    ReplyReader reply(kBootPacketReply);
-    const bool stubIntact = reply.u8() == checkByte(stub.bytes, static_cast<int>(stub.length));
-    return reply.complete() && stubIntact;
+    quint8 receivedStubCheck = 0;
+    const auto readsCheck = [&receivedStubCheck](const EngineTransport &replied) {
+        ReplyReader reply(replied, replyOpcode(EngineOpcode::BootPacket));
+        receivedStubCheck = reply.u8();
+        return reply.complete();
+    };
+    return transport.exchange(request, readsCheck, Resend::IfRefused)
+           && receivedStubCheck == checkByte(stub.bytes, static_cast<int>(stub.length));
 }
 
-// Derives the reference clock once per process, from the chip's identification words.
-int deriveReferenceClock(quint8 variant)
-{
-    quint16 wordA = 0;
-    quint16 wordB = 0;
-    if (!askChip(IdentificationA, &ReplyReader::u16, &wordA)
-        || !askChip(IdentificationB, &ReplyReader::u16, &wordB))
-        return EngineExchangeFailed;
-    const quint32 clockHz = referenceClockFromWords(variant, wordA, wordB);
-    qCDebug(lcFlash) << "identification words" << Qt::hex << wordA << wordB << "clock"
-                     << Qt::dec << clockHz;
-    if (clockHz == 0 && variant == 0)
-        return EngineClockUnknown;
-    engineState().referenceClockHz = clockHz;
-    return EngineOk;
-}
-
-bool configureClock(quint8 variant, quint32 clockHz)
+bool configureClock(EngineTransport &transport, quint8 variant, quint32 clockHz)
 {
     ClockSettingBytes settings;
     if (!clockSettingBytes(variant, clockHz, &settings)) {
         qCDebug(lcFlash) << "no clock setting for variant" << variant << "at" << clockHz;
         return false;
     }
-    RequestBuilder request(ClockConfiguration);
+    RequestBuilder request(transport, EngineOpcode::ClockConfiguration);
     request.u16(kClockConfigurationValue).u8(clockSettingForm(variant))
         .bytes(settings.data(), static_cast<int>(settings.size()));
-    return exchange(request) && replyIsExactly(ClockConfiguration + 1);
+    return transport.exchange(request, replyIsExactly(replyOpcode(EngineOpcode::ClockConfiguration)));
 }
 
-// Identifies the chip and configures its clock: the steps before the rate change.
-int identifyChip()
-{
-    EngineState &state = engineState();
-    if (!askChip(KindRequest, &ReplyReader::u8, &state.chipKind))
-        return EngineExchangeFailed;
-    if (state.chipKind == kShortPathChipKind) {
-        const bool ok = exchange(RequestBuilder(ShortPathSetup).u8(0))
-                        && replyIsExactly(ShortPathSetup + 1);
-        return ok ? EngineOk : EngineExchangeFailed;
-    }
-    if (!askChip(VariantRequest, &ReplyReader::u8, &state.chipVariant))
-        return EngineExchangeFailed;
-    if (state.referenceClockHz == 0) {
-        const int derived = deriveReferenceClock(state.chipVariant);
-        if (derived != EngineOk)
-            return derived;
-    }
-    return configureClock(state.chipVariant, state.referenceClockHz) ? EngineOk
-                                                                      : EngineExchangeFailed;
-}
-
-bool changeRate(quint32 rate)
-{
-    quint16 divisor = 0;
-    if (rate > quint32(std::numeric_limits<qint32>::max())
-        || !rateDivisor(engineState().chipKind, rate, &divisor)) {
-        qCDebug(lcFlash) << "no divisor for rate" << rate;
-        return false;
-    }
-    if (!exchange(RequestBuilder(RateChange).u32(rate).u16(divisor))
-        || !replyIsExactly(kRateChangeReply))
-        return false;
-    return serialSetBaud(static_cast<qint32>(rate));
-}
-
+// Each piece names the offset it goes to, so a piece sent again lands where it did before; the
+// burner start hands the chip over to the burner, which would not know the request again.
 // The burner's replies carry more than their opcode; only the opcode is examined.
-bool replyStartsWith(quint8 opcode)
-{
-    return ReplyReader(opcode).valid();
-}
-
-bool uploadBurner()
+bool uploadBurner(EngineTransport &transport)
 {
     const ProgramImage &burner = burnerImage();
     for (quint32 offset = 0; offset < burner.length; offset += kBurnerPieceSize) {
         const quint32 pieceLength = std::min(kBurnerPieceSize, burner.length - offset);
-        RequestBuilder request(BurnerPiece);
+        RequestBuilder request(transport, EngineOpcode::BurnerPiece);
         request.u32(offset).bytes(burner.bytes + offset, static_cast<int>(pieceLength));
-        if (!exchange(request) || !replyStartsWith(BurnerPieceReply)) {
+        if (!transport.exchange(request, replyStartsWith(replyOpcode(EngineOpcode::BurnerPiece)))) {
             qCDebug(lcFlash) << "burner piece at" << offset << "refused";
             return false;
         }
     }
-    return exchange(RequestBuilder(BurnerStart).u32(0)) && replyStartsWith(BurnerStartReply);
+    return transport.exchange(RequestBuilder(transport, EngineOpcode::BurnerStart).u32(0),
+                              replyStartsWith(replyOpcode(EngineOpcode::BurnerStart)), Resend::IfRefused);
 }
-int startFailed(const char *step, int code)
+
+EngineError startFailed(const char *step, EngineError error)
 {
-    qCDebug(lcFlash) << "session start failed at" << step << "with" << code;
-    return code;
+    qCDebug(lcFlash) << "session start failed at" << step << "with" << int(error);
+    return error;
 }
 } // namespace
 
-int SiRFflashEngineEPStartSession(const QByteArray &portName, quint32 rate)
+FlashEngine::FlashEngine(SerialLink &link)
+    : transport(link)
 {
-    EngineState &state = engineState();
-    if (state.sessionOpen)
-        return EngineSessionAlreadyOpen;
-    if (!serialOpen(portName, kBootStubBaudRate))
-        return startFailed("port opening", EnginePortFailure);
-    if (!sendBootStub())
-        return startFailed("boot stub", EngineBootStubRejected);
-    const int identified = identifyChip();
-    if (identified != EngineOk)
-        return startFailed("chip identification", identified);
-    if (!changeRate(rate))
-        return startFailed("rate change", EnginePortFailure);
-    if (!uploadBurner())
-        return startFailed("burner upload", EngineBurnerFailed);
-    state.sessionOpen = true;
-    qCDebug(lcFlash) << "session open, chip kind" << state.chipKind << "variant"
-                     << state.chipVariant;
-    return EngineOk;
 }
 
-int SiRFflashEngineEPEndSession()
+// Derived once per engine, from the chip's identification words.
+EngineError FlashEngine::deriveReferenceClock()
 {
-    EngineState &state = engineState();
-    if (!state.sessionOpen)
-        return EngineNoSession;
+    quint16 wordA = 0;
+    quint16 wordB = 0;
+    if (!askChip(transport, EngineOpcode::IdentificationA, &ReplyReader::u16, &wordA)
+        || !askChip(transport, EngineOpcode::IdentificationB, &ReplyReader::u16, &wordB))
+        return EngineError::ExchangeFailed;
+    const quint32 derivedHz = referenceClockFromWords(variant, wordA, wordB);
+    qCDebug(lcFlash) << "identification words" << Qt::hex << wordA << wordB << "clock"
+                     << Qt::dec << derivedHz;
+    if (derivedHz == 0 && variant == 0)
+        return EngineError::ClockUnknown;
+    clockHz = derivedHz;
+    return EngineError::None;
+}
+
+EngineError FlashEngine::identifyChip()
+{
+    if (!askChip(transport, EngineOpcode::KindRequest, &ReplyReader::u8, &kind))
+        return EngineError::ExchangeFailed;
+    if (kind == kShortPathChipKind) {
+        const bool ok = transport.exchange(RequestBuilder(transport, EngineOpcode::ShortPathSetup).u8(0),
+                                           replyIsExactly(replyOpcode(EngineOpcode::ShortPathSetup)));
+        return ok ? EngineError::None : EngineError::ExchangeFailed;
+    }
+    if (!askChip(transport, EngineOpcode::VariantRequest, &ReplyReader::u8, &variant))
+        return EngineError::ExchangeFailed;
+    if (clockHz == 0) {
+        const EngineError derived = deriveReferenceClock();
+        if (derived != EngineError::None)
+            return derived;
+    }
+    return configureClock(transport, variant, clockHz) ? EngineError::None
+                                                       : EngineError::ExchangeFailed;
+}
+
+bool FlashEngine::changeRate(quint32 rate)
+{
+    // A rate with a divisor is below 49107000 bit/s, so it also fits the link's rate type.
+    quint16 divisor = 0;
+    if (!rateDivisor(kind, rate, &divisor)) {
+        qCDebug(lcFlash) << "no divisor for rate" << rate;
+        return false;
+    }
+    // The chip answers at the old rate and moves to the new one once the host has answered:
+    // after that a request again at the old rate would not be understood, so the rate change is
+    // sent again only when the chip refused it or gave no sign of it.
+    if (!transport.exchange(RequestBuilder(transport, EngineOpcode::RateChange).u32(rate).u16(divisor),
+                            replyIsExactly(replyOpcode(EngineOpcode::RateChange)), Resend::IfRefused))
+        return false;
+    return transport.serialLink().setRate(static_cast<qint32>(rate)) == SerialResult::Ok;
+}
+
+EngineError FlashEngine::startSession(const QString &portName, quint32 rate)
+{
+    if (sessionOpen)
+        return EngineError::SessionAlreadyOpen;
+    transport.resetRetries();
+    if (transport.serialLink().open(portName, kBootStubBaudRate) != SerialResult::Ok)
+        return startFailed("port opening", EngineError::PortFailure);
+    if (!sendBootStub(transport))
+        return startFailed("boot stub", EngineError::BootStubRejected);
+    const EngineError identified = identifyChip();
+    if (identified != EngineError::None)
+        return startFailed("chip identification", identified);
+    if (!changeRate(rate))
+        return startFailed("rate change", EngineError::PortFailure);
+    if (!uploadBurner(transport))
+        return startFailed("burner upload", EngineError::BurnerFailed);
+    sessionOpen = true;
+    qCDebug(lcFlash) << "session open, chip kind" << kind << "variant" << variant;
+    return EngineError::None;
+}
+
+EngineError FlashEngine::endSession()
+{
+    if (!sessionOpen)
+        return EngineError::NoSession;
     // The burner may already be gone; the port is closed all the same.
-    if (!exchange(RequestBuilder(EndSession)) || !replyIsExactly(EndSession + 1))
+    if (!transport.exchange(RequestBuilder(transport, EngineOpcode::EndSession),
+                            replyIsExactly(replyOpcode(EngineOpcode::EndSession)), Resend::IfRefused))
         qCDebug(lcFlash) << "end of session not confirmed";
-    serialClose();
-    state.sessionOpen = false;
-    return EngineOk;
+    transport.serialLink().close();
+    sessionOpen = false;
+    return EngineError::None;
 }

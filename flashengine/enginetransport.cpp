@@ -1,6 +1,6 @@
 #include "flashengine/enginetransport.h"
 
-#include "device/serialport.h"
+#include "device/seriallink.h"
 #include "device/trace.h"
 
 #include <cstring>
@@ -8,24 +8,75 @@
 namespace {
 constexpr int kLengthFieldSize = 2;
 
-bool readExactly(unsigned char *buffer, int count)
+bool linkLost(SerialResult result)
 {
-    int received = 0;
-    return serialRead(buffer, count, &received) == 1 && received == count;
+    return result == SerialResult::Disconnected || result == SerialResult::NotOpen;
 }
 
-bool writeExactly(const unsigned char *buffer, int count)
+const char *describe(AttemptOutcome outcome)
 {
-    int sent = 0;
-    return serialWrite(buffer, count, &sent) == 1 && sent == count;
+    switch (outcome) {
+    case AttemptOutcome::Done:
+        return "success";
+    case AttemptOutcome::NotSent:
+        return "a request not written whole";
+    case AttemptOutcome::Refused:
+        return "a NAK";
+    case AttemptOutcome::Unanswered:
+        return "no answer byte";
+    case AttemptOutcome::WrongAnswer:
+        return "an answer byte that is neither ACK nor NAK";
+    case AttemptOutcome::NoReply:
+        return "no reply";
+    case AttemptOutcome::ReplyCutShort:
+        return "a reply cut short";
+    case AttemptOutcome::ReplyTooLong:
+        return "a reply too long to hold";
+    case AttemptOutcome::ReplyDamaged:
+        return "a reply with a wrong check byte";
+    case AttemptOutcome::ReplyUnfit:
+        return "a reply of the wrong form";
+    case AttemptOutcome::AnswerNotSent:
+        return "an answer to the reply not written";
+    case AttemptOutcome::LinkLost:
+        return "the port going away";
+    }
+    return "?";
+}
+
+// Whether the chip may be waiting for the host's answer to a reply it began: the host wrote
+// none in the failed attempt, and bytes of a reply came, in the attempt or after it.
+bool answerOwed(AttemptOutcome failed, int discarded)
+{
+    switch (failed) {
+    case AttemptOutcome::ReplyCutShort:
+    case AttemptOutcome::ReplyTooLong:
+    case AttemptOutcome::AnswerNotSent:
+        return true;
+    case AttemptOutcome::NotSent:
+    case AttemptOutcome::Refused:
+    case AttemptOutcome::Unanswered:
+    case AttemptOutcome::WrongAnswer:
+    case AttemptOutcome::NoReply:
+        return discarded > 0;
+    case AttemptOutcome::Done:
+    case AttemptOutcome::ReplyDamaged:
+    case AttemptOutcome::ReplyUnfit:
+    case AttemptOutcome::LinkLost:
+        break;
+    }
+    return false;
+}
+
+// Whether a request that changes the chip's state may go out again: only when the chip refused
+// it or gave no sign of it, before and after the line was settled.
+bool chipDidNotTakeIt(AttemptOutcome failed, int discarded)
+{
+    const bool noSign = failed == AttemptOutcome::NotSent || failed == AttemptOutcome::Refused
+                        || failed == AttemptOutcome::Unanswered;
+    return noSign && discarded == 0;
 }
 } // namespace
-
-EngineState &engineState()
-{
-    static EngineState state;
-    return state;
-}
 
 unsigned char checkByte(const unsigned char *bytes, int count)
 {
@@ -35,72 +86,143 @@ unsigned char checkByte(const unsigned char *bytes, int count)
     return static_cast<unsigned char>(0x100 - (sum & 0xFF));
 }
 
-unsigned char *requestBody()
+ReplyCheck replyIsExactly(quint8 opcode)
 {
-    return engineState().packetBuffer.data() + kLengthFieldSize;
+    return [opcode](const EngineTransport &transport) { return ReplyReader(transport, opcode).complete(); };
 }
 
-const unsigned char *replyBody()
+ReplyCheck replyStartsWith(quint8 opcode)
 {
-    return engineState().packetBuffer.data();
+    return [opcode](const EngineTransport &transport) { return ReplyReader(transport, opcode).valid(); };
 }
 
-bool sendPacket(int bodyLength)
+EngineTransport::EngineTransport(SerialLink &link)
+    : link(link)
 {
-    if (bodyLength < 0 || bodyLength > kMaxRequestBodyLength)
-        return false;
-    unsigned char *packet = engineState().packetBuffer.data();
+}
+
+// bodyLength is that of a request that fit the buffer.
+AttemptOutcome EngineTransport::sendPacket(int bodyLength)
+{
+    unsigned char *packet = requestBuffer.data();
     packet[0] = static_cast<unsigned char>(bodyLength >> 8);
     packet[1] = static_cast<unsigned char>(bodyLength);
     const int checkedLength = kLengthFieldSize + bodyLength;
     packet[checkedLength] = checkByte(packet, checkedLength);
-    const int packetLength = checkedLength + 1;
-    if (!writeExactly(packet, packetLength)) {
+    const SerialResult written = link.write(packet, checkedLength + 1);
+    if (written != SerialResult::Ok) {
         qCDebug(lcFlash) << "packet write failed, opcode" << packet[kLengthFieldSize];
-        return false;
+        return linkLost(written) ? AttemptOutcome::LinkLost : AttemptOutcome::NotSent;
     }
     unsigned char answer = 0;
-    if (!readExactly(&answer, 1)) {
+    const SerialResult read = link.read(&answer, 1);
+    if (read != SerialResult::Ok) {
         qCDebug(lcFlash) << "no answer byte to opcode" << packet[kLengthFieldSize];
-        return false;
+        return linkLost(read) ? AttemptOutcome::LinkLost : AttemptOutcome::Unanswered;
     }
-    if (answer != kAck)
-        qCDebug(lcFlash) << "packet refused with" << Qt::hex << answer;
-    return answer == kAck;
+    if (answer == kAck)
+        return AttemptOutcome::Done;
+    qCDebug(lcFlash) << "packet refused with" << Qt::hex << answer;
+    return answer == kNak ? AttemptOutcome::Refused : AttemptOutcome::WrongAnswer;
 }
 
-bool receivePacket()
+AttemptOutcome EngineTransport::receivePacket()
 {
-    EngineState &state = engineState();
     unsigned char lengthBytes[kLengthFieldSize];
-    if (!readExactly(lengthBytes, kLengthFieldSize)) {
+    int received = 0;
+    const SerialResult header = link.read(lengthBytes, kLengthFieldSize, &received);
+    if (header != SerialResult::Ok) {
         qCDebug(lcFlash) << "no reply packet";
-        return false;
+        if (linkLost(header))
+            return AttemptOutcome::LinkLost;
+        return received == 0 ? AttemptOutcome::NoReply : AttemptOutcome::ReplyCutShort;
     }
     const int bodyLength = (lengthBytes[0] << 8) | lengthBytes[1];
     // A longer reply could not be held; it is refused before a single body byte is read.
     if (bodyLength > kMaxReplyBodyLength) {
         qCDebug(lcFlash) << "reply too long:" << bodyLength;
-        return false;
+        return AttemptOutcome::ReplyTooLong;
     }
-    unsigned char *body = state.packetBuffer.data();
-    if (!readExactly(body, bodyLength + 1)) {
+    unsigned char *body = replyBuffer.data();
+    const SerialResult read = link.read(body, bodyLength + 1);
+    if (read != SerialResult::Ok) {
         qCDebug(lcFlash) << "reply cut short, announced" << bodyLength;
-        return false;
+        return linkLost(read) ? AttemptOutcome::LinkLost : AttemptOutcome::ReplyCutShort;
     }
     unsigned int sum = lengthBytes[0] + lengthBytes[1];
     for (int i = 0; i <= bodyLength; ++i)
         sum += body[i];
     const unsigned char answer = (sum & 0xFF) == 0 ? kAck : kNak;
-    if (!writeExactly(&answer, 1))
-        return false;
-    state.replyLength = bodyLength;
-    if (answer != kAck)
-        qCDebug(lcFlash) << "reply with a wrong check byte refused";
-    return answer == kAck;
+    const SerialResult answered = link.write(&answer, 1);
+    if (answered != SerialResult::Ok)
+        return linkLost(answered) ? AttemptOutcome::LinkLost : AttemptOutcome::AnswerNotSent;
+    receivedLength = bodyLength;
+    if (answer == kAck)
+        return AttemptOutcome::Done;
+    qCDebug(lcFlash) << "reply with a wrong check byte refused";
+    return AttemptOutcome::ReplyDamaged;
 }
 
-RequestBuilder::RequestBuilder(quint8 opcode)
+AttemptOutcome EngineTransport::attempt(const RequestBuilder &request, const ReplyCheck &accepted)
+{
+    if (!request.fits())
+        return AttemptOutcome::NotSent;
+    const AttemptOutcome sent = sendPacket(request.length());
+    if (sent != AttemptOutcome::Done)
+        return sent;
+    const AttemptOutcome received = receivePacket();
+    if (received != AttemptOutcome::Done)
+        return received;
+    if (accepted && !accepted(*this)) {
+        qCDebug(lcFlash) << "reply to opcode" << request.opcode() << "not of the form expected";
+        return AttemptOutcome::ReplyUnfit;
+    }
+    return AttemptOutcome::Done;
+}
+
+bool EngineTransport::exchange(const RequestBuilder &request, const ReplyCheck &accepted, Resend resend)
+{
+    if (!request.fits())
+        return false;
+    for (int attempt = 1;; ++attempt) {
+        const AttemptOutcome outcome = this->attempt(request, accepted);
+        if (outcome == AttemptOutcome::Done)
+            return true;
+        if (outcome == AttemptOutcome::LinkLost)
+            return false;
+        // Settled after the last attempt too, so that the next request finds the chip listening.
+        const int discarded = settleLine(outcome);
+        if (discarded < 0 || attempt == kExchangeAttempts)
+            return false;
+        if (resend == Resend::IfRefused && !chipDidNotTakeIt(outcome, discarded)) {
+            qCDebug(lcFlash, "opcode 0x%02x not sent again: the chip may have taken it", request.opcode());
+            return false;
+        }
+        ++retryCount;
+        qCDebug(lcFlash, "retry %d of %d: opcode 0x%02x sent again after %s", attempt + 1, kExchangeAttempts,
+                request.opcode(), describe(outcome));
+    }
+}
+
+int EngineTransport::settleLine(AttemptOutcome failed)
+{
+    int discarded = 0;
+    if (linkLost(link.discardInput(&discarded)))
+        return -1;
+    if (discarded > 0)
+        qCDebug(lcFlash) << "dropped" << discarded << "bytes left on the line";
+    if (answerOwed(failed, discarded)) {
+        qCDebug(lcFlash) << "answering the reply left unanswered with NAK";
+        const unsigned char nak = kNak;
+        if (linkLost(link.write(&nak, 1)))
+            return -1;
+    }
+    return discarded;
+}
+
+RequestBuilder::RequestBuilder(EngineTransport &transport, quint8 opcode)
+    : transport(transport)
+    , requestOpcode(opcode)
 {
     u8(opcode);
 }
@@ -128,30 +250,31 @@ RequestBuilder &RequestBuilder::u32(quint32 value)
 
 RequestBuilder &RequestBuilder::bytes(const unsigned char *data, int count)
 {
-    if (overflowed || count > kMaxRequestBodyLength - bodyLength) {
+    if (overflowed || count < 0 || count > kMaxRequestBodyLength - bodyLength) {
         overflowed = true;
         return *this;
     }
     if (count > 0)
-        std::memcpy(requestBody() + bodyLength, data, static_cast<size_t>(count));
+        std::memcpy(transport.requestBody() + bodyLength, data, static_cast<size_t>(count));
     bodyLength += count;
     return *this;
 }
 
-bool exchange(const RequestBuilder &request)
-{
-    return request.fits() && sendPacket(request.length()) && receivePacket();
-}
-
-ReplyReader::ReplyReader(quint8 expectedOpcode)
+ReplyReader::ReplyReader(const EngineTransport &transport, quint8 expectedOpcode)
+    : transport(transport)
 {
     if (u8() != expectedOpcode)
         ok = false;
 }
 
+bool ReplyReader::complete() const
+{
+    return ok && position == transport.replyLength();
+}
+
 bool ReplyReader::take(int count)
 {
-    if (!ok || count > engineState().replyLength - position) {
+    if (!ok || count > transport.replyLength() - position) {
         ok = false;
         return false;
     }
@@ -161,14 +284,14 @@ bool ReplyReader::take(int count)
 
 quint8 ReplyReader::u8()
 {
-    return take(1) ? replyBody()[position - 1] : 0;
+    return take(1) ? transport.replyBody()[position - 1] : 0;
 }
 
 quint16 ReplyReader::u16()
 {
     if (!take(2))
         return 0;
-    const unsigned char *field = replyBody() + position - 2;
+    const unsigned char *field = transport.replyBody() + position - 2;
     return static_cast<quint16>((field[0] << 8) | field[1]);
 }
 
@@ -176,7 +299,7 @@ quint32 ReplyReader::u32()
 {
     if (!take(4))
         return 0;
-    const unsigned char *field = replyBody() + position - 4;
+    const unsigned char *field = transport.replyBody() + position - 4;
     return (quint32(field[0]) << 24) | (quint32(field[1]) << 16) | (quint32(field[2]) << 8)
            | quint32(field[3]);
 }
@@ -186,8 +309,8 @@ const char *ReplyReader::text(int *textLength)
     *textLength = 0;
     if (!ok)
         return nullptr;
-    const unsigned char *start = replyBody() + position;
-    const int remaining = engineState().replyLength - position;
+    const unsigned char *start = transport.replyBody() + position;
+    const int remaining = transport.replyLength() - position;
     const void *zero = std::memchr(start, 0, static_cast<size_t>(remaining));
     if (!zero) {
         ok = false;

@@ -1,68 +1,125 @@
 #pragma once
 
+#include "flashengine/enginetransport.h"
+
 #include <QByteArray>
+#include <QString>
+#include <QVector>
 #include <QtGlobal>
 
-// The GPS chip's boot and flash protocol: boot stub, burner upload, flash commands.
-// Free functions over one process-wide engine state and the serial layer's one port.
-
-// Engine result codes.
-enum EngineResult : int {
-    EngineOk = 0,
-    EngineSessionAlreadyOpen = 100,
-    EngineNoSession = 101,
-    EnginePortFailure = 102,
-    EngineBootStubRejected = 103,
-    EngineExchangeFailed = 104,
-    EngineClockUnknown = 105,
-    EngineBurnerFailed = 106,
-};
+class SerialLink;
 
 constexpr qint32 kBootStubBaudRate = 38400;
 
-struct EngineEPRegion
+// Why a session start or end failed.
+enum class EngineError {
+    None,
+    SessionAlreadyOpen,
+    NoSession,
+    PortFailure,        // the port did not open, or the rate could not be changed
+    BootStubRejected,
+    ExchangeFailed,     // a request of the chip identification or clock set-up got no valid reply
+    ClockUnknown,
+    BurnerFailed,
+};
+
+// The outcome of one flash command: the exchange failed, or the burner answered with its
+// 32-bit status word (0 = done; the blank check answers 12 for a range that is not blank).
+struct CommandResult
+{
+    bool answered = false;
+    quint32 status = 0;
+
+    bool ok() const { return answered && status == 0; }
+};
+
+struct FlashRegion
 {
     quint32 start = 0;
     quint32 length = 0;
 };
 
-// Description of an opened flash area. The caller provides the storage for the texts and
-// the regions and says how large it is.
-struct EngineEPDeviceInfo
+// Description of an opened flash area, as the burner reports it.
+struct FlashAreaInfo
 {
-    char *deviceText1 = nullptr;
-    int deviceText1Capacity = 0;
-    char *deviceText2 = nullptr;
-    int deviceText2Capacity = 0;
-    quint16 deviceWord1 = 0;
-    quint16 deviceWord2 = 0;
+    // Replies whose texts or region list exceed these are refused as malformed.
+    static constexpr int kMaxTextBytes = 63;
+    static constexpr int kMaxRegions = 10;
+
+    quint32 value = 0;
+    QByteArray text1;
+    QByteArray text2;
+    quint16 word1 = 0;
+    quint16 word2 = 0;
     quint32 flashLimit = 0;
-    quint8 regionCount = 0;
-    EngineEPRegion *regions = nullptr;
-    int regionCapacity = 0;
+    QVector<FlashRegion> regions;
     quint8 deviceByte = 0;
-    quint16 deviceWord3 = 0;
+    quint16 word3 = 0;
 };
 
-// Session start and end. A start that fails after the port opened leaves it open for the
-// caller to close. A rate the chip cannot divide down to (0, too fast, too slow) gives 102
-// before the rate change is sent.
-int SiRFflashEngineEPStartSession(const QByteArray &portName, quint32 rate);
-int SiRFflashEngineEPEndSession();
+// The GPS chip's boot and flash protocol over one serial link: boot stub, chip identification,
+// clock set-up, rate change, burner upload, then the burner's flash commands. The engine owns
+// its session state and the chip's reference clock, which it derives once and keeps for later
+// sessions on the same receiver.
+//
+// An exchange whose reply is missing, refused, cut short, damaged or of the wrong form is tried
+// again (EngineTransport::exchange); a reply that came whole and reports a failure is not. The
+// boot packet, the rate change, the burner start, the closing of an area and the end of the
+// session move the chip on, so they go out again only when the chip refused them or gave no
+// sign of them: after the rate change above all, a second request at the old rate would find
+// the chip at the new one.
+class FlashEngine
+{
+public:
+    explicit FlashEngine(SerialLink &link);
+    FlashEngine(const FlashEngine &) = delete;
+    FlashEngine &operator=(const FlashEngine &) = delete;
 
-// Flash commands: 104 when the exchange failed, else the burner's status word (0 = success).
-// They do not check for an open session. Outputs are written only from a reply that was
-// accepted whole; a refused reply leaves them, and the last status, as they were.
-// EngineEPOpen refuses (104) a reply whose texts or regions do not fit the caller's storage.
-int EngineEPOpen(quint32 target, quint32 option, quint32 *value, EngineEPDeviceInfo *info);
-int EngineEPCheckBlank(quint32 start, quint32 length);
-int GetSectorSetInfo(quint32 index, quint32 *start, quint32 *length);
-int EraseSectorSet(quint32 start, quint32 length);
-// Sends requests of at most 1024 bytes; stops at the first non-zero status. With count 0 it
-// sends nothing and returns the last status.
-int EngineEPProgram(quint32 address, const unsigned char *data, quint32 count);
-int EngineEPComputeCrc(quint32 start, quint32 length, quint16 initialCrc, quint16 *crc);
-int EngineEPClose();
+    // Opens portName at 38400 bit/s and brings the burner up at rate. A start that fails after
+    // the port opened leaves it open for the caller to close (SerialLink::close).
+    EngineError startSession(const QString &portName, quint32 rate);
+    // Asks the burner to end (its answer is not needed) and closes the port.
+    EngineError endSession();
+    bool isSessionOpen() const { return sessionOpen; }
 
-// Host-side CRC-16/MODBUS when started from 0xFFFF; always returns 0.
-int crc16Update(const unsigned char *data, quint32 count, quint16 crcIn, quint16 *crcOut);
+    // Flash commands. They do not check for an open session. Outputs are written only from a
+    // reply that was accepted whole.
+    CommandResult openArea(quint32 target, quint32 option, FlashAreaInfo *info);
+    CommandResult checkBlank(quint32 start, quint32 length);
+    CommandResult sectorSetInfo(quint32 index, FlashRegion *set);
+    CommandResult eraseSectorSet(const FlashRegion &set);
+    // Sends requests of at most 1024 bytes; stops at the first failure. With count 0 it sends
+    // nothing and answers the last status.
+    CommandResult program(quint32 address, const unsigned char *data, quint32 count);
+    CommandResult computeCrc(quint32 start, quint32 length, quint16 initialCrc, quint16 *crc);
+    CommandResult closeArea();
+
+    quint32 referenceClockHz() const { return clockHz; }
+    // For a receiver known to run at another clock, and for tests; 0 derives it anew.
+    void setReferenceClockHz(quint32 hz) { clockHz = hz; }
+    quint8 chipKind() const { return kind; }
+    quint8 chipVariant() const { return variant; }
+    quint32 lastStatus() const { return lastBurnerStatus; }
+    // Requests sent again since the last session start began, its own included.
+    int retries() const { return transport.retries(); }
+
+private:
+    // Steps of the session start that read or keep the chip's kind, variant and clock.
+    EngineError identifyChip();
+    EngineError deriveReferenceClock();
+    bool changeRate(quint32 rate);
+    // The outcome of a command whose reply was accepted; keeps its status as the last one.
+    CommandResult finish(quint32 status);
+    // A command whose reply holds the status alone.
+    CommandResult statusCommand(const RequestBuilder &request, Resend resend = Resend::Always);
+
+    EngineTransport transport;
+    bool sessionOpen = false;
+    quint8 kind = 0;
+    quint8 variant = 0;
+    quint32 clockHz = 0;
+    quint32 lastBurnerStatus = 0;
+};
+
+// Host-side CRC-16/MODBUS (0xFFFF start) continued over count bytes.
+quint16 crc16Update(const unsigned char *data, quint32 count, quint16 crcIn);

@@ -6,9 +6,8 @@
 
 namespace {
 
-// One image at a time, always from the first byte; zero-filled at start so the fields
-// the layout leaves at 0 need no writing.
-unsigned char imageBuffer[kImageBufferSize];
+// Each database writes its image from the first byte of its own buffer, zero-filled when the
+// database is made, so the fields the layout leaves at 0 need no writing.
 
 constexpr int kPreambleSize = 8;
 constexpr int kHeaderOffset = 8;
@@ -84,11 +83,6 @@ void writeRecord(unsigned char *at, const CacheRecord &record)
 }
 
 } // namespace
-
-CacheDatabase::CacheDatabase()
-    : image(imageBuffer)
-{
-}
 
 quint16 packImageDate(int day, int month, int year)
 {

@@ -20,8 +20,6 @@ constexpr int kImageOverhead = 162;
 class CacheDatabase
 {
 public:
-    CacheDatabase();
-
     CacheRecord records[kMaxCaches];
 
     QByteArray title;
@@ -32,7 +30,7 @@ public:
     quint8 day = 0;
     quint8 month = 0;
     quint16 year = 0;
-    unsigned char *image;   // the static image buffer of kImageBufferSize bytes
+    unsigned char image[kImageBufferSize] = {};
     qint32 imageLength = 0;
 
     // Encodes the first count records into image; 0 on success, 1 on failure.

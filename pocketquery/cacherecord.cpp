@@ -2,8 +2,6 @@
 
 #include "pocketquery/latin1.h"
 
-#include <QDomElement>
-
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -15,20 +13,20 @@ constexpr double kMaxLongitude = 180.0;
 // Lifts ratings such as 1.5 stored as 1.4999999 over the truncation.
 constexpr double kRatingNudge = 0.00005;
 
-double coordinateRadians(const QDomElement &wpt, const QString &attribute, double limit)
+double coordinateRadians(const QString &text, double limit)
 {
     bool ok = false;
-    const double degrees = wpt.attribute(attribute).toDouble(&ok);
+    const double degrees = text.toDouble(&ok);
     // Out-of-range degrees would not fit the image's degree byte.
     if (!ok || !std::isfinite(degrees) || std::fabs(degrees) > limit)
         return 0.0;
     return (degrees * kPi) / 180.0;
 }
 
-qint32 halfStars(const QDomElement &cache, const QString &element)
+qint32 halfStars(const QString &text)
 {
     bool ok = false;
-    const float stars = cache.firstChildElement(element).text().toFloat(&ok);
+    const float stars = text.toFloat(&ok);
     if (!ok)
         return 0;
     const double halves = static_cast<double>(stars) * 2 + kRatingNudge;
@@ -38,20 +36,20 @@ qint32 halfStars(const QDomElement &cache, const QString &element)
     return static_cast<qint32>(halves);
 }
 
-qint32 containerCode(const QDomElement &cache)
+qint32 containerCode(const QString &text)
 {
     static const char *const sizes[] = {"micro", "small", "regular", "large"};
-    const QString text = cache.firstChildElement(QStringLiteral("container")).text().toLower();
+    const QString size = text.toLower();
     for (int i = 0; i < 4; ++i) {
-        if (text == QLatin1String(sizes[i]))
+        if (size == QLatin1String(sizes[i]))
             return i + 1;
     }
     return 0;
 }
 
-void copyCode(const QDomElement &wpt, char *code)
+void copyCode(const QString &text, char *code)
 {
-    QByteArray name = toReceiverLatin1(wpt.firstChildElement(QStringLiteral("name")).text());
+    QByteArray name = toReceiverLatin1(text);
     for (char &c : name) {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
@@ -62,16 +60,14 @@ void copyCode(const QDomElement &wpt, char *code)
 
 } // namespace
 
-bool readCache(const QDomElement &wpt, CacheRecord &record)
+bool readCache(const WaypointTexts &wpt, CacheRecord &record)
 {
-    record.latitude = coordinateRadians(wpt, QStringLiteral("lat"), kMaxLatitude);
-    record.longitude = coordinateRadians(wpt, QStringLiteral("lon"), kMaxLongitude);
-    copyCode(wpt, record.code);
-
-    // A null element reads as empty text everywhere below, which gives 0.
-    const QDomElement cache = wpt.firstChildElement(QStringLiteral("cache"));
-    record.container = containerCode(cache);
-    record.terrain = halfStars(cache, QStringLiteral("terrain"));
-    record.difficulty = halfStars(cache, QStringLiteral("difficulty"));
+    record.latitude = coordinateRadians(wpt.latitude, kMaxLatitude);
+    record.longitude = coordinateRadians(wpt.longitude, kMaxLongitude);
+    copyCode(wpt.name, record.code);
+    // Empty texts, as without a "cache" element, give 0.
+    record.container = containerCode(wpt.container);
+    record.terrain = halfStars(wpt.terrain);
+    record.difficulty = halfStars(wpt.difficulty);
     return true;
 }

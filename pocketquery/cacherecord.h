@@ -1,8 +1,7 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
-
-class QDomElement;
 
 // The value of pi the receiver's format is built on; positions go to radians and back with it.
 constexpr double kPi = 3.14159265;
@@ -18,6 +17,17 @@ struct CacheRecord
     char code[5] = {};        // waypoint code without "GC", Latin-1, 0-padded, no terminator
 };
 
-// Fills a cleared record from one "wpt" element. Always succeeds.
+// What one "wpt" element of the file says about its cache; a missing part is an empty text.
+struct WaypointTexts
+{
+    QString latitude;     // the "lat" attribute
+    QString longitude;    // the "lon" attribute
+    QString name;         // text of the first "name" child
+    QString container;    // texts of the first "cache" child's first such children
+    QString difficulty;
+    QString terrain;
+};
+
+// Fills a cleared record from one "wpt" element's texts. Always succeeds.
 // A coordinate that is not a number, not finite or beyond +-90 / +-180 degrees gives 0.0.
-bool readCache(const QDomElement &wpt, CacheRecord &record);
+bool readCache(const WaypointTexts &wpt, CacheRecord &record);

@@ -1,16 +1,16 @@
 #include "pocketquery/pocketqueryimport.h"
 
 #include "pocketquery/latin1.h"
-#include "pocketquery/pocketquerydocument.h"
+#include "pocketquery/pocketqueryreader.h"
 #include "pocketquery/querydate.h"
+#include "pocketquery/zippedquery.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
-
-constexpr int kMaxNameLength = 32;
 
 QString guiText(const char *text)
 {
@@ -25,10 +25,38 @@ ImportOutcome failure(ImportStatus status, const QString &message)
     return outcome;
 }
 
-QString queryName(const QDomElement &root)
+QString cannotReadText(const QString &path, const QString &reason)
 {
-    const QString name = root.firstChildElement(QStringLiteral("name")).text();
-    return name.isEmpty() ? QStringLiteral("PocketQuery File") : name.left(kMaxNameLength);
+    return guiText("Cannot read file %1:\n%2.").arg(path.section(QLatin1Char('/'), -1), reason);
+}
+
+QString zipProblemText(ZipProblem problem, const QString &entryName)
+{
+    switch (problem) {
+    case ZipProblem::Damaged:
+        return guiText("The archive is damaged");
+    case ZipProblem::NoPocketQuery:
+        return guiText("The archive holds no Pocket Query *.gpx file");
+    case ZipProblem::Encrypted:
+        return guiText("The Pocket Query %1 in the archive is encrypted").arg(entryName);
+    case ZipProblem::TooLarge:
+        return guiText("The Pocket Query %1 in the archive would unpack to more than 256 MiB").arg(entryName);
+    case ZipProblem::None:
+        break;
+    }
+    return QString();
+}
+
+// The capture already cut the name to its first 32 characters.
+QString queryName(const CapturedQuery &captured)
+{
+    return captured.name.isEmpty() ? QStringLiteral("PocketQuery File") : captured.name;
+}
+
+// A count from the file, which may exceed anything a 32-bit count can hold.
+qint32 saturated(qint64 count)
+{
+    return static_cast<qint32>(qMin<qint64>(count, std::numeric_limits<qint32>::max()));
 }
 
 } // namespace
@@ -38,32 +66,59 @@ int cacheLimit(bool fifoOrder)
     return fifoOrder ? kMaxFifoCaches : kMaxCaches;
 }
 
+PocketQueryImport::PocketQueryImport() = default;
+
+PocketQueryImport::~PocketQueryImport() = default;
+
 ImportOutcome PocketQueryImport::open(const QString &selectedFile)
 {
     if (selectedFile.isEmpty())
         return failure(ImportStatus::NoFileChosen, guiText("Please pick a file first..."));
     file.close();
+    zipped.reset();
+    note.clear();
     file.setFileName(selectedFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        const QString shownName = selectedFile.section(QLatin1Char('/'), -1);
-        return failure(ImportStatus::CannotRead,
-                       guiText("Cannot read file %1:\n%2.").arg(shownName, file.errorString()));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return failure(ImportStatus::CannotRead, cannotReadText(selectedFile, file.errorString()));
+    // By content, not by name: browsers and mail programs save downloads under other names,
+    // and a .gpx that is really an archive would otherwise only give a parse error.
+    if (!startsLikeZip(&file))
+        return ImportOutcome();
+    file.close();
+    zipped = std::make_unique<ZippedQuery>(selectedFile);
+    const ZipProblem problem = zipped->choose();
+    if (problem != ZipProblem::None) {
+        const QString entryName = zipped->entryName();
+        zipped.reset();
+        return failure(ImportStatus::CannotRead, cannotReadText(selectedFile, zipProblemText(problem, entryName)));
     }
-    return ImportOutcome();
+    if (zipped->candidateCount() > 1) {
+        note = guiText("The archive holds %1 Pocket Queries; the largest, %2, is read.")
+                   .arg(zipped->candidateCount())
+                   .arg(zipped->entryName());
+    }
+    ImportOutcome outcome;
+    outcome.note = note;
+    return outcome;
 }
 
 ImportOutcome PocketQueryImport::read(PocketQuery &query, CacheDatabase &database, bool fifoOrder)
 {
-    if (!file.isOpen()) {
-        return failure(ImportStatus::CannotRead,
-                       guiText("Cannot read file %1:\n%2.")
-                           .arg(file.fileName().section(QLatin1Char('/'), -1), file.errorString()));
-    }
+    if (!file.isOpen() && !zipped)
+        return failure(ImportStatus::CannotRead, cannotReadText(file.fileName(), file.errorString()));
     const int limit = cacheLimit(fifoOrder);
-    PocketQueryDocument parsed;
+    CapturedQuery captured;
     XmlParseError error;
-    const bool wellFormed = readPocketQueryDocument(&file, limit, &parsed, &error);
-    file.close();
+    bool wellFormed = false;
+    if (zipped) {
+        const ZipProblem problem = zipped->read(limit, &captured, &error, &wellFormed);
+        zipped.reset();
+        if (problem != ZipProblem::None)
+            return failure(ImportStatus::CannotRead, cannotReadText(file.fileName(), zipProblemText(problem, QString())));
+    } else {
+        wellFormed = readPocketQuery(&file, limit, &captured, &error);
+        file.close();
+    }
     if (!wellFormed) {
         return failure(ImportStatus::ParseError,
                        guiText("PQ File parse error at line %1, column %2:\n%3")
@@ -71,17 +126,15 @@ ImportOutcome PocketQueryImport::read(PocketQuery &query, CacheDatabase &databas
                            .arg(error.column)
                            .arg(error.message));
     }
-    query.pqDocument = parsed.document;
 
-    const QDomElement root = query.pqDocument.documentElement();
-    if (root.tagName() != QLatin1String("gpx"))
+    if (captured.rootName != QLatin1String("gpx"))
         return failure(ImportStatus::NotPocketQuery, guiText("The file is not in pocket query *.gpx format."));
-    if (root.hasAttribute(QStringLiteral("version")) && root.attribute(QStringLiteral("version")) != QLatin1String("1.0"))
+    if (captured.hasVersion && captured.version != QLatin1String("1.0"))
         return failure(ImportStatus::NotGpx10, guiText("The file is not an GPX version 1.0 file."));
 
-    query.pqName = queryName(root);
+    query.pqName = queryName(captured);
     QueryDate date{query.pqYear, query.pqMonth, query.pqDay};
-    const bool hasDate = parseQueryDate(root.firstChildElement(QStringLiteral("time")).text(), &date);
+    const bool hasDate = parseQueryDate(captured.date, &date);
     query.pqYear = date.year;
     query.pqMonth = date.month;
     query.pqDay = date.day;
@@ -89,17 +142,13 @@ ImportOutcome PocketQueryImport::read(PocketQuery &query, CacheDatabase &databas
 
     // The records rely on starting from cleared slots.
     std::fill(database.records, database.records + limit, CacheRecord());
-    int filled = 0;
-    for (QDomElement wpt = root.firstChildElement(QStringLiteral("wpt")); !wpt.isNull() && filled < limit;
-         wpt = wpt.nextSiblingElement(QStringLiteral("wpt"))) {
-        if (readCache(wpt, database.records[filled]))
-            ++filled;
-    }
+    std::copy(captured.records.cbegin(), captured.records.cend(), database.records);
 
     ImportOutcome outcome;
-    outcome.cachesInFile = parsed.wptCount;
-    outcome.overLimit = parsed.wptCount > limit;
-    query.cacheCount = filled;
+    outcome.cachesInFile = saturated(captured.wptCount);
+    outcome.overLimit = captured.wptCount > limit;
+    outcome.note = note;
+    query.cacheCount = static_cast<qint32>(captured.records.size());
     return outcome;
 }
 

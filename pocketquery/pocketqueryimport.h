@@ -2,14 +2,16 @@
 
 #include "pocketquery/cachedatabase.h"
 
-#include <QDomDocument>
 #include <QFile>
 #include <QString>
+
+#include <memory>
+
+class ZippedQuery;
 
 // What the import learns of a Pocket Query file.
 struct PocketQuery
 {
-    QDomDocument pqDocument;   // holds only the parts the import reads
     QString pqName;
     qint32 pqYear = 0;
     qint32 pqMonth = 0;
@@ -33,7 +35,8 @@ struct ImportOutcome
     ImportStatus status = ImportStatus::Ready;
     QString message;           // the user's text (translated, context "trekoraGui"); empty when Ready
     bool overLimit = false;    // the file held more caches than the limit (read step only)
-    qint32 cachesInFile = 0;   // "wpt" elements walked, limit or not (read step only)
+    qint32 cachesInFile = 0;   // "wpt" elements walked, limit or not, at most the qint32 range (read step only)
+    QString note;              // what the user should know beside the outcome (which entry of an archive was read)
 };
 
 // The Download command's import, in the steps the window needs between them
@@ -41,7 +44,11 @@ struct ImportOutcome
 class PocketQueryImport
 {
 public:
-    // Checks the choice and opens the file: NoFileChosen, CannotRead or Ready.
+    PocketQueryImport();
+    ~PocketQueryImport();
+
+    // Checks the choice and opens the file: NoFileChosen, CannotRead or Ready. A zip archive
+    // is opened on the Pocket Query inside it; one that cannot give it is CannotRead.
     ImportOutcome open(const QString &selectedFile);
     // Parses the opened file, checks it, takes name and date and fills the records:
     // CannotRead (nothing opened), ParseError, NotPocketQuery, NotGpx10 or Ready. The file
@@ -51,6 +58,8 @@ public:
 
 private:
     QFile file;
+    std::unique_ptr<ZippedQuery> zipped;   // set while an archive is open
+    QString note;
 };
 
 // The most caches one download loads.

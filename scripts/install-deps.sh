@@ -6,7 +6,9 @@ set -euo pipefail
 packages=(
     build-essential cmake
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
-    xvfb xauth
+    xvfb xauth ccache
+    help2man desktop-file-utils appstream file dpkg-dev
+    libexpat1-dev libquazip1-qt6-dev gpsbabel clang libclang-rt-14-dev
 )
 
 missing=()

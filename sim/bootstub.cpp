@@ -3,6 +3,7 @@
 #include "sim/bytefields.h"
 #include "sim/clockconfiguration.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -139,16 +140,18 @@ EngineAnswer BootStub::rateChange(const QByteArray &body)
     return answer;
 }
 
-// Body: 02, offset (u32), up to 1280 burner bytes; the pieces come in order from offset 0.
+// Body: 02, offset (u32), up to 1280 burner bytes. Each piece is stored at its offset, so a
+// piece sent again overwrites itself; a piece beyond the end of those received leaves a gap
+// and is refused.
 EngineAnswer BootStub::burnerPiece(const QByteArray &body)
 {
     if (!rateChanged || body.size() <= kBurnerPieceHeaderLength)
         return EngineAnswer::rejected();
+    const quint32 offset = simfields::readU32(body, 1);
     const quint32 length = quint32(body.size() - kBurnerPieceHeaderLength);
-    if (simfields::readU32(body, 1) != burnerReceived || length > kBurnerPieceMax
-        || burnerReceived + length > kBurnerLength)
+    if (offset > burnerReceived || length > kBurnerPieceMax || quint64(offset) + length > kBurnerLength)
         return EngineAnswer::rejected();
-    burnerReceived += length;
+    burnerReceived = std::max(burnerReceived, offset + length);
     return EngineAnswer::replying(reply(kBurnerPieceRequest));
 }
 

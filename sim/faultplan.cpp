@@ -30,7 +30,8 @@ FaultInjection FaultPlan::take(int opcode, bool runMode)
         if (fault.fault != ReceiverFault::PortVanishes && isRunModeFault(fault.fault) != runMode)
             continue;
         const int seen = fault.opcode < 0 ? ofItsKind : occurrence;
-        if ((fault.opcode < 0 || fault.opcode == opcode) && fault.occurrence == seen)
+        const bool hits = seen >= fault.occurrence && seen - fault.occurrence < fault.times;
+        if ((fault.opcode < 0 || fault.opcode == opcode) && hits)
             return fault;
     }
     return FaultInjection();

@@ -1,8 +1,22 @@
 #include "sim/flashmemory.h"
 
-#include "flashengine/flashengine.h"
-
 #include <algorithm>
+
+namespace {
+// CRC-16/MODBUS as the burner computes it, bit by bit: the receiver's own arithmetic, so that
+// the host's checksum is compared with an independent one.
+constexpr quint16 kReflectedPolynomial = 0xA001;
+
+quint16 modbusCrc(const char *data, quint32 count, quint16 crc)
+{
+    for (quint32 i = 0; i < count; ++i) {
+        crc ^= quint8(data[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? quint16((crc >> 1) ^ kReflectedPolynomial) : quint16(crc >> 1);
+    }
+    return crc;
+}
+} // namespace
 
 FlashArea::FlashArea(quint32 size, quint32 sectorSetSize, QByteArray initialContents)
     : setSize(std::max<quint32>(sectorSetSize, 1))
@@ -68,9 +82,7 @@ bool FlashArea::isBlank(quint32 start, quint32 length) const
 
 quint16 FlashArea::crc(quint32 start, quint32 length, quint16 initialCrc) const
 {
-    quint16 result = initialCrc;
-    crc16Update(reinterpret_cast<const unsigned char *>(bytes.constData()) + start, length, initialCrc, &result);
-    return result;
+    return modbusCrc(bytes.constData() + start, length, initialCrc);
 }
 
 namespace flashcontents {

@@ -20,22 +20,31 @@ namespace {
 constexpr int kExitUsage = 2;
 constexpr int kExitFailure = 1;
 
-volatile sig_atomic_t stopRequested = 0;
-
-void requestStop(int)
+sigset_t stopSignals()
 {
-    stopRequested = 1;
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
 }
 
-void installStopHandlers()
+// SIGINT and SIGTERM are held pending rather than delivered: the server loop looks for them
+// between two polls and stops in order, so area 3 is still written.
+void holdStopSignals()
 {
-    struct sigaction action {};
-    action.sa_handler = requestStop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    const sigset_t held = stopSignals();
+    sigprocmask(SIG_BLOCK, &held, nullptr);
     // A vanished reader of our output must not kill us before area 3 is written.
     signal(SIGPIPE, SIG_IGN);
+}
+
+bool stopSignalPending()
+{
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    return sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1;
 }
 
 bool makeLink(const QString &linkPath, const QString &target)
@@ -63,12 +72,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("trekora-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TREKORA_VERSION));
 
     SimOptions options;
     if (!parseSimOptions(app, &options))
         return kExitUsage;
 
-    installStopHandlers();
+    holdStopSignals();
     PseudoTerminal terminal;
     QString error;
     if (!terminal.open(&error)) {
@@ -84,7 +94,7 @@ int main(int argc, char *argv[])
 
     ReceiverModel model(options.config);
     LineServer server(model, terminal, options.throttle, options.linkPath);
-    server.run(stopRequested);
+    server.run(stopSignalPending);
 
     terminal.close();
     if (!options.linkPath.isEmpty())

@@ -23,11 +23,11 @@ LineServer::LineServer(ReceiverModel &model, PseudoTerminal &terminal, bool thro
 {
 }
 
-void LineServer::run(const volatile sig_atomic_t &stopRequested)
+void LineServer::run(const std::function<bool()> &stopRequested)
 {
     clock.start();
     model.hostSetBaudRate(modelHostRate);
-    while (!stopRequested) {
+    while (!stopRequested()) {
         pollOnce();
         const qint64 nowUs = clock.nsecsElapsed() / 1000;
         advanceModelClock(nowUs);

@@ -7,7 +7,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
-#include <csignal>
+#include <functional>
 
 class PseudoTerminal;
 
@@ -18,8 +18,8 @@ public:
     // linkPath, when not empty, is removed with the device when the receiver's port vanishes.
     LineServer(ReceiverModel &model, PseudoTerminal &terminal, bool throttle, const QString &linkPath);
 
-    // Returns once stopRequested is set (by a signal handler).
-    void run(const volatile sig_atomic_t &stopRequested);
+    // Returns once stopRequested says so; it is asked between two polls of the line.
+    void run(const std::function<bool()> &stopRequested);
 
     const LineDirection &hostToReceiver() const { return fromHost; }
     const LineDirection &receiverToHost() const { return toHost; }

@@ -7,6 +7,7 @@
 #include "sim/enginepacket.h"
 #include "sim/faultplan.h"
 #include "sim/flashmemory.h"
+#include "sim/linenoise.h"
 #include "sim/runmodefirmware.h"
 #include "sim/sirfframe.h"
 
@@ -36,6 +37,7 @@ struct ReceiverModel::State
         , firmware(config)
         , stub(config)
         , burner(config, area0, area3)
+        , noise(config.replyCorruptionRate, config.corruptionSeed)
         , mode(config.startInBootLoader ? Mode::BootLoader : Mode::RunMode)
         , receiverRate(listeningRate(mode))
         , nextPeriodicAt(kPeriodicOutputIntervalMs)
@@ -49,6 +51,7 @@ struct ReceiverModel::State
     RunModeFirmware firmware;
     BootStub stub;
     Burner burner;
+    LineNoise noise;
     sirfframe::Assembler frames;
     enginepacket::Assembler packets;
 
@@ -92,7 +95,7 @@ struct ReceiverModel::State
     void send(const QByteArray &bytes)
     {
         if (sameRate())
-            output.append(bytes);
+            output.append(noise.apply(bytes));
         else
             output.append(QByteArray(bytes.size(), kGarbledByte));
     }
@@ -368,4 +371,9 @@ QByteArray ReceiverModel::hostAnswers() const
 int ReceiverModel::requestCount(int opcode) const
 {
     return state->faults.count(opcode);
+}
+
+int ReceiverModel::corruptedByteCount() const
+{
+    return state->noise.changedCount();
 }

@@ -5,7 +5,8 @@
 #include <QtGlobal>
 
 // Faults the virtual receiver can be told to make. Engine faults hit the reply to the
-// chosen request opcode (its n-th occurrence); query faults hit the reply to a SiRF message id.
+// chosen request opcode (its n-th occurrence, and as many after it as the fault says); query
+// faults hit the reply to a SiRF message id.
 // The boot packet counts as opcode 0x24 (its body starts with "$S").
 enum class ReceiverFault {
     None,
@@ -33,6 +34,7 @@ struct FaultInjection
     int opcode = -1;         // request opcode (engine) or message id (SiRF) it applies to; -1: any
     int occurrence = 1;      // which occurrence of that request, counting from 1
     quint32 status = 1;      // status word for NonZeroStatus
+    int times = 1;           // how many occurrences in a row it hits, from that one on
 };
 
 struct ReceiverConfig
@@ -58,6 +60,14 @@ struct ReceiverConfig
     bool blankFlash = false;             // false: area 3 starts with an older database, area 0 with firmware
 
     QList<FaultInjection> faults;
+
+    // Line noise: each byte the receiver sends is changed into another value with this
+    // probability. The bytes hit follow from the seed alone, so a run can be repeated.
+    double replyCorruptionRate = 0.0;
+    quint64 corruptionSeed = 1;
+
+    // Another program holds the port: every open fails as in use.
+    bool portHeldElsewhere = false;
 };
 
 // One line request of the host (DTR, RTS or both), with both lines as they stand after it.
@@ -117,7 +127,7 @@ public:
     // Flash area 0 or 3, areaSize bytes; empty for any other number.
     QByteArray flashArea(int area) const;
     // The configuration is read as it stands at each exchange, except the flash sizes and
-    // contents, which are fixed at construction.
+    // contents and the line noise, which are fixed at construction.
     const ReceiverConfig &config() const;
     ReceiverConfig &config();
 
@@ -132,6 +142,8 @@ public:
     QByteArray hostAnswers() const;
     // Well-formed requests received with this opcode or SiRF message id (boot packet: 0x24).
     int requestCount(int opcode) const;
+    // Bytes the line noise changed on their way to the host.
+    int corruptedByteCount() const;
 
 private:
     struct State;

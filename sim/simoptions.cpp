@@ -21,7 +21,8 @@ const char kDescription[] =
     "receiver restarts into its firmware.\n"
     "\n"
     "Fault kinds for --fault KIND[:OPCODE[:N[:STATUS]]] (OPCODE: request opcode or SiRF message\n"
-    "id, decimal or 0x.., or \"any\"; N: which occurrence, from 1; STATUS: for non-zero-status).\n"
+    "id, decimal or 0x.., or \"any\"; N: which occurrence, from 1, or a run of them such as 2-4;\n"
+    "STATUS: for non-zero-status).\n"
     "Without OPCODE a fault hits the N-th request of its kind whatever its opcode, so name the\n"
     "request a fault is meant for, e.g. nak:8 (program) or wrong-crc:30 (flash CRC):\n"
     "  ";
@@ -39,6 +40,7 @@ bool parseSimOptions(const QCoreApplication &app, SimOptions *options)
     parser.setApplicationDescription(QString::fromLatin1(kDescription) +
                                      faultKindNames().join(QStringLiteral(", ")));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption link("link", "Make PATH a symbolic link to the device.", "PATH");
     const QCommandLineOption firmware("firmware", "Firmware version text.", "TEXT");
     const QCommandLineOption database("database", "Database version text.", "TEXT");
@@ -57,6 +59,11 @@ bool parseSimOptions(const QCoreApplication &app, SimOptions *options)
     const QCommandLineOption flashLimit("flash-limit", "Flash limit the open reply reports.", "N");
     const QCommandLineOption blank("blank-flash", "Start with blank flash (else area 3 holds an old database).");
     const QCommandLineOption fault("fault", "Inject a fault (repeatable); kinds below.", "KIND[:OPCODE[:N[:STATUS]]]");
+    const QCommandLineOption corruptRate("corrupt-rate",
+                                         "Change each byte the receiver sends into another with probability RATE "
+                                         "(0 to 1), as a noisy line would.",
+                                         "RATE");
+    const QCommandLineOption seed("seed", "Seed of the line noise: the same seed hits the same bytes.", "N");
     const QCommandLineOption throttle("throttle", "Every byte takes its time on the line: 10 bits at the current rate.");
     const QCommandLineOption area3("area3-out", "Write flash area 3 to FILE when stopping.", "FILE");
     const QCommandLineOption stats("line-stats",
@@ -64,7 +71,8 @@ bool parseSimOptions(const QCoreApplication &app, SimOptions *options)
                                    "HOST-BYTES RECEIVER-BYTES\", and \"line-lost BYTES\" for the receiver's "
                                    "bytes nobody read.");
     parser.addOptions({link, firmware, database, silent, afterReset, periodic, bootLoader, chipKind, chipVariant,
-                       wordA, wordB, sectorSet, areaSize, flashLimit, blank, fault, throttle, area3, stats});
+                       wordA, wordB, sectorSet, areaSize, flashLimit, blank, fault, corruptRate, seed, throttle, area3,
+                       stats});
 
     if (!parser.parse(app.arguments())) {
         complain(parser.errorText());
@@ -72,6 +80,8 @@ bool parseSimOptions(const QCoreApplication &app, SimOptions *options)
     }
     if (parser.isSet(QStringLiteral("help")))
         parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
     if (!parser.positionalArguments().isEmpty()) {
         complain(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments()[0]));
         return false;
@@ -116,6 +126,19 @@ bool parseSimOptions(const QCoreApplication &app, SimOptions *options)
     if (config.sectorSetSize == 0) {
         complain(QStringLiteral("--sector-set-size must not be 0"));
         return false;
+    }
+
+    if (parser.isSet(corruptRate) && !parseProbability(parser.value(corruptRate), &config.replyCorruptionRate)) {
+        complain(QStringLiteral("--corrupt-rate takes a number from 0 to 1"));
+        return false;
+    }
+    quint32 seedValue = 0;
+    if (parser.isSet(seed)) {
+        if (!parseNumber(parser.value(seed), 0xFFFFFFFFu, &seedValue)) {
+            complain(QStringLiteral("bad value for --seed"));
+            return false;
+        }
+        config.corruptionSeed = seedValue;
     }
 
     for (const QString &text : parser.values(fault)) {

@@ -37,6 +37,34 @@ bool parseNumber(const QString &text, quint32 maximum, quint32 *value)
     return true;
 }
 
+bool parseProbability(const QString &text, double *value)
+{
+    bool ok = false;
+    const double parsed = text.toDouble(&ok);
+    if (!ok || !(parsed >= 0.0 && parsed <= 1.0))
+        return false;
+    *value = parsed;
+    return true;
+}
+
+namespace {
+constexpr quint32 kMaxOccurrence = 1000000;
+
+// N or FIRST-LAST, counting from 1.
+bool parseOccurrences(const QString &text, FaultInjection *fault)
+{
+    const QStringList bounds = text.split('-');
+    quint32 first = 0;
+    quint32 last = 0;
+    if (bounds.size() > 2 || !parseNumber(bounds.first(), kMaxOccurrence, &first)
+        || !parseNumber(bounds.last(), kMaxOccurrence, &last) || first == 0 || last < first)
+        return false;
+    fault->occurrence = int(first);
+    fault->times = int(last - first + 1);
+    return true;
+}
+} // namespace
+
 bool parseFault(const QString &text, FaultInjection *fault, QString *error)
 {
     const QStringList fields = text.split(':');
@@ -57,12 +85,9 @@ bool parseFault(const QString &text, FaultInjection *fault, QString *error)
         }
         fault->opcode = int(number);
     }
-    if (fields.size() > 2) {
-        if (!parseNumber(fields[2], 1000000, &number) || number == 0) {
-            *error = QStringLiteral("bad occurrence in fault \"%1\"").arg(text);
-            return false;
-        }
-        fault->occurrence = int(number);
+    if (fields.size() > 2 && !parseOccurrences(fields[2], fault)) {
+        *error = QStringLiteral("bad occurrence in fault \"%1\"").arg(text);
+        return false;
     }
     if (fields.size() > 3) {
         if (!parseNumber(fields[3], 0xFFFFFFFFu, &number)) {

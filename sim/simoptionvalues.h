@@ -10,7 +10,11 @@
 // Decimal or 0x-prefixed hexadecimal, within [0, maximum].
 bool parseNumber(const QString &text, quint32 maximum, quint32 *value);
 
-// KIND[:OPCODE[:N[:STATUS]]]; OPCODE may be "any". On failure error says why.
+// A probability: a decimal number from 0 to 1.
+bool parseProbability(const QString &text, double *value);
+
+// KIND[:OPCODE[:N[:STATUS]]]; OPCODE may be "any", N an occurrence or a run of them (2-4). On
+// failure error says why.
 bool parseFault(const QString &text, FaultInjection *fault, QString *error);
 
 // The fault kinds parseFault knows, for the help text.

@@ -13,9 +13,8 @@ SimSerialBackend::SimSerialBackend(ReceiverModel &model, const QString &portName
 
 bool SimSerialBackend::open(const QString &name)
 {
-    const bool named = name == portName || name.endsWith(QLatin1Char('/') + portName)
-                       || name.endsWith(QLatin1Char('\\') + portName);
-    if (opened || !named || model.portVanished())
+    refusedAsHeld = !opened && names(name) && model.config().portHeldElsewhere;
+    if (opened || !names(name) || model.portVanished() || refusedAsHeld)
         return false;
     opened = true;
     ++opens;
@@ -135,4 +134,22 @@ int SimSerialBackend::openCount() const
 bool SimSerialBackend::usable() const
 {
     return opened && !model.portVanished();
+}
+
+bool SimSerialBackend::names(const QString &name) const
+{
+    return name == portName || name.endsWith(QLatin1Char('/') + portName)
+           || name.endsWith(QLatin1Char('\\') + portName);
+}
+
+BackendFailure SimSerialBackend::lastFailure() const
+{
+    if (model.portVanished())
+        return BackendFailure::Gone;
+    return refusedAsHeld ? BackendFailure::InUse : BackendFailure::Other;
+}
+
+PortNameStatus SimSerialBackend::checkPortName(const QString &name) const
+{
+    return names(name) && !model.portVanished() ? PortNameStatus::SerialPort : PortNameStatus::Missing;
 }

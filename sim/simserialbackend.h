@@ -26,12 +26,18 @@ public:
     qint64 read(char *data, qint64 count, int intervalMs, int totalMs) override;
     void close() override;
     bool isOpen() const override;
+    // InUse after an open refused because another program holds the port, Gone once the
+    // model's port vanished.
+    BackendFailure lastFailure() const override;
+    // The model's port is the one serial port there is.
+    PortNameStatus checkPortName(const QString &name) const override;
 
     // How often open() was called and succeeded, for tests that check the port was released.
     int openCount() const;
 
 private:
     bool usable() const;
+    bool names(const QString &name) const;
 
     ReceiverModel &model;
     QString portName;
@@ -43,4 +49,5 @@ private:
     bool savedDtr = false;
     bool savedRts = false;
     qint32 savedRate = 0;
+    bool refusedAsHeld = false;
 };

@@ -8,13 +8,12 @@
 #include <QString>
 #include <memory>
 
-class SerialBackend;
 class SimSerialBackend;
 
-// An in-process receiver for tests: while it lives, the serial layer talks to the model,
-// every millisecond wait advances the model's virtual clock instead of sleeping, and
-// TREKORA_PORT names the model's port so that detection finds it. All three are restored
-// on destruction. Only one may live at a time.
+// An in-process receiver for tests. A serial link made over serialBackend() with
+// waitFunction() talks to the model, and every wait of that link advances the model's virtual
+// clock instead of sleeping. While it lives, TREKORA_PORT names the model's port so that
+// detection finds it; the variable is restored on destruction.
 class VirtualReceiver
 {
 public:
@@ -27,6 +26,8 @@ public:
 
     ReceiverModel &model();
     SimSerialBackend &serialBackend();
+    // Advances the model's virtual clock by the milliseconds asked for.
+    WaitFunction waitFunction();
     // Virtual milliseconds that have passed in waits and read time-outs.
     qint64 elapsedMilliseconds() const;
     // Every byte the host wrote, in order, for byte-exact checks; the line changes are in lineEvents().
@@ -36,8 +37,6 @@ public:
 private:
     std::unique_ptr<ReceiverModel> receiverModel;
     std::unique_ptr<SimSerialBackend> backend;
-    SerialBackend *previousBackend = nullptr;
-    WaitFunction previousWait;
     QByteArray previousPortVariable;
     bool hadPortVariable = false;
 };

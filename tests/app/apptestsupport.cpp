@@ -1,44 +1,221 @@
 #include "apptestsupport.h"
 
+#include "sim/simserialbackend.h"
+
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QWidget>
 
-DialogRecorder::DialogRecorder()
+DialogRecorder::DialogRecorder(Dialogs &dialogs) : dialogs(dialogs)
 {
-    previousMessageHandler = Dialogs::setMessageHandler([this](const Dialogs::MessageRequest &request) {
+    previousMessageHandler = dialogs.setMessageHandler([this](const Dialogs::MessageRequest &request) {
         const Qt::CursorShape cursor = request.parent ? request.parent->cursor().shape() : Qt::ArrowCursor;
         messages.append(Message{request.kind, request.title, request.text, request.parent, cursor});
     });
-    previousFileHandler = Dialogs::setFileHandler([this](const Dialogs::FileRequest &request) {
+    previousFileHandler = dialogs.setFileHandler([this](const Dialogs::FileRequest &request) {
         fileRequests.append(request);
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    });
+    previousQuestionHandler = dialogs.setQuestionHandler([this](const Dialogs::MessageRequest &request) {
+        questions.append(request);
+        return !questionAnswers.isEmpty() && questionAnswers.takeFirst();
     });
 }
 
 DialogRecorder::~DialogRecorder()
 {
-    Dialogs::setMessageHandler(std::move(previousMessageHandler));
-    Dialogs::setFileHandler(std::move(previousFileHandler));
+    dialogs.setMessageHandler(std::move(previousMessageHandler));
+    dialogs.setFileHandler(std::move(previousFileHandler));
+    dialogs.setQuestionHandler(std::move(previousQuestionHandler));
 }
 
-NoReceiver::NoReceiver(WaitFunction onWait)
+PortVariable::PortVariable(const QByteArray &port)
     : previousPort(qgetenv("TREKORA_PORT")), hadPort(qEnvironmentVariableIsSet("TREKORA_PORT"))
 {
-    qputenv("TREKORA_PORT", kMissingPort);
-    previousWait = setWaitFunction([onWait](int milliseconds) {
-        if (onWait)
-            onWait(milliseconds);
-    });
+    qputenv("TREKORA_PORT", port);
 }
 
-NoReceiver::~NoReceiver()
+PortVariable::~PortVariable()
 {
-    setWaitFunction(std::move(previousWait));
     if (hadPort)
         qputenv("TREKORA_PORT", previousPort);
     else
         qunsetenv("TREKORA_PORT");
+}
+
+NoReceiver::NoReceiver() = default;
+
+std::unique_ptr<ReceiverWorker> NoReceiver::makeWorker(WaitFunction wait)
+{
+    return std::make_unique<ReceiverWorker>(backend, std::move(wait));
+}
+
+WaitFunction ReceiverSocket::waitFunction()
+{
+    return [this](int milliseconds) {
+        if (receiver)
+            receiver->waitFunction()(milliseconds);
+    };
+}
+
+bool ReceiverSocket::open(const QString &name)
+{
+    return receiver && receiver->serialBackend().open(name);
+}
+
+bool ReceiverSocket::configure(qint32 baudRate)
+{
+    return receiver && receiver->serialBackend().configure(baudRate);
+}
+
+bool ReceiverSocket::setBaudRate(qint32 baudRate)
+{
+    return receiver && receiver->serialBackend().setBaudRate(baudRate);
+}
+
+bool ReceiverSocket::setDataTerminalReady(bool high)
+{
+    return receiver && receiver->serialBackend().setDataTerminalReady(high);
+}
+
+bool ReceiverSocket::setRequestToSend(bool high)
+{
+    return receiver && receiver->serialBackend().setRequestToSend(high);
+}
+
+bool ReceiverSocket::purge()
+{
+    return receiver && receiver->serialBackend().purge();
+}
+
+qint64 ReceiverSocket::write(const char *data, qint64 count)
+{
+    return receiver ? receiver->serialBackend().write(data, count) : -1;
+}
+
+qint64 ReceiverSocket::read(char *data, qint64 count, int intervalMs, int totalMs)
+{
+    return receiver ? receiver->serialBackend().read(data, count, intervalMs, totalMs) : -1;
+}
+
+void ReceiverSocket::close()
+{
+    if (receiver)
+        receiver->serialBackend().close();
+}
+
+bool ReceiverSocket::isOpen() const
+{
+    return receiver && receiver->serialBackend().isOpen();
+}
+
+WaitGate::WaitGate(WaitFunction inner) : inner(std::move(inner)) {}
+
+WaitFunction WaitGate::waitFunction()
+{
+    return [this](int milliseconds) {
+        pass();
+        inner(milliseconds);
+    };
+}
+
+void WaitGate::shut()
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    isShut = true;
+}
+
+void WaitGate::open()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        isShut = false;
+    }
+    opened.notify_all();
+}
+
+bool WaitGate::holding() const
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    return isHolding;
+}
+
+void WaitGate::pass()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    isHolding = isShut;
+    opened.wait(lock, [this] { return !isShut; });
+    isHolding = false;
+}
+
+void holdAfterFirstChunk(ReceiverWorker &worker, WaitGate &gate)
+{
+    QObject::connect(&worker, &ReceiverWorker::progress, &worker, [&gate] { gate.shut(); },
+                     Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
+}
+
+WorkerSignals::WorkerSignals(ReceiverWorker &worker)
+{
+    connect(&worker, &ReceiverWorker::probed, this, &WorkerSignals::probed);
+    connect(&worker, &ReceiverWorker::imported, this, &WorkerSignals::imported);
+    connect(&worker, &ReceiverWorker::progress, this, &WorkerSignals::progress);
+    connect(&worker, &ReceiverWorker::programmed, this, &WorkerSignals::programmed);
+}
+
+WindowUnderTest::WindowUnderTest(std::unique_ptr<ReceiverWorker> worker)
+    : window(std::make_unique<MainWindow>(std::move(worker))),
+      probe(*window),
+      dialogs(probe.dialogs()),
+      reports(probe.worker())
+{
+}
+
+bool WindowUnderTest::waitUntilSettled(int timeoutMs)
+{
+    return QTest::qWaitFor([this] { return probe.settled(); }, timeoutMs);
+}
+
+QStringList WindowUnderTest::panel() const
+{
+    const Ui::MainWindow &ui = probe.ui();
+    return {ui.label_HandyInfoText->text(), ui.label_firmware->text(), ui.label_database->text()};
+}
+
+void WindowUnderTest::selectFile(const QString &path)
+{
+    dialogs.answerFileDialog(path);
+    QTest::mouseClick(probe.ui().button_SelectFile, Qt::LeftButton);
+}
+
+PanelRecorder::PanelRecorder(WindowUnderTest &subject) : subject(subject)
+{
+    take();
+    connect(&subject.reports, &WorkerSignals::probed, this, &PanelRecorder::take);
+    connect(&subject.reports, &WorkerSignals::imported, this, &PanelRecorder::take);
+    connect(&subject.reports, &WorkerSignals::programmed, this, &PanelRecorder::take);
+}
+
+void PanelRecorder::take()
+{
+    panels.append(subject.panel());
+}
+
+PaintRecorder::PaintRecorder(QLabel *label) : label(label)
+{
+    label->installEventFilter(this);
+}
+
+bool PaintRecorder::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == label && event->type() == QEvent::Paint)
+        texts << label->text();
+    return false;
+}
+
+std::unique_ptr<ReceiverWorker> workerOn(VirtualReceiver &receiver, WaitFunction wait)
+{
+    return std::make_unique<ReceiverWorker>(receiver.serialBackend(), wait ? std::move(wait) : receiver.waitFunction());
 }
 
 QByteArray GeneratedQuery::toXml() const

@@ -1,14 +1,24 @@
 #pragma once
 
 #include "app/dialogs.h"
+#include "app/mainwindow.h"
+#include "device/qserialbackend.h"
 #include "device/wait.h"
+#include "mainwindowprobe.h"
+#include "sim/virtualreceiver.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
-// Answers the window's dialogs in place of a user and records what they asked.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+// Answers a window's dialogs in place of a user and records what they asked.
 class DialogRecorder
 {
 public:
@@ -21,41 +31,188 @@ public:
         Qt::CursorShape parentCursor;   // the parent's cursor while the box was up
     };
 
-    DialogRecorder();
+    explicit DialogRecorder(Dialogs &dialogs);
     ~DialogRecorder();
     DialogRecorder(const DialogRecorder &) = delete;
     DialogRecorder &operator=(const DialogRecorder &) = delete;
 
     // The answers of the next file dialogs, in order; an empty text is a cancelled dialog.
     void answerFileDialog(const QString &path) { fileAnswers.append(path); }
+    // The answers of the next Yes/No questions, in order; No when none is left.
+    void answerQuestion(bool yes) { questionAnswers.append(yes); }
 
     QList<Message> messages;
     QList<Dialogs::FileRequest> fileRequests;
+    QList<Dialogs::MessageRequest> questions;
 
 private:
+    Dialogs &dialogs;
     QStringList fileAnswers;
+    QList<bool> questionAnswers;
     Dialogs::MessageHandler previousMessageHandler;
     Dialogs::FileHandler previousFileHandler;
+    Dialogs::QuestionHandler previousQuestionHandler;
 };
 
-// No receiver anywhere: the port named for detection does not exist, and the device link's
-// waits return at once so that the failed probes cost no real time.
+// Sets TREKORA_PORT while it lives and restores what was there.
+class PortVariable
+{
+public:
+    explicit PortVariable(const QByteArray &port);
+    ~PortVariable();
+    PortVariable(const PortVariable &) = delete;
+    PortVariable &operator=(const PortVariable &) = delete;
+
+private:
+    QByteArray previousPort;
+    bool hadPort;
+};
+
+// No receiver anywhere: the port named for detection does not exist, and the waits of a worker
+// made here return at once so that the failed probes cost no real time.
 class NoReceiver
 {
 public:
     static constexpr const char *kMissingPort = "/dev/trekora-no-such-port";
 
-    // onWait, when given, runs at every wait of the device link.
-    explicit NoReceiver(WaitFunction onWait = WaitFunction());
-    ~NoReceiver();
-    NoReceiver(const NoReceiver &) = delete;
-    NoReceiver &operator=(const NoReceiver &) = delete;
+    NoReceiver();
+
+    // A worker on the system's serial layer with the given waits (none by default).
+    std::unique_ptr<ReceiverWorker> makeWorker(WaitFunction wait = [](int) {});
 
 private:
-    WaitFunction previousWait;
-    QByteArray previousPort;
-    bool hadPort;
+    PortVariable port{kMissingPort};
+    QSerialBackend backend;
 };
+
+// The socket a virtual receiver is plugged into: a serial backend and a wait function that reach
+// whichever receiver is plugged in now, so that one worker can meet a receiver plugged in again.
+// Change the receiver only while the worker is idle.
+class ReceiverSocket : public SerialBackend
+{
+public:
+    explicit ReceiverSocket(VirtualReceiver *receiver = nullptr) : receiver(receiver) {}
+
+    // nullptr unplugs: the port no longer opens.
+    void plug(VirtualReceiver *plugged) { receiver = plugged; }
+    WaitFunction waitFunction();
+
+    bool open(const QString &name) override;
+    bool configure(qint32 baudRate) override;
+    bool setBaudRate(qint32 baudRate) override;
+    bool setDataTerminalReady(bool high) override;
+    bool setRequestToSend(bool high) override;
+    bool purge() override;
+    qint64 write(const char *data, qint64 count) override;
+    qint64 read(char *data, qint64 count, int intervalMs, int totalMs) override;
+    void close() override;
+    bool isOpen() const override;
+
+private:
+    VirtualReceiver *receiver;
+};
+
+// Holds the worker's thread inside a wait of its link while the gate is shut, so that a test can
+// look at the window while the worker is in the middle of a probe or a run. Safe to use from
+// both threads. Open it before the window is destroyed, or the window's join never returns.
+class WaitGate
+{
+public:
+    explicit WaitGate(WaitFunction inner);
+
+    // The inner wait, held first while the gate is shut. Keep the gate alive while it is used.
+    WaitFunction waitFunction();
+    void shut();
+    void open();
+    // True while a wait is held.
+    bool holding() const;
+
+private:
+    void pass();
+
+    WaitFunction inner;
+    mutable std::mutex mutex;
+    std::condition_variable opened;
+    bool isShut = false;
+    bool isHolding = false;
+};
+
+// Shuts the gate from the worker's thread when the worker reports its first chunk, so that it is
+// held in the pause after that chunk.
+void holdAfterFirstChunk(ReceiverWorker &worker, WaitGate &gate);
+
+// The worker's reports, relayed to the GUI thread where QSignalSpy may watch them. Made after the
+// window, each relayed report arrives after the window has handled it.
+class WorkerSignals : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WorkerSignals(ReceiverWorker &worker);
+
+signals:
+    void probed(const ReceiverReport &report);
+    void imported(const DownloadImport &result);
+    void progress(int done, int total);
+    void programmed(const LoadResult &result, const QString &text);
+};
+
+// A window under test with its worker, its dialogs answered by a recorder and the worker's
+// reports relayed for QSignalSpy. The window's first probe is under way when it is made.
+class WindowUnderTest
+{
+public:
+    explicit WindowUnderTest(std::unique_ptr<ReceiverWorker> worker);
+    WindowUnderTest(const WindowUnderTest &) = delete;
+    WindowUnderTest &operator=(const WindowUnderTest &) = delete;
+
+    // Runs the event loop until no probe, import or run is under way.
+    bool waitUntilSettled(int timeoutMs = 30000);
+    // The Handy Info text, firmware and database labels.
+    QStringList panel() const;
+    // Runs Select File with path as the dialog's answer.
+    void selectFile(const QString &path);
+
+    std::unique_ptr<MainWindow> window;
+    MainWindowProbe probe;
+    DialogRecorder dialogs;
+    WorkerSignals reports;
+};
+
+// The panel after each report of the worker, in order (the window has handled the report when
+// it is taken), after the panel as it stood when the recorder was made.
+class PanelRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PanelRecorder(WindowUnderTest &subject);
+
+    QList<QStringList> panels;
+
+private:
+    void take();
+
+    WindowUnderTest &subject;
+};
+
+// Remembers the text a label had each time it was painted.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QLabel *label);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    QStringList texts;
+
+private:
+    QLabel *label;
+};
+
+// A worker on the virtual receiver's backend, with its virtual clock or the wait given
+// (such as a gate over that clock).
+std::unique_ptr<ReceiverWorker> workerOn(VirtualReceiver &receiver, WaitFunction wait = WaitFunction());
 
 // A Pocket Query document with the given number of caches, for files the real ones do not cover.
 struct GeneratedQuery

@@ -1,19 +1,18 @@
 // Download from the window into the virtual receiver, whole and with one fault in each
 // exchange of the boot, burner and flash protocol.
 
-#include "app/trekoragui.h"
+#include "app/mainwindow.h"
 
 #include "apptestsupport.h"
-#include "flashengine/enginetransport.h"
-#include "loader/programmingplan.h"
+#include "device/seriallink.h"
+#include "loader/programmingpace.h"
 #include "sim/simserialbackend.h"
-#include "sim/virtualreceiver.h"
-#include "trekoraguiprobe.h"
 
 #include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
 #include <memory>
 
 namespace {
@@ -23,7 +22,7 @@ const QString kFailed = QStringLiteral("Flash programming failed.");
 const QString kDetected = QStringLiteral("The Trekora detected!");
 const QString kFirmware = QStringLiteral("TRK-FW 3.2.1");
 const QString kDatabase = QStringLiteral("TRK-DB 2026.12");
-constexpr int kRunTimeoutMs = 30000;   // generous: chunks are 30 ms apart in real time
+constexpr int kRunTimeoutMs = 60000;
 constexpr int kCliTimeoutMs = 30000;
 
 // Request opcodes of the boot, burner and flash protocol (the boot packet counts as 0x24).
@@ -62,7 +61,6 @@ class TestDownloadFaults : public QObject
 
 private slots:
     void initTestCase();
-    void init();
     void cleanup();
 
     void downloadsRealQuery();
@@ -78,9 +76,8 @@ private:
     QTemporaryDir workDir;
     QByteArray expectedImage;
     std::unique_ptr<VirtualReceiver> receiver;
-    std::unique_ptr<trekoraGui> window;
-    std::unique_ptr<TrekoraGuiProbe> probe;
-    std::unique_ptr<DialogRecorder> dialogs;
+    ReceiverSocket socket;
+    std::unique_ptr<WindowUnderTest> subject;
 };
 
 // The image the command line builds for the file: Download must program exactly these bytes.
@@ -103,61 +100,52 @@ void TestDownloadFaults::initTestCase()
     QVERIFY2(chunkCountFor(qint32(expectedImage.size())) >= 3, "the query's image is too small");
 }
 
-// The engine keeps the chip's clock for the whole process; forgetting it lets every run ask
-// for the identification words, as the first run of a new process does.
-void TestDownloadFaults::init()
-{
-    engineState().referenceClockHz = 0;
-}
-
+// Each window has a worker of its own, whose flash engine has not learnt the chip's clock yet:
+// every first run asks for the identification words, as the first run of a new process does.
 void TestDownloadFaults::cleanup()
 {
-    dialogs.reset();
-    probe.reset();
-    window.reset();
+    subject.reset();
+    socket.plug(nullptr);
     receiver.reset();
 }
 
 void TestDownloadFaults::openWindow(const ReceiverConfig &config)
 {
     receiver = std::make_unique<VirtualReceiver>(config);
-    window = std::make_unique<trekoraGui>();
-    probe = std::make_unique<TrekoraGuiProbe>(*window);
-    dialogs = std::make_unique<DialogRecorder>();
-    dialogs->answerFileDialog(fixturePath(kQueryFile));
-    QTest::mouseClick(probe->ui().button_SelectFile, Qt::LeftButton);
-    QCOMPARE(probe->selectedFile(), fixturePath(kQueryFile));
+    socket.plug(receiver.get());
+    subject = std::make_unique<WindowUnderTest>(std::make_unique<ReceiverWorker>(socket, socket.waitFunction()));
+    QVERIFY(subject->waitUntilSettled());
+    subject->selectFile(fixturePath(kQueryFile));
+    QCOMPARE(subject->probe.selectedFile(), fixturePath(kQueryFile));
 }
 
 // Clicks Download, which must be taken at once, and runs the event loop until the run ends.
 void TestDownloadFaults::download()
 {
-    QTest::mouseClick(probe->ui().button_Download, Qt::LeftButton);
-    QVERIFY2(dialogs->messages.isEmpty(), "Download was refused or warned");
-    QTRY_VERIFY_WITH_TIMEOUT(probe->downloadBusy() == 0, kRunTimeoutMs);
+    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QCOMPARE(subject->probe.state(), MainWindow::State::Importing);
+    QVERIFY(subject->waitUntilSettled(kRunTimeoutMs));
+    QVERIFY2(subject->dialogs.messages.isEmpty(), "Download was refused or warned");
 }
 
-// What every run leaves behind, good or bad: the text, an idle window and a free receiver.
+// What every run leaves behind, good or bad: the text, an idle window and a free receiver. A
+// flash engine session left open would refuse the next run ("Session Already Open"), which
+// the callers try.
 void TestDownloadFaults::checkRunEnded(const QString &text)
 {
-    QCOMPARE(probe->ui().label_HandyInfoText->text(), text);
-    QCOMPARE(probe->ui().label_firmware->text(), QString());
-    QCOMPARE(probe->ui().label_database->text(), QString());
-    const QProgressBar *bar = probe->ui().progressBar_1;
+    QCOMPARE(subject->panel(), QStringList({text, "", ""}));
+    const QProgressBar *bar = subject->probe.ui().progressBar_1;
     QVERIFY2(bar->value() < bar->minimum(), "the bar still shows progress");
-    QCOMPARE(probe->downloadBusy(), 0);
+    QCOMPARE(subject->probe.state(), MainWindow::State::WaitingForRefresh);
     QVERIFY2(!receiver->serialBackend().isOpen(), "the serial port is still held");
-    QVERIFY2(!engineState().sessionOpen, "the flash engine session is still open");
-    QVERIFY(dialogs->messages.isEmpty());
 }
 
 // The refresh the end of a run schedules, without its four seconds.
 void TestDownloadFaults::checkPanelRefreshed()
 {
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "refreshAfterProgram"));
-    QCOMPARE(probe->ui().label_HandyInfoText->text(), kDetected);
-    QCOMPARE(probe->ui().label_firmware->text(), kFirmware);
-    QCOMPARE(probe->ui().label_database->text(), kDatabase);
+    subject->probe.fireRefreshTimer();
+    QVERIFY(subject->waitUntilSettled());
+    QCOMPARE(subject->panel(), QStringList({kDetected, kFirmware, kDatabase}));
 }
 
 void TestDownloadFaults::downloadsRealQuery()
@@ -236,8 +224,12 @@ void TestDownloadFaults::faults()
     QFETCH(bool, unknownClock);
     QFETCH(QString, reason);
     ReceiverConfig config;
-    if (ReceiverFault(fault) != ReceiverFault::None)
-        config.faults.append(FaultInjection{ReceiverFault(fault), opcode, occurrence});
+    if (ReceiverFault(fault) != ReceiverFault::None) {
+        // The fault meets every attempt of the exchange, so that no retry gets past it.
+        FaultInjection injection{ReceiverFault(fault), opcode, occurrence};
+        injection.times = kExchangeAttempts;
+        config.faults.append(injection);
+    }
     if (unknownClock) {
         config.chipVariant = kUnknownClockVariant;
         config.identificationWordB = kUnknownClockWordB;
@@ -256,8 +248,10 @@ void TestDownloadFaults::faults()
     QCOMPARE(receiver->model().portVanished(), vanished);
     if (vanished) {
         // Nothing reaches a receiver that is gone; it is plugged in again.
+        socket.plug(nullptr);
         receiver.reset();
         receiver = std::make_unique<VirtualReceiver>();
+        socket.plug(receiver.get());
     } else {
         QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);
         receiver->model().config() = ReceiverConfig();

@@ -1,13 +1,13 @@
-#include "app/trekoragui.h"
+#include "app/mainwindow.h"
 
 #include "apptestsupport.h"
-#include "sim/virtualreceiver.h"
-#include "trekoraguiprobe.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
 #include <memory>
 
 namespace {
@@ -18,6 +18,7 @@ const QString kImageFailed = QStringLiteral(
     "The compression routine was unable to compress the pocket Query data prior to programming.");
 const QString kNotGpx10 = QStringLiteral("The file is not an GPX version 1.0 file.");
 const QString kNotPocketQuery = QStringLiteral("The file is not in pocket query *.gpx format.");
+constexpr int kImportTimeoutMs = 120000;   // 5002 caches under the sanitizers
 
 // What a Download leaves behind: the box it showed (if any) and whether programming began.
 struct Expectation
@@ -44,67 +45,77 @@ private slots:
     void unreadableFile_data();
     void unreadableFile();
     void parseErrorTellsWhere();
-    void queryKeptByWindow();
+    void queryNameTakenFromFile();
     void newDownloadAfterFailure();
 
 private:
+    // Selects the file, clicks Download and runs the event loop until the import has been
+    // handled: a box told why it ended, or programming began.
     void download(const QString &path, bool fifo);
     void checkOutcome(const Expectation &expected);
 
     QTemporaryDir dir;
     std::unique_ptr<VirtualReceiver> receiver;
-    std::unique_ptr<trekoraGui> window;
-    std::unique_ptr<TrekoraGuiProbe> probe;
-    std::unique_ptr<DialogRecorder> dialogs;
+    std::unique_ptr<WaitGate> gate;
+    std::unique_ptr<WindowUnderTest> subject;
+    std::unique_ptr<QSignalSpy> imported;
 };
 
+// The gate holds every run in its first wait, so that a test sees the window as the import
+// left it.
 void TestDownloadImport::init()
 {
     QVERIFY(dir.isValid());
     receiver = std::make_unique<VirtualReceiver>();
-    window = std::make_unique<trekoraGui>();
-    probe = std::make_unique<TrekoraGuiProbe>(*window);
-    dialogs = std::make_unique<DialogRecorder>();
+    gate = std::make_unique<WaitGate>(receiver->waitFunction());
+    subject = std::make_unique<WindowUnderTest>(workerOn(*receiver, gate->waitFunction()));
+    QVERIFY(subject->waitUntilSettled());
+    imported = std::make_unique<QSignalSpy>(&subject->reports, &WorkerSignals::imported);
+    gate->shut();
 }
 
 void TestDownloadImport::cleanup()
 {
-    dialogs.reset();
-    probe.reset();
-    window.reset();
+    gate->open();
+    imported.reset();
+    subject.reset();
+    gate.reset();
     receiver.reset();
 }
 
 void TestDownloadImport::download(const QString &path, bool fifo)
 {
-    probe->ui().radio_fifo->setChecked(fifo);
-    dialogs->answerFileDialog(path);
-    QTest::mouseClick(probe->ui().button_SelectFile, Qt::LeftButton);
-    QTest::mouseClick(probe->ui().button_Download, Qt::LeftButton);
+    subject->probe.ui().radio_fifo->setChecked(fifo);
+    subject->selectFile(path);
+    const qsizetype importsBefore = imported->size();
+    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QCOMPARE(subject->probe.state(), MainWindow::State::Importing);
+    QTRY_COMPARE_WITH_TIMEOUT(imported->size(), importsBefore + 1, kImportTimeoutMs);
 }
 
 // Every box is an information box over a wait cursor (the file was being read), and the
-// arrow is back once the slot has returned.
+// arrow is back once the import has been handled.
 void TestDownloadImport::checkOutcome(const Expectation &expected)
 {
+    const DialogRecorder &dialogs = subject->dialogs;
     if (expected.boxText.isEmpty()) {
-        QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.value(0).text));
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.value(0).text));
     } else {
-        QCOMPARE(dialogs->messages.size(), 1);
-        const DialogRecorder::Message &message = dialogs->messages.first();
+        QCOMPARE(dialogs.messages.size(), 1);
+        const DialogRecorder::Message &message = dialogs.messages.first();
         QCOMPARE(message.kind, Dialogs::MessageKind::Information);
         QCOMPARE(message.title, QStringLiteral("Trekora Utility"));
         QCOMPARE(message.text, expected.boxText);
-        QCOMPARE(message.parent, window.get());
+        QCOMPARE(message.parent, subject->window.get());
         QCOMPARE(message.parentCursor, Qt::WaitCursor);
     }
-    QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(probe->downloadBusy(), expected.programming ? 1 : 0);
+    QCOMPARE(subject->window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(subject->probe.state(), expected.programming ? MainWindow::State::Programming : MainWindow::State::Idle);
     if (expected.programming) {
-        QCOMPARE(probe->ui().label_HandyInfoText->text(), kUpgrading);
-        QCOMPARE(probe->cacheCount(), expected.cacheCount);
+        QCOMPARE(subject->probe.ui().label_HandyInfoText->text(), kUpgrading);
+        QCOMPARE(imported->last().first().value<DownloadImport>().cachesLoaded, expected.cacheCount);
     } else {
-        QVERIFY(probe->ui().label_HandyInfoText->text() != kUpgrading);
+        QVERIFY(subject->probe.ui().label_HandyInfoText->text() != kUpgrading);
     }
 }
 
@@ -193,16 +204,17 @@ void TestDownloadImport::realPocketQueries()
 // Nothing was read yet, so the warning comes without the wait cursor.
 void TestDownloadImport::noFileChosen()
 {
-    QTest::mouseClick(probe->ui().button_Download, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTRY_COMPARE(imported->size(), 1);
 
-    QCOMPARE(dialogs->messages.size(), 1);
-    const DialogRecorder::Message &message = dialogs->messages.first();
+    QCOMPARE(subject->dialogs.messages.size(), 1);
+    const DialogRecorder::Message &message = subject->dialogs.messages.first();
     QCOMPARE(message.kind, Dialogs::MessageKind::Warning);
     QCOMPARE(message.title, QStringLiteral("Trekora Utility"));
     QCOMPARE(message.text, QStringLiteral("Please pick a file first..."));
     QCOMPARE(message.parentCursor, Qt::ArrowCursor);
-    QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(probe->downloadBusy(), 0);
+    QCOMPARE(subject->window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(subject->probe.state(), MainWindow::State::Idle);
 }
 
 void TestDownloadImport::unreadableFile_data()
@@ -226,13 +238,13 @@ void TestDownloadImport::unreadableFile()
 
     download(path, false);
 
-    QCOMPARE(dialogs->messages.size(), 1);
-    const DialogRecorder::Message &message = dialogs->messages.first();
+    QCOMPARE(subject->dialogs.messages.size(), 1);
+    const DialogRecorder::Message &message = subject->dialogs.messages.first();
     QCOMPARE(message.kind, Dialogs::MessageKind::Warning);
     QCOMPARE(message.text, QStringLiteral("Cannot read file %1:\n%2.").arg(fileName, probeFile.errorString()));
     QCOMPARE(message.parentCursor, Qt::ArrowCursor);
-    QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(probe->downloadBusy(), 0);
+    QCOMPARE(subject->window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(subject->probe.state(), MainWindow::State::Idle);
 }
 
 void TestDownloadImport::parseErrorTellsWhere()
@@ -244,26 +256,26 @@ void TestDownloadImport::parseErrorTellsWhere()
 
     download(path, false);
 
-    QCOMPARE(dialogs->messages.size(), 1);
-    const DialogRecorder::Message &message = dialogs->messages.first();
+    QCOMPARE(subject->dialogs.messages.size(), 1);
+    const DialogRecorder::Message &message = subject->dialogs.messages.first();
     QCOMPARE(message.kind, Dialogs::MessageKind::Information);
     QCOMPARE(message.parentCursor, Qt::WaitCursor);
     const QRegularExpression form(QStringLiteral("^PQ File parse error at line (\\d+), column (\\d+):\\n.+$"));
     const QRegularExpressionMatch match = form.match(message.text);
     QVERIFY2(match.hasMatch(), qPrintable(message.text));
     QCOMPARE(match.captured(1).toInt(), lastLine);
-    QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(probe->downloadBusy(), 0);
+    QCOMPARE(subject->window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(subject->probe.state(), MainWindow::State::Idle);
 }
 
-void TestDownloadImport::queryKeptByWindow()
+void TestDownloadImport::queryNameTakenFromFile()
 {
     GeneratedQuery query;
     query.name = QStringLiteral("A query name of exactly forty letters!!!");
     QCOMPARE(query.name.size(), 40);
     download(writeFile(dir.path(), QStringLiteral("named.gpx"), query.toXml()), false);
-    QCOMPARE(probe->pqName(), query.name.left(32));
-    QCOMPARE(probe->downloadBusy(), 1);
+    QCOMPARE(imported->last().first().value<DownloadImport>().title, query.name.left(32));
+    QCOMPARE(subject->probe.state(), MainWindow::State::Programming);
 }
 
 void TestDownloadImport::newDownloadAfterFailure()
@@ -271,10 +283,10 @@ void TestDownloadImport::newDownloadAfterFailure()
     GeneratedQuery wrongVersion;
     wrongVersion.version = QStringLiteral("1.1");
     download(writeFile(dir.path(), QStringLiteral("wrong.gpx"), wrongVersion.toXml()), false);
-    QCOMPARE(dialogs->messages.size(), 1);
-    QCOMPARE(probe->downloadBusy(), 0);
+    QCOMPARE(subject->dialogs.messages.size(), 1);
+    QCOMPARE(subject->probe.state(), MainWindow::State::Idle);
 
-    dialogs->messages.clear();
+    subject->dialogs.messages.clear();
     download(writeFile(dir.path(), QStringLiteral("right.gpx"), GeneratedQuery().toXml()), false);
     checkOutcome(Expectation{QString(), true, 1});
 }

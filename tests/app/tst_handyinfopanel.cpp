@@ -1,12 +1,11 @@
-#include "app/trekoragui.h"
+#include "app/mainwindow.h"
 
 #include "apptestsupport.h"
-#include "sim/virtualreceiver.h"
-#include "trekoraguiprobe.h"
 
-#include <QApplication>
-#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
+
 #include <memory>
 
 namespace {
@@ -14,28 +13,7 @@ const QString kDetected = QStringLiteral("The Trekora detected!");
 const QString kBridgeOnly = QStringLiteral("The Trekora Update Kit detected!");
 const QString kUnknownFirmware = QStringLiteral("Unknown firmware version");
 const QString kUnknownDatabase = QStringLiteral("Unknown database version");
-
-QStringList panelOf(const TrekoraGuiProbe &probe)
-{
-    return {probe.ui().label_HandyInfoText->text(), probe.ui().label_firmware->text(),
-            probe.ui().label_database->text()};
-}
-
-// The panel of the window under construction, read from outside it.
-QStringList panelOfWindowBeingBuilt()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() != QLatin1String("trekoraGui"))
-            continue;
-        QStringList texts;
-        for (const char *name : {"label_HandyInfoText", "label_firmware", "label_database"}) {
-            auto *label = widget->findChild<QLabel *>(QString::fromLatin1(name));
-            texts << (label ? label->text() : QStringLiteral("(no label)"));
-        }
-        return texts;
-    }
-    return {};
-}
+const QStringList kDetectedPanel = {kDetected, QStringLiteral("TRK-FW 3.2.1"), QStringLiteral("TRK-DB 2026.12")};
 } // namespace
 
 class TestHandyInfoPanel : public QObject
@@ -46,127 +24,158 @@ private slots:
     void cleanup();
 
     void startWithReceiver();
-    void loadingWhileDetecting();
+    void loadingPaintedWhileDetecting();
     void startWithoutReceiver();
     void refreshAfterAttaching();
     void refreshReadsVersionsAgain();
-    void refreshWhileBusyLeavesSession();
-    void scheduledRefreshWhileBusyLeavesSession();
+    void refreshWhileBusyLeavesReceiverAlone();
+    void scheduledRefreshWhileBusyLeavesReceiverAlone();
 
 private:
+    void openOnReceiver(bool holdStartupProbe = false);
+
+    QTemporaryDir dir;
     std::unique_ptr<VirtualReceiver> receiver;
     std::unique_ptr<NoReceiver> noReceiver;
-    std::unique_ptr<trekoraGui> window;
-    std::unique_ptr<DialogRecorder> dialogs;
+    std::unique_ptr<WaitGate> gate;
+    std::unique_ptr<WindowUnderTest> subject;
 };
 
 void TestHandyInfoPanel::cleanup()
 {
-    dialogs.reset();
-    window.reset();
+    if (gate)
+        gate->open();
+    subject.reset();
+    gate.reset();
     receiver.reset();
     noReceiver.reset();
 }
 
-void TestHandyInfoPanel::startWithReceiver()
+void TestHandyInfoPanel::openOnReceiver(bool holdStartupProbe)
 {
     receiver = std::make_unique<VirtualReceiver>();
-    window = std::make_unique<trekoraGui>();
-    const TrekoraGuiProbe probe(*window);
-
-    QCOMPARE(panelOf(probe), QStringList({kDetected, "TRK-FW 3.2.1", "TRK-DB 2026.12"}));
-    QCOMPARE(probe.loaderMessage(), kDetected);
+    gate = std::make_unique<WaitGate>(receiver->waitFunction());
+    if (holdStartupProbe)
+        gate->shut();
+    subject = std::make_unique<WindowUnderTest>(workerOn(*receiver, gate->waitFunction()));
 }
 
-// Detection runs inside the constructor, after the panel says what is going on.
-void TestHandyInfoPanel::loadingWhileDetecting()
+void TestHandyInfoPanel::startWithReceiver()
 {
-    QList<QStringList> seen;
-    noReceiver = std::make_unique<NoReceiver>([&seen](int) { seen << panelOfWindowBeingBuilt(); });
-    window = std::make_unique<trekoraGui>();
+    openOnReceiver();
+    QVERIFY(subject->waitUntilSettled());
+    QCOMPARE(subject->panel(), kDetectedPanel);
+    QCOMPARE(subject->probe.state(), MainWindow::State::Idle);
+}
 
-    QVERIFY(!seen.isEmpty());
-    QCOMPARE(seen.first(), QStringList({"Loading...", "Unknown Firmware", "Unknown Database"}));
+// The window is up and paints "Loading..." while the worker is held inside the first probe.
+void TestHandyInfoPanel::loadingPaintedWhileDetecting()
+{
+    openOnReceiver(true);
+    PaintRecorder painted(subject->probe.ui().label_HandyInfoText);
+    QCOMPARE(subject->panel(), QStringList({"Loading...", "Unknown Firmware", "Unknown Database"}));
+
+    subject->window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(subject->window.get()));
+    QTRY_VERIFY(gate->holding());
+    QTRY_VERIFY(painted.texts.contains(QStringLiteral("Loading...")));
+    QCOMPARE(subject->probe.state(), MainWindow::State::Probing);
+    QVERIFY(gate->holding());
+
+    gate->open();
+    QVERIFY(subject->waitUntilSettled());
+    QCOMPARE(subject->panel(), kDetectedPanel);
 }
 
 void TestHandyInfoPanel::startWithoutReceiver()
 {
     noReceiver = std::make_unique<NoReceiver>();
-    window = std::make_unique<trekoraGui>();
-    const TrekoraGuiProbe probe(*window);
-
-    QCOMPARE(panelOf(probe), QStringList({kBridgeOnly, kUnknownFirmware, kUnknownDatabase}));
+    subject = std::make_unique<WindowUnderTest>(noReceiver->makeWorker());
+    QVERIFY(subject->waitUntilSettled());
+    QCOMPARE(subject->panel(), QStringList({kBridgeOnly, kUnknownFirmware, kUnknownDatabase}));
 }
 
+// The receiver's port appears after the start; Refresh finds it.
 void TestHandyInfoPanel::refreshAfterAttaching()
 {
-    noReceiver = std::make_unique<NoReceiver>();
-    window = std::make_unique<trekoraGui>();
-    const TrekoraGuiProbe probe(*window);
-    QCOMPARE(panelOf(probe).first(), kBridgeOnly);
-
     receiver = std::make_unique<VirtualReceiver>();
-    QTest::mouseClick(probe.ui().button_refreshHandyInfo, Qt::LeftButton);
+    auto absent = std::make_unique<PortVariable>(NoReceiver::kMissingPort);
+    subject = std::make_unique<WindowUnderTest>(workerOn(*receiver));
+    QVERIFY(subject->waitUntilSettled());
+    QCOMPARE(subject->panel().first(), kBridgeOnly);
 
-    QCOMPARE(panelOf(probe), QStringList({kDetected, "TRK-FW 3.2.1", "TRK-DB 2026.12"}));
+    absent.reset();
+    QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
+    QCOMPARE(subject->probe.state(), MainWindow::State::Probing);
+
+    QVERIFY(subject->waitUntilSettled());
+    QCOMPARE(subject->panel(), kDetectedPanel);
 }
 
 void TestHandyInfoPanel::refreshReadsVersionsAgain()
 {
-    receiver = std::make_unique<VirtualReceiver>();
-    window = std::make_unique<trekoraGui>();
-    const TrekoraGuiProbe probe(*window);
+    openOnReceiver();
+    QVERIFY(subject->waitUntilSettled());
     receiver->model().config().firmwareVersion = "TRK-FW 4.0.0";
     receiver->model().config().databaseVersion = "";
 
-    QTest::mouseClick(probe.ui().button_refreshHandyInfo, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
 
-    QCOMPARE(panelOf(probe), QStringList({kDetected, "TRK-FW 4.0.0", ""}));
+    QVERIFY(subject->waitUntilSettled());
+    QCOMPARE(subject->panel(), QStringList({kDetected, "TRK-FW 4.0.0", ""}));
 }
 
-// A refresh would replace the session that a running download writes through.
-void TestHandyInfoPanel::refreshWhileBusyLeavesSession()
+// A probe would reopen the port that a running download writes through.
+void TestHandyInfoPanel::refreshWhileBusyLeavesReceiverAlone()
 {
-    receiver = std::make_unique<VirtualReceiver>();
-    window = std::make_unique<trekoraGui>();
-    TrekoraGuiProbe probe(*window);
-    dialogs = std::make_unique<DialogRecorder>();
-    const qsizetype bytesBefore = receiver->hostBytes().size();
-    const CTrekSession *session = probe.loader().currentSession();
+    openOnReceiver();
+    QVERIFY(subject->waitUntilSettled());
+    subject->selectFile(writeFile(dir.path(), QStringLiteral("query.gpx"), GeneratedQuery().toXml()));
+    QSignalSpy probed(&subject->reports, &WorkerSignals::probed);
+    gate->shut();
+    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTRY_VERIFY(gate->holding());
+
+    QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
+
+    QCOMPARE(subject->dialogs.messages.size(), 1);
+    QCOMPARE(subject->dialogs.messages.first().kind, Dialogs::MessageKind::Warning);
+    QCOMPARE(subject->dialogs.messages.first().title, QStringLiteral("Trekora Utility"));
+    QCOMPARE(subject->dialogs.messages.first().text, QStringLiteral("There is a download in progress, please wait..."));
+    QCOMPARE(subject->probe.state(), MainWindow::State::Programming);
+    gate->open();
+    QVERIFY(subject->waitUntilSettled());
+    QCOMPARE(subject->panel().first(), QStringLiteral("Flash Programming Done."));
+    QVERIFY(probed.isEmpty());
+
     receiver->model().config().firmwareVersion = "TRK-FW 4.0.0";
-    probe.downloadBusy() = 1;
-
-    QTest::mouseClick(probe.ui().button_refreshHandyInfo, Qt::LeftButton);
-
-    QCOMPARE(dialogs->messages.size(), 1);
-    QCOMPARE(dialogs->messages.first().kind, Dialogs::MessageKind::Warning);
-    QCOMPARE(dialogs->messages.first().title, QStringLiteral("Trekora Utility"));
-    QCOMPARE(dialogs->messages.first().text, QStringLiteral("There is a download in progress, please wait..."));
-    QCOMPARE(receiver->hostBytes().size(), bytesBefore);
-    QCOMPARE(probe.loader().currentSession(), session);
-    QCOMPARE(panelOf(probe), QStringList({kDetected, "TRK-FW 3.2.1", "TRK-DB 2026.12"}));
-    QCOMPARE(probe.downloadBusy(), 1);
-
-    probe.downloadBusy() = 0;
-    QTest::mouseClick(probe.ui().button_refreshHandyInfo, Qt::LeftButton);
-    QCOMPARE(panelOf(probe).at(1), QStringLiteral("TRK-FW 4.0.0"));
-    QCOMPARE(dialogs->messages.size(), 1);
+    QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
+    QVERIFY(subject->waitUntilSettled());
+    QCOMPARE(subject->panel().at(1), QStringLiteral("TRK-FW 4.0.0"));
+    QCOMPARE(subject->dialogs.messages.size(), 1);
+    QCOMPARE(probed.size(), 1);
 }
 
 // The refresh timer of an earlier run can fire while the next download is being written.
-void TestHandyInfoPanel::scheduledRefreshWhileBusyLeavesSession()
+void TestHandyInfoPanel::scheduledRefreshWhileBusyLeavesReceiverAlone()
 {
-    receiver = std::make_unique<VirtualReceiver>();
-    window = std::make_unique<trekoraGui>();
-    TrekoraGuiProbe probe(*window);
-    dialogs = std::make_unique<DialogRecorder>();
-    const qsizetype bytesBefore = receiver->hostBytes().size();
-    probe.downloadBusy() = 1;
+    openOnReceiver();
+    QVERIFY(subject->waitUntilSettled());
+    subject->selectFile(writeFile(dir.path(), QStringLiteral("query.gpx"), GeneratedQuery().toXml()));
+    QSignalSpy probed(&subject->reports, &WorkerSignals::probed);
+    gate->shut();
+    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTRY_VERIFY(gate->holding());
 
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "refreshAfterProgram"));
+    subject->probe.fireRefreshTimer();
 
-    QVERIFY(dialogs->messages.isEmpty());
-    QCOMPARE(receiver->hostBytes().size(), bytesBefore);
+    QVERIFY(subject->dialogs.messages.isEmpty());
+    QCOMPARE(subject->probe.state(), MainWindow::State::Programming);
+    gate->open();
+    QVERIFY(subject->waitUntilSettled());
+    QVERIFY(probed.isEmpty());
+    // The run's end asks for its own refresh.
+    QVERIFY(subject->probe.refreshTimer().isActive());
 }
 
 QTEST_MAIN(TestHandyInfoPanel)

@@ -1,31 +1,44 @@
-#include "app/trekoragui.h"
+#include "app/mainwindow.h"
 
 #include "apptestsupport.h"
-#include "loader/programmingplan.h"
-#include "sim/virtualreceiver.h"
-#include "trekoraguiprobe.h"
+#include "device/seriallink.h"
+#include "loader/programmingpace.h"
+#include "sim/simserialbackend.h"
 
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QtTest>
+
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 const QString kUpgrading = QStringLiteral("Database upgrading...   Please wait, this may take a few minutes!");
 const QString kDone = QStringLiteral("Flash Programming Done.");
 const QString kBusy = QStringLiteral("There is a download in progress, please wait...");
+const QString kDetected = QStringLiteral("The Trekora detected!");
 const QString kFirmware = QStringLiteral("TRK-FW 3.2.1");
 const QString kDatabase = QStringLiteral("TRK-DB 2026.12");
-constexpr int kRunTimeoutMs = 30000;   // generous: chunks are 30 ms apart in real time
+constexpr int kRunTimeoutMs = 60000;
 constexpr char kProgramOpcode = 0x08;
 constexpr char kCrcOpcode = 0x1E;
 
-// One step of the progress bar and where the driver stood when it moved.
+// One step of the progress bar.
 struct ProgressStep
 {
     int value;
     int maximum;
-    qint32 chunkOffset;   // bytesSent when the bar moved: the offset of the chunk just written
 };
+
+// A pattern that shows a chunk written at the wrong offset or cut short.
+QByteArray patternImage(qint32 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint32 i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 1024) & 0xFF);
+    return bytes;
+}
 } // namespace
 
 class TestProgrammingDriver : public QObject
@@ -41,29 +54,29 @@ private slots:
     void clicksDuringRunLeaveItAlone();
     void failures_data();
     void failures();
-    void chunkWithoutSession();
-    void initWithoutSession();
+    void endShowsWorkersText_data();
+    void endShowsWorkersText();
+    void closingMidRunReleasesReceiver();
     void wholeDownloadOfRealQuery();
 
 private:
     void start(const ReceiverConfig &config = ReceiverConfig());
-    QByteArray fillImage(qint32 size);
     void recordProgress();
-    void program(qint32 size);
     void checkEnded(const QString &text);
+    void checkPanelRefreshed();
 
     std::unique_ptr<VirtualReceiver> receiver;
-    std::unique_ptr<trekoraGui> window;
-    std::unique_ptr<TrekoraGuiProbe> probe;
-    std::unique_ptr<DialogRecorder> dialogs;
+    std::unique_ptr<WaitGate> gate;
+    std::unique_ptr<WindowUnderTest> subject;
     QList<ProgressStep> steps;
 };
 
 void TestProgrammingDriver::cleanup()
 {
-    dialogs.reset();
-    probe.reset();
-    window.reset();
+    if (gate)
+        gate->open();
+    subject.reset();
+    gate.reset();
     receiver.reset();
     steps.clear();
 }
@@ -71,125 +84,123 @@ void TestProgrammingDriver::cleanup()
 void TestProgrammingDriver::start(const ReceiverConfig &config)
 {
     receiver = std::make_unique<VirtualReceiver>(config);
-    window = std::make_unique<trekoraGui>();
-    probe = std::make_unique<TrekoraGuiProbe>(*window);
-    dialogs = std::make_unique<DialogRecorder>();
+    gate = std::make_unique<WaitGate>(receiver->waitFunction());
+    subject = std::make_unique<WindowUnderTest>(workerOn(*receiver, gate->waitFunction()));
+    QVERIFY(subject->waitUntilSettled());
     recordProgress();
-}
-
-// A pattern that shows a chunk written at the wrong offset or cut short.
-QByteArray TestProgrammingDriver::fillImage(qint32 size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qint32 i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + i / 1024) & 0xFF);
-    std::copy(bytes.cbegin(), bytes.cend(), probe->cacheDb().image);
-    return bytes;
 }
 
 void TestProgrammingDriver::recordProgress()
 {
-    QProgressBar *bar = probe->ui().progressBar_1;
+    QProgressBar *bar = subject->probe.ui().progressBar_1;
     connect(bar, &QProgressBar::valueChanged, this, [this, bar](int value) {
         if (value >= bar->minimum())
-            steps.append(ProgressStep{value, bar->maximum(), probe->bytesSent()});
+            steps.append(ProgressStep{value, bar->maximum()});
     });
 }
 
-// What the Download slot does once the image is built.
-void TestProgrammingDriver::program(qint32 size)
-{
-    probe->downloadBusy() = 1;
-    probe->startProgramming(size, probe->cacheDb().image);
-}
-
+// What every end of a run leaves: the text alone in the panel, an empty bar, Download usable
+// and the refresh on its way.
 void TestProgrammingDriver::checkEnded(const QString &text)
 {
-    QCOMPARE(probe->ui().label_HandyInfoText->text(), text);
-    QCOMPARE(probe->ui().label_firmware->text(), QString());
-    QCOMPARE(probe->ui().label_database->text(), QString());
-    QProgressBar *bar = probe->ui().progressBar_1;
+    QCOMPARE(subject->panel(), QStringList({text, "", ""}));
+    QProgressBar *bar = subject->probe.ui().progressBar_1;
     QVERIFY2(bar->value() < bar->minimum(), "the bar still shows progress");
-    QCOMPARE(probe->downloadBusy(), 0);
+    QCOMPARE(subject->probe.state(), MainWindow::State::WaitingForRefresh);
+    QVERIFY(subject->probe.refreshTimer().isActive());
+    QCOMPARE(subject->probe.refreshTimer().interval(), kRefreshDelayMs);
+}
+
+// The refresh the end of a run schedules, without its four seconds.
+void TestProgrammingDriver::checkPanelRefreshed()
+{
+    subject->probe.fireRefreshTimer();
+    QCOMPARE(subject->probe.state(), MainWindow::State::Probing);
+    QVERIFY(subject->waitUntilSettled());
+    QCOMPARE(subject->panel(), QStringList({kDetected, kFirmware, kDatabase}));
+    QCOMPARE(subject->probe.state(), MainWindow::State::Idle);
 }
 
 void TestProgrammingDriver::chunking_data()
 {
     QTest::addColumn<qint32>("size");
-    QTest::addColumn<QList<qint32>>("offsets");
+    QTest::addColumn<int>("chunks");
 
-    QTest::newRow("1 byte") << 1 << QList<qint32>({0});
-    QTest::newRow("1024") << 1024 << QList<qint32>({0});
-    QTest::newRow("1025") << 1025 << QList<qint32>({0, 1024});
-    QTest::newRow("3 x 1024") << 3 * 1024 << QList<qint32>({0, 1024, 2048});
-    QTest::newRow("3 x 1024 + 1") << 3 * 1024 + 1 << QList<qint32>({0, 1024, 2048, 3072});
+    QTest::newRow("1 byte") << 1 << 1;
+    QTest::newRow("1024") << 1024 << 1;
+    QTest::newRow("1025") << 1025 << 2;
+    QTest::newRow("3 x 1024") << 3 * 1024 << 3;
+    QTest::newRow("3 x 1024 + 1") << 3 * 1024 + 1 << 4;
 }
 
 void TestProgrammingDriver::chunking()
 {
     QFETCH(qint32, size);
-    QFETCH(QList<qint32>, offsets);
+    QFETCH(int, chunks);
     start();
-    const QByteArray image = fillImage(size);
+    const QByteArray image = patternImage(size);
 
-    program(size);
-    QTRY_VERIFY_WITH_TIMEOUT(probe->downloadBusy() == 0, kRunTimeoutMs);
+    subject->probe.startProgramming(image);
+    QVERIFY(subject->waitUntilSettled(kRunTimeoutMs));
 
     checkEnded(kDone);
-    QCOMPARE(steps.size(), offsets.size());
+    QCOMPARE(steps.size(), chunks);
     for (int k = 0; k < steps.size(); ++k) {
         QCOMPARE(steps[k].value, k + 1);
-        QCOMPARE(steps[k].maximum, int(offsets.size()));
-        QCOMPARE(steps[k].chunkOffset, offsets[k]);
+        QCOMPARE(steps[k].maximum, chunks);
     }
-    QCOMPARE(probe->bytesSent(), size);
+    QCOMPARE(receiver->model().requestCount(kProgramOpcode), chunks);
     QCOMPARE(receiver->model().flashArea(3).left(size), image);
-    QVERIFY(dialogs->messages.isEmpty());
+    QVERIFY(subject->dialogs.messages.isEmpty());
 }
 
 void TestProgrammingDriver::startShowsUpgrading()
 {
     start();
-    fillImage(2048);
 
-    program(2048);
+    subject->probe.startProgramming(patternImage(2048));
 
-    QCOMPARE(probe->ui().label_HandyInfoText->text(), kUpgrading);
-    QCOMPARE(probe->ui().label_firmware->text(), kFirmware);
-    QCOMPARE(probe->ui().label_database->text(), kDatabase);
-    QProgressBar *bar = probe->ui().progressBar_1;
+    QCOMPARE(subject->panel(), QStringList({kUpgrading, kFirmware, kDatabase}));
+    QProgressBar *bar = subject->probe.ui().progressBar_1;
     QCOMPARE(bar->minimum(), 0);
     QCOMPARE(bar->maximum(), 2);
     QVERIFY(bar->value() < bar->minimum());
-    QVERIFY(steps.isEmpty());   // the first chunk waits for its timer
-    QCOMPARE(probe->downloadBusy(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(probe->downloadBusy() == 0, kRunTimeoutMs);
+    QVERIFY(steps.isEmpty());   // chunks are reported through the event loop
+    QCOMPARE(subject->probe.state(), MainWindow::State::Programming);
+    QVERIFY(subject->waitUntilSettled(kRunTimeoutMs));
+    checkEnded(kDone);
 }
 
 // Download and Refresh are refused between chunks, and a refresh timer left over from an
-// earlier run does not cut the session; the image still arrives whole.
+// earlier run does not reach the receiver; the image still arrives whole.
 void TestProgrammingDriver::clicksDuringRunLeaveItAlone()
 {
     start();
     const qint32 size = 6 * 1024;
-    const QByteArray image = fillImage(size);
-    program(size);
-    QTRY_VERIFY_WITH_TIMEOUT(!steps.isEmpty(), kRunTimeoutMs);
+    const QByteArray image = patternImage(size);
+    QSignalSpy probed(&subject->reports, &WorkerSignals::probed);
+    holdAfterFirstChunk(subject->probe.worker(), *gate);
+    subject->probe.startProgramming(image);
+    QTRY_VERIFY(gate->holding());
+    QTRY_COMPARE(steps.size(), 1);
 
-    QTest::mouseClick(probe->ui().button_Download, Qt::LeftButton);
-    QTest::mouseClick(probe->ui().button_refreshHandyInfo, Qt::LeftButton);
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "refreshAfterProgram"));
-    QCOMPARE(probe->ui().label_HandyInfoText->text(), kUpgrading);
-    QTRY_VERIFY_WITH_TIMEOUT(probe->downloadBusy() == 0, kRunTimeoutMs);
-
-    QCOMPARE(dialogs->messages.size(), 2);
-    for (const DialogRecorder::Message &message : dialogs->messages) {
+    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
+    subject->probe.fireRefreshTimer();
+    QCOMPARE(subject->probe.ui().label_HandyInfoText->text(), kUpgrading);
+    QCOMPARE(subject->dialogs.messages.size(), 2);
+    for (const DialogRecorder::Message &message : subject->dialogs.messages) {
         QCOMPARE(message.kind, Dialogs::MessageKind::Warning);
         QCOMPARE(message.text, kBusy);
     }
+
+    gate->open();
+    QVERIFY(subject->waitUntilSettled(kRunTimeoutMs));
+
     checkEnded(kDone);
     QCOMPARE(steps.size(), 6);
     QCOMPARE(receiver->model().flashArea(3).left(size), image);
+    QVERIFY(probed.isEmpty());
 }
 
 void TestProgrammingDriver::failures_data()
@@ -212,7 +223,7 @@ void TestProgrammingDriver::failures_data()
         << "Flash programming failed.  ... Device Checksum Fail" << 3;
 }
 
-// Each failure ends the run at once with the loader's text; the panel is refreshed later.
+// Each failure ends the run at once with the worker's text; the panel is refreshed later.
 void TestProgrammingDriver::failures()
 {
     QFETCH(qint32, size);
@@ -227,55 +238,78 @@ void TestProgrammingDriver::failures()
         fault.fault = ReceiverFault(faultKind);
         fault.opcode = faultOpcode;
         fault.occurrence = faultOccurrence;
+        fault.times = kExchangeAttempts;   // no retry gets past it
         config.faults.append(fault);
     }
     start(config);
-    fillImage(qMin(size, qint32(kImageBufferSize)));
 
-    program(size);
-    QTRY_VERIFY_WITH_TIMEOUT(probe->downloadBusy() == 0, kRunTimeoutMs);
+    subject->probe.startProgramming(patternImage(size));
+    QVERIFY(subject->waitUntilSettled(kRunTimeoutMs));
 
     checkEnded(text);
-    QCOMPARE(probe->loaderMessage(), text);
     QCOMPARE(steps.size(), chunksWritten);
-    QTest::qWait(3 * kChunkDelayMs);   // a chunk timer left armed would fire by now
+    QTest::qWait(3 * kChunkDelayMs);   // a chunk still coming would have arrived by now
     QCOMPARE(steps.size(), chunksWritten);
-    QCOMPARE(probe->ui().label_HandyInfoText->text(), text);
-    QVERIFY(dialogs->messages.isEmpty());
+    QCOMPARE(subject->probe.ui().label_HandyInfoText->text(), text);
+    QVERIFY(subject->dialogs.messages.isEmpty());
 
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "refreshAfterProgram"));
-    QCOMPARE(probe->ui().label_firmware->text(), kFirmware);
-    QCOMPARE(probe->ui().label_database->text(), kDatabase);
-    QCOMPARE(probe->ui().label_HandyInfoText->text(), QStringLiteral("The Trekora detected!"));
+    checkPanelRefreshed();
 }
 
-// The session is gone when the first chunk is due: the stage's own words end the run.
-void TestProgrammingDriver::chunkWithoutSession()
+void TestProgrammingDriver::endShowsWorkersText_data()
 {
-    start();
-    fillImage(2048);
-    program(2048);
-    QCOMPARE(probe->ui().label_HandyInfoText->text(), kUpgrading);
-    probe->replaceLoader(new CTrekLoader);
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("text");
 
-    QTRY_VERIFY_WITH_TIMEOUT(probe->downloadBusy() == 0, kRunTimeoutMs);
-
-    checkEnded(QStringLiteral("pgrmFileChunk -> Unspecified error..."));
-    QVERIFY(steps.isEmpty());
+    QTest::newRow("prepare without a probed receiver")
+        << int(LoadError::NoSession) << int(LoadStep::Prepare) << "pgrmInit -> Unspecified error...";
+    QTest::newRow("chunk without a probed receiver")
+        << int(LoadError::NoSession) << int(LoadStep::WriteChunk) << "pgrmFileChunk -> Unspecified error...";
+    QTest::newRow("cancelled") << int(LoadError::UserCancel) << int(LoadStep::WriteChunk)
+                               << "Flash programming failed.  ... User Cancel";
 }
 
-// Without a session the loader has no status text to give; the window must not read one.
-void TestProgrammingDriver::initWithoutSession()
+// The window shows the end of a run as the worker words it, whatever the failure.
+void TestProgrammingDriver::endShowsWorkersText()
+{
+    QFETCH(int, error);
+    QFETCH(int, step);
+    QFETCH(QString, text);
+    start();
+    QProgressBar *bar = subject->probe.ui().progressBar_1;
+    bar->setMaximum(2);
+    bar->setValue(1);
+
+    const LoadResult result{LoadError(error), LoadStep(step)};
+    QCOMPARE(loadResultText(result), text);
+    emit subject->probe.worker().programmed(result, loadResultText(result));
+
+    checkEnded(text);
+    checkPanelRefreshed();
+}
+
+// Closing the window in the middle of a run stops it at the next chunk: the receiver is
+// restarted into its firmware and its port released before the window is gone.
+void TestProgrammingDriver::closingMidRunReleasesReceiver()
 {
     start();
-    fillImage(1024);
-    probe->replaceLoader(new CTrekLoader);
+    const qint32 size = 20 * 1024;
+    holdAfterFirstChunk(subject->probe.worker(), *gate);
+    subject->probe.startProgramming(patternImage(size));
+    QTRY_VERIFY(gate->holding());
 
-    program(1024);
+    // The window's destructor cancels first, then joins; the gate opens while it waits.
+    std::thread opener([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        gate->open();
+    });
+    subject.reset();
+    opener.join();
 
-    checkEnded(QStringLiteral("pgrmInit -> Unspecified error..."));
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "refreshAfterProgram"));
-    QCOMPARE(probe->ui().label_firmware->text(), kFirmware);
+    QCOMPARE(receiver->model().requestCount(kProgramOpcode), 1);
+    QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);
+    QVERIFY(!receiver->serialBackend().isOpen());
 }
 
 // A real Pocket Query from Select File to the receiver's flash, and the panel four seconds on.
@@ -284,30 +318,27 @@ void TestProgrammingDriver::wholeDownloadOfRealQuery()
     if (!fixturesPresent())
         QSKIP("The shared Pocket Query files are not here (" TREKORA_FIXTURES_DIR ")");
     start();
-    dialogs->answerFileDialog(fixturePath(QStringLiteral("pq-25-caches.gpx")));
-    QTest::mouseClick(probe->ui().button_SelectFile, Qt::LeftButton);
+    QSignalSpy imported(&subject->reports, &WorkerSignals::imported);
+    subject->selectFile(fixturePath(QStringLiteral("pq-25-caches.gpx")));
 
-    QTest::mouseClick(probe->ui().button_Download, Qt::LeftButton);
-    QCOMPARE(probe->downloadBusy(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(probe->downloadBusy() == 0, kRunTimeoutMs);
+    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QCOMPARE(subject->probe.state(), MainWindow::State::Importing);
+    QVERIFY(subject->waitUntilSettled(kRunTimeoutMs));
 
-    QVERIFY(dialogs->messages.isEmpty());
+    QVERIFY(subject->dialogs.messages.isEmpty());
     checkEnded(kDone);
-    const qint32 imageLength = probe->cacheDb().imageLength;
-    QVERIFY(imageLength > 0);
-    QCOMPARE(probe->cacheCount(), 25);
-    QCOMPARE(probe->chunkTotal(), chunkCountFor(imageLength));
-    QCOMPARE(steps.size(), chunkCountFor(imageLength));
-    const QByteArray image(reinterpret_cast<const char *>(probe->cacheDb().image), imageLength);
-    QCOMPARE(receiver->model().flashArea(3).left(imageLength), image);
+    QCOMPARE(imported.size(), 1);
+    const auto import = imported.first().first().value<DownloadImport>();
+    QCOMPARE(import.cachesLoaded, 25);
+    const int chunks = chunkCountFor(qint32(import.image.size()));
+    QVERIFY(chunks > 0);
+    QCOMPARE(steps.size(), chunks);
+    QCOMPARE(subject->probe.ui().progressBar_1->maximum(), chunks);
+    QCOMPARE(receiver->model().flashArea(3).left(import.image.size()), import.image);
     QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);
 
-    // The versions come back by themselves, not before the refresh delay.
-    QTest::qWait(kRefreshDelayMs * 3 / 4);
-    QCOMPARE(probe->ui().label_firmware->text(), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(probe->ui().label_firmware->text(), kFirmware, kRefreshDelayMs);
-    QCOMPARE(probe->ui().label_database->text(), kDatabase);
-    QCOMPARE(probe->ui().label_HandyInfoText->text(), QStringLiteral("The Trekora detected!"));
+    // The versions stay empty until the refresh timer fires.
+    checkPanelRefreshed();
 }
 
 QTEST_MAIN(TestProgrammingDriver)

@@ -15,6 +15,9 @@
 
 #include <memory>
 
+#include <signal.h>
+#include <sys/types.h>
+
 namespace {
 
 const QString kSimPath = QStringLiteral(TREKORA_BINARY_DIR "/sim/trekora-sim");
@@ -24,6 +27,10 @@ const QString kFixture = QStringLiteral(TREKORA_FIXTURES_DIR "/pocketquery/pq-25
 const QString kFirmware = QStringLiteral("SIM-FW 9.8.7");
 const QString kDatabase = QStringLiteral("SIM-DB 2031.01");
 const QString kDetected = QStringLiteral("The Trekora detected!");
+const QString kInterrupted = QStringLiteral("Interrupted: the receiver's database is incomplete; load again.");
+const QString kUserCancel = QStringLiteral("Flash programming failed.  ... User Cancel");
+// The probe's trace when the receiver did not answer its first version query.
+const QString kFirstQueryFailed = QStringLiteral("Version query attempt 1 failed");
 
 constexpr int kSimStartTimeoutMs = 10000;
 constexpr int kSimStopTimeoutMs = 10000;
@@ -37,15 +44,16 @@ struct RunResult
     QString err;
 };
 
-RunResult runProgram(const QString &program, const QStringList &arguments, const QString &port = QString())
+QProcessEnvironment environmentWithPort(const QString &port)
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!port.isEmpty())
-        environment.insert(QStringLiteral("TREKORA_PORT"), port);
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    RunResult result;
+    environment.insert(QStringLiteral("TREKORA_PORT"), port);
+    return environment;
+}
+
+// Waits for the end of a started process and takes what it printed.
+RunResult finishRun(QProcess &process, RunResult result = RunResult())
+{
     if (!process.waitForFinished(kCliTimeoutMs)) {
         process.kill();
         process.waitForFinished();
@@ -53,9 +61,18 @@ RunResult runProgram(const QString &program, const QStringList &arguments, const
         return result;
     }
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    result.out += QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.err += QString::fromLocal8Bit(process.readAllStandardError());
     return result;
+}
+
+RunResult runProgram(const QString &program, const QStringList &arguments,
+                     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    return finishRun(process);
 }
 
 // A running trekora-sim; stopped with SIGTERM, as a user's Ctrl-C would.
@@ -117,11 +134,43 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 // simulator was given; otherwise what info printed.
 QString infoMismatch(const QString &port)
 {
-    const RunResult info = runProgram(kCliPath, {"info"}, port);
+    const RunResult info = runProgram(kCliPath, {"info"}, environmentWithPort(port));
     const QStringList expected {kDetected, kFirmware, kDatabase};
     if (info.exitCode == 0 && info.out.split('\n', Qt::SkipEmptyParts) == expected)
         return QString();
     return QStringLiteral("info (exit %1) printed: %2%3").arg(info.exitCode).arg(info.out, info.err);
+}
+
+// Empty when `trekora-cli info` finds the receiver in its firmware at the first version query,
+// with no restart and no second try; otherwise what info printed and traced.
+QString infoMismatchAtFirstQuery(const QString &port)
+{
+    QProcessEnvironment environment = environmentWithPort(port);
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("trekora.loader.debug=true"));
+    const RunResult info = runProgram(kCliPath, {"info"}, environment);
+    const QStringList expected {kDetected, kFirmware, kDatabase};
+    if (info.exitCode == 0 && info.out.split('\n', Qt::SkipEmptyParts) == expected && !info.err.contains(kFirstQueryFailed))
+        return QString();
+    return QStringLiteral("info (exit %1) printed: %2%3").arg(info.exitCode).arg(info.out, info.err);
+}
+
+// Runs `trekora-cli load path` and, once the progress shows chunks on the line, sends it the
+// signals in order.
+RunResult loadWithSignals(const QString &path, const QString &port, const QList<int> &signalNumbers)
+{
+    QProcess load;
+    load.setProcessEnvironment(environmentWithPort(port));
+    load.setReadChannel(QProcess::StandardError);
+    load.start(kCliPath, {"load", path});
+    RunResult result;
+    while (!result.err.contains(QStringLiteral("Programming: "))) {
+        if (!load.waitForReadyRead(kCliTimeoutMs))
+            return finishRun(load, result);
+        result.err += QString::fromLocal8Bit(load.readAllStandardError());
+    }
+    for (const int signalNumber : signalNumbers)
+        ::kill(static_cast<pid_t>(load.processId()), signalNumber);
+    return finishRun(load, result);
 }
 
 // What Download would say about a file: the import's own message.
@@ -156,10 +205,14 @@ private slots:
     void loadReportsReceiverFault();
     void loadRejectsBadInput_data();
     void loadRejectsBadInput();
+    void loadInterrupted_data();
+    void loadInterrupted();
+    void loadInterruptedTwiceExitsAtOnce();
 
 private:
     QTemporaryDir scratch;
     QString smallQueryPath;
+    QString fullQueryPath;
 };
 
 void CliEndToEndTest::initTestCase()
@@ -171,6 +224,11 @@ void CliEndToEndTest::initTestCase()
     PocketQueryOptions twoCaches;
     twoCaches.caches = 2;
     QVERIFY(writePocketQuery(smallQueryPath, twoCaches));
+    // Enough chunks that a signal lands while they are written.
+    fullQueryPath = scratch.filePath(QStringLiteral("full.gpx"));
+    PocketQueryOptions fullQuery;
+    fullQuery.caches = 5001;
+    QVERIFY(writePocketQuery(fullQueryPath, fullQuery));
 }
 
 void CliEndToEndTest::simulatorRejectsBadOptions_data()
@@ -252,15 +310,15 @@ void CliEndToEndTest::loadWritesTheImageIntoArea3AndRestartsTheFirmware()
     Simulator simulator;
     QVERIFY(simulator.start(simulatorArguments
                             + QStringList {"--area3-out", area3Path, "--firmware", kFirmware, "--database", kDatabase}));
-    const RunResult load = runProgram(kCliPath, {"load", kFixture}, simulator.devicePath());
+    const RunResult load = runProgram(kCliPath, {"load", kFixture}, environmentWithPort(simulator.devicePath()));
     // The run-mode restart after programming must reach the receiver, or it is lost in its burner.
     const QString afterLoad = infoMismatch(simulator.devicePath());
     QVERIFY(simulator.stop());
 
     QVERIFY2(load.exitCode == 0, qPrintable(load.out + load.err));
-    const QStringList lines = load.out.split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.first(), probeStatus);
-    QCOMPARE(lines.last(), QStringLiteral("Flash Programming Done."));
+    // The versions read again after the load, as the window does.
+    QCOMPARE(load.out.split('\n', Qt::SkipEmptyParts),
+             QStringList({probeStatus, QStringLiteral("Flash Programming Done."), kDetected, kFirmware, kDatabase}));
     // Not a terminal here: plain progress lines, the last one at 100 %.
     QVERIFY2(load.err.contains("Programming: 100%"), qPrintable(load.err));
 
@@ -272,30 +330,34 @@ void CliEndToEndTest::loadWritesTheImageIntoArea3AndRestartsTheFirmware()
 
 void CliEndToEndTest::loadReportsReceiverFault_data()
 {
-    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("faults");
     QTest::addColumn<QString>("failure");
     // False where no receiver is left to ask afterwards.
     QTest::addColumn<bool>("firmwareAnswersAfter");
+    // A refused request is sent again; refused at every attempt, it ends the run.
     QTest::newRow("program request refused")
-        << "nak:8" << "Flash programming failed.  ... Device Write Fail" << true;
+        << QStringList{"nak:8:1", "nak:8:2", "nak:8:3"} << "Flash programming failed.  ... Device Write Fail" << true;
     // The simulator takes its device away, as an unplugged receiver would.
     QTest::newRow("port vanishes while programming")
-        << "port-vanishes:8" << "Flash programming failed.  ... Device Write Fail" << false;
+        << QStringList{"port-vanishes:8"} << "Flash programming failed.  ... Device Write Fail" << false;
     QTest::newRow("flash CRC differs")
-        << "wrong-crc:30" << "Flash programming failed.  ... Device Checksum Fail" << true;
+        << QStringList{"wrong-crc:30"} << "Flash programming failed.  ... Device Checksum Fail" << true;
     // Fails before the burner runs: the receiver is left in its boot stub, not its burner.
     QTest::newRow("boot stub refuses the chip kind request")
-        << "nak:0x2A" << "Flash programming failed.  ... COM Error" << true;
+        << QStringList{"nak:0x2A:1", "nak:0x2A:2", "nak:0x2A:3"} << "Flash programming failed.  ... COM Error" << true;
 }
 
 void CliEndToEndTest::loadReportsReceiverFault()
 {
-    QFETCH(QString, fault);
+    QFETCH(QStringList, faults);
     QFETCH(QString, failure);
     QFETCH(bool, firmwareAnswersAfter);
+    QStringList simulatorArguments {"--firmware", kFirmware, "--database", kDatabase};
+    for (const QString &fault : faults)
+        simulatorArguments << QStringLiteral("--fault") << fault;
     Simulator simulator;
-    QVERIFY(simulator.start({"--fault", fault, "--firmware", kFirmware, "--database", kDatabase}));
-    const RunResult load = runProgram(kCliPath, {"load", smallQueryPath}, simulator.devicePath());
+    QVERIFY(simulator.start(simulatorArguments));
+    const RunResult load = runProgram(kCliPath, {"load", smallQueryPath}, environmentWithPort(simulator.devicePath()));
     // The utility restarts the receiver into its firmware after a failed run as well.
     const QString afterLoad = firmwareAnswersAfter ? infoMismatch(simulator.devicePath()) : QString();
     QVERIFY(simulator.stop());
@@ -333,10 +395,50 @@ void CliEndToEndTest::loadRejectsBadInput()
 
     // No receiver behind the port: bad input must be reported as such, not as a device failure.
     const QString noPort = scratch.filePath(QStringLiteral("no-such-port"));
-    const RunResult load = runProgram(kCliPath, {"load", path}, noPort);
+    const RunResult load = runProgram(kCliPath, {"load", path}, environmentWithPort(noPort));
     QCOMPARE(load.exitCode, 2);
-    QVERIFY2(load.err.contains(expected), qPrintable(load.err + " lacks " + expected));
-    QVERIFY(!load.out.contains("Flash Programming Done."));
+    QCOMPARE(load.err, expected + '\n');
+    // The file is read first: a bad one ends the run before the receiver is looked for.
+    QCOMPARE(load.out, QString());
+}
+
+void CliEndToEndTest::loadInterrupted_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("Ctrl-C") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
+// The first signal ends the run as a failed run ends: the receiver is restarted into its
+// firmware and the port released, so the next info finds it at once.
+void CliEndToEndTest::loadInterrupted()
+{
+    QFETCH(int, signalNumber);
+    Simulator simulator;
+    QVERIFY(simulator.start({"--firmware", kFirmware, "--database", kDatabase}));
+    const RunResult load = loadWithSignals(fullQueryPath, simulator.devicePath(), {signalNumber});
+    const QString afterLoad = infoMismatchAtFirstQuery(simulator.devicePath());
+    QVERIFY(simulator.stop());
+
+    QVERIFY2(load.exitCode == 130, qPrintable(load.out + load.err));
+    QCOMPARE(load.out.split('\n', Qt::SkipEmptyParts), QStringList({kDetected, kUserCancel}));
+    QVERIFY2(load.err.endsWith(kInterrupted + '\n'), qPrintable(load.err));
+    QVERIFY2(!load.err.contains(QStringLiteral("Programming: 100%")), qPrintable(load.err));
+    QVERIFY2(afterLoad.isEmpty(), qPrintable(afterLoad));
+}
+
+// A second signal does not wait for the end of the run.
+void CliEndToEndTest::loadInterruptedTwiceExitsAtOnce()
+{
+    Simulator simulator;
+    QVERIFY(simulator.start({"--firmware", kFirmware, "--database", kDatabase}));
+    // Two different signals, so that the second is not merged into the first while pending.
+    const RunResult load = loadWithSignals(fullQueryPath, simulator.devicePath(), {SIGINT, SIGTERM});
+    QVERIFY(simulator.stop());
+
+    QVERIFY2(load.exitCode == 130, qPrintable(load.out + load.err));
+    QCOMPARE(load.out.split('\n', Qt::SkipEmptyParts), QStringList({kDetected}));
+    QVERIFY2(load.err.endsWith(kInterrupted + '\n'), qPrintable(load.err));
 }
 
 QTEST_GUILESS_MAIN(CliEndToEndTest)

@@ -3,23 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
-FakeSerialBackend::FakeSerialBackend()
+WaitFunction FakeSerialBackend::waitRecorder()
 {
-    setSerialBackend(this);
-    previousWait = setWaitFunction([this](int milliseconds) { calls << QStringLiteral("wait %1").arg(milliseconds); });
-}
-
-FakeSerialBackend::~FakeSerialBackend()
-{
-    setWaitFunction(std::move(previousWait));
-    setSerialBackend(nullptr);
+    return [this](int milliseconds) { calls << QStringLiteral("wait %1").arg(milliseconds); };
 }
 
 bool FakeSerialBackend::open(const QString &name)
 {
     calls << QStringLiteral("open ") + name;
-    portOpen = openSucceeds;
-    return openSucceeds;
+    portOpen = openSucceeds && !heldElsewhere;
+    return portOpen;
 }
 
 bool FakeSerialBackend::configure(qint32 baudRate)
@@ -56,10 +49,12 @@ qint64 FakeSerialBackend::write(const char *data, qint64 count)
 {
     const QByteArray bytes(data, count);
     calls << QStringLiteral("write ") + QString::fromLatin1(bytes.toHex(' ').toUpper());
-    if (writeFails)
+    if (writeFails || gone)
         return -1;
     const qint64 taken = writeLimit < 0 ? count : std::min(count, writeLimit);
     written.append(bytes.left(taken));
+    if (echoes)
+        input.append(bytes.left(taken));
     if (!replies.isEmpty())
         input.append(replies.takeFirst());
     return taken;
@@ -68,7 +63,9 @@ qint64 FakeSerialBackend::write(const char *data, qint64 count)
 qint64 FakeSerialBackend::read(char *data, qint64 count, int intervalMs, int totalMs)
 {
     calls << QStringLiteral("read %1 %2 %3").arg(count).arg(intervalMs).arg(totalMs);
-    if (++readsSoFar == failingRead)
+    ++readsSoFar;
+    gone = gone || readsSoFar == vanishingRead;
+    if (readsSoFar == failingRead || gone)
         return -1;
     const qint64 taken = std::min<qint64>(count, input.size());
     std::memcpy(data, input.constData(), size_t(taken));
@@ -85,4 +82,17 @@ void FakeSerialBackend::close()
 bool FakeSerialBackend::isOpen() const
 {
     return portOpen;
+}
+
+BackendFailure FakeSerialBackend::lastFailure() const
+{
+    if (heldElsewhere)
+        return BackendFailure::InUse;
+    return gone ? BackendFailure::Gone : BackendFailure::Other;
+}
+
+PortNameStatus FakeSerialBackend::checkPortName(const QString &name) const
+{
+    Q_UNUSED(name);
+    return nameStatus;
 }

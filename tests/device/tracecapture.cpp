@@ -4,23 +4,26 @@
 #include <QtGlobal>
 
 namespace {
+// Qt's message handler is one function for the process; what it needs lives here.
 QStringList capturedLines;
+QByteArray capturedCategory;
 QtMessageHandler previousHandler = nullptr;
 
-void captureDeviceTrace(QtMsgType type, const QMessageLogContext &context, const QString &message)
+void captureTrace(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (context.category && qstrcmp(context.category, "trekora.device") == 0)
+    if (context.category && capturedCategory == context.category)
         capturedLines << message;
     else if (previousHandler)
         previousHandler(type, context, message);
 }
 } // namespace
 
-TraceCapture::TraceCapture()
+TraceCapture::TraceCapture(const char *category)
 {
     capturedLines.clear();
-    QLoggingCategory::setFilterRules(QStringLiteral("trekora.device.debug=true"));
-    previousHandler = qInstallMessageHandler(captureDeviceTrace);
+    capturedCategory = category;
+    QLoggingCategory::setFilterRules(QStringLiteral("%1.debug=true").arg(QLatin1String(category)));
+    previousHandler = qInstallMessageHandler(captureTrace);
 }
 
 TraceCapture::~TraceCapture()

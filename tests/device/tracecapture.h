@@ -2,11 +2,12 @@
 
 #include <QStringList>
 
-// Collects the device link's trace lines while it lives, with the trace switched on.
+// Collects the trace lines of one category (the device link's unless told) while it lives,
+// with that trace switched on.
 class TraceCapture
 {
 public:
-    TraceCapture();
+    explicit TraceCapture(const char *category = "trekora.device");
     ~TraceCapture();
     TraceCapture(const TraceCapture &) = delete;
     TraceCapture &operator=(const TraceCapture &) = delete;

@@ -1,9 +1,12 @@
 #include "device/discovery.h"
+#include "device/serialdevicecheck.h"
 #include "tracecapture.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QList<SerialPortDescription>)
+Q_DECLARE_METATYPE(PortNameStatus)
 
 namespace {
 SerialPortDescription usbPort(const QString &name, quint16 vendor, quint16 product)
@@ -47,12 +50,16 @@ class DiscoveryTest : public QObject
 private slots:
     void init();
     void cleanup();
-    void searchBridgePort_data();
-    void searchBridgePort();
-    void detectReceiverPort_data();
-    void detectReceiverPort();
-    void listCandidatePorts_data();
-    void listCandidatePorts();
+    void bridgePort_data();
+    void bridgePort();
+    void findReceiverPort_data();
+    void findReceiverPort();
+    void chosenPortIsChecked_data();
+    void chosenPortIsChecked();
+    void chosenPortThatIsNoSerialDevice_data();
+    void chosenPortThatIsNoSerialDevice();
+    void sortedPortNames_data();
+    void sortedPortNames();
     void sysfsIdentity_data();
     void sysfsIdentity();
 
@@ -75,44 +82,41 @@ void DiscoveryTest::cleanup()
         qunsetenv(kPortEnvironmentVariable);
 }
 
-void DiscoveryTest::searchBridgePort_data()
+void DiscoveryTest::bridgePort_data()
 {
     QTest::addColumn<QList<SerialPortDescription>>("ports");
-    QTest::addColumn<bool>("expectedFound");
-    QTest::addColumn<QStringList>("expectedList");
+    QTest::addColumn<QString>("expectedPort");   // null: none found
 
     const SerialPortDescription bridge0 = usbPort("ttyUSB0", 0x10C4, 0xEA60);
     const SerialPortDescription bridge1 = usbPort("ttyUSB1", 0x10C4, 0xEA60);
-    const QStringList earlier = {"earlier"};
 
-    QTest::newRow("no ports") << QList<SerialPortDescription>{} << false << earlier;
+    QTest::newRow("no ports") << QList<SerialPortDescription>{} << QString();
     QTest::newRow("no bridge") << QList<SerialPortDescription>{plainPort("ttyS0"), usbPort("ttyACM0", 0x2341, 0x0043)}
-                               << false << earlier;
+                               << QString();
     QTest::newRow("vendor matches, product does not")
-        << QList<SerialPortDescription>{usbPort("ttyUSB0", 0x10C4, 0xEA70)} << false << earlier;
+        << QList<SerialPortDescription>{usbPort("ttyUSB0", 0x10C4, 0xEA70)} << QString();
     QTest::newRow("product matches, vendor does not")
-        << QList<SerialPortDescription>{usbPort("ttyUSB0", 0x1A86, 0xEA60)} << false << earlier;
+        << QList<SerialPortDescription>{usbPort("ttyUSB0", 0x1A86, 0xEA60)} << QString();
     QTest::newRow("identity not known")
-        << QList<SerialPortDescription>{{"ttyUSB0", "/dev/ttyUSB0", false, 0x10C4, 0xEA60}} << false << earlier;
+        << QList<SerialPortDescription>{{"ttyUSB0", "/dev/ttyUSB0", false, 0x10C4, 0xEA60}} << QString();
     QTest::newRow("bridge behind other ports")
-        << QList<SerialPortDescription>{plainPort("ttyS0"), usbPort("ttyUSB3", 0x0403, 0x6001), bridge1} << true
-        << QStringList{"earlier", "ttyUSB1"};
+        << QList<SerialPortDescription>{plainPort("ttyS0"), usbPort("ttyUSB3", 0x0403, 0x6001), bridge1}
+        << QStringLiteral("ttyUSB1");
     QTest::newRow("first of two bridges wins")
-        << QList<SerialPortDescription>{bridge1, bridge0} << true << QStringList{"earlier", "ttyUSB1"};
+        << QList<SerialPortDescription>{bridge1, bridge0} << QStringLiteral("ttyUSB1");
 }
 
-void DiscoveryTest::searchBridgePort()
+void DiscoveryTest::bridgePort()
 {
     QFETCH(QList<SerialPortDescription>, ports);
-    QFETCH(bool, expectedFound);
-    QFETCH(QStringList, expectedList);
+    QFETCH(QString, expectedPort);
 
-    QStringList list = {"earlier"};
-    QCOMPARE(::searchBridgePort(list, ports), expectedFound);
-    QCOMPARE(list, expectedList);
+    const std::optional<QString> found = ::bridgePort(ports);
+    QCOMPARE(found.has_value(), !expectedPort.isNull());
+    QCOMPARE(found.value_or(QString()), expectedPort);
 }
 
-void DiscoveryTest::detectReceiverPort_data()
+void DiscoveryTest::findReceiverPort_data()
 {
     QTest::addColumn<QVariant>("variable");   // invalid: not set
     QTest::addColumn<QList<SerialPortDescription>>("ports");
@@ -126,11 +130,11 @@ void DiscoveryTest::detectReceiverPort_data()
 
     QTest::newRow("unset, bridge present") << QVariant() << withBridge << true << "ttyS1" << 1
                                            << "CNL: Auto device detect  ttyS1";
-    QTest::newRow("unset, no bridge") << QVariant() << withoutBridge << false << "earlier" << 1
+    QTest::newRow("unset, no bridge") << QVariant() << withoutBridge << false << QString() << 1
                                       << "CNL: Auto device detect failed";
     QTest::newRow("empty, bridge present") << QVariant(QByteArray()) << withBridge << true << "ttyS1" << 1
                                            << "CNL: Auto device detect  ttyS1";
-    QTest::newRow("empty, no bridge") << QVariant(QByteArray()) << withoutBridge << false << "earlier" << 1
+    QTest::newRow("empty, no bridge") << QVariant(QByteArray()) << withoutBridge << false << QString() << 1
                                       << "CNL: Auto device detect failed";
     QTest::newRow("names a port, no search") << QVariant(QByteArray("ttyUSB7")) << withBridge << true << "ttyUSB7"
                                              << 0 << "CNL: Auto device detect ttyUSB7";
@@ -138,7 +142,7 @@ void DiscoveryTest::detectReceiverPort_data()
                                          << "/dev/pts/4" << 0 << "CNL: Auto device detect /dev/pts/4";
 }
 
-void DiscoveryTest::detectReceiverPort()
+void DiscoveryTest::findReceiverPort()
 {
     QFETCH(QVariant, variable);
     QFETCH(QList<SerialPortDescription>, ports);
@@ -157,15 +161,108 @@ void DiscoveryTest::detectReceiverPort()
         ++searches;
         return ports;
     };
-    QString name = QStringLiteral("earlier");
     TraceCapture trace;
-    QCOMPARE(::detectReceiverPort(name, source), expectedFound);
-    QCOMPARE(name, expectedName);
+    const std::optional<QString> found = ::findReceiverPort(source);
+    QCOMPARE(found.has_value(), expectedFound);
+    QCOMPARE(found.value_or(QString()), expectedName);
     QCOMPARE(searches, expectedSearches);
     QCOMPARE(trace.lines(), QStringList{expectedTrace});
 }
 
-void DiscoveryTest::listCandidatePorts_data()
+// TREKORA_PORT is taken only when the check finds a serial port there; a refused one is not
+// replaced by a search, and the reason is given in words for the user.
+void DiscoveryTest::chosenPortIsChecked_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<PortNameStatus>("status");
+    QTest::addColumn<QString>("expectedPort");   // null: none
+    QTest::addColumn<QString>("expectedRefusal");
+    QTest::addColumn<int>("expectedSearches");
+    QTest::addColumn<QStringList>("expectedTrace");
+
+    QTest::newRow("serial port") << QByteArray("ttyUSB7") << PortNameStatus::SerialPort << "ttyUSB7" << QString()
+                                 << 0 << QStringList{"CNL: Auto device detect ttyUSB7"};
+    QTest::newRow("missing") << QByteArray("/dev/ttyUSB9") << PortNameStatus::Missing << QString()
+                             << "TREKORA_PORT=/dev/ttyUSB9 does not exist" << 0
+                             << QStringList{"TREKORA_PORT=/dev/ttyUSB9 does not exist", "CNL: Auto device detect failed"};
+    QTest::newRow("not a serial port") << QByteArray("/dev/null") << PortNameStatus::NotSerialPort << QString()
+                                       << "TREKORA_PORT=/dev/null is not a serial port" << 0
+                                       << QStringList{"TREKORA_PORT=/dev/null is not a serial port",
+                                                      "CNL: Auto device detect failed"};
+    // Without the variable there is nothing to check: the bridge is searched for.
+    QTest::newRow("unset") << QByteArray() << PortNameStatus::Missing << "ttyS1" << QString() << 1
+                           << QStringList{"CNL: Auto device detect  ttyS1"};
+}
+
+void DiscoveryTest::chosenPortIsChecked()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(PortNameStatus, status);
+    QFETCH(QString, expectedPort);
+    QFETCH(QString, expectedRefusal);
+    QFETCH(int, expectedSearches);
+    QFETCH(QStringList, expectedTrace);
+
+    qputenv(kPortEnvironmentVariable, variable);
+    int searches = 0;
+    const PortSource source = [&searches] {
+        ++searches;
+        return QList<SerialPortDescription>{usbPort("ttyS1", 0x10C4, 0xEA60)};
+    };
+    QStringList checked;
+    const PortNameCheck check = [&checked, status](const QString &name) {
+        checked << name;
+        return status;
+    };
+    TraceCapture trace;
+    const ReceiverPortSearch search = searchReceiverPort(source, check);
+    QCOMPARE(search.port.value_or(QString()), expectedPort);
+    QCOMPARE(search.port.has_value(), !expectedPort.isNull());
+    QCOMPARE(search.refusal, expectedRefusal);
+    QCOMPARE(searches, expectedSearches);
+    QCOMPARE(checked, variable.isEmpty() ? QStringList() : QStringList{QString::fromLocal8Bit(variable)});
+    QCOMPARE(trace.lines(), expectedTrace);
+
+    // Without a check every name is taken, as findReceiverPort always has.
+    const ReceiverPortSearch unchecked = searchReceiverPort(source, PortNameCheck());
+    QVERIFY(unchecked.port.has_value());
+    QVERIFY(unchecked.refusal.isEmpty());
+}
+
+void DiscoveryTest::chosenPortThatIsNoSerialDevice_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expectedRefusal");
+    QTest::newRow("missing file") << "/dev/trekora-no-such-port" << "TREKORA_PORT=/dev/trekora-no-such-port does not exist";
+    QTest::newRow("directory") << "/tmp" << "TREKORA_PORT=/tmp is not a serial port";
+    QTest::newRow("null device") << "/dev/null" << "TREKORA_PORT=/dev/null is not a serial port";
+    // The regular file is made by the test; its name is filled in there.
+    QTest::newRow("regular file") << QString() << "TREKORA_PORT=%1 is not a serial port";
+}
+
+// The same with the real look at the file system that the serial port's backend makes.
+void DiscoveryTest::chosenPortThatIsNoSerialDevice()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("device files are looked at on Unix only");
+#endif
+    QFETCH(QString, name);
+    QFETCH(QString, expectedRefusal);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    if (name.isEmpty()) {
+        name = folder.filePath(QStringLiteral("pocket-query.gpx"));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        expectedRefusal = expectedRefusal.arg(name);
+    }
+    qputenv(kPortEnvironmentVariable, QFile::encodeName(name));
+    const ReceiverPortSearch search = searchReceiverPort(PortSource(), checkSerialPortName);
+    QVERIFY(!search.port.has_value());
+    QCOMPARE(search.refusal, expectedRefusal);
+}
+
+void DiscoveryTest::sortedPortNames_data()
 {
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QStringList>("expected");
@@ -185,14 +282,12 @@ void DiscoveryTest::listCandidatePorts_data()
                                          << QStringList{"pts/3", "pts/10", "usb2-9", "usb2-10", "usb10-1"};
 }
 
-void DiscoveryTest::listCandidatePorts()
+void DiscoveryTest::sortedPortNames()
 {
     QFETCH(QStringList, present);
     QFETCH(QStringList, expected);
 
-    QStringList list = {"earlier"};
-    QCOMPARE(::listCandidatePorts(list, namedPorts(present)), 0);
-    QCOMPARE(list, QStringList{"earlier"} + expected);
+    QCOMPARE(::sortedPortNames(namedPorts(present)), expected);
 }
 
 void DiscoveryTest::sysfsIdentity_data()
@@ -202,14 +297,12 @@ void DiscoveryTest::sysfsIdentity_data()
     QTest::addColumn<quint16>("expectedVendor");
     QTest::addColumn<quint16>("expectedProduct");
 
-    // The outputs start at 0x1111/0x2222 and must stay so when nothing is found.
     QTest::newRow("usb-serial converter under a hub") << "ttyUSB0" << true << quint16(0x10C4) << quint16(0xEA60);
     QTest::newRow("modem interface") << "ttyACM0" << true << quint16(0x2341) << quint16(0x0043);
-    QTest::newRow("on-board port") << "ttyS0" << false << quint16(0x1111) << quint16(0x2222);
-    QTest::newRow("unreadable identity") << "ttyUSB1" << false << quint16(0x1111) << quint16(0x2222);
-    QTest::newRow("no such tty") << "ttyUSB9" << false << quint16(0x1111) << quint16(0x2222);
-    QTest::newRow("name leaving the tty folder") << "../../devices" << false << quint16(0x1111)
-                                                 << quint16(0x2222);
+    QTest::newRow("on-board port") << "ttyS0" << false << quint16(0) << quint16(0);
+    QTest::newRow("unreadable identity") << "ttyUSB1" << false << quint16(0) << quint16(0);
+    QTest::newRow("no such tty") << "ttyUSB9" << false << quint16(0) << quint16(0);
+    QTest::newRow("name leaving the tty folder") << "../../devices" << false << quint16(0) << quint16(0);
 }
 
 void DiscoveryTest::sysfsIdentity()
@@ -234,11 +327,12 @@ void DiscoveryTest::sysfsIdentity()
     QVERIFY(linkTtyDevice(root, "ttyUSB1", hub + "/1-4/1-4:1.0/ttyUSB1"));
     QVERIFY(linkTtyDevice(root, "ttyS0", "/devices/platform/serial8250/tty/ttyS0"));
 
-    quint16 vendor = 0x1111;
-    quint16 product = 0x2222;
-    QCOMPARE(readSysfsUsbIdentity(root, tty, vendor, product), expectedFound);
-    QCOMPARE(vendor, expectedVendor);
-    QCOMPARE(product, expectedProduct);
+    const std::optional<UsbIdentity> identity = readSysfsUsbIdentity(root, tty);
+    QCOMPARE(identity.has_value(), expectedFound);
+    if (identity) {
+        QCOMPARE(identity->vendorId, expectedVendor);
+        QCOMPARE(identity->productId, expectedProduct);
+    }
 }
 
 QTEST_GUILESS_MAIN(DiscoveryTest)

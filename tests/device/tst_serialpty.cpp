@@ -1,15 +1,16 @@
 #include "device/qserialbackend.h"
-#include "device/queryprotocol.h"
-#include "device/serialport.h"
-#include "device/wait.h"
+#include "device/seriallink.h"
+#include "device/versionquery.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QtTest>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <chrono>
 #include <thread>
 #include <termios.h>
 #include <unistd.h>
@@ -103,6 +104,8 @@ public:
         return count - 1;
     }
 
+    QString portName() const { return QString::fromLocal8Bit(path); }
+
     QByteArray path;
 
 private:
@@ -117,14 +120,12 @@ bool sameSettings(const termios &a, const termios &b)
 }
 } // namespace
 
-// The serial layer and its QSerialPort backend on a real pseudo-terminal.
+// The serial link and its QSerialPort backend on a real pseudo-terminal.
 class SerialPtyTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void cleanup();
     void appliesSettingsAndHandsThemBack();
     void secondOpenClosesFirst();
@@ -138,26 +139,22 @@ private slots:
     void backendWaitsTotalLimitWhenNothingArrives();
     void backendSurvivesRefusedLineRequests();
     void backendReportsHangUp();
+    void backendBelongsToThreadThatOpensIt();
     void queriesVersionsOverPseudoTerminal();
+    void portHeldByAnotherOpenIsInUse();
+    void farEndClosedDuringReadIsDisconnected();
+    void pseudoTerminalIsASerialPort();
 
 private:
-    WaitFunction previousWait;
     QList<int> waits;
+    QSerialBackend backend;
+    SerialLink link{backend, [this](int milliseconds) { waits << milliseconds; }};
 };
-
-void SerialPtyTest::initTestCase()
-{
-    previousWait = setWaitFunction([this](int milliseconds) { waits << milliseconds; });
-}
-
-void SerialPtyTest::cleanupTestCase()
-{
-    setWaitFunction(std::move(previousWait));
-}
 
 void SerialPtyTest::cleanup()
 {
-    serialClose();
+    link.close();
+    link.clearDisconnected();
     waits.clear();
 }
 
@@ -168,7 +165,7 @@ void SerialPtyTest::appliesSettingsAndHandsThemBack()
     QVERIFY(pty.applyOddSettings());
     const termios before = pty.settings();
 
-    QVERIFY(serialOpen(pty.path, 57600));
+    QCOMPARE(link.open(pty.portName(), 57600), SerialResult::Ok);
     const termios active = pty.settings();
     QCOMPARE(cfgetospeed(&active), speed_t(B57600));
     QCOMPARE(cfgetispeed(&active), speed_t(B57600));
@@ -177,7 +174,7 @@ void SerialPtyTest::appliesSettingsAndHandsThemBack()
     QCOMPARE(active.c_iflag & (IXON | IXOFF | ICRNL), tcflag_t(0));
     QCOMPARE(active.c_lflag & (ICANON | ECHO), tcflag_t(0));
 
-    serialClose();
+    link.close();
     QVERIFY(sameSettings(pty.settings(), before));
     QCOMPARE(pty.descriptorsOfLayer(), 0);
 }
@@ -191,9 +188,9 @@ void SerialPtyTest::secondOpenClosesFirst()
     const termios firstBefore = first.settings();
     const termios secondBefore = second.settings();
 
-    QVERIFY(serialOpen(first.path, 57600));
+    QCOMPARE(link.open(first.portName(), 57600), SerialResult::Ok);
     QCOMPARE(first.descriptorsOfLayer(), 1);
-    QVERIFY(serialOpen(second.path, 38400));
+    QCOMPARE(link.open(second.portName(), 38400), SerialResult::Ok);
     QCOMPARE(first.descriptorsOfLayer(), 0);
     QVERIFY(sameSettings(first.settings(), firstBefore));
     QCOMPARE(second.descriptorsOfLayer(), 1);
@@ -201,7 +198,7 @@ void SerialPtyTest::secondOpenClosesFirst()
     QCOMPARE(cfgetospeed(&secondActive), speed_t(B38400));
 
     // What close hands back now is the second port's own earlier state.
-    serialClose();
+    link.close();
     QVERIFY(sameSettings(second.settings(), secondBefore));
     QCOMPARE(second.descriptorsOfLayer(), 0);
 }
@@ -210,14 +207,14 @@ void SerialPtyTest::changesRate()
 {
     PseudoTerminal pty;
     QVERIFY(pty.isValid());
-    QVERIFY(serialOpen(pty.path, 38400));
-    QVERIFY(serialSetBaud(38400));
+    QCOMPARE(link.open(pty.portName(), 38400), SerialResult::Ok);
+    QCOMPARE(link.setRate(38400), SerialResult::Ok);
     QVERIFY(waits.isEmpty());
-    QVERIFY(serialSetBaud(230400));
+    QCOMPARE(link.setRate(230400), SerialResult::Ok);
     termios active = pty.settings();
     QCOMPARE(cfgetospeed(&active), speed_t(B230400));
     QCOMPARE(waits, QList<int>{1});
-    QVERIFY(serialSetBaud(57600));
+    QCOMPARE(link.setRate(57600), SerialResult::Ok);
     active = pty.settings();
     QCOMPARE(cfgetospeed(&active), speed_t(B57600));
     // The framing stays as it was set at open.
@@ -229,140 +226,169 @@ void SerialPtyTest::discardsWhatArrivedBeforeOpen()
     PseudoTerminal pty;
     QVERIFY(pty.isValid());
     QVERIFY(pty.sendFromReceiver("stale output"));
-    QVERIFY(serialOpen(pty.path, 57600));
+    QCOMPARE(link.open(pty.portName(), 57600), SerialResult::Ok);
     QVERIFY(pty.sendFromReceiver("ok"));
     unsigned char buffer[2] = {};
-    int received = 0;
-    QCOMPARE(serialRead(buffer, 2, &received), 1);
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(buffer), received), QByteArray("ok"));
+    QCOMPARE(link.read(buffer, 2), SerialResult::Ok);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(buffer), 2), QByteArray("ok"));
 }
 
 void SerialPtyTest::readsAndWrites()
 {
     PseudoTerminal pty;
     QVERIFY(pty.isValid());
-    QVERIFY(serialOpen(pty.path, 57600));
+    QCOMPARE(link.open(pty.portName(), 57600), SerialResult::Ok);
 
     const QByteArray request = QByteArray::fromHex("A0A20002B50000B5B0B3");
-    int sent = 0;
-    QCOMPARE(serialWrite(reinterpret_cast<const unsigned char *>(request.constData()), int(request.size()), &sent), 1);
-    QCOMPARE(sent, request.size());
+    QCOMPARE(link.write(reinterpret_cast<const unsigned char *>(request.constData()), int(request.size())),
+             SerialResult::Ok);
     QCOMPARE(pty.receivedByReceiver(int(request.size())).toHex(), request.toHex());
 
     // Binary bytes pass untouched: no CR/LF mapping, no flow-control characters taken out.
     const QByteArray answer = QByteArray::fromHex("0D0A11130003FF7F");
     QVERIFY(pty.sendFromReceiver(answer));
     unsigned char buffer[8] = {};
-    int received = 0;
-    QCOMPARE(serialRead(buffer, 8, &received), 1);
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(buffer), received).toHex(), answer.toHex());
+    QCOMPARE(link.read(buffer, 8), SerialResult::Ok);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(buffer), 8).toHex(), answer.toHex());
 }
 
 void SerialPtyTest::readReturnsShortAfterGap()
 {
-    // The one case with the layer's real limits: about two seconds of silence end the read.
+    // The one case with the link's real limits: about two seconds of silence end the read.
     PseudoTerminal pty;
     QVERIFY(pty.isValid());
-    QVERIFY(serialOpen(pty.path, 57600));
+    QCOMPARE(link.open(pty.portName(), 57600), SerialResult::Ok);
     QVERIFY(pty.sendFromReceiver("abc"));
     unsigned char buffer[10] = {};
     int received = 0;
-    QCOMPARE(serialRead(buffer, 10, &received), 1);
+    QCOMPARE(link.read(buffer, 10, &received), SerialResult::Short);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(buffer), received), QByteArray("abc"));
 }
 
 void SerialPtyTest::missingDeviceDoesNotOpen()
 {
-    QVERIFY(!serialOpen("/dev/pts/no-such-terminal", 57600));
+    QCOMPARE(link.open(QStringLiteral("/dev/pts/no-such-terminal"), 57600), SerialResult::CannotOpen);
+    QVERIFY(!backend.isOpen());
     unsigned char buffer[1] = {};
-    int count = -1;
-    QCOMPARE(serialRead(buffer, 1, &count), 0);
-    QCOMPARE(serialWrite(buffer, 1, &count), 0);
-    QVERIFY(!serialSetBaud(57600));
+    QCOMPARE(link.read(buffer, 1), SerialResult::NotOpen);
+    QCOMPARE(link.write(buffer, 1), SerialResult::NotOpen);
+    QCOMPARE(link.setRate(57600), SerialResult::NotOpen);
 }
 
 void SerialPtyTest::backendTakesBufferedBytesFirst()
 {
     PseudoTerminal pty;
     QVERIFY(pty.isValid());
-    QSerialBackend backend;
-    QVERIFY(backend.open(QString::fromLocal8Bit(pty.path)));
-    QVERIFY(backend.configure(57600));
+    QSerialBackend port;
+    QVERIFY(port.open(pty.portName()));
+    QVERIFY(port.configure(57600));
     QVERIFY(pty.sendFromReceiver("12345"));
     char buffer[5] = {};
-    QCOMPARE(backend.read(buffer, 3, 200, 2000), qint64(3));
+    QCOMPARE(port.read(buffer, 3, 200, 2000), qint64(3));
     QCOMPARE(QByteArray(buffer, 3), QByteArray("123"));
     // The rest sits in the port's buffer already; no new byte will come.
-    QCOMPARE(backend.read(buffer, 5, 50, 2000), qint64(2));
+    QCOMPARE(port.read(buffer, 5, 50, 2000), qint64(2));
     QCOMPARE(QByteArray(buffer, 2), QByteArray("45"));
-    backend.close();
+    port.close();
 }
 
 void SerialPtyTest::backendGapLimitStartsWithFirstByte()
 {
     PseudoTerminal pty;
     QVERIFY(pty.isValid());
-    QSerialBackend backend;
-    QVERIFY(backend.open(QString::fromLocal8Bit(pty.path)));
-    QVERIFY(backend.configure(57600));
+    QSerialBackend port;
+    QVERIFY(port.open(pty.portName()));
+    QVERIFY(port.configure(57600));
     QVERIFY(pty.sendFromReceiver("xyz"));
     char buffer[10] = {};
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(backend.read(buffer, 10, 50, 60000), qint64(3));
+    QCOMPARE(port.read(buffer, 10, 50, 60000), qint64(3));
     // Ended by the gap, far from the total limit.
     QVERIFY2(timer.elapsed() < 30000, "the gap limit did not end the read");
-    backend.close();
+    port.close();
 }
 
 void SerialPtyTest::backendWaitsTotalLimitWhenNothingArrives()
 {
     PseudoTerminal pty;
     QVERIFY(pty.isValid());
-    QSerialBackend backend;
-    QVERIFY(backend.open(QString::fromLocal8Bit(pty.path)));
-    QVERIFY(backend.configure(57600));
+    QSerialBackend port;
+    QVERIFY(port.open(pty.portName()));
+    QVERIFY(port.configure(57600));
     char buffer[4] = {};
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(backend.read(buffer, 4, 10, 150), qint64(0));
+    QCOMPARE(port.read(buffer, 4, 10, 150), qint64(0));
     // Before the first byte only the total limit counts, not the much shorter gap.
     QVERIFY(timer.elapsed() >= 150);
-    backend.close();
+    port.close();
 }
 
 void SerialPtyTest::backendSurvivesRefusedLineRequests()
 {
     PseudoTerminal pty;
     QVERIFY(pty.isValid());
-    QSerialBackend backend;
-    QVERIFY(backend.open(QString::fromLocal8Bit(pty.path)));
-    QVERIFY(backend.configure(57600));
+    QSerialBackend port;
+    QVERIFY(port.open(pty.portName()));
+    QVERIFY(port.configure(57600));
     // A pseudo-terminal has no modem lines; the requests fail and the port goes on working.
-    QVERIFY(!backend.setDataTerminalReady(true));
-    QVERIFY(!backend.setRequestToSend(true));
-    QVERIFY(backend.purge());
-    QCOMPARE(backend.write("ping", 4), qint64(4));
+    QVERIFY(!port.setDataTerminalReady(true));
+    QVERIFY(!port.setRequestToSend(true));
+    QVERIFY(port.purge());
+    QCOMPARE(port.write("ping", 4), qint64(4));
     QCOMPARE(pty.receivedByReceiver(4), QByteArray("ping"));
     QVERIFY(pty.sendFromReceiver("pong"));
     char buffer[4] = {};
-    QCOMPARE(backend.read(buffer, 4, 200, 2000), qint64(4));
+    QCOMPARE(port.read(buffer, 4, 200, 2000), qint64(4));
     QCOMPARE(QByteArray(buffer, 4), QByteArray("pong"));
-    backend.close();
-    QVERIFY(!backend.isOpen());
+    port.close();
+    QVERIFY(!port.isOpen());
 }
 
 void SerialPtyTest::backendReportsHangUp()
 {
     PseudoTerminal pty;
     QVERIFY(pty.isValid());
-    QSerialBackend backend;
-    QVERIFY(backend.open(QString::fromLocal8Bit(pty.path)));
-    QVERIFY(backend.configure(57600));
+    QSerialBackend port;
+    QVERIFY(port.open(pty.portName()));
+    QVERIFY(port.configure(57600));
     pty.closeMaster();
     char buffer[4] = {};
-    QCOMPARE(backend.read(buffer, 4, 50, 500), qint64(-1));
-    backend.close();
+    QCOMPARE(port.read(buffer, 4, 50, 500), qint64(-1));
+    QCOMPARE(port.lastFailure(), BackendFailure::Gone);
+    // Writing to the hung-up line fails the same way.
+    QCOMPARE(port.write("x", 1), qint64(-1));
+    QCOMPARE(port.lastFailure(), BackendFailure::Gone);
+    port.close();
+}
+
+void SerialPtyTest::backendBelongsToThreadThatOpensIt()
+{
+    // The window makes its receiver objects on one thread and works them on another: the port
+    // must be made where it is opened, or Qt warns and its notifiers do not fire.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    PseudoTerminal pty;
+    QVERIFY(pty.isValid());
+    QSerialBackend port;
+    QByteArray answer;
+    bool opened = false;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        opened = port.open(pty.portName()) && port.configure(57600);
+        if (!opened)
+            return;
+        port.write("ping", 4);
+        char buffer[4] = {};
+        answer = QByteArray(buffer, int(std::max<qint64>(0, port.read(buffer, 4, 200, 5000))));
+        port.close();
+    }));
+    worker->start();
+    QCOMPARE(pty.receivedByReceiver(4), QByteArray("ping"));
+    QVERIFY(pty.sendFromReceiver("pong"));
+    QVERIFY(worker->wait(10000));
+    QVERIFY(opened);
+    QCOMPARE(answer, QByteArray("pong"));
+    QVERIFY(!port.isOpen());
 }
 
 void SerialPtyTest::queriesVersionsOverPseudoTerminal()
@@ -370,8 +396,8 @@ void SerialPtyTest::queriesVersionsOverPseudoTerminal()
     PseudoTerminal pty;
     QVERIFY(pty.isValid());
     const QByteArray switchOffReply = QByteArray::fromHex("A0A20002" "0BA6" "00B1" "B0B3");
-    const QByteArray softwareReply = QByteArray::fromHex("A0A20006" "0631" "2E30" "3200" "00C7" "B0B3");
-    const QByteArray databaseReply = QByteArray::fromHex("A0A20004" "0744" "4200" "008D" "B0B3");
+    const QByteArray softwareReply = QByteArray::fromHex("A0A20006" "B531" "2E30" "3200" "0176" "B0B3");
+    const QByteArray databaseReply = QByteArray::fromHex("A0A20004" "B644" "4200" "013C" "B0B3");
     QList<QByteArray> requests;
     std::thread receiver([&] {
         const int requestSizes[] = {16, 10, 10};
@@ -381,18 +407,70 @@ void SerialPtyTest::queriesVersionsOverPseudoTerminal()
             pty.sendFromReceiver(replies[i]);
         }
     });
-    char software[kVersionReplySize] = {};
-    char database[kVersionReplySize] = {};
-    const int result = queryVersions(QString::fromLocal8Bit(pty.path), software, database);
+    ReceiverVersions versions;
+    const QueryResult result = VersionQuery(link).run(pty.portName(), &versions);
     receiver.join();
 
-    QCOMPARE(result, 0);
-    QCOMPARE(QByteArray(software), QByteArray("1.02"));
-    QCOMPARE(QByteArray(database), QByteArray("DB"));
+    QCOMPARE(result, QueryResult::Ok);
+    QCOMPARE(versions.software, QByteArray("1.02"));
+    QCOMPARE(versions.database, QByteArray("DB"));
     QCOMPARE(requests, QList<QByteArray>({QByteArray::fromHex("A0A20008A60200000000000000A8B0B3"),
                                           QByteArray::fromHex("A0A20002B50000B5B0B3"),
                                           QByteArray::fromHex("A0A20002B60000B6B0B3")}));
     QCOMPARE(waits, QList<int>{500});
+    QCOMPARE(pty.descriptorsOfLayer(), 0);
+}
+
+void SerialPtyTest::portHeldByAnotherOpenIsInUse()
+{
+    PseudoTerminal pty;
+    QVERIFY(pty.isValid());
+    QCOMPARE(link.open(pty.portName(), 57600), SerialResult::Ok);
+    QSerialBackend otherBackend;
+    SerialLink other(otherBackend, [](int) {});
+    const SerialResult second = other.open(pty.portName(), 57600);
+    if (second == SerialResult::Ok)
+        QSKIP("this system lets a second program open a serial port that is in use");
+    QCOMPARE(second, SerialResult::InUse);
+    QCOMPARE(otherBackend.lastFailure(), BackendFailure::InUse);
+    // The first link goes on undisturbed, and once it lets go the port is free.
+    QCOMPARE(pty.descriptorsOfLayer(), 1);
+    link.close();
+    QCOMPARE(other.open(pty.portName(), 57600), SerialResult::Ok);
+    other.close();
+}
+
+void SerialPtyTest::farEndClosedDuringReadIsDisconnected()
+{
+    PseudoTerminal pty;
+    QVERIFY(pty.isValid());
+    QCOMPARE(link.open(pty.portName(), 57600), SerialResult::Ok);
+    QVERIFY(pty.sendFromReceiver("ab"));
+    // The receiver goes away while the link waits for the rest of a reply.
+    std::thread unplug([&pty] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        pty.closeMaster();
+    });
+    unsigned char buffer[10] = {};
+    QElapsedTimer timer;
+    timer.start();
+    const SerialResult result = link.read(buffer, 10);
+    unplug.join();
+    QCOMPARE(result, SerialResult::Disconnected);
+    // Told at once, not after the read's time-outs.
+    QVERIFY2(timer.elapsed() < 1500, "the hang-up was not noticed before the time-out");
+    QVERIFY(link.wasDisconnected());
+    QCOMPARE(link.write(buffer, 1), SerialResult::Disconnected);
+    QCOMPARE(link.discardInput(), SerialResult::Disconnected);
+}
+
+void SerialPtyTest::pseudoTerminalIsASerialPort()
+{
+    PseudoTerminal pty;
+    QVERIFY(pty.isValid());
+    QCOMPARE(backend.checkPortName(pty.portName()), PortNameStatus::SerialPort);
+    QCOMPARE(link.checkPortName(pty.portName()), PortNameStatus::SerialPort);
+    // Looked at without an open.
     QCOMPARE(pty.descriptorsOfLayer(), 0);
 }
 

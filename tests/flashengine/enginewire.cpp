@@ -1,8 +1,5 @@
 #include "enginewire.h"
 
-#include "device/serialport.h"
-#include "flashengine/enginetransport.h"
-
 QByteArray be16(quint16 value)
 {
     return bytes({value >> 8, value & 0xFF});
@@ -55,16 +52,32 @@ void expectExchanges(ScriptedSerialBackend &line, const QList<Exchange> &exchang
         expectExchange(line, exchange);
 }
 
-EngineRig::EngineRig()
+void expectRepeatedExchange(ScriptedSerialBackend &line, const Exchange &exchange, int times)
 {
-    setSerialBackend(&line);
-    engineState() = EngineState();
-    previousWait = setWaitFunction([this](int milliseconds) { waits.append(milliseconds); });
+    for (int i = 0; i < times; ++i)
+        expectExchange(line, exchange);
 }
 
-EngineRig::~EngineRig()
+void expectFailedAttempt(ScriptedSerialBackend &line, const Exchange &exchange, LineFault fault)
 {
-    setSerialBackend(nullptr);
-    engineState() = EngineState();
-    setWaitFunction(previousWait);
+    switch (fault) {
+    case LineFault::NoAnswer:
+        line.expect(framed(exchange.request));
+        break;
+    case LineFault::Nak:
+        line.expect(framed(exchange.request), kNakByte);
+        break;
+    case LineFault::NoReply:
+        line.expect(framed(exchange.request), kAckByte);
+        break;
+    case LineFault::BadCheckByte:
+        line.expect(framed(exchange.request), kAckByte + badlyFramed(exchange.reply));
+        line.expect(kNakByte);
+        break;
+    }
+}
+
+ScriptedLink::ScriptedLink()
+    : link(line, [this](int milliseconds) { waits.append(milliseconds); })
+{
 }

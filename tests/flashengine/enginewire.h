@@ -2,7 +2,8 @@
 
 #include "scriptedserialbackend.h"
 
-#include "device/wait.h"
+#include "device/seriallink.h"
+#include "flashengine/flashengine.h"
 
 #include <QByteArray>
 #include <QList>
@@ -32,20 +33,35 @@ struct Exchange
 // The request is acknowledged and answered; the host acknowledges the answer.
 void expectExchange(ScriptedSerialBackend &line, const Exchange &exchange);
 void expectExchanges(ScriptedSerialBackend &line, const QList<Exchange> &exchanges);
+// The same exchange, times times in a row: a reply the engine finds wrong each time.
+void expectRepeatedExchange(ScriptedSerialBackend &line, const Exchange &exchange, int times);
 
-// Puts the engine on a scripted line with an empty engine state and waits that do not sleep;
-// restores the real line and waits when it goes.
-class EngineRig
+// How the chip can fail one attempt of an exchange.
+enum class LineFault {
+    NoAnswer,       // the request gets no answer byte
+    Nak,            // the request is refused
+    NoReply,        // acknowledged, then no reply
+    BadCheckByte,   // the reply's check byte is wrong; the host answers NAK
+};
+// One attempt of the exchange on which the chip fails so, with the host's answer where it gives one.
+void expectFailedAttempt(ScriptedSerialBackend &line, const Exchange &exchange, LineFault fault);
+
+// A serial link on a scripted line, with waits that are recorded instead of slept.
+class ScriptedLink
 {
 public:
-    EngineRig();
-    ~EngineRig();
-    EngineRig(const EngineRig &) = delete;
-    EngineRig &operator=(const EngineRig &) = delete;
+    ScriptedLink();
+    ScriptedLink(const ScriptedLink &) = delete;
+    ScriptedLink &operator=(const ScriptedLink &) = delete;
 
     ScriptedSerialBackend line;
     QList<int> waits;
+    SerialLink link;
+};
 
-private:
-    WaitFunction previousWait;
+// A fresh flash engine on a scripted line.
+class EngineRig : public ScriptedLink
+{
+public:
+    FlashEngine engine{link};
 };

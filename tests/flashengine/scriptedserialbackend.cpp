@@ -48,6 +48,8 @@ qint64 ScriptedSerialBackend::write(const char *data, qint64 count)
     const QByteArray bytes(data, static_cast<int>(count));
     writes.append(bytes);
     writeRates.append(rate);
+    if (gone)
+        return -1;
     if (script.isEmpty()) {
         mismatches.append(QStringLiteral("unexpected write %1").arg(QString::fromLatin1(bytes.toHex(' '))));
     } else {
@@ -65,7 +67,7 @@ qint64 ScriptedSerialBackend::write(const char *data, qint64 count)
 
 qint64 ScriptedSerialBackend::read(char *data, qint64 count, int, int)
 {
-    if (!portOpen)
+    if (!portOpen || gone)
         return -1;
     // Whatever has not arrived by now never will: the read ends short, as on a time-out.
     const qint64 available = qMin<qint64>(count, pendingInput.size());

@@ -30,6 +30,8 @@ public:
     int closeCalls = 0;
     bool openSucceeds = true;
     bool setBaudRateSucceeds = true;
+    // The device is gone, as an unplugged one: writes and reads fail and say so.
+    bool gone = false;
 
     bool open(const QString &name) override;
     bool configure(qint32 baudRate) override;
@@ -41,6 +43,7 @@ public:
     qint64 read(char *data, qint64 count, int intervalMs, int totalMs) override;
     void close() override;
     bool isOpen() const override { return portOpen; }
+    BackendFailure lastFailure() const override { return gone ? BackendFailure::Gone : BackendFailure::Other; }
 
 private:
     struct Step

@@ -30,10 +30,8 @@ void Crc16UpdateTest::checkValues()
     QFETCH(QByteArray, data);
     QFETCH(int, start);
     QFETCH(int, expected);
-    quint16 crc = 0;
     const auto *raw = reinterpret_cast<const unsigned char *>(data.constData());
-    QCOMPARE(crc16Update(raw, quint32(data.size()), quint16(start), &crc), 0);
-    QCOMPARE(int(crc), expected);
+    QCOMPARE(int(crc16Update(raw, quint32(data.size()), quint16(start))), expected);
 }
 
 void Crc16UpdateTest::feedingInPiecesGivesTheSameResult()
@@ -42,11 +40,10 @@ void Crc16UpdateTest::feedingInPiecesGivesTheSameResult()
     for (int i = 0; i < data.size(); ++i)
         data[i] = static_cast<char>(i * 31 + 7);
     const auto *raw = reinterpret_cast<const unsigned char *>(data.constData());
-    quint16 whole = 0;
-    crc16Update(raw, quint32(data.size()), 0xFFFF, &whole);
+    const quint16 whole = crc16Update(raw, quint32(data.size()), 0xFFFF);
     quint16 running = 0xFFFF;
     for (int offset = 0; offset < data.size(); offset += 1024)
-        crc16Update(raw + offset, quint32(qMin(1024, int(data.size()) - offset)), running, &running);
+        running = crc16Update(raw + offset, quint32(qMin(1024, int(data.size()) - offset)), running);
     QCOMPARE(running, whole);
 }
 

@@ -1,7 +1,5 @@
 #include "enginewire.h"
 
-#include "device/serialport.h"
-#include "flashengine/enginetransport.h"
 #include "flashengine/flashengine.h"
 #include "flashengine/programimages.h"
 
@@ -67,32 +65,32 @@ QList<Exchange> sessionStart(const Chip &chip)
     return exchanges + burnerUpload();
 }
 
-enum class Fault { NoAnswer, Nak, NoReply, BadCheckByte };
+// Steps that move the chip on: they go out again only when the chip refused them or said nothing.
+bool goesAgainOnlyWhenRefused(int step)
+{
+    return step == Boot || step == Rate || step == kBurnerStart;
+}
 
-// Expects the exchanges up to `failing`, where the chip misbehaves, and nothing after it.
-void expectFaultAt(ScriptedSerialBackend &line, const QList<Exchange> &exchanges, int failing, Fault fault)
+// How many times a step is tried when the chip fails each attempt so.
+int attemptsOf(int step, LineFault fault)
+{
+    const bool chipTookIt = fault == LineFault::NoReply || fault == LineFault::BadCheckByte;
+    return goesAgainOnlyWhenRefused(step) && chipTookIt ? 1 : kExchangeAttempts;
+}
+
+// Expects the exchanges up to `failing`, then `attempts` attempts of it on which the chip fails,
+// and nothing after it.
+void expectFaultAt(ScriptedSerialBackend &line, const QList<Exchange> &exchanges, int failing, LineFault fault,
+                   int attempts)
 {
     expectExchanges(line, exchanges.mid(0, failing));
-    const Exchange &exchange = exchanges.at(failing);
-    switch (fault) {
-    case Fault::NoAnswer:
-        line.expect(framed(exchange.request));
-        break;
-    case Fault::Nak:
-        line.expect(framed(exchange.request), kNakByte);
-        break;
-    case Fault::NoReply:
-        line.expect(framed(exchange.request), kAckByte);
-        break;
-    case Fault::BadCheckByte:
-        line.expect(framed(exchange.request), kAckByte + badlyFramed(exchange.reply));
-        line.expect(kNakByte);
-        break;
-    }
+    for (int attempt = 0; attempt < attempts; ++attempt)
+        expectFailedAttempt(line, exchanges.at(failing), fault);
 }
 } // namespace
 
-Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(LineFault)
+Q_DECLARE_METATYPE(EngineError)
 
 class EngineSessionTest : public QObject
 {
@@ -113,16 +111,19 @@ private slots:
     void storedClockWithoutARowForTheVariantFails();
     void replyMustEndWithItsFields_data();
     void replyMustEndWithItsFields();
-    void transportFaultsGiveTheStepsCode_data();
-    void transportFaultsGiveTheStepsCode();
-    void portAndRateFailuresGive102();
-    void secondStartReturns100WithoutTouchingThePort();
-    void endWithoutSessionReturns101WithoutTouchingThePort();
+    void transportFaultsGiveTheStepsError_data();
+    void transportFaultsGiveTheStepsError();
+    void transportFaultOnceIsRetried_data();
+    void transportFaultOnceIsRetried();
+    void portAndRateFailuresArePortFailures();
+    void secondStartIsRefusedWithoutTouchingThePort();
+    void endWithoutSessionIsRefusedWithoutTouchingThePort();
     void endClosesThePortEvenWhenTheBurnerIsSilent();
     void failedStartLeavesThePortOpenAndAllowsANewStart();
+    void twoEnginesKeepTheirOwnSessionAndClock();
 
 private:
-    int start(quint32 rate = 230400) { return SiRFflashEngineEPStartSession("scripted", rate); }
+    EngineError start(quint32 rate = 230400) { return rig->engine.startSession("scripted", rate); }
     void verifyLineFollowedScript();
     std::unique_ptr<EngineRig> rig;
 };
@@ -146,27 +147,29 @@ void EngineSessionTest::verifyLineFollowedScript()
 void EngineSessionTest::startsUploadsAndEndsByteForByte()
 {
     expectExchanges(rig->line, sessionStart(Chip()));
-    QCOMPARE(start(), int(EngineOk));
+    QCOMPARE(start(), EngineError::None);
     verifyLineFollowedScript();
-    QVERIFY(engineState().sessionOpen);
-    QCOMPARE(int(engineState().chipKind), 0x51);
-    QCOMPARE(int(engineState().chipVariant), 1);
-    QCOMPARE(engineState().referenceClockHz, 26000000u);
+    QVERIFY(rig->engine.isSessionOpen());
+    QCOMPARE(int(rig->engine.chipKind()), 0x51);
+    QCOMPARE(int(rig->engine.chipVariant()), 1);
+    QCOMPARE(rig->engine.referenceClockHz(), 26000000u);
     QCOMPARE(rig->line.rateChanges, QList<qint32>({38400, 230400}));
+    QCOMPARE(rig->waits, QList<int>({1}));   // the settle before the new rate
+    QCOMPARE(rig->engine.retries(), 0);
 
     expectExchange(rig->line, {bytes({0x22}), bytes({0x23})});
-    QCOMPARE(SiRFflashEngineEPEndSession(), int(EngineOk));
+    QCOMPARE(rig->engine.endSession(), EngineError::None);
     verifyLineFollowedScript();
     QCOMPARE(rig->line.closeCalls, 1);
-    QVERIFY(!engineState().sessionOpen);
-    QCOMPARE(engineState().referenceClockHz, 26000000u);
+    QVERIFY(!rig->engine.isSessionOpen());
+    QCOMPARE(rig->engine.referenceClockHz(), 26000000u);
 }
 
 void EngineSessionTest::burnerGoesInFifteenPiecesAtTheTargetRate()
 {
     const QList<Exchange> exchanges = sessionStart(Chip());
     expectExchanges(rig->line, exchanges);
-    QCOMPARE(start(), int(EngineOk));
+    QCOMPARE(start(), EngineError::None);
     verifyLineFollowedScript();
 
     // Two writes per exchange: the request and the ACK of the reply.
@@ -189,9 +192,9 @@ void EngineSessionTest::shortPathChipSkipsVariantAndClock()
     chip.kind = 35;
     chip.divisor = 208;
     expectExchanges(rig->line, sessionStart(chip));
-    QCOMPARE(start(), int(EngineOk));
+    QCOMPARE(start(), EngineError::None);
     verifyLineFollowedScript();
-    QCOMPARE(engineState().referenceClockHz, 0u);
+    QCOMPARE(rig->engine.referenceClockHz(), 0u);
 }
 
 void EngineSessionTest::clockConfigurationForEveryRow_data()
@@ -226,14 +229,14 @@ void EngineSessionTest::clockConfigurationForEveryRow()
     QFETCH(int, variant);
     QFETCH(quint32, clockHz);
     QFETCH(QByteArray, settings);
-    engineState().referenceClockHz = clockHz;   // known from an earlier session
+    rig->engine.setReferenceClockHz(clockHz);   // known from an earlier session
     Chip chip;
     chip.variant = variant;
     chip.asksIdentification = false;
     chip.form = variant == 0 ? 7 : 8;
     chip.clockSettings = settings;
     expectExchanges(rig->line, sessionStart(chip));
-    QCOMPARE(start(), int(EngineOk));
+    QCOMPARE(start(), EngineError::None);
     verifyLineFollowedScript();
 }
 
@@ -241,16 +244,16 @@ void EngineSessionTest::clockFromIdentificationWords_data()
 {
     QTest::addColumn<int>("variant");
     QTest::addColumn<int>("wordB");
-    QTest::addColumn<int>("code");
+    QTest::addColumn<EngineError>("error");
     QTest::addColumn<quint32>("storedClockHz");
     QTest::addColumn<QByteArray>("settings");   // empty: no configuration request
-    QTest::newRow("variant 0, word B without entry") << 0 << 0x07 << int(EngineClockUnknown) << 0u
+    QTest::newRow("variant 0, word B without entry") << 0 << 0x07 << EngineError::ClockUnknown << 0u
                                                      << QByteArray();
-    QTest::newRow("variant 1, same words") << 1 << 0x07 << int(EngineOk) << 16369000u
+    QTest::newRow("variant 1, same words") << 1 << 0x07 << EngineError::None << 16369000u
                                            << bytes({0x03, 0xCF, 0x10, 0x38, 0x00, 0x30, 0x07, 0xA0});
-    QTest::newRow("variant 2, word B without entry") << 2 << 0x1F << int(EngineExchangeFailed) << 0u
+    QTest::newRow("variant 2, word B without entry") << 2 << 0x1F << EngineError::ExchangeFailed << 0u
                                                      << QByteArray();
-    QTest::newRow("variant 0, word B 31") << 0 << 0x1F << int(EngineOk) << 26000000u
+    QTest::newRow("variant 0, word B 31") << 0 << 0x1F << EngineError::None << 26000000u
                                           << bytes({0x0E, 0x0F, 0x70, 0x67, 0x23, 0x27, 0xDD, 0x00});
 }
 
@@ -258,7 +261,7 @@ void EngineSessionTest::clockFromIdentificationWords()
 {
     QFETCH(int, variant);
     QFETCH(int, wordB);
-    QFETCH(int, code);
+    QFETCH(EngineError, error);
     QFETCH(quint32, storedClockHz);
     QFETCH(QByteArray, settings);
     Chip chip;
@@ -267,18 +270,18 @@ void EngineSessionTest::clockFromIdentificationWords()
     chip.form = variant == 0 ? 7 : 8;
     chip.clockSettings = settings;
     const QList<Exchange> exchanges = sessionStart(chip);
-    expectExchanges(rig->line, code == EngineOk ? exchanges : exchanges.mid(0, Clock));
-    QCOMPARE(start(), code);
+    expectExchanges(rig->line, error == EngineError::None ? exchanges : exchanges.mid(0, Clock));
+    QCOMPARE(start(), error);
     verifyLineFollowedScript();
-    QCOMPARE(engineState().referenceClockHz, storedClockHz);
+    QCOMPARE(rig->engine.referenceClockHz(), storedClockHz);
 }
 
 void EngineSessionTest::storedClockIsReusedWithTheVariantReportedNow()
 {
     expectExchanges(rig->line, sessionStart(Chip()));
-    QCOMPARE(start(), int(EngineOk));
+    QCOMPARE(start(), EngineError::None);
     expectExchange(rig->line, {bytes({0x22}), bytes({0x23})});
-    QCOMPARE(SiRFflashEngineEPEndSession(), int(EngineOk));
+    QCOMPARE(rig->engine.endSession(), EngineError::None);
 
     // The next chip says variant 0 and is not asked for its words: 26 MHz with variant 0's row.
     Chip later;
@@ -287,57 +290,65 @@ void EngineSessionTest::storedClockIsReusedWithTheVariantReportedNow()
     later.form = 7;
     later.clockSettings = bytes({0x0E, 0x0F, 0x70, 0x67, 0x23, 0x27, 0xDD, 0x00});
     expectExchanges(rig->line, sessionStart(later));
-    QCOMPARE(start(), int(EngineOk));
+    QCOMPARE(start(), EngineError::None);
     verifyLineFollowedScript();
 }
 
 void EngineSessionTest::storedClockWithoutARowForTheVariantFails()
 {
-    engineState().referenceClockHz = 33600000;
+    rig->engine.setReferenceClockHz(33600000);
     Chip chip;
     chip.variant = 0;
     chip.asksIdentification = false;
     expectExchanges(rig->line, sessionStart(chip).mid(0, Variant + 1));
-    QCOMPARE(start(), int(EngineExchangeFailed));
+    QCOMPARE(start(), EngineError::ExchangeFailed);
     verifyLineFollowedScript();
-    QCOMPARE(engineState().referenceClockHz, 33600000u);
+    QCOMPARE(rig->engine.referenceClockHz(), 33600000u);
 }
 
+// A reply of the wrong form is asked for again, except from the steps that move the chip on.
 void EngineSessionTest::replyMustEndWithItsFields_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("step");
     QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<int>("code");
+    QTest::addColumn<EngineError>("error");
+    QTest::addColumn<int>("attempts");
     const QList<Exchange> longPath = sessionStart(Chip());
-    const struct { const char *name; int step; int code; } steps[] = {
-        {"boot", Boot, EngineBootStubRejected}, {"kind", Kind, EngineExchangeFailed},
-        {"variant", Variant, EngineExchangeFailed}, {"word A", WordA, EngineExchangeFailed},
-        {"word B", WordB, EngineExchangeFailed}, {"clock", Clock, EngineExchangeFailed},
-        {"rate", Rate, EnginePortFailure},
+    const struct { const char *name; int step; EngineError error; } steps[] = {
+        {"boot", Boot, EngineError::BootStubRejected}, {"kind", Kind, EngineError::ExchangeFailed},
+        {"variant", Variant, EngineError::ExchangeFailed}, {"word A", WordA, EngineError::ExchangeFailed},
+        {"word B", WordB, EngineError::ExchangeFailed}, {"clock", Clock, EngineError::ExchangeFailed},
+        {"rate", Rate, EngineError::PortFailure},
     };
     for (const auto &s : steps) {
         const QByteArray reply = longPath.at(s.step).reply;
-        QTest::addRow("%s: one byte too many", s.name) << 0x51 << s.step << reply + bytes({0}) << s.code;
-        QTest::addRow("%s: one byte too few", s.name) << 0x51 << s.step << reply.chopped(1) << s.code;
+        const int attempts = goesAgainOnlyWhenRefused(s.step) ? 1 : kExchangeAttempts;
+        QTest::addRow("%s: one byte too many", s.name) << 0x51 << s.step << reply + bytes({0}) << s.error << attempts;
+        QTest::addRow("%s: one byte too few", s.name) << 0x51 << s.step << reply.chopped(1) << s.error << attempts;
         QByteArray wrongOpcode = reply;
         wrongOpcode[0] = static_cast<char>(wrongOpcode.at(0) + 2);
-        QTest::addRow("%s: wrong opcode", s.name) << 0x51 << s.step << wrongOpcode << s.code;
+        QTest::addRow("%s: wrong opcode", s.name) << 0x51 << s.step << wrongOpcode << s.error << attempts;
     }
+    // The reply is whole and of its form, and says the chip got another stub: not asked again.
     const QByteArray stub = imageBytes(bootStubImage());
     QTest::newRow("boot: stub check byte wrong")
-        << 0x51 << int(Boot) << bytes({'%', quint8(sumComplement(stub) + 1)}) << int(EngineBootStubRejected);
-    QTest::newRow("rate: reply 00") << 0x51 << int(Rate) << bytes({0x00}) << int(EnginePortFailure);
-    QTest::newRow("short path: one byte too many") << 35 << int(ShortSetup) << bytes({0x27, 0}) << int(EngineExchangeFailed);
-    QTest::newRow("short path: wrong opcode") << 35 << int(ShortSetup) << bytes({0x29}) << int(EngineExchangeFailed);
+        << 0x51 << int(Boot) << bytes({'%', quint8(sumComplement(stub) + 1)}) << EngineError::BootStubRejected << 1;
+    QTest::newRow("rate: reply 00") << 0x51 << int(Rate) << bytes({0x00}) << EngineError::PortFailure << 1;
+    QTest::newRow("short path: one byte too many")
+        << 35 << int(ShortSetup) << bytes({0x27, 0}) << EngineError::ExchangeFailed << kExchangeAttempts;
+    QTest::newRow("short path: wrong opcode")
+        << 35 << int(ShortSetup) << bytes({0x29}) << EngineError::ExchangeFailed << kExchangeAttempts;
 
     // The burner's replies are judged by their first byte alone.
-    QTest::newRow("piece: extra bytes ignored") << 0x51 << int(FirstPiece) << bytes({0x03, 1, 2, 3}) << int(EngineOk);
-    QTest::newRow("last piece: extra bytes ignored") << 0x51 << kBurnerStart - 1 << bytes({0x03, 0}) << int(EngineOk);
-    QTest::newRow("start: extra bytes ignored") << 0x51 << kBurnerStart << bytes({0x05, 0, 0}) << int(EngineOk);
-    QTest::newRow("piece: wrong opcode") << 0x51 << int(FirstPiece) + 3 << bytes({0x05}) << int(EngineBurnerFailed);
-    QTest::newRow("piece: empty reply") << 0x51 << int(FirstPiece) << QByteArray() << int(EngineBurnerFailed);
-    QTest::newRow("start: wrong opcode") << 0x51 << kBurnerStart << bytes({0x03}) << int(EngineBurnerFailed);
+    QTest::newRow("piece: extra bytes ignored") << 0x51 << int(FirstPiece) << bytes({0x03, 1, 2, 3}) << EngineError::None << 1;
+    QTest::newRow("last piece: extra bytes ignored") << 0x51 << kBurnerStart - 1 << bytes({0x03, 0}) << EngineError::None << 1;
+    QTest::newRow("start: extra bytes ignored") << 0x51 << kBurnerStart << bytes({0x05, 0, 0}) << EngineError::None << 1;
+    QTest::newRow("piece: wrong opcode")
+        << 0x51 << int(FirstPiece) + 3 << bytes({0x05}) << EngineError::BurnerFailed << kExchangeAttempts;
+    QTest::newRow("piece: empty reply")
+        << 0x51 << int(FirstPiece) << QByteArray() << EngineError::BurnerFailed << kExchangeAttempts;
+    QTest::newRow("start: wrong opcode") << 0x51 << kBurnerStart << bytes({0x03}) << EngineError::BurnerFailed << 1;
 }
 
 void EngineSessionTest::replyMustEndWithItsFields()
@@ -345,61 +356,91 @@ void EngineSessionTest::replyMustEndWithItsFields()
     QFETCH(int, kind);
     QFETCH(int, step);
     QFETCH(QByteArray, reply);
-    QFETCH(int, code);
+    QFETCH(EngineError, error);
+    QFETCH(int, attempts);
     Chip chip;
     chip.kind = kind;
     chip.divisor = kind == 35 ? 208 : 212;
     QList<Exchange> exchanges = sessionStart(chip);
     exchanges[step].reply = reply;
-    expectExchanges(rig->line, code == EngineOk ? exchanges : exchanges.mid(0, step + 1));
-    QCOMPARE(start(), code);
+    expectExchanges(rig->line, exchanges.mid(0, step));
+    expectRepeatedExchange(rig->line, exchanges.at(step), attempts);
+    if (error == EngineError::None)
+        expectExchanges(rig->line, exchanges.mid(step + 1));
+    QCOMPARE(start(), error);
     verifyLineFollowedScript();
-    QCOMPARE(engineState().sessionOpen, code == EngineOk);
+    QCOMPARE(rig->engine.isSessionOpen(), error == EngineError::None);
 }
 
-void EngineSessionTest::transportFaultsGiveTheStepsCode_data()
+// The chip fails every attempt of a step: the step ends the start with its error.
+void EngineSessionTest::transportFaultsGiveTheStepsError_data()
 {
     QTest::addColumn<int>("step");
-    QTest::addColumn<Fault>("fault");
-    QTest::addColumn<int>("code");
-    const struct { const char *name; int step; int code; } steps[] = {
-        {"boot", Boot, EngineBootStubRejected},  {"kind", Kind, EngineExchangeFailed},
-        {"variant", Variant, EngineExchangeFailed}, {"word A", WordA, EngineExchangeFailed},
-        {"word B", WordB, EngineExchangeFailed},  {"clock", Clock, EngineExchangeFailed},
-        {"rate", Rate, EnginePortFailure},        {"first piece", FirstPiece, EngineBurnerFailed},
-        {"last piece", kBurnerStart - 1, EngineBurnerFailed}, {"burner start", kBurnerStart, EngineBurnerFailed},
+    QTest::addColumn<LineFault>("fault");
+    QTest::addColumn<EngineError>("error");
+    const struct { const char *name; int step; EngineError error; } steps[] = {
+        {"boot", Boot, EngineError::BootStubRejected},  {"kind", Kind, EngineError::ExchangeFailed},
+        {"variant", Variant, EngineError::ExchangeFailed}, {"word A", WordA, EngineError::ExchangeFailed},
+        {"word B", WordB, EngineError::ExchangeFailed},  {"clock", Clock, EngineError::ExchangeFailed},
+        {"rate", Rate, EngineError::PortFailure},        {"first piece", FirstPiece, EngineError::BurnerFailed},
+        {"last piece", kBurnerStart - 1, EngineError::BurnerFailed}, {"burner start", kBurnerStart, EngineError::BurnerFailed},
     };
-    const struct { const char *name; Fault fault; } faults[] = {
-        {"no answer", Fault::NoAnswer}, {"NAK", Fault::Nak},
-        {"no reply", Fault::NoReply},   {"bad check byte", Fault::BadCheckByte},
+    const struct { const char *name; LineFault fault; } faults[] = {
+        {"no answer", LineFault::NoAnswer}, {"NAK", LineFault::Nak},
+        {"no reply", LineFault::NoReply},   {"bad check byte", LineFault::BadCheckByte},
     };
     for (const auto &s : steps)
         for (const auto &f : faults)
-            QTest::addRow("%s, %s", s.name, f.name) << s.step << f.fault << s.code;
+            QTest::addRow("%s, %s", s.name, f.name) << s.step << f.fault << s.error;
 }
 
-void EngineSessionTest::transportFaultsGiveTheStepsCode()
+void EngineSessionTest::transportFaultsGiveTheStepsError()
 {
     QFETCH(int, step);
-    QFETCH(Fault, fault);
-    QFETCH(int, code);
-    expectFaultAt(rig->line, sessionStart(Chip()), step, fault);
-    QCOMPARE(start(), code);
+    QFETCH(LineFault, fault);
+    QFETCH(EngineError, error);
+    const int attempts = attemptsOf(step, fault);
+    expectFaultAt(rig->line, sessionStart(Chip()), step, fault, attempts);
+    QCOMPARE(start(), error);
     verifyLineFollowedScript();
-    QVERIFY(!engineState().sessionOpen);
+    QVERIFY(!rig->engine.isSessionOpen());
+    QCOMPARE(rig->engine.retries(), attempts - 1);
 }
 
-void EngineSessionTest::portAndRateFailuresGive102()
+// The chip fails one attempt of a step: the step goes again, byte for byte, and the start goes
+// on, unless the step moves the chip on and the chip may have taken it.
+void EngineSessionTest::transportFaultOnceIsRetried_data()
+{
+    transportFaultsGiveTheStepsError_data();
+}
+
+void EngineSessionTest::transportFaultOnceIsRetried()
+{
+    QFETCH(int, step);
+    QFETCH(LineFault, fault);
+    QFETCH(EngineError, error);
+    const bool retried = attemptsOf(step, fault) > 1;
+    const QList<Exchange> exchanges = sessionStart(Chip());
+    expectFaultAt(rig->line, exchanges, step, fault, 1);
+    if (retried)
+        expectExchanges(rig->line, exchanges.mid(step));
+    QCOMPARE(start(), retried ? EngineError::None : error);
+    verifyLineFollowedScript();
+    QCOMPARE(rig->engine.isSessionOpen(), retried);
+    QCOMPARE(rig->engine.retries(), retried ? 1 : 0);
+}
+
+void EngineSessionTest::portAndRateFailuresArePortFailures()
 {
     rig->line.openSucceeds = false;
-    QCOMPARE(start(), int(EnginePortFailure));
+    QCOMPARE(start(), EngineError::PortFailure);
     QVERIFY(rig->line.writes.isEmpty());
 
     // The chip agreed to the rate, but the host's side cannot follow.
     rig->line.openSucceeds = true;
     rig->line.setBaudRateSucceeds = false;
     expectExchanges(rig->line, sessionStart(Chip()).mid(0, Rate + 1));
-    QCOMPARE(start(), int(EnginePortFailure));
+    QCOMPARE(start(), EngineError::PortFailure);
     verifyLineFollowedScript();
 
     // A rate without a divisor is not offered to the chip at all. The clock is known from
@@ -411,27 +452,27 @@ void EngineSessionTest::portAndRateFailuresGive102()
         rig->line.setBaudRateSucceeds = true;
         rig->line.writes.clear();
         expectExchanges(rig->line, sessionStart(known).mid(0, rateStep));
-        QCOMPARE(start(rate), int(EnginePortFailure));
+        QCOMPARE(start(rate), EngineError::PortFailure);
         verifyLineFollowedScript();
         QCOMPARE(rig->line.writes.size(), rateStep * 2);
     }
 }
 
-void EngineSessionTest::secondStartReturns100WithoutTouchingThePort()
+void EngineSessionTest::secondStartIsRefusedWithoutTouchingThePort()
 {
     expectExchanges(rig->line, sessionStart(Chip()));
-    QCOMPARE(start(), int(EngineOk));
+    QCOMPARE(start(), EngineError::None);
     const int writes = rig->line.writes.size();
-    QCOMPARE(start(), int(EngineSessionAlreadyOpen));
+    QCOMPARE(start(), EngineError::SessionAlreadyOpen);
     QCOMPARE(rig->line.openCalls, 1);
     QCOMPARE(rig->line.writes.size(), writes);
-    QVERIFY(engineState().sessionOpen);
+    QVERIFY(rig->engine.isSessionOpen());
 }
 
-void EngineSessionTest::endWithoutSessionReturns101WithoutTouchingThePort()
+void EngineSessionTest::endWithoutSessionIsRefusedWithoutTouchingThePort()
 {
-    QVERIFY(serialOpen("scripted", 38400));
-    QCOMPARE(SiRFflashEngineEPEndSession(), int(EngineNoSession));
+    QCOMPARE(rig->link.open("scripted", 38400), SerialResult::Ok);
+    QCOMPARE(rig->engine.endSession(), EngineError::NoSession);
     QCOMPARE(rig->line.closeCalls, 0);
     QVERIFY(rig->line.writes.isEmpty());
 }
@@ -439,25 +480,65 @@ void EngineSessionTest::endWithoutSessionReturns101WithoutTouchingThePort()
 void EngineSessionTest::endClosesThePortEvenWhenTheBurnerIsSilent()
 {
     expectExchanges(rig->line, sessionStart(Chip()));
-    QCOMPARE(start(), int(EngineOk));
+    QCOMPARE(start(), EngineError::None);
     rig->line.expect(framed(bytes({0x22})), kAckByte);
-    QCOMPARE(SiRFflashEngineEPEndSession(), int(EngineOk));
+    QCOMPARE(rig->engine.endSession(), EngineError::None);
     verifyLineFollowedScript();
     QCOMPARE(rig->line.closeCalls, 1);
-    QVERIFY(!engineState().sessionOpen);
-    QCOMPARE(SiRFflashEngineEPEndSession(), int(EngineNoSession));
+    QVERIFY(!rig->engine.isSessionOpen());
+    QCOMPARE(rig->engine.endSession(), EngineError::NoSession);
 }
 
 void EngineSessionTest::failedStartLeavesThePortOpenAndAllowsANewStart()
 {
-    expectFaultAt(rig->line, sessionStart(Chip()), Kind, Fault::NoReply);
-    QCOMPARE(start(), int(EngineExchangeFailed));
+    expectFaultAt(rig->line, sessionStart(Chip()), Kind, LineFault::NoReply, kExchangeAttempts);
+    QCOMPARE(start(), EngineError::ExchangeFailed);
     QVERIFY(rig->line.isOpen());
-    QVERIFY(!engineState().sessionOpen);
+    QVERIFY(!rig->engine.isSessionOpen());
 
     // The next start boots again from the stub; the clock is still to be derived.
     expectExchanges(rig->line, sessionStart(Chip()));
-    QCOMPARE(start(), int(EngineOk));
+    QCOMPARE(start(), EngineError::None);
+    verifyLineFollowedScript();
+}
+
+void EngineSessionTest::twoEnginesKeepTheirOwnSessionAndClock()
+{
+    EngineRig other;
+    Chip otherChip;
+    otherChip.variant = 2;
+    otherChip.wordA = 0x1000;   // 24553500 Hz straight from word A
+    otherChip.clockSettings = bytes({0x03, 0xCF, 0x10, 0x38, 0x00, 0x20, 0x07, 0xA0});
+
+    expectExchanges(rig->line, sessionStart(Chip()));
+    QCOMPARE(start(), EngineError::None);
+    QVERIFY(!other.engine.isSessionOpen());
+    QCOMPARE(other.engine.referenceClockHz(), 0u);
+    QVERIFY(other.line.writes.isEmpty());
+
+    expectExchanges(other.line, sessionStart(otherChip));
+    QCOMPARE(other.engine.startSession("other", 230400), EngineError::None);
+    QVERIFY2(other.line.mismatches.isEmpty(), qPrintable(other.line.mismatches.join('\n')));
+    QVERIFY(other.line.scriptDone());
+    QCOMPARE(int(other.engine.chipVariant()), 2);
+    QCOMPARE(other.engine.referenceClockHz(), 24553500u);
+    QCOMPARE(int(rig->engine.chipVariant()), 1);
+    QCOMPARE(rig->engine.referenceClockHz(), 26000000u);
+
+    // Ending one session leaves the other open on its own port.
+    const int otherWrites = other.line.writes.size();
+    expectExchange(rig->line, {bytes({0x22}), bytes({0x23})});
+    QCOMPARE(rig->engine.endSession(), EngineError::None);
+    QVERIFY(!rig->engine.isSessionOpen());
+    QVERIFY(other.engine.isSessionOpen());
+    QVERIFY(other.link.isOpen());
+    QCOMPARE(other.line.writes.size(), otherWrites);
+
+    // The first engine starts again with its own clock: no identification words are asked for.
+    Chip again;
+    again.asksIdentification = false;
+    expectExchanges(rig->line, sessionStart(again));
+    QCOMPARE(start(), EngineError::None);
     verifyLineFollowedScript();
 }
 

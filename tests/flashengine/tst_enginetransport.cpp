@@ -1,13 +1,39 @@
 #include "enginewire.h"
+#include "tracecapture.h"
 
-#include "device/serialport.h"
 #include "flashengine/enginetransport.h"
 
 #include <QtTest>
 
 #include <memory>
 
-// Framing, check byte, ACK/NAK in both directions and the reading of reply fields.
+Q_DECLARE_METATYPE(AttemptOutcome)
+
+namespace {
+// A transport of its own on a scripted line, with the port open.
+struct TransportRig : ScriptedLink
+{
+    EngineTransport transport{link};
+};
+
+const QByteArray kKindRequest = bytes({0x2A});
+
+// A reply of one opcode and one field of the given size, and nothing more.
+ReplyCheck replyWithField(quint8 opcode, int fieldSize)
+{
+    return [opcode, fieldSize](const EngineTransport &transport) {
+        ReplyReader reply(transport, opcode);
+        if (fieldSize == 1)
+            reply.u8();
+        else
+            reply.u32();
+        return reply.complete();
+    };
+}
+} // namespace
+
+// Framing, check byte, ACK/NAK in both directions, the reading of reply fields, and the retry
+// of an exchange that failed.
 class EngineTransportTest : public QObject
 {
     Q_OBJECT
@@ -18,30 +44,42 @@ private slots:
 
     void checkByteMakesPacketsAddUpToZero_data();
     void checkByteMakesPacketsAddUpToZero();
-    void sendPacketFramesTheBody();
-    void sendPacketNeedsAnAck_data();
-    void sendPacketNeedsAnAck();
-    void sendPacketFailsOnAShortWrite();
-    void sendPacketTakesTheLargestBodyAndRefusesALarger();
-    void receivePacketAcknowledgesAGoodPacket();
-    void receivePacketRefusesABadCheckByteWithNak();
-    void receivePacketFailsSilentlyOnAShortPacket_data();
-    void receivePacketFailsSilentlyOnAShortPacket();
-    void receivePacketHoldsTheLargestReplyAndRefusesALarger();
+    void requestIsFramedAndWrittenAtOnce();
+    void requestNeedsAnAck_data();
+    void requestNeedsAnAck();
+    void shortRequestWriteFails();
+    void largestRequestIsSentAndALargerRefused();
+    void goodReplyIsAcknowledged();
+    void replyWithABadCheckByteIsRefusedWithNak();
+    void shortReplyFailsSilently_data();
+    void shortReplyFailsSilently();
+    void largestReplyIsHeldAndALargerRefused();
     void replyFieldsMustEndExactlyAtTheReplyEnd_data();
     void replyFieldsMustEndExactlyAtTheReplyEnd();
     void replyTextsEndAtTheirZeroInsideTheReply_data();
     void replyTextsEndAtTheirZeroInsideTheReply();
+    void failedAttemptIsRetried_data();
+    void failedAttemptIsRetried();
+    void threeFailedAttemptsEndTheExchange();
+    void reportedStatusIsNotAFailure();
+    void changingRequestGoesAgainOnlyWhenRefused_data();
+    void changingRequestGoesAgainOnlyWhenRefused();
+    void lostLinkIsNotRetried();
+    void retriesAreCountedUntilReset();
 
 private:
+    // Makes one attempt of the kind request; the far end acknowledges it and then sends
+    // `arriving`, which the host is expected to answer with hostAnswer (if any).
+    AttemptOutcome attemptWithArriving(const QByteArray &arriving, const QByteArray &hostAnswer = QByteArray());
+    // Makes body the reply just received.
     void putReply(const QByteArray &body);
-    std::unique_ptr<EngineRig> rig;
+    std::unique_ptr<TransportRig> rig;
 };
 
 void EngineTransportTest::init()
 {
-    rig = std::make_unique<EngineRig>();
-    QVERIFY(serialOpen("scripted", 38400));
+    rig = std::make_unique<TransportRig>();
+    QCOMPARE(rig->link.open("scripted", 38400), SerialResult::Ok);
 }
 
 void EngineTransportTest::cleanup()
@@ -49,13 +87,18 @@ void EngineTransportTest::cleanup()
     rig.reset();
 }
 
-// Makes body the reply just received, as receivePacket leaves it.
+AttemptOutcome EngineTransportTest::attemptWithArriving(const QByteArray &arriving, const QByteArray &hostAnswer)
+{
+    rig->line.expect(framed(kKindRequest), kAckByte + arriving);
+    if (!hostAnswer.isEmpty())
+        rig->line.expect(hostAnswer);
+    return rig->transport.attempt(RequestBuilder(rig->transport, 0x2A));
+}
+
 void EngineTransportTest::putReply(const QByteArray &body)
 {
-    rig->line.pendingInput = framed(body);
-    rig->line.expect(kAckByte);
-    QVERIFY(receivePacket());
-    QCOMPARE(engineState().replyLength, body.size());
+    QCOMPARE(attemptWithArriving(framed(body), kAckByte), AttemptOutcome::Done);
+    QCOMPARE(rig->transport.replyLength(), body.size());
 }
 
 void EngineTransportTest::checkByteMakesPacketsAddUpToZero_data()
@@ -76,113 +119,121 @@ void EngineTransportTest::checkByteMakesPacketsAddUpToZero()
     QCOMPARE(int(checkByte(raw, data.size())), expected);
 }
 
-void EngineTransportTest::sendPacketFramesTheBody()
+void EngineTransportTest::requestIsFramedAndWrittenAtOnce()
 {
-    requestBody()[0] = 0x2A;
-    rig->line.expect(bytes({0x00, 0x01, 0x2A, 0xD5}), kAckByte);
-    QVERIFY(sendPacket(1));
+    rig->line.expect(bytes({0x00, 0x01, 0x2A, 0xD5}), kAckByte + framed(bytes({0x2B, 0x51})));
+    rig->line.expect(kAckByte);
+    QVERIFY(rig->transport.exchange(RequestBuilder(rig->transport, 0x2A)));
     QVERIFY(rig->line.mismatches.isEmpty());
-    QCOMPARE(rig->line.writes.size(), 1);   // one write for the whole packet
+    QCOMPARE(rig->line.writes.first(), bytes({0x00, 0x01, 0x2A, 0xD5}));   // one write for the whole packet
 }
 
-void EngineTransportTest::sendPacketNeedsAnAck_data()
+void EngineTransportTest::requestNeedsAnAck_data()
 {
     QTest::addColumn<QByteArray>("answer");
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("ACK") << kAckByte << true;
-    QTest::newRow("NAK") << kNakByte << false;
-    QTest::newRow("no answer") << QByteArray() << false;
-    QTest::newRow("other byte") << bytes({0x00}) << false;
+    QTest::addColumn<AttemptOutcome>("outcome");
+    const QByteArray reply = framed(bytes({0x2D, 0x01}));
+    QTest::newRow("ACK") << kAckByte + reply << AttemptOutcome::Done;
+    QTest::newRow("NAK") << kNakByte + reply << AttemptOutcome::Refused;
+    QTest::newRow("no answer") << QByteArray() << AttemptOutcome::Unanswered;
+    QTest::newRow("other byte") << bytes({0x00}) + reply << AttemptOutcome::WrongAnswer;
 }
 
-void EngineTransportTest::sendPacketNeedsAnAck()
+void EngineTransportTest::requestNeedsAnAck()
 {
     QFETCH(QByteArray, answer);
-    QFETCH(bool, accepted);
-    requestBody()[0] = 0x2C;
+    QFETCH(AttemptOutcome, outcome);
+    const bool accepted = outcome == AttemptOutcome::Done;
     rig->line.expect(framed(bytes({0x2C})), answer);
-    QCOMPARE(sendPacket(1), accepted);
+    if (accepted)
+        rig->line.expect(kAckByte);
+    QCOMPARE(rig->transport.attempt(RequestBuilder(rig->transport, 0x2C)), outcome);
     QVERIFY(rig->line.mismatches.isEmpty());
+    QVERIFY(rig->line.scriptDone());
+    if (!accepted)   // the reply is not read after a refusal
+        QCOMPARE(rig->line.pendingInput, answer.mid(1));
 }
 
-void EngineTransportTest::sendPacketFailsOnAShortWrite()
+void EngineTransportTest::shortRequestWriteFails()
 {
-    requestBody()[0] = 0x2A;
-    rig->line.expect(framed(bytes({0x2A})), kAckByte);
+    rig->line.expect(framed(kKindRequest), kAckByte);
     rig->line.failNextWrite(3);
-    QVERIFY(!sendPacket(1));
+    QCOMPARE(rig->transport.attempt(RequestBuilder(rig->transport, 0x2A)), AttemptOutcome::NotSent);
     QCOMPARE(rig->line.pendingInput, kAckByte);   // the answer was not even read
 }
 
-void EngineTransportTest::sendPacketTakesTheLargestBodyAndRefusesALarger()
+void EngineTransportTest::largestRequestIsSentAndALargerRefused()
 {
-    QByteArray body(kMaxRequestBodyLength, '\x5A');
-    std::copy(body.cbegin(), body.cend(), requestBody());
-    rig->line.expect(framed(body), kAckByte);
-    QVERIFY(sendPacket(body.size()));
-    QCOMPARE(rig->line.writes.constLast().size(), kPacketBufferSize);
+    const QByteArray filler(kMaxRequestBodyLength - 1, '\x5A');
+    const auto *raw = reinterpret_cast<const unsigned char *>(filler.constData());
+    RequestBuilder largest(rig->transport, 0x02);
+    largest.bytes(raw, filler.size());
+    QVERIFY(largest.fits());
+    QCOMPARE(largest.length(), kMaxRequestBodyLength);
+    rig->line.expect(framed(bytes({0x02}) + filler), kAckByte + framed(bytes({0x03})));
+    rig->line.expect(kAckByte);
+    QVERIFY(rig->transport.exchange(largest));
+    QCOMPARE(rig->line.writes.first().size(), kPacketBufferSize);
 
-    QVERIFY(!sendPacket(kMaxRequestBodyLength + 1));
-    QCOMPARE(rig->line.writes.size(), 1);
+    RequestBuilder larger(rig->transport, 0x02);
+    larger.bytes(raw, filler.size()).u8(0);
+    QVERIFY(!larger.fits());
+    QVERIFY(!rig->transport.exchange(larger));
+    QCOMPARE(rig->line.writes.size(), 2);
     QVERIFY(rig->line.mismatches.isEmpty());
 }
 
-void EngineTransportTest::receivePacketAcknowledgesAGoodPacket()
+void EngineTransportTest::goodReplyIsAcknowledged()
 {
     const QByteArray body = bytes({0x2B, 0x51});
-    rig->line.pendingInput = framed(body) + bytes({0x99});
-    rig->line.expect(kAckByte);
-    QVERIFY(receivePacket());
-    QCOMPARE(engineState().replyLength, 2);
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(replyBody()), 2), body);
+    QCOMPARE(attemptWithArriving(framed(body) + bytes({0x99}), kAckByte), AttemptOutcome::Done);
+    QCOMPARE(rig->transport.replyLength(), 2);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(rig->transport.replyBody()), 2), body);
     QVERIFY(rig->line.scriptDone());
     QCOMPARE(rig->line.pendingInput, bytes({0x99}));   // not one byte read past the packet
 }
 
-void EngineTransportTest::receivePacketRefusesABadCheckByteWithNak()
+void EngineTransportTest::replyWithABadCheckByteIsRefusedWithNak()
 {
-    rig->line.pendingInput = badlyFramed(bytes({0x2B, 0x51}));
-    rig->line.expect(kNakByte);
-    QVERIFY(!receivePacket());
+    QCOMPARE(attemptWithArriving(badlyFramed(bytes({0x2B, 0x51})), kNakByte), AttemptOutcome::ReplyDamaged);
     QVERIFY(rig->line.scriptDone());
     QVERIFY(rig->line.mismatches.isEmpty());
 }
 
-void EngineTransportTest::receivePacketFailsSilentlyOnAShortPacket_data()
+void EngineTransportTest::shortReplyFailsSilently_data()
 {
     QTest::addColumn<QByteArray>("arriving");
-    QTest::newRow("nothing") << QByteArray();
-    QTest::newRow("one length byte") << bytes({0x00});
-    QTest::newRow("body cut short") << framed(bytes({0x2B, 0x51})).left(4);
-    QTest::newRow("check byte missing") << framed(bytes({0x2B, 0x51})).chopped(1);
+    QTest::addColumn<AttemptOutcome>("outcome");
+    QTest::newRow("nothing") << QByteArray() << AttemptOutcome::NoReply;
+    QTest::newRow("one length byte") << bytes({0x00}) << AttemptOutcome::ReplyCutShort;
+    QTest::newRow("body cut short") << framed(bytes({0x2B, 0x51})).left(4) << AttemptOutcome::ReplyCutShort;
+    QTest::newRow("check byte missing") << framed(bytes({0x2B, 0x51})).chopped(1) << AttemptOutcome::ReplyCutShort;
 }
 
-void EngineTransportTest::receivePacketFailsSilentlyOnAShortPacket()
+void EngineTransportTest::shortReplyFailsSilently()
 {
     QFETCH(QByteArray, arriving);
-    rig->line.pendingInput = arriving;
-    QVERIFY(!receivePacket());
-    QVERIFY(rig->line.writes.isEmpty());
+    QFETCH(AttemptOutcome, outcome);
+    QCOMPARE(attemptWithArriving(arriving), outcome);
+    QCOMPARE(rig->line.writes, QList<QByteArray>({framed(kKindRequest)}));   // no answer byte
 }
 
-void EngineTransportTest::receivePacketHoldsTheLargestReplyAndRefusesALarger()
+void EngineTransportTest::largestReplyIsHeldAndALargerRefused()
 {
-    QByteArray largest(kMaxReplyBodyLength, '\x11');
-    rig->line.pendingInput = framed(largest);
-    rig->line.expect(kAckByte);
-    QVERIFY(receivePacket());
-    QCOMPARE(engineState().replyLength, kMaxReplyBodyLength);
+    QCOMPARE(attemptWithArriving(framed(QByteArray(kMaxReplyBodyLength, '\x11')), kAckByte), AttemptOutcome::Done);
+    QCOMPARE(rig->transport.replyLength(), kMaxReplyBodyLength);
+    const int writes = rig->line.writes.size();
 
     // One byte more would not fit the packet buffer: refused before any body byte is read.
     const QByteArray tooLong = framed(QByteArray(kMaxReplyBodyLength + 1, '\x11'));
-    rig->line.pendingInput = tooLong;
-    QVERIFY(!receivePacket());
+    QCOMPARE(attemptWithArriving(tooLong), AttemptOutcome::ReplyTooLong);
     QCOMPARE(rig->line.pendingInput, tooLong.mid(2));
-    QCOMPARE(rig->line.writes.size(), 1);
+    QCOMPARE(rig->line.writes.size(), writes + 1);   // the request alone
 
-    rig->line.pendingInput = bytes({0xFF, 0xFF});
-    QVERIFY(!receivePacket());
-    QCOMPARE(rig->line.writes.size(), 1);
+    rig->line.pendingInput.clear();
+    QCOMPARE(attemptWithArriving(bytes({0xFF, 0xFF})), AttemptOutcome::ReplyTooLong);
+    QCOMPARE(rig->line.writes.size(), writes + 2);
+    QVERIFY(rig->line.mismatches.isEmpty());
 }
 
 void EngineTransportTest::replyFieldsMustEndExactlyAtTheReplyEnd_data()
@@ -203,7 +254,7 @@ void EngineTransportTest::replyFieldsMustEndExactlyAtTheReplyEnd()
     QFETCH(bool, valid);
     QFETCH(bool, complete);
     putReply(reply);
-    ReplyReader reader(0x19);
+    ReplyReader reader(rig->transport, 0x19);
     const quint32 status = reader.u32();
     const quint16 crc = reader.u16();
     QCOMPARE(reader.valid(), valid);
@@ -230,12 +281,159 @@ void EngineTransportTest::replyTextsEndAtTheirZeroInsideTheReply()
     QFETCH(bool, valid);
     QFETCH(QByteArray, text);
     putReply(reply);
-    ReplyReader reader(0x07);
+    ReplyReader reader(rig->transport, 0x07);
     int length = -1;
     const char *start = reader.text(&length);
     QCOMPARE(reader.complete(), valid);
     if (valid)
         QCOMPARE(QByteArray(start, length), text);
+}
+
+// One failed attempt, then the identical request again, answered this time. Between the two the
+// line is drained, and a reply the chip began that the host did not answer gets a NAK, so that
+// the chip listens for a request again.
+void EngineTransportTest::failedAttemptIsRetried_data()
+{
+    QTest::addColumn<QByteArray>("arriving");          // behind the first request
+    QTest::addColumn<QList<QByteArray>>("hostWrites"); // the host's bytes before the request goes again
+    QTest::addColumn<QString>("trace");
+
+    const QByteArray reply = framed(bytes({0x2B, 0x51}));
+    QTest::newRow("NAK") << kNakByte << QList<QByteArray>() << "a NAK";
+    QTest::newRow("no answer") << QByteArray() << QList<QByteArray>() << "no answer byte";
+    QTest::newRow("no reply") << kAckByte << QList<QByteArray>() << "no reply";
+    QTest::newRow("answer byte damaged, reply behind it")
+        << bytes({0x86}) + reply << QList<QByteArray>{kNakByte} << "an answer byte that is neither ACK nor NAK";
+    QTest::newRow("answer byte damaged alone") << bytes({0x07}) << QList<QByteArray>()
+                                               << "an answer byte that is neither ACK nor NAK";
+    QTest::newRow("check byte wrong") << kAckByte + badlyFramed(bytes({0x2B, 0x51})) << QList<QByteArray>{kNakByte}
+                                      << "a reply with a wrong check byte";
+    QTest::newRow("reply cut short") << kAckByte + reply.left(3) << QList<QByteArray>{kNakByte}
+                                     << "a reply cut short";
+    QTest::newRow("length damaged upwards") << kAckByte + bytes({0x09, 0x02}) + reply.mid(2)
+                                            << QList<QByteArray>{kNakByte} << "a reply too long to hold";
+    QTest::newRow("one byte too many") << kAckByte + framed(bytes({0x2B, 0x51, 0x00})) << QList<QByteArray>{kAckByte}
+                                       << "a reply of the wrong form";
+    QTest::newRow("wrong opcode") << kAckByte + framed(bytes({0x2D, 0x51})) << QList<QByteArray>{kAckByte}
+                                  << "a reply of the wrong form";
+    // What lay behind the refusal is drained, and could have been a reply.
+    QTest::newRow("NAK with bytes behind it") << kNakByte + bytes({0x00, 0x02}) << QList<QByteArray>{kNakByte}
+                                              << "a NAK";
+}
+
+void EngineTransportTest::failedAttemptIsRetried()
+{
+    QFETCH(QByteArray, arriving);
+    QFETCH(QList<QByteArray>, hostWrites);
+    QFETCH(QString, trace);
+
+    rig->line.expect(framed(kKindRequest), arriving);
+    for (const QByteArray &write : hostWrites)
+        rig->line.expect(write);
+    expectExchange(rig->line, {kKindRequest, bytes({0x2B, 0x51})});
+    TraceCapture flashTrace("trekora.flash");
+    QVERIFY(rig->transport.exchange(RequestBuilder(rig->transport, 0x2A), replyWithField(0x2B, 1)));
+    QVERIFY2(rig->line.mismatches.isEmpty(), qPrintable(rig->line.mismatches.join('\n')));
+    QVERIFY(rig->line.scriptDone());
+    const QList<QByteArray> expectedWrites =
+        QList<QByteArray>{framed(kKindRequest)} + hostWrites + QList<QByteArray>{framed(kKindRequest), kAckByte};
+    QCOMPARE(rig->line.writes, expectedWrites);
+    const QByteArray replyBody(reinterpret_cast<const char *>(rig->transport.replyBody()), rig->transport.replyLength());
+    QCOMPARE(replyBody, bytes({0x2B, 0x51}));
+    QCOMPARE(rig->transport.retries(), 1);
+    QVERIFY(rig->line.pendingInput.isEmpty());
+    QCOMPARE(flashTrace.lines().filter(QStringLiteral("retry")),
+             QStringList{QStringLiteral("retry 2 of 3: opcode 0x2a sent again after ") + trace});
+}
+
+void EngineTransportTest::threeFailedAttemptsEndTheExchange()
+{
+    for (int attempt = 0; attempt < kExchangeAttempts; ++attempt) {
+        rig->line.expect(framed(kKindRequest), kAckByte + badlyFramed(bytes({0x2B, 0x51})));
+        rig->line.expect(kNakByte);
+    }
+    TraceCapture flashTrace("trekora.flash");
+    QVERIFY(!rig->transport.exchange(RequestBuilder(rig->transport, 0x2A)));
+    QVERIFY(rig->line.mismatches.isEmpty());
+    QVERIFY(rig->line.scriptDone());
+    QCOMPARE(rig->line.writes.count(framed(kKindRequest)), 3);
+    QCOMPARE(rig->transport.retries(), 2);
+    QCOMPARE(flashTrace.lines().filter(QStringLiteral("retry")),
+             QStringList({"retry 2 of 3: opcode 0x2a sent again after a reply with a wrong check byte",
+                          "retry 3 of 3: opcode 0x2a sent again after a reply with a wrong check byte"}));
+}
+
+// A reply that came whole and has the expected form ends the exchange, whatever it reports.
+void EngineTransportTest::reportedStatusIsNotAFailure()
+{
+    const QByteArray request = bytes({0x18}) + be32(0) + be32(16);
+    expectExchange(rig->line, {request, bytes({0x19}) + be32(12)});
+    RequestBuilder builder(rig->transport, 0x18);
+    builder.u32(0).u32(16);
+    QVERIFY(rig->transport.exchange(builder, replyWithField(0x19, 4)));
+    QVERIFY(rig->line.scriptDone());
+    QCOMPARE(rig->line.writes.size(), 2);
+    QCOMPARE(rig->transport.retries(), 0);
+}
+
+// A request that moves the chip on goes out again only when the chip refused it or said nothing.
+void EngineTransportTest::changingRequestGoesAgainOnlyWhenRefused_data()
+{
+    QTest::addColumn<QByteArray>("arriving");
+    QTest::addColumn<QList<QByteArray>>("hostWrites");
+    QTest::addColumn<bool>("sentAgain");
+
+    const QByteArray rateReply = framed(bytes({0x01}));
+    QTest::newRow("NAK") << kNakByte << QList<QByteArray>() << true;
+    QTest::newRow("no answer") << QByteArray() << QList<QByteArray>() << true;
+    QTest::newRow("no reply after ACK") << kAckByte << QList<QByteArray>() << false;
+    QTest::newRow("check byte wrong") << kAckByte + badlyFramed(bytes({0x01})) << QList<QByteArray>{kNakByte} << false;
+    QTest::newRow("answer byte damaged, reply behind it") << bytes({0x86}) + rateReply << QList<QByteArray>{kNakByte}
+                                                          << false;
+    QTest::newRow("reply of the wrong form") << kAckByte + framed(bytes({0x01, 0x00})) << QList<QByteArray>{kAckByte}
+                                             << false;
+    QTest::newRow("NAK with bytes behind it") << kNakByte + bytes({0x00}) << QList<QByteArray>{kNakByte} << false;
+}
+
+void EngineTransportTest::changingRequestGoesAgainOnlyWhenRefused()
+{
+    QFETCH(QByteArray, arriving);
+    QFETCH(QList<QByteArray>, hostWrites);
+    QFETCH(bool, sentAgain);
+
+    const QByteArray rateChange = bytes({0x00}) + be32(230400) + be16(212);
+    rig->line.expect(framed(rateChange), arriving);
+    for (const QByteArray &write : hostWrites)
+        rig->line.expect(write);
+    if (sentAgain)
+        expectExchange(rig->line, {rateChange, bytes({0x01})});
+    RequestBuilder request(rig->transport, 0x00);
+    request.u32(230400).u16(212);
+    QCOMPARE(rig->transport.exchange(request, replyIsExactly(0x01), Resend::IfRefused), sentAgain);
+    QVERIFY2(rig->line.mismatches.isEmpty(), qPrintable(rig->line.mismatches.join('\n')));
+    QVERIFY(rig->line.scriptDone());
+    QCOMPARE(rig->line.writes.count(framed(rateChange)), sentAgain ? 2 : 1);
+}
+
+void EngineTransportTest::lostLinkIsNotRetried()
+{
+    rig->line.gone = true;
+    QVERIFY(!rig->transport.exchange(RequestBuilder(rig->transport, 0x2A)));
+    QCOMPARE(rig->line.writes, QList<QByteArray>({framed(kKindRequest)}));
+    QCOMPARE(rig->transport.retries(), 0);
+    QVERIFY(rig->link.wasDisconnected());
+}
+
+void EngineTransportTest::retriesAreCountedUntilReset()
+{
+    for (int exchange = 0; exchange < 2; ++exchange) {
+        rig->line.expect(framed(kKindRequest), kNakByte);
+        expectExchange(rig->line, {kKindRequest, bytes({0x2B, 0x51})});
+        QVERIFY(rig->transport.exchange(RequestBuilder(rig->transport, 0x2A)));
+    }
+    QCOMPARE(rig->transport.retries(), 2);
+    rig->transport.resetRetries();
+    QCOMPARE(rig->transport.retries(), 0);
 }
 
 QTEST_GUILESS_MAIN(EngineTransportTest)

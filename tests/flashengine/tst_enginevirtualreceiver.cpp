@@ -1,6 +1,8 @@
-#include "device/serialport.h"
-#include "flashengine/enginetransport.h"
+#include "commandresultcompare.h"
+
+#include "device/seriallink.h"
 #include "flashengine/flashengine.h"
+#include "sim/simserialbackend.h"
 #include "sim/virtualreceiver.h"
 
 #include <QtTest>
@@ -10,8 +12,6 @@ namespace {
 constexpr quint32 kTargetRate = 230400;
 constexpr quint32 kDatabaseArea = 3;
 constexpr quint32 kPieceSize = 1024;
-constexpr int kTextCapacity = 64;
-constexpr int kRegionCapacity = 10;
 
 QByteArray imageOf(int size)
 {
@@ -36,34 +36,85 @@ ReceiverConfig inBootLoader(int kind, int variant, quint16 wordA, quint16 wordB)
     config.identificationWordB = wordB;
     return config;
 }
+
+// A flash engine on its own link to the receiver, waiting in the receiver's virtual time.
+struct EngineOnReceiver
+{
+    explicit EngineOnReceiver(VirtualReceiver &receiver)
+        : link(receiver.serialBackend(), receiver.waitFunction())
+    {
+    }
+
+    SerialLink link;
+    FlashEngine engine{link};
+};
+
+// The loader's way with the database area: open it, erase the sector sets the image covers,
+// program it piece by piece and compare the chip's CRC with the host's. True only when every
+// step was answered with success and the CRCs agree; the area is closed and the session ended
+// either way.
+bool loadDatabase(FlashEngine &engine, const QByteArray &image)
+{
+    if (engine.startSession(VirtualReceiver::kPortName, kTargetRate) != EngineError::None)
+        return false;
+    FlashAreaInfo info;
+    bool loaded = engine.openArea(kDatabaseArea, 0, &info).ok();
+    for (quint32 index = 0, erasedUpTo = 0; loaded && erasedUpTo < quint32(image.size()); ++index) {
+        FlashRegion set;
+        loaded = engine.sectorSetInfo(index, &set).ok() && engine.eraseSectorSet(set).ok();
+        erasedUpTo = set.start + set.length;
+    }
+    quint16 hostCrc = 0xFFFF;
+    for (quint32 offset = 0; loaded && offset < quint32(image.size()); offset += kPieceSize) {
+        const quint32 length = qMin(kPieceSize, quint32(image.size()) - offset);
+        loaded = engine.program(offset, raw(image) + offset, length).ok();
+        hostCrc = crc16Update(raw(image) + offset, length, hostCrc);
+    }
+    quint16 chipCrc = 0;
+    loaded = loaded && engine.computeCrc(0, quint32(image.size()), 0xFFFF, &chipCrc).ok() && chipCrc == hostCrc;
+    engine.closeArea();
+    engine.endSession();
+    return loaded;
+}
+
+ReceiverConfig withFault(ReceiverFault fault, int opcode, int occurrence = 1, int times = 1)
+{
+    ReceiverConfig config = inBootLoader(0x51, 1, 0x3000, 0x0017);
+    config.faults.append({fault, opcode, occurrence, 1, times});
+    return config;
+}
+
+ReceiverConfig noisy(double rate, quint64 seed)
+{
+    ReceiverConfig config = inBootLoader(0x51, 1, 0x3000, 0x0017);
+    config.replyCorruptionRate = rate;
+    config.corruptionSeed = seed;
+    return config;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(ReceiverConfig)
+Q_DECLARE_METATYPE(EngineError)
 
 class EngineVirtualReceiverTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void programsAndVerifiesTheDatabaseArea_data();
     void programsAndVerifiesTheDatabaseArea();
     void faultsOfTheReceiverGiveTheirCodes_data();
     void faultsOfTheReceiverGiveTheirCodes();
+    void faultOnceIsOvercome_data();
+    void faultOnceIsOvercome();
+    void failingStatusIsNotAskedAgain();
+    void programRefusedThreeTimesFails();
+    void vanishedPortEndsTheRunAtOnce();
+    void noisyLineStillLoadsTheImage_data();
+    void noisyLineStillLoadsTheImage();
+    void noisyLineNeverClaimsAWrongFlash_data();
+    void noisyLineNeverClaimsAWrongFlash();
 };
-
-void EngineVirtualReceiverTest::init()
-{
-    engineState() = EngineState();
-}
-
-void EngineVirtualReceiverTest::cleanup()
-{
-    serialClose();
-    engineState() = EngineState();
-}
 
 void EngineVirtualReceiverTest::programsAndVerifiesTheDatabaseArea_data()
 {
@@ -80,81 +131,193 @@ void EngineVirtualReceiverTest::programsAndVerifiesTheDatabaseArea()
     QFETCH(ReceiverConfig, config);
     QFETCH(int, imageSize);
     VirtualReceiver receiver(config);
+    EngineOnReceiver rig(receiver);
+    FlashEngine &engine = rig.engine;
     const QByteArray image = imageOf(imageSize);
 
-    QCOMPARE(SiRFflashEngineEPStartSession(VirtualReceiver::kPortName, kTargetRate), int(EngineOk));
+    QCOMPARE(engine.startSession(VirtualReceiver::kPortName, kTargetRate), EngineError::None);
     QCOMPARE(receiver.model().mode(), ReceiverModel::Mode::Burner);
     QCOMPARE(receiver.model().receiverBaudRate(), qint32(kTargetRate));
 
-    char text1[kTextCapacity];
-    char text2[kTextCapacity];
-    EngineEPRegion regions[kRegionCapacity];
-    EngineEPDeviceInfo info;
-    info.deviceText1 = text1;
-    info.deviceText1Capacity = kTextCapacity;
-    info.deviceText2 = text2;
-    info.deviceText2Capacity = kTextCapacity;
-    info.regions = regions;
-    info.regionCapacity = kRegionCapacity;
-    quint32 value = 0;
-    QCOMPARE(EngineEPOpen(kDatabaseArea, 0, &value, &info), 0);
+    FlashAreaInfo info;
+    QCOMPARE(engine.openArea(kDatabaseArea, 0, &info), answered(0));
     QCOMPARE(info.flashLimit, config.flashLimit);
 
     // The area holds an older database: erase the sector sets the image will cover.
-    QCOMPARE(EngineEPCheckBlank(0, quint32(imageSize)), 12);
+    QCOMPARE(engine.checkBlank(0, quint32(imageSize)), answered(12));
     quint32 erasedUpTo = 0;
     for (quint32 index = 0; erasedUpTo < quint32(imageSize); ++index) {
-        quint32 start = 0;
-        quint32 length = 0;
-        QCOMPARE(GetSectorSetInfo(index, &start, &length), 0);
-        QCOMPARE(start, erasedUpTo);
-        QCOMPARE(EraseSectorSet(start, length), 0);
-        erasedUpTo = start + length;
+        FlashRegion set;
+        QCOMPARE(engine.sectorSetInfo(index, &set), answered(0));
+        QCOMPARE(set.start, erasedUpTo);
+        QCOMPARE(engine.eraseSectorSet(set), answered(0));
+        erasedUpTo = set.start + set.length;
     }
-    QCOMPARE(EngineEPCheckBlank(0, quint32(imageSize)), 0);
+    QCOMPARE(engine.checkBlank(0, quint32(imageSize)), answered(0));
 
     quint16 runningCrc = 0xFFFF;
     for (quint32 offset = 0; offset < quint32(imageSize); offset += kPieceSize) {
         const quint32 length = qMin(kPieceSize, quint32(imageSize) - offset);
-        QCOMPARE(EngineEPProgram(offset, raw(image) + offset, length), 0);
-        crc16Update(raw(image) + offset, length, runningCrc, &runningCrc);
+        QCOMPARE(engine.program(offset, raw(image) + offset, length), answered(0));
+        runningCrc = crc16Update(raw(image) + offset, length, runningCrc);
     }
     quint16 flashCrc = 0;
-    QCOMPARE(EngineEPComputeCrc(0, quint32(imageSize), 0xFFFF, &flashCrc), 0);
+    QCOMPARE(engine.computeCrc(0, quint32(imageSize), 0xFFFF, &flashCrc), answered(0));
     QCOMPARE(flashCrc, runningCrc);
-    QCOMPARE(EngineEPClose(), 0);
-    QCOMPARE(SiRFflashEngineEPEndSession(), int(EngineOk));
+    QCOMPARE(engine.closeArea(), answered(0));
+    QCOMPARE(engine.endSession(), EngineError::None);
     QCOMPARE(receiver.model().flashArea(int(kDatabaseArea)).left(imageSize), image);
 }
 
 void EngineVirtualReceiverTest::faultsOfTheReceiverGiveTheirCodes_data()
 {
     QTest::addColumn<ReceiverConfig>("config");
-    QTest::addColumn<int>("code");
-    const auto withFault = [](ReceiverFault fault, int opcode, int occurrence = 1) {
-        ReceiverConfig config = inBootLoader(0x51, 1, 0x3000, 0x0017);
-        config.faults.append({fault, opcode, occurrence, 1});
-        return config;
-    };
-    QTest::newRow("boot packet NAK") << withFault(ReceiverFault::Nak, 0x24) << int(EngineBootStubRejected);
-    QTest::newRow("kind: no reply") << withFault(ReceiverFault::NoReply, 0x2A) << int(EngineExchangeFailed);
-    QTest::newRow("variant: extra byte") << withFault(ReceiverFault::ExtraReplyByte, 0x2C) << int(EngineExchangeFailed);
-    QTest::newRow("clock: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x28) << int(EngineExchangeFailed);
-    QTest::newRow("rate: missing byte") << withFault(ReceiverFault::MissingReplyByte, 0x00) << int(EnginePortFailure);
-    QTest::newRow("third burner piece: no answer") << withFault(ReceiverFault::NoAck, 0x02, 3) << int(EngineBurnerFailed);
+    QTest::addColumn<EngineError>("error");
+    // Each fault hits every attempt of its step.
+    const int every = kExchangeAttempts;
+    QTest::newRow("boot packet NAK") << withFault(ReceiverFault::Nak, 0x24, 1, every) << EngineError::BootStubRejected;
+    QTest::newRow("kind: no reply") << withFault(ReceiverFault::NoReply, 0x2A, 1, every) << EngineError::ExchangeFailed;
+    QTest::newRow("variant: extra byte")
+        << withFault(ReceiverFault::ExtraReplyByte, 0x2C, 1, every) << EngineError::ExchangeFailed;
+    QTest::newRow("clock: bad check byte")
+        << withFault(ReceiverFault::BadCheckByte, 0x28, 1, every) << EngineError::ExchangeFailed;
+    // The chip took the rate change and moved on: it is not asked again, so once is enough.
+    QTest::newRow("rate: missing byte") << withFault(ReceiverFault::MissingReplyByte, 0x00) << EngineError::PortFailure;
+    QTest::newRow("third burner piece: no answer")
+        << withFault(ReceiverFault::NoAck, 0x02, 3, every) << EngineError::BurnerFailed;
     QTest::newRow("variant 0 without a clock")
-        << inBootLoader(0x51, 0, 0x3000, 0x0007) << int(EngineClockUnknown);
+        << inBootLoader(0x51, 0, 0x3000, 0x0007) << EngineError::ClockUnknown;
     QTest::newRow("variant 2 without a clock")
-        << inBootLoader(0x51, 2, 0x3000, 0x001F) << int(EngineExchangeFailed);
+        << inBootLoader(0x51, 2, 0x3000, 0x001F) << EngineError::ExchangeFailed;
 }
 
 void EngineVirtualReceiverTest::faultsOfTheReceiverGiveTheirCodes()
 {
     QFETCH(ReceiverConfig, config);
-    QFETCH(int, code);
+    QFETCH(EngineError, error);
     VirtualReceiver receiver(config);
-    QCOMPARE(SiRFflashEngineEPStartSession(VirtualReceiver::kPortName, kTargetRate), code);
-    QVERIFY(!engineState().sessionOpen);
+    EngineOnReceiver rig(receiver);
+    QCOMPARE(rig.engine.startSession(VirtualReceiver::kPortName, kTargetRate), error);
+    QVERIFY(!rig.engine.isSessionOpen());
+}
+
+// One fault anywhere in a load, and the load still ends with the image in flash.
+void EngineVirtualReceiverTest::faultOnceIsOvercome_data()
+{
+    QTest::addColumn<ReceiverConfig>("config");
+    QTest::addColumn<int>("opcode");
+    QTest::newRow("boot packet NAK") << withFault(ReceiverFault::Nak, 0x24) << 0x24;
+    QTest::newRow("kind: no answer") << withFault(ReceiverFault::NoAck, 0x2A) << 0x2A;
+    QTest::newRow("clock: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x28) << 0x28;
+    QTest::newRow("rate change NAK") << withFault(ReceiverFault::Nak, 0x00) << 0x00;
+    QTest::newRow("burner piece 4: missing byte") << withFault(ReceiverFault::MissingReplyByte, 0x02, 4) << 0x02;
+    QTest::newRow("burner piece 7: no reply") << withFault(ReceiverFault::NoReply, 0x02, 7) << 0x02;
+    QTest::newRow("open: wrong reply opcode") << withFault(ReceiverFault::WrongReplyOpcode, 0x06) << 0x06;
+    QTest::newRow("erase: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x0C) << 0x0C;
+    QTest::newRow("program 2: NAK") << withFault(ReceiverFault::Nak, 0x08, 2) << 0x08;
+    QTest::newRow("program 3: no reply") << withFault(ReceiverFault::NoReply, 0x08, 3) << 0x08;
+    QTest::newRow("program 5: extra byte") << withFault(ReceiverFault::ExtraReplyByte, 0x08, 5) << 0x08;
+    QTest::newRow("CRC: no reply") << withFault(ReceiverFault::NoReply, 0x1E) << 0x1E;
+    QTest::newRow("CRC: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x1E) << 0x1E;
+}
+
+void EngineVirtualReceiverTest::faultOnceIsOvercome()
+{
+    QFETCH(ReceiverConfig, config);
+    QFETCH(int, opcode);
+    const QByteArray image = imageOf(9000);
+    VirtualReceiver clean(inBootLoader(0x51, 1, 0x3000, 0x0017));
+    EngineOnReceiver cleanRig(clean);
+    QVERIFY(loadDatabase(cleanRig.engine, image));
+    QCOMPARE(cleanRig.engine.retries(), 0);
+
+    VirtualReceiver receiver(config);
+    EngineOnReceiver rig(receiver);
+    QVERIFY(loadDatabase(rig.engine, image));
+    QCOMPARE(receiver.model().flashArea(int(kDatabaseArea)).left(image.size()), image);
+    QCOMPARE(rig.engine.retries(), 1);
+    // The request that met the fault went once more; nothing else did.
+    QCOMPARE(receiver.model().requestCount(opcode), clean.model().requestCount(opcode) + 1);
+}
+
+// A whole reply that reports a failure ends the step at once.
+void EngineVirtualReceiverTest::failingStatusIsNotAskedAgain()
+{
+    VirtualReceiver receiver(withFault(ReceiverFault::NonZeroStatus, 0x08, 2));
+    EngineOnReceiver rig(receiver);
+    QVERIFY(!loadDatabase(rig.engine, imageOf(9000)));
+    QCOMPARE(receiver.model().requestCount(0x08), 2);
+    QCOMPARE(rig.engine.retries(), 0);
+}
+
+void EngineVirtualReceiverTest::programRefusedThreeTimesFails()
+{
+    VirtualReceiver receiver(withFault(ReceiverFault::Nak, 0x08, 2, kExchangeAttempts));
+    EngineOnReceiver rig(receiver);
+    QVERIFY(!loadDatabase(rig.engine, imageOf(9000)));
+    // The first piece, then the second three times; the third is never sent.
+    QCOMPARE(receiver.model().requestCount(0x08), 1 + kExchangeAttempts);
+    QCOMPARE(rig.engine.retries(), kExchangeAttempts - 1);
+}
+
+void EngineVirtualReceiverTest::vanishedPortEndsTheRunAtOnce()
+{
+    VirtualReceiver receiver(withFault(ReceiverFault::PortVanishes, 0x08, 2));
+    EngineOnReceiver rig(receiver);
+    QVERIFY(!loadDatabase(rig.engine, imageOf(9000)));
+    QVERIFY(rig.link.wasDisconnected());
+    QCOMPARE(receiver.model().requestCount(0x08), 2);
+    QCOMPARE(rig.engine.retries(), 0);
+    QVERIFY(!rig.engine.isSessionOpen());
+    QVERIFY(!rig.link.isOpen());
+}
+
+// Replies damaged at random on their way: every damaged exchange is tried again, and the
+// load ends with the image in flash. The seeds are fixed, so the same bytes are hit each run.
+void EngineVirtualReceiverTest::noisyLineStillLoadsTheImage_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<quint64>("seed");
+    QTest::newRow("0.1 %, seed 1") << 0.001 << quint64(1);
+    QTest::newRow("0.1 %, seed 2") << 0.001 << quint64(2);
+    QTest::newRow("0.5 %, seed 3") << 0.005 << quint64(3);
+    QTest::newRow("1 %, seed 4") << 0.01 << quint64(4);
+}
+
+void EngineVirtualReceiverTest::noisyLineStillLoadsTheImage()
+{
+    QFETCH(double, rate);
+    QFETCH(quint64, seed);
+    VirtualReceiver receiver(noisy(rate, seed));
+    EngineOnReceiver rig(receiver);
+    const QByteArray image = imageOf(120000);
+    QVERIFY(loadDatabase(rig.engine, image));
+    QCOMPARE(receiver.model().flashArea(int(kDatabaseArea)).left(image.size()), image);
+    QVERIFY(receiver.model().corruptedByteCount() > 0);
+    QVERIFY(rig.engine.retries() > 0);
+}
+
+// However bad the line, a load that reports success has the image in flash.
+void EngineVirtualReceiverTest::noisyLineNeverClaimsAWrongFlash_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<quint64>("seed");
+    for (quint64 seed = 1; seed <= 6; ++seed) {
+        QTest::addRow("5 %%, seed %llu", seed) << 0.05 << seed;
+        QTest::addRow("20 %%, seed %llu", seed) << 0.2 << seed;
+    }
+}
+
+void EngineVirtualReceiverTest::noisyLineNeverClaimsAWrongFlash()
+{
+    QFETCH(double, rate);
+    QFETCH(quint64, seed);
+    VirtualReceiver receiver(noisy(rate, seed));
+    EngineOnReceiver rig(receiver);
+    const QByteArray image = imageOf(20000);
+    if (loadDatabase(rig.engine, image))
+        QCOMPARE(receiver.model().flashArea(int(kDatabaseArea)).left(image.size()), image);
+    QVERIFY(receiver.model().corruptedByteCount() > 0);
 }
 
 QTEST_GUILESS_MAIN(EngineVirtualReceiverTest)

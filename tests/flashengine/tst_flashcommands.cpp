@@ -1,7 +1,6 @@
+#include "commandresultcompare.h"
 #include "enginewire.h"
 
-#include "device/serialport.h"
-#include "flashengine/enginetransport.h"
 #include "flashengine/flashengine.h"
 
 #include <QtTest>
@@ -21,7 +20,7 @@ struct OpenReply
     quint16 word1 = 0x00BF;
     quint16 word2 = 0x235B;
     quint32 flashLimit = 0x00200000;
-    QList<EngineEPRegion> regions = {{0x00000000, 0x00100000}, {0x00100000, 0x00100000}};
+    QList<FlashRegion> regions = {{0x00000000, 0x00100000}, {0x00100000, 0x00100000}};
     quint8 deviceByte = 0x42;
     quint16 word3 = 0xBEEF;
 
@@ -30,7 +29,7 @@ struct OpenReply
         QByteArray reply = bytes({opcode}) + be32(status) + be32(value) + be32(0xDEADBEEF) + text1
                            + bytes({0}) + text2 + bytes({0}) + be16(word1) + be16(word2)
                            + be32(flashLimit) + bytes({int(regions.size())});
-        for (const EngineEPRegion &region : regions)
+        for (const FlashRegion &region : regions)
             reply += be32(region.start) + be32(region.length);
         return reply + bytes({deviceByte}) + be16(word3);
     }
@@ -38,41 +37,30 @@ struct OpenReply
 
 const QByteArray kOpenRequest = bytes({0x06}) + be32(3) + be32(0) + be32(0) + be32(0);
 
-constexpr int kTextCapacity = 64;
-constexpr int kRegionCapacity = 10;
-
-// Caller storage as the loader provides it, filled with a marker to see what was written.
-struct DeviceInfoStorage
+// An area description filled with markers, to see what the engine wrote.
+FlashAreaInfo markedInfo()
 {
-    char text1[kTextCapacity];
-    char text2[kTextCapacity];
-    EngineEPRegion regions[kRegionCapacity];
-    EngineEPDeviceInfo info;
-
-    DeviceInfoStorage()
-    {
-        std::fill(std::begin(text1), std::end(text1), '#');
-        std::fill(std::begin(text2), std::end(text2), '#');
-        std::fill(std::begin(regions), std::end(regions), EngineEPRegion{0xAAAAAAAA, 0xAAAAAAAA});
-        info.deviceText1 = text1;
-        info.deviceText1Capacity = kTextCapacity;
-        info.deviceText2 = text2;
-        info.deviceText2Capacity = kTextCapacity;
-        info.regions = regions;
-        info.regionCapacity = kRegionCapacity;
-    }
-};
+    FlashAreaInfo info;
+    info.value = 0xAAAAAAAA;
+    info.text1 = "#";
+    info.text2 = "#";
+    info.flashLimit = 0xAAAAAAAA;
+    info.regions = {FlashRegion{0xAAAAAAAA, 0xAAAAAAAA}};
+    return info;
+}
 
 QByteArray statusReply(quint8 opcode, quint32 status)
 {
     return bytes({opcode}) + be32(status);
 }
 
-using Command = std::function<int()>;
+using Command = std::function<CommandResult(FlashEngine &)>;
 } // namespace
 
 Q_DECLARE_METATYPE(OpenReply)
 Q_DECLARE_METATYPE(Command)
+Q_DECLARE_METATYPE(CommandResult)
+Q_DECLARE_METATYPE(LineFault)
 
 class FlashCommandsTest : public QObject
 {
@@ -97,6 +85,9 @@ private slots:
     void programStopsAtTheFirstFailingPiece();
     void programOfNothingSendsNothingAndReturnsTheLastStatus();
     void programReplyWithBadCheckByteIsRefused();
+    void programPieceFailingOnceIsSentAgain_data();
+    void programPieceFailingOnceIsSentAgain();
+    void programStopsWhenAPieceFailsThreeTimes();
     void malformedReplyLeavesTheLastStatus();
 
 private:
@@ -107,7 +98,7 @@ private:
 void FlashCommandsTest::init()
 {
     rig = std::make_unique<EngineRig>();
-    QVERIFY(serialOpen("scripted", 230400));
+    QCOMPARE(rig->link.open("scripted", 230400), SerialResult::Ok);
 }
 
 void FlashCommandsTest::cleanup()
@@ -126,92 +117,91 @@ void FlashCommandsTest::openReadsTheReplyAndSendsTheFollowUp()
     const OpenReply reply;
     expectExchange(rig->line, {kOpenRequest, reply.body()});
     expectExchange(rig->line, {bytes({0x1A}) + be32(0x2000), statusReply(0x1B, 0)});
-    DeviceInfoStorage storage;
-    quint32 value = 0;
-    QCOMPARE(EngineEPOpen(3, 0, &value, &storage.info), 0);
+    FlashAreaInfo info = markedInfo();
+    QCOMPARE(rig->engine.openArea(3, 0, &info), answered(0));
     verifyLineFollowedScript();
 
-    const EngineEPDeviceInfo &info = storage.info;
-    QCOMPARE(value, 0x100u);
-    QCOMPARE(QByteArray(info.deviceText1), QByteArray("SST39VF3201"));
-    QCOMPARE(QByteArray(info.deviceText2), QByteArray("TRK AREA 3"));
-    QCOMPARE(info.deviceWord1, quint16(0x00BF));
-    QCOMPARE(info.deviceWord2, quint16(0x235B));
+    QCOMPARE(info.value, 0x100u);
+    QCOMPARE(info.text1, QByteArray("SST39VF3201"));
+    QCOMPARE(info.text2, QByteArray("TRK AREA 3"));
+    QCOMPARE(info.word1, quint16(0x00BF));
+    QCOMPARE(info.word2, quint16(0x235B));
     QCOMPARE(info.flashLimit, 0x00200000u);
-    QCOMPARE(int(info.regionCount), 2);
-    QCOMPARE(storage.regions[0].start, 0u);
-    QCOMPARE(storage.regions[0].length, 0x100000u);
-    QCOMPARE(storage.regions[1].start, 0x100000u);
-    QCOMPARE(storage.regions[1].length, 0x100000u);
-    QCOMPARE(storage.regions[2].start, 0xAAAAAAAAu);   // nothing written past the entries
+    QCOMPARE(info.regions.size(), 2);   // the entries of the reply, nothing kept from before
+    QCOMPARE(info.regions[0].start, 0u);
+    QCOMPARE(info.regions[0].length, 0x100000u);
+    QCOMPARE(info.regions[1].start, 0x100000u);
+    QCOMPARE(info.regions[1].length, 0x100000u);
     QCOMPARE(int(info.deviceByte), 0x42);
-    QCOMPARE(info.deviceWord3, quint16(0xBEEF));
+    QCOMPARE(info.word3, quint16(0xBEEF));
 }
 
 void FlashCommandsTest::openReplyShapes_data()
 {
     QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<int>("code");   // 0: accepted and the follow-up is sent
+    QTest::addColumn<CommandResult>("expected");   // status 0: accepted and the follow-up is sent
 
     const OpenReply good;
     OpenReply noRegions;
     noRegions.regions.clear();
-    QTest::newRow("regionCount 0") << noRegions.body() << 0;
-    QTest::newRow("one byte after word 3") << good.body() + bytes({0}) << int(EngineExchangeFailed);
-    QTest::newRow("one byte short") << good.body().chopped(1) << int(EngineExchangeFailed);
+    QTest::newRow("regionCount 0") << noRegions.body() << answered(0);
+    QTest::newRow("one byte after word 3") << good.body() + bytes({0}) << kNoAnswer;
+    QTest::newRow("one byte short") << good.body().chopped(1) << kNoAnswer;
     OpenReply wrongOpcode;
     wrongOpcode.opcode = 0x09;
-    QTest::newRow("wrong opcode") << wrongOpcode.body() << int(EngineExchangeFailed);
+    QTest::newRow("wrong opcode") << wrongOpcode.body() << kNoAnswer;
 
     OpenReply longestText;
-    longestText.text1 = QByteArray(kTextCapacity - 1, 'T');
-    QTest::newRow("text 1 fills the storage") << longestText.body() << 0;
+    longestText.text1 = QByteArray(FlashAreaInfo::kMaxTextBytes, 'T');
+    QTest::newRow("text 1 at the limit") << longestText.body() << answered(0);
     OpenReply text1TooLong;
-    text1TooLong.text1 = QByteArray(kTextCapacity, 'T');
-    QTest::newRow("text 1 one byte too long") << text1TooLong.body() << int(EngineExchangeFailed);
+    text1TooLong.text1 = QByteArray(FlashAreaInfo::kMaxTextBytes + 1, 'T');
+    QTest::newRow("text 1 one byte too long") << text1TooLong.body() << kNoAnswer;
     OpenReply text2TooLong;
-    text2TooLong.text2 = QByteArray(kTextCapacity, 'T');
-    QTest::newRow("text 2 one byte too long") << text2TooLong.body() << int(EngineExchangeFailed);
+    text2TooLong.text2 = QByteArray(FlashAreaInfo::kMaxTextBytes + 1, 'T');
+    QTest::newRow("text 2 one byte too long") << text2TooLong.body() << kNoAnswer;
     OpenReply emptyTexts;
     emptyTexts.text1.clear();
     emptyTexts.text2.clear();
-    QTest::newRow("empty texts") << emptyTexts.body() << 0;
+    QTest::newRow("empty texts") << emptyTexts.body() << answered(0);
     // The reply ends inside the first text: its zero byte is missing.
-    QTest::newRow("text without its zero") << good.body().left(1 + 12 + 5) << int(EngineExchangeFailed);
+    QTest::newRow("text without its zero") << good.body().left(1 + 12 + 5) << kNoAnswer;
 
     OpenReply fullRegions;
-    fullRegions.regions = QList<EngineEPRegion>(kRegionCapacity, EngineEPRegion{1, 2});
-    QTest::newRow("regions fill the storage") << fullRegions.body() << 0;
+    fullRegions.regions = QList<FlashRegion>(FlashAreaInfo::kMaxRegions, FlashRegion{1, 2});
+    QTest::newRow("regions at the limit") << fullRegions.body() << answered(0);
     OpenReply tooManyRegions;
-    tooManyRegions.regions = QList<EngineEPRegion>(kRegionCapacity + 1, EngineEPRegion{1, 2});
-    QTest::newRow("one region too many") << tooManyRegions.body() << int(EngineExchangeFailed);
+    tooManyRegions.regions = QList<FlashRegion>(FlashAreaInfo::kMaxRegions + 1, FlashRegion{1, 2});
+    QTest::newRow("one region too many") << tooManyRegions.body() << kNoAnswer;
     // regionCount says 2, but only one entry follows before the last three bytes.
     QByteArray missingEntry = good.body();
     missingEntry.remove(missingEntry.size() - 3 - 8, 8);
-    QTest::newRow("an entry missing") << missingEntry << int(EngineExchangeFailed);
+    QTest::newRow("an entry missing") << missingEntry << kNoAnswer;
 
     OpenReply refused;
     refused.status = 5;
-    QTest::newRow("status 5: no follow-up") << refused.body() << 5;
+    QTest::newRow("status 5: no follow-up") << refused.body() << answered(5);
 }
 
 void FlashCommandsTest::openReplyShapes()
 {
     QFETCH(QByteArray, reply);
-    QFETCH(int, code);
-    expectExchange(rig->line, {kOpenRequest, reply});
-    if (code == 0)
+    QFETCH(CommandResult, expected);
+    // A reply the engine refuses is asked for again, the identical request each time.
+    expectRepeatedExchange(rig->line, {kOpenRequest, reply}, expected.answered ? 1 : kExchangeAttempts);
+    if (expected.ok())
         expectExchange(rig->line, {bytes({0x1A}) + be32(0x2000), statusReply(0x1B, 0)});
-    DeviceInfoStorage storage;
-    quint32 value = 0;
-    QCOMPARE(EngineEPOpen(3, 0, &value, &storage.info), code);
+    FlashAreaInfo info = markedInfo();
+    QCOMPARE(rig->engine.openArea(3, 0, &info), expected);
     verifyLineFollowedScript();
-    if (code == EngineExchangeFailed) {
-        // A refused reply leaves the caller's storage as it was.
-        QCOMPARE(storage.text1[0], '#');
-        QCOMPARE(storage.text2[0], '#');
-        QCOMPARE(storage.regions[0].start, 0xAAAAAAAAu);
-        QCOMPARE(storage.info.flashLimit, 0u);
+    if (!expected.answered) {
+        // A refused reply leaves the caller's description as it was.
+        QCOMPARE(info.value, 0xAAAAAAAAu);
+        QCOMPARE(info.text1, QByteArray("#"));
+        QCOMPARE(info.text2, QByteArray("#"));
+        QCOMPARE(info.regions.size(), 1);
+        QCOMPARE(info.regions[0].start, 0xAAAAAAAAu);
+        QCOMPARE(info.flashLimit, 0xAAAAAAAAu);
     }
 }
 
@@ -221,31 +211,30 @@ void FlashCommandsTest::openFollowUpValueWraps()
     reply.value = 0x08000001;
     expectExchange(rig->line, {bytes({0x06}) + be32(0) + be32(0) + be32(0) + be32(0), reply.body()});
     expectExchange(rig->line, {bytes({0x1A}) + be32(0x20), statusReply(0x1B, 0)});
-    DeviceInfoStorage storage;
-    quint32 value = 0;
-    QCOMPARE(EngineEPOpen(0, 0, &value, &storage.info), 0);
+    FlashAreaInfo info;
+    QCOMPARE(rig->engine.openArea(0, 0, &info), answered(0));
     verifyLineFollowedScript();
-    QCOMPARE(value, 0x08000001u);
+    QCOMPARE(info.value, 0x08000001u);
 }
 
 void FlashCommandsTest::openFollowUpDecides_data()
 {
     QTest::addColumn<QByteArray>("followUpReply");
-    QTest::addColumn<int>("code");
-    QTest::newRow("status 9") << statusReply(0x1B, 9) << 9;
-    QTest::newRow("one byte too many") << statusReply(0x1B, 0) + bytes({0}) << int(EngineExchangeFailed);
-    QTest::newRow("wrong opcode") << statusReply(0x07, 0) << int(EngineExchangeFailed);
+    QTest::addColumn<CommandResult>("expected");
+    QTest::newRow("status 9") << statusReply(0x1B, 9) << answered(9);
+    QTest::newRow("one byte too many") << statusReply(0x1B, 0) + bytes({0}) << kNoAnswer;
+    QTest::newRow("wrong opcode") << statusReply(0x07, 0) << kNoAnswer;
 }
 
 void FlashCommandsTest::openFollowUpDecides()
 {
     QFETCH(QByteArray, followUpReply);
-    QFETCH(int, code);
+    QFETCH(CommandResult, expected);
     expectExchange(rig->line, {kOpenRequest, OpenReply().body()});
-    expectExchange(rig->line, {bytes({0x1A}) + be32(0x2000), followUpReply});
-    DeviceInfoStorage storage;
-    quint32 value = 0;
-    QCOMPARE(EngineEPOpen(3, 0, &value, &storage.info), code);
+    expectRepeatedExchange(rig->line, {bytes({0x1A}) + be32(0x2000), followUpReply},
+                           expected.answered ? 1 : kExchangeAttempts);
+    FlashAreaInfo info;
+    QCOMPARE(rig->engine.openArea(3, 0, &info), expected);
     verifyLineFollowedScript();
 }
 
@@ -254,36 +243,36 @@ void FlashCommandsTest::commandsOnTheLine_data()
     QTest::addColumn<Command>("command");
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<int>("code");
-    const Command checkBlank = [] { return EngineEPCheckBlank(0, 120386); };
+    QTest::addColumn<quint32>("status");
+    const Command checkBlank = [](FlashEngine &engine) { return engine.checkBlank(0, 120386); };
     const QByteArray checkBlankRequest = bytes({0x18}) + be32(0) + be32(120386);
-    QTest::newRow("check blank: blank") << checkBlank << checkBlankRequest << statusReply(0x19, 0) << 0;
-    QTest::newRow("check blank: not blank") << checkBlank << checkBlankRequest << statusReply(0x19, 12) << 12;
-    QTest::newRow("check blank: failure") << checkBlank << checkBlankRequest << statusReply(0x19, 3) << 3;
+    QTest::newRow("check blank: blank") << checkBlank << checkBlankRequest << statusReply(0x19, 0) << 0u;
+    QTest::newRow("check blank: not blank") << checkBlank << checkBlankRequest << statusReply(0x19, 12) << 12u;
+    QTest::newRow("check blank: failure") << checkBlank << checkBlankRequest << statusReply(0x19, 3) << 3u;
 
-    const Command erase = [] { return EraseSectorSet(0x10000, 0x10000); };
+    const Command erase = [](FlashEngine &engine) { return engine.eraseSectorSet({0x10000, 0x10000}); };
     const QByteArray eraseRequest = bytes({0x0C}) + be32(0x10000) + be32(0x10000);
-    QTest::newRow("erase") << erase << eraseRequest << statusReply(0x0D, 0) << 0;
-    QTest::newRow("erase: status 4") << erase << eraseRequest << statusReply(0x0D, 4) << 4;
+    QTest::newRow("erase") << erase << eraseRequest << statusReply(0x0D, 0) << 0u;
+    QTest::newRow("erase: status 4") << erase << eraseRequest << statusReply(0x0D, 4) << 4u;
 
-    const Command close = [] { return EngineEPClose(); };
-    QTest::newRow("close") << close << bytes({0x0E}) << statusReply(0x0F, 0) << 0;
+    const Command close = [](FlashEngine &engine) { return engine.closeArea(); };
+    QTest::newRow("close") << close << bytes({0x0E}) << statusReply(0x0F, 0) << 0u;
 
-    const Command sectorSet = [] {
-        quint32 start = 0, length = 0;
-        return GetSectorSetInfo(7, &start, &length);
+    const Command sectorSet = [](FlashEngine &engine) {
+        FlashRegion set;
+        return engine.sectorSetInfo(7, &set);
     };
     QTest::newRow("sector set info") << sectorSet << bytes({0x14}) + be32(7)
-                                     << statusReply(0x15, 0) + be32(0x70000) + be32(0x10000) << 0;
+                                     << statusReply(0x15, 0) + be32(0x70000) + be32(0x10000) << 0u;
     QTest::newRow("sector set info: status 2") << sectorSet << bytes({0x14}) + be32(7)
-                                               << statusReply(0x15, 2) + be32(0) + be32(0) << 2;
+                                               << statusReply(0x15, 2) + be32(0) + be32(0) << 2u;
 
-    const Command crc = [] {
+    const Command crc = [](FlashEngine &engine) {
         quint16 crc = 0;
-        return EngineEPComputeCrc(0, 120386, 0xFFFF, &crc);
+        return engine.computeCrc(0, 120386, 0xFFFF, &crc);
     };
     QTest::newRow("compute CRC") << crc << bytes({0x1E}) + be32(0) + be32(120386) + be16(0xFFFF)
-                                 << statusReply(0x1F, 0) + be16(0x4B37) << 0;
+                                 << statusReply(0x1F, 0) + be16(0x4B37) << 0u;
 }
 
 void FlashCommandsTest::commandsOnTheLine()
@@ -291,11 +280,13 @@ void FlashCommandsTest::commandsOnTheLine()
     QFETCH(Command, command);
     QFETCH(QByteArray, request);
     QFETCH(QByteArray, reply);
-    QFETCH(int, code);
+    QFETCH(quint32, status);
     expectExchange(rig->line, {request, reply});
-    QCOMPARE(command(), code);
+    QCOMPARE(command(rig->engine), answered(status));
     verifyLineFollowedScript();
-    QCOMPARE(int(engineState().lastStatus), code);
+    QCOMPARE(rig->engine.lastStatus(), status);
+    // A status, even one that reports a failure, is an answer: nothing is sent again.
+    QCOMPARE(rig->engine.retries(), 0);
 }
 
 void FlashCommandsTest::repliesMustEndWithTheirFields_data()
@@ -303,24 +294,27 @@ void FlashCommandsTest::repliesMustEndWithTheirFields_data()
     QTest::addColumn<Command>("command");
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QByteArray>("reply");
-    const struct { const char *name; Command command; QByteArray request; QByteArray reply; } commands[] = {
-        {"check blank", [] { return EngineEPCheckBlank(0, 16); }, bytes({0x18}) + be32(0) + be32(16),
-         statusReply(0x19, 0)},
-        {"erase", [] { return EraseSectorSet(0, 16); }, bytes({0x0C}) + be32(0) + be32(16), statusReply(0x0D, 0)},
-        {"close", [] { return EngineEPClose(); }, bytes({0x0E}), statusReply(0x0F, 0)},
-        {"sector set info", [] { quint32 s, l; return GetSectorSetInfo(0, &s, &l); }, bytes({0x14}) + be32(0),
-         statusReply(0x15, 0) + be32(0) + be32(0x10000)},
-        {"compute CRC", [] { quint16 c; return EngineEPComputeCrc(0, 16, 0xFFFF, &c); },
-         bytes({0x1E}) + be32(0) + be32(16) + be16(0xFFFF), statusReply(0x1F, 0) + be16(0x1234)},
-        {"program", [] { const unsigned char data[2] = {1, 2}; return EngineEPProgram(0, data, 2); },
-         bytes({0x08}) + be32(0) + be32(2) + bytes({1, 2}), statusReply(0x09, 0)},
+    QTest::addColumn<int>("attempts");
+    // Closing goes out once: a second close would find the area closed by the first.
+    const struct { const char *name; Command command; QByteArray request; QByteArray reply; int attempts; } commands[] = {
+        {"check blank", [](FlashEngine &engine) { return engine.checkBlank(0, 16); },
+         bytes({0x18}) + be32(0) + be32(16), statusReply(0x19, 0), kExchangeAttempts},
+        {"erase", [](FlashEngine &engine) { return engine.eraseSectorSet({0, 16}); },
+         bytes({0x0C}) + be32(0) + be32(16), statusReply(0x0D, 0), kExchangeAttempts},
+        {"close", [](FlashEngine &engine) { return engine.closeArea(); }, bytes({0x0E}), statusReply(0x0F, 0), 1},
+        {"sector set info", [](FlashEngine &engine) { FlashRegion set; return engine.sectorSetInfo(0, &set); },
+         bytes({0x14}) + be32(0), statusReply(0x15, 0) + be32(0) + be32(0x10000), kExchangeAttempts},
+        {"compute CRC", [](FlashEngine &engine) { quint16 c; return engine.computeCrc(0, 16, 0xFFFF, &c); },
+         bytes({0x1E}) + be32(0) + be32(16) + be16(0xFFFF), statusReply(0x1F, 0) + be16(0x1234), kExchangeAttempts},
+        {"program", [](FlashEngine &engine) { const unsigned char data[2] = {1, 2}; return engine.program(0, data, 2); },
+         bytes({0x08}) + be32(0) + be32(2) + bytes({1, 2}), statusReply(0x09, 0), kExchangeAttempts},
     };
     for (const auto &c : commands) {
-        QTest::addRow("%s: one byte too many", c.name) << c.command << c.request << c.reply + bytes({0});
-        QTest::addRow("%s: one byte too few", c.name) << c.command << c.request << c.reply.chopped(1);
+        QTest::addRow("%s: one byte too many", c.name) << c.command << c.request << c.reply + bytes({0}) << c.attempts;
+        QTest::addRow("%s: one byte too few", c.name) << c.command << c.request << c.reply.chopped(1) << c.attempts;
         QByteArray wrongOpcode = c.reply;
         wrongOpcode[0] = c.request.at(0);   // the request's own opcode echoed back
-        QTest::addRow("%s: wrong opcode", c.name) << c.command << c.request << wrongOpcode;
+        QTest::addRow("%s: wrong opcode", c.name) << c.command << c.request << wrongOpcode << c.attempts;
     }
 }
 
@@ -329,28 +323,35 @@ void FlashCommandsTest::repliesMustEndWithTheirFields()
     QFETCH(Command, command);
     QFETCH(QByteArray, request);
     QFETCH(QByteArray, reply);
-    expectExchange(rig->line, {request, reply});
-    QCOMPARE(command(), int(EngineExchangeFailed));
+    QFETCH(int, attempts);
+    expectRepeatedExchange(rig->line, {request, reply}, attempts);
+    QCOMPARE(command(rig->engine), kNoAnswer);
     verifyLineFollowedScript();
+    QCOMPARE(rig->engine.retries(), attempts - 1);
 }
 
 void FlashCommandsTest::outputsOfSectorSetInfoAndCrc()
 {
     expectExchange(rig->line, {bytes({0x14}) + be32(3), statusReply(0x15, 0) + be32(0x30000) + be32(0x8000)});
-    quint32 start = 0, length = 0;
-    QCOMPARE(GetSectorSetInfo(3, &start, &length), 0);
-    QCOMPARE(start, 0x30000u);
-    QCOMPARE(length, 0x8000u);
+    FlashRegion set;
+    QCOMPARE(rig->engine.sectorSetInfo(3, &set), answered(0));
+    QCOMPARE(set.start, 0x30000u);
+    QCOMPARE(set.length, 0x8000u);
 
     expectExchange(rig->line, {bytes({0x1E}) + be32(0x40) + be32(0x80) + be16(0), statusReply(0x1F, 0) + be16(0xBB3D)});
     quint16 crc = 0;
-    QCOMPARE(EngineEPComputeCrc(0x40, 0x80, 0, &crc), 0);
+    QCOMPARE(rig->engine.computeCrc(0x40, 0x80, 0, &crc), answered(0));
     QCOMPARE(crc, quint16(0xBB3D));
 
     // A refused reply leaves the outputs alone.
-    expectExchange(rig->line, {bytes({0x1E}) + be32(0) + be32(1) + be16(0), statusReply(0x1F, 0) + be16(0x1111) + bytes({0})});
-    QCOMPARE(EngineEPComputeCrc(0, 1, 0, &crc), int(EngineExchangeFailed));
+    expectRepeatedExchange(rig->line, {bytes({0x1E}) + be32(0) + be32(1) + be16(0), statusReply(0x1F, 0) + be16(0x1111) + bytes({0})},
+                           kExchangeAttempts);
+    QCOMPARE(rig->engine.computeCrc(0, 1, 0, &crc), kNoAnswer);
     QCOMPARE(crc, quint16(0xBB3D));
+    expectRepeatedExchange(rig->line, {bytes({0x14}) + be32(4), statusReply(0x15, 0) + be32(0x40000)}, kExchangeAttempts);
+    QCOMPARE(rig->engine.sectorSetInfo(4, &set), kNoAnswer);
+    QCOMPARE(set.start, 0x30000u);
+    QCOMPARE(set.length, 0x8000u);
     verifyLineFollowedScript();
 }
 
@@ -367,6 +368,11 @@ QByteArray programRequest(quint32 address, const QByteArray &piece)
 {
     return bytes({0x08}) + be32(address) + be32(quint32(piece.size())) + piece;
 }
+
+const unsigned char *raw(const QByteArray &data)
+{
+    return reinterpret_cast<const unsigned char *>(data.constData());
+}
 } // namespace
 
 void FlashCommandsTest::programSplitsIntoRequestsOf1024()
@@ -375,8 +381,7 @@ void FlashCommandsTest::programSplitsIntoRequestsOf1024()
     expectExchange(rig->line, {programRequest(0x1000, data.mid(0, 1024)), statusReply(0x09, 0)});
     expectExchange(rig->line, {programRequest(0x1400, data.mid(1024, 1024)), statusReply(0x09, 0)});
     expectExchange(rig->line, {programRequest(0x1800, data.mid(2048, 452)), statusReply(0x09, 0)});
-    const auto *raw = reinterpret_cast<const unsigned char *>(data.constData());
-    QCOMPARE(EngineEPProgram(0x1000, raw, 2500), 0);
+    QCOMPARE(rig->engine.program(0x1000, raw(data), 2500), answered(0));
     verifyLineFollowedScript();
     QCOMPARE(rig->line.writes.at(0).size(), 1036);   // the largest program request on the line
 }
@@ -386,38 +391,73 @@ void FlashCommandsTest::programStopsAtTheFirstFailingPiece()
     const QByteArray data = testData(2500);
     expectExchange(rig->line, {programRequest(0, data.mid(0, 1024)), statusReply(0x09, 0)});
     expectExchange(rig->line, {programRequest(1024, data.mid(1024, 1024)), statusReply(0x09, 6)});
-    const auto *raw = reinterpret_cast<const unsigned char *>(data.constData());
-    QCOMPARE(EngineEPProgram(0, raw, 2500), 6);
+    QCOMPARE(rig->engine.program(0, raw(data), 2500), answered(6));
     verifyLineFollowedScript();
 }
 
 void FlashCommandsTest::programOfNothingSendsNothingAndReturnsTheLastStatus()
 {
     expectExchange(rig->line, {bytes({0x18}) + be32(0) + be32(8), statusReply(0x19, 12)});
-    QCOMPARE(EngineEPCheckBlank(0, 8), 12);
+    QCOMPARE(rig->engine.checkBlank(0, 8), answered(12));
     const int writes = rig->line.writes.size();
     const unsigned char data[1] = {0};
-    QCOMPARE(EngineEPProgram(0, data, 0), 12);
+    QCOMPARE(rig->engine.program(0, data, 0), answered(12));
     QCOMPARE(rig->line.writes.size(), writes);
 }
 
 void FlashCommandsTest::programReplyWithBadCheckByteIsRefused()
 {
     const QByteArray data = testData(16);
-    rig->line.expect(framed(programRequest(0, data)), kAckByte + badlyFramed(statusReply(0x09, 0)));
-    rig->line.expect(kNakByte);
-    const auto *raw = reinterpret_cast<const unsigned char *>(data.constData());
-    QCOMPARE(EngineEPProgram(0, raw, 16), int(EngineExchangeFailed));
+    // Refused with NAK, and the same request again each time until the attempts are spent.
+    for (int attempt = 0; attempt < kExchangeAttempts; ++attempt)
+        expectFailedAttempt(rig->line, {programRequest(0, data), statusReply(0x09, 0)}, LineFault::BadCheckByte);
+    QCOMPARE(rig->engine.program(0, raw(data), 16), kNoAnswer);
     verifyLineFollowedScript();
+}
+
+void FlashCommandsTest::programPieceFailingOnceIsSentAgain_data()
+{
+    QTest::addColumn<LineFault>("fault");
+    QTest::newRow("NAK") << LineFault::Nak;
+    QTest::newRow("no answer") << LineFault::NoAnswer;
+    QTest::newRow("no reply") << LineFault::NoReply;
+    QTest::newRow("bad check byte") << LineFault::BadCheckByte;
+}
+
+// The same data over the same erased area gives the same flash: the piece goes again, byte for
+// byte, and the pieces after it follow as if nothing had happened.
+void FlashCommandsTest::programPieceFailingOnceIsSentAgain()
+{
+    QFETCH(LineFault, fault);
+    const QByteArray data = testData(2500);
+    expectExchange(rig->line, {programRequest(0x1000, data.mid(0, 1024)), statusReply(0x09, 0)});
+    expectFailedAttempt(rig->line, {programRequest(0x1400, data.mid(1024, 1024)), statusReply(0x09, 0)}, fault);
+    expectExchange(rig->line, {programRequest(0x1400, data.mid(1024, 1024)), statusReply(0x09, 0)});
+    expectExchange(rig->line, {programRequest(0x1800, data.mid(2048, 452)), statusReply(0x09, 0)});
+    QCOMPARE(rig->engine.program(0x1000, raw(data), 2500), answered(0));
+    verifyLineFollowedScript();
+    QCOMPARE(rig->engine.retries(), 1);
+}
+
+void FlashCommandsTest::programStopsWhenAPieceFailsThreeTimes()
+{
+    const QByteArray data = testData(2500);
+    expectExchange(rig->line, {programRequest(0, data.mid(0, 1024)), statusReply(0x09, 0)});
+    for (int attempt = 0; attempt < kExchangeAttempts; ++attempt)
+        expectFailedAttempt(rig->line, {programRequest(1024, data.mid(1024, 1024)), statusReply(0x09, 0)}, LineFault::Nak);
+    QCOMPARE(rig->engine.program(0, raw(data), 2500), kNoAnswer);
+    verifyLineFollowedScript();   // the third piece was never sent
+    QCOMPARE(rig->engine.retries(), 2);
 }
 
 void FlashCommandsTest::malformedReplyLeavesTheLastStatus()
 {
     expectExchange(rig->line, {bytes({0x0C}) + be32(0) + be32(1), statusReply(0x0D, 4)});
-    QCOMPARE(EraseSectorSet(0, 1), 4);
-    expectExchange(rig->line, {bytes({0x0C}) + be32(0) + be32(1), statusReply(0x0D, 9) + bytes({0})});
-    QCOMPARE(EraseSectorSet(0, 1), int(EngineExchangeFailed));
-    QCOMPARE(engineState().lastStatus, 4u);
+    QCOMPARE(rig->engine.eraseSectorSet({0, 1}), answered(4));
+    expectRepeatedExchange(rig->line, {bytes({0x0C}) + be32(0) + be32(1), statusReply(0x0D, 9) + bytes({0})},
+                           kExchangeAttempts);
+    QCOMPARE(rig->engine.eraseSectorSet({0, 1}), kNoAnswer);
+    QCOMPARE(rig->engine.lastStatus(), 4u);
     verifyLineFollowedScript();
 }
 

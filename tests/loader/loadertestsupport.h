@@ -1,27 +1,22 @@
 #pragma once
 
 #include "device/wait.h"
+#include "sim/receivermodel.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
-// Counts the milliseconds waited while it lives instead of sleeping, for tests that run
-// without the virtual receiver.
+// Counts the milliseconds waited instead of sleeping, for links without the virtual receiver.
 class WaitCounter
 {
 public:
-    WaitCounter()
-        : previous(setWaitFunction([this](int milliseconds) { waited += milliseconds; }))
+    WaitFunction function()
     {
+        return [this](int milliseconds) { waited += milliseconds; };
     }
-    ~WaitCounter() { setWaitFunction(previous); }
-    WaitCounter(const WaitCounter &) = delete;
-    WaitCounter &operator=(const WaitCounter &) = delete;
 
     qint64 waited = 0;
-
-private:
-    WaitFunction previous;
 };
 
 // Sets or removes an environment variable while it lives.
@@ -68,4 +63,17 @@ inline QByteArray patternBytes(int count)
         bytes[i] = static_cast<char>(state >> 24);
     }
     return bytes;
+}
+
+// Restarts into the firmware: RTS rising while DTR is low.
+inline int runModeRestarts(const QList<LineEvent> &events)
+{
+    int restarts = 0;
+    bool rts = false;
+    for (const LineEvent &event : events) {
+        if (event.rts && !rts && !event.dtr)
+            ++restarts;
+        rts = event.rts;
+    }
+    return restarts;
 }

@@ -1,6 +1,7 @@
 #include "pocketquery/cacherecord.h"
+#include "pocketquery/pocketqueryreader.h"
 
-#include <QDomDocument>
+#include <QBuffer>
 #include <QtTest>
 
 #include <cmath>
@@ -20,23 +21,17 @@ private slots:
 
 namespace {
 
-// A wpt element as the import hands it over: parsed with namespace processing.
-QDomDocument wptDocument(const QString &wptXml)
-{
-    QDomDocument document;
-    if (!document.setContent(wptXml.toUtf8(), true))
-        qFatal("test input is not well-formed: %s", qPrintable(wptXml));
-    return document;
-}
-
+// A wpt element as the import reads it: the only cache of a Pocket Query.
 CacheRecord read(const QString &wptXml)
 {
-    const QDomDocument document = wptDocument(wptXml);
-    CacheRecord record;
-    const bool counted = readCache(document.documentElement(), record);
-    if (!counted)
-        qFatal("readCache returned false");
-    return record;
+    QBuffer file;
+    file.setData("<gpx>" + wptXml.toUtf8() + "</gpx>");
+    file.open(QIODevice::ReadOnly | QIODevice::Text);
+    CapturedQuery query;
+    XmlParseError error;
+    if (!readPocketQuery(&file, 1, &query, &error) || query.records.size() != 1)
+        qFatal("test input is not one well-formed wpt: %s", qPrintable(wptXml));
+    return query.records.first();
 }
 
 double radians(double degrees)

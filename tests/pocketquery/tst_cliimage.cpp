@@ -1,15 +1,25 @@
 #include "imagereader.h"
 #include "pocketquerywriter.h"
+#include "zipwriter.h"
 #include "flashengine/programimages.h"
 #include "pocketquery/pocketqueryimport.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
+#include <functional>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 // trekora-cli image, run as a program: the bytes Download would program, and its texts.
 class CliImageTest : public QObject
@@ -22,11 +32,15 @@ private slots:
     void writesTheDownloadImage();
     void refusesWhatDownloadRefuses_data();
     void refusesWhatDownloadRefuses();
+    void zippedQueryGivesItsImage();
     void missingDateGivesToday();
+    void refusesItsOwnInput_data();
+    void refusesItsOwnInput();
     void unwritableOutput_data();
     void unwritableOutput();
     void usage_data();
     void usage();
+    void version_data();
     void version();
 
 private:
@@ -36,8 +50,10 @@ private:
         QString out;
         QString err;
     };
-    Run run(const QStringList &arguments);
+    // childSetup runs in the child before trekora-cli starts (Unix only).
+    Run run(const QStringList &arguments, const std::function<void()> &childSetup = {});
     QString writeFile(const QString &name, const QByteArray &content);
+    QString zipOf(const QString &name, const ZipEntries &entries);
 
     QTemporaryDir scratch;
     const QString cli = QStringLiteral(TREKORA_BINARY_DIR "/cli/trekora-cli");
@@ -80,9 +96,13 @@ void CliImageTest::initTestCase()
     QVERIFY(scratch.isValid());
 }
 
-CliImageTest::Run CliImageTest::run(const QStringList &arguments)
+CliImageTest::Run CliImageTest::run(const QStringList &arguments, const std::function<void()> &childSetup)
 {
     QProcess process;
+#ifdef Q_OS_UNIX
+    if (childSetup)
+        process.setChildProcessModifier(childSetup);
+#endif
     process.start(cli, arguments);
     Run result;
     if (!process.waitForFinished(kRunTimeoutMs) || process.exitStatus() != QProcess::NormalExit)
@@ -98,6 +118,14 @@ QString CliImageTest::writeFile(const QString &name, const QByteArray &content)
     const QString path = scratch.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QString CliImageTest::zipOf(const QString &name, const ZipEntries &entries)
+{
+    const QString path = scratch.filePath(name);
+    if (!writeZip(path, entries))
         qFatal("cannot write %s", qPrintable(path));
     return path;
 }
@@ -159,6 +187,10 @@ void CliImageTest::refusesWhatDownloadRefuses_data()
                                << "The file is not in pocket query *.gpx format.\n";
     QTest::newRow("cut off") << writeFile(QStringLiteral("cut.gpx"), "<gpx version=\"1.0\">\n<wpt lat=")
                              << "PQ File parse error at line 2, column 9:\nPremature end of document.\n";
+    QTest::newRow("archive of waypoints only")
+        << zipOf(QStringLiteral("wpts.zip"),
+                 {{QStringLiteral("1234567-wpts.gpx"), "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>"}})
+        << "Cannot read file wpts.zip:\nThe archive holds no Pocket Query *.gpx file.\n";
     QTest::newRow("no caches") << writeFile(QStringLiteral("none.gpx"), "<gpx version=\"1.0\"><name>n</name></gpx>")
                                << imageFailedText() + QLatin1Char('\n');
 }
@@ -174,6 +206,32 @@ void CliImageTest::refusesWhatDownloadRefuses()
     QCOMPARE(result.err, message);
     QCOMPARE(result.out, QString());
     QVERIFY(!QFileInfo::exists(output));
+}
+
+void CliImageTest::zippedQueryGivesItsImage()
+{
+    // As the geocaching site sends them, with a second query beside: the larger one is read.
+    QByteArray gpxOf[2];
+    for (int caches : {2, 3}) {
+        PocketQueryOptions options;
+        options.caches = caches;
+        const QString path = scratch.filePath(QStringLiteral("caches.gpx"));
+        QVERIFY(writePocketQuery(path, options));
+        gpxOf[caches - 2] = readAll(path);
+    }
+    const QString larger = writeFile(QStringLiteral("larger.gpx"), gpxOf[1]);
+    const QString input = zipOf(QStringLiteral("pq.zip"), {{QStringLiteral("1234567-wpts.gpx"), gpxOf[1] + gpxOf[1]},
+                                                           {QStringLiteral("1234567.gpx"), gpxOf[0]},
+                                                           {QStringLiteral("7654321.gpx"), gpxOf[1]}});
+    const QString output = scratch.filePath(QStringLiteral("zipped.bin"));
+    const Run result = run({QStringLiteral("image"), input, QStringLiteral("-o"), output});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QStringLiteral("The archive holds 2 Pocket Queries; the largest, 7654321.gpx, is read.\n"));
+    QCOMPARE(result.out, QStringLiteral("3 caches loaded, 0 dropped by the limit of 5001, image %1 bytes\n")
+                             .arg(readAll(output).size()));
+    const QByteArray expected = downloadImage(larger, false);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(readAll(output), expected);
 }
 
 void CliImageTest::missingDateGivesToday()
@@ -192,21 +250,116 @@ void CliImageTest::missingDateGivesToday()
             || packed == packImageDate(after.day(), after.month(), after.year()));
 }
 
+void CliImageTest::refusesItsOwnInput_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+
+    const QString input = writeFile(QStringLiteral("own.gpx"), "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>");
+    QTest::newRow("same name") << input << input;
+    QTest::newRow("another spelling") << input << scratch.path() + QStringLiteral("/./own.gpx");
+#ifdef Q_OS_UNIX
+    const QString symbolicLink = scratch.filePath(QStringLiteral("own-link.gpx"));
+    QVERIFY(QFile::link(input, symbolicLink));
+    QTest::newRow("symbolic link to the input") << input << symbolicLink;
+    QTest::newRow("input named through a symbolic link") << symbolicLink << input;
+    const QString hardLink = scratch.filePath(QStringLiteral("own-hard.gpx"));
+    QVERIFY(::link(QFile::encodeName(input).constData(), QFile::encodeName(hardLink).constData()) == 0);
+    QTest::newRow("hard link to the input") << input << hardLink;
+#endif
+}
+
+// An output that is the input, under any name, would replace the Pocket Query with its image.
+void CliImageTest::refusesItsOwnInput()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    const QByteArray before = readAll(input);
+    const Run result = run({QStringLiteral("image"), input, QStringLiteral("-o"), output});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.err, QStringLiteral("trekora-cli: the image file %1 is the Pocket Query %2 itself; "
+                                        "give -o another file\n")
+                             .arg(output, input));
+    QCOMPARE(result.out, QString());
+    QCOMPARE(readAll(input), before);
+}
+
 void CliImageTest::unwritableOutput_data()
 {
     QTest::addColumn<QString>("output");
-    QTest::newRow("missing folder") << scratch.filePath(QStringLiteral("no/such/folder/out.bin"));
-    QTest::newRow("a folder") << scratch.path();
+    QTest::addColumn<QString>("reason");            // the system's words; empty: not checked
+    QTest::addColumn<bool>("needsPermissionChecks"); // root passes them
+    QTest::addColumn<bool>("limitFileSize");         // the child may write no byte to a file
+
+    // The system's words for an error number; elsewhere than on Unix Qt takes other words.
+    const auto systemReason = [](int error) {
+#ifdef Q_OS_UNIX
+        return QString::fromLocal8Bit(std::strerror(error));
+#else
+        Q_UNUSED(error);
+        return QString();
+#endif
+    };
+    QTest::newRow("missing folder") << scratch.filePath(QStringLiteral("no/such/folder/out.bin"))
+                                    << systemReason(ENOENT) << false << false;
+    QTest::newRow("a folder") << scratch.path() << QString() << false << false;
+    const QString regular = writeFile(QStringLiteral("regular"), "not a folder");
+    QTest::newRow("under a regular file") << regular + QStringLiteral("/out.bin") << systemReason(ENOTDIR) << false
+                                          << false;
+    QDir(scratch.path()).mkdir(QStringLiteral("read-only"));
+    const QString readOnly = scratch.filePath(QStringLiteral("read-only"));
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QTest::newRow("read-only folder") << readOnly + QStringLiteral("/out.bin") << systemReason(EACCES) << true
+                                      << false;
+#ifdef Q_OS_UNIX
+    // Stands in for a full disk: every write fails after the file was made. An earlier image
+    // under that name must survive whole.
+    QTest::newRow("no room for a byte") << scratch.filePath(QStringLiteral("kept.bin")) << systemReason(EFBIG)
+                                        << false << true;
+#endif
 }
 
+// A write that fails says why, leaves no file behind and keeps an earlier one whole.
 void CliImageTest::unwritableOutput()
 {
     QFETCH(QString, output);
+    QFETCH(QString, reason);
+    QFETCH(bool, needsPermissionChecks);
+    QFETCH(bool, limitFileSize);
+#ifdef Q_OS_UNIX
+    if (needsPermissionChecks && geteuid() == 0)
+        QSKIP("root writes into a read-only folder");
+#endif
     const QString input = writeFile(QStringLiteral("ok.gpx"), "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>");
-    const Run result = run({QStringLiteral("image"), input, QStringLiteral("-o"), output});
+    const QByteArray earlier("an earlier image");
+    if (limitFileSize)
+        writeFile(QFileInfo(output).fileName(), earlier);
+    const bool existedBefore = QFileInfo::exists(output);
+
+    std::function<void()> childSetup;
+#ifdef Q_OS_UNIX
+    if (limitFileSize) {
+        childSetup = [] {
+            const rlimit noBytes {0, 0};
+            setrlimit(RLIMIT_FSIZE, &noBytes);
+            // The write then fails with EFBIG instead of ending the process.
+            std::signal(SIGXFSZ, SIG_IGN);
+        };
+    }
+#endif
+    const QStringList before = QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const Run result = run({QStringLiteral("image"), input, QStringLiteral("-o"), output}, childSetup);
     QCOMPARE(result.exitCode, 1);
-    QVERIFY2(result.err.startsWith(QStringLiteral("trekora-cli: cannot write the image file ") + output + QStringLiteral(": ")),
-             qPrintable(result.err));
+    const QString prefix = QStringLiteral("trekora-cli: cannot write the image file ") + output + QStringLiteral(": ");
+    QVERIFY2(result.err.startsWith(prefix), qPrintable(result.err));
+    if (!reason.isEmpty())
+        QCOMPARE(result.err, prefix + reason + QLatin1Char('\n'));
+    QCOMPARE(result.out, QString());
+    // Nothing new in the folder (no half-written or temporary file), and an earlier file whole.
+    QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    QCOMPARE(QFileInfo::exists(output), existedBefore);
+    if (limitFileSize)
+        QCOMPARE(readAll(output), earlier);
 }
 
 void CliImageTest::usage_data()
@@ -217,12 +370,17 @@ void CliImageTest::usage_data()
     QTest::addColumn<QString>("inErr");   // text expected on stderr
 
     QTest::newRow("--help") << QStringList{"--help"} << 0 << "  image    build the receiver's cache database image" << QString();
+    QTest::newRow("help") << QStringList{"help"} << 0 << "  image    build the receiver's cache database image" << QString();
+    QTest::newRow("help image") << QStringList{"help", "image"} << 0
+                                << "Usage: trekora-cli image IN.gpx|IN.zip -o OUT.bin [--fifo]" << QString();
+    QTest::newRow("image -h") << QStringList{"image", "-h"} << 0
+                              << "Usage: trekora-cli image IN.gpx|IN.zip -o OUT.bin [--fifo]" << QString();
     QTest::newRow("image --help") << QStringList{"image", "--help"} << 0
-                                  << "Usage: trekora-cli image IN.gpx -o OUT.bin [--fifo]" << QString();
+                                  << "Usage: trekora-cli image IN.gpx|IN.zip -o OUT.bin [--fifo]" << QString();
     QTest::newRow("no command") << QStringList{} << 2 << QString() << "Usage: trekora-cli COMMAND";
     QTest::newRow("unknown command") << QStringList{"burn"} << 2 << QString() << "unknown command 'burn'";
     QTest::newRow("image without -o") << QStringList{"image", "in.gpx"} << 2 << QString()
-                                      << "Usage: trekora-cli image IN.gpx -o OUT.bin [--fifo]";
+                                      << "Usage: trekora-cli image IN.gpx|IN.zip -o OUT.bin [--fifo]";
     QTest::newRow("image without input") << QStringList{"image", "-o", "out.bin"} << 2 << QString()
                                          << "Usage: trekora-cli image";
     QTest::newRow("image with two inputs") << QStringList{"image", "a.gpx", "b.gpx", "-o", "out.bin"} << 2 << QString()
@@ -249,9 +407,17 @@ void CliImageTest::usage()
         QVERIFY2(result.err.contains(inErr), qPrintable(result.err));
 }
 
+void CliImageTest::version_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("--version") << QStringLiteral("--version");
+    QTest::newRow("-v") << QStringLiteral("-v");
+}
+
 void CliImageTest::version()
 {
-    const Run result = run({QStringLiteral("--version")});
+    QFETCH(QString, option);
+    const Run result = run({option});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out.section(QLatin1Char('\n'), 0, 0), QStringLiteral("trekora-cli " TREKORA_VERSION));
     // Says which of the chip maker's programs the build carries.

@@ -26,7 +26,7 @@ private slots:
     void checksTheFile_data();
     void checksTheFile();
     void failedParseChangesNothing();
-    void failedChecksKeepDocumentOnly();
+    void failedChecksChangeNothing();
 
     void takesName_data();
     void takesName();
@@ -191,11 +191,10 @@ void PocketQueryImportTest::failedParseChangesNothing()
     QCOMPARE(query.pqName, QStringLiteral("good"));
     QCOMPARE(query.pqYear, 2011);
     QCOMPARE(query.cacheCount, 1);
-    QCOMPARE(query.pqDocument.documentElement().firstChildElement(QStringLiteral("name")).text(), QStringLiteral("good"));
     QCOMPARE(QByteArray(database->records[0].code, 5), QByteArray("1\0\0\0\0", 5));
 }
 
-void PocketQueryImportTest::failedChecksKeepDocumentOnly()
+void PocketQueryImportTest::failedChecksChangeNothing()
 {
     QCOMPARE(importFile(writeFile(QStringLiteral("good.gpx"), gpx("<name>good</name>" + wpt("GC1")))).status,
              ImportStatus::Ready);
@@ -204,8 +203,7 @@ void PocketQueryImportTest::failedChecksKeepDocumentOnly()
     QCOMPARE(outcome.status, ImportStatus::NotGpx10);
     QCOMPARE(query.pqName, QStringLiteral("good"));
     QCOMPARE(query.cacheCount, 1);
-    // The parsed document is kept, as Download keeps it.
-    QCOMPARE(query.pqDocument.documentElement().firstChildElement(QStringLiteral("name")).text(), QStringLiteral("eleven"));
+    QCOMPARE(QByteArray(database->records[0].code, 5), QByteArray("1\0\0\0\0", 5));
 }
 
 void PocketQueryImportTest::takesName_data()
@@ -359,9 +357,9 @@ void PocketQueryImportTest::entityBombIsRefused()
 
 void PocketQueryImportTest::deepNestingImports()
 {
-    constexpr int kDepth = 200000;
+    // 256 levels with the root, the most the reader reads.
+    constexpr int kDepth = 253;
     QByteArray deep;
-    deep.reserve(kDepth * 13);
     for (int i = 0; i < kDepth; ++i)
         deep += "<b>";
     deep += "GCDEEP";

@@ -302,6 +302,17 @@ void TestReceiverModelBoot::burnerUpload_data()
     QList<int> tooLong = lengths;
     tooLong.last() += 1;
     QTest::newRow("one byte beyond 18172") << offsets << tooLong << false;
+    // Each piece lands at its offset: one sent again overwrites itself.
+    QList<int> repeatedOffsets = offsets;
+    QList<int> repeatedLengths = lengths;
+    repeatedOffsets.insert(5, offsets.at(4));
+    repeatedLengths.insert(5, lengths.at(4));
+    QTest::newRow("a piece sent again") << repeatedOffsets << repeatedLengths << true;
+    QList<int> gap = offsets;
+    gap.removeAt(6);
+    QList<int> gapLengths = lengths;
+    gapLengths.removeAt(6);
+    QTest::newRow("a piece left out") << gap << gapLengths << false;
 }
 
 void TestReceiverModelBoot::burnerUpload()

@@ -76,6 +76,7 @@ private slots:
     void blankCheck_data();
     void blankCheck();
     void programWithoutEraseShowsInCrc();
+    void programmingAPieceAgainChangesNothing();
     void crcOfCheckString();
     void programIsBounded_data();
     void programIsBounded();
@@ -84,6 +85,7 @@ private slots:
     void exchangeFaultsSpoilReply_data();
     void exchangeFaultsSpoilReply();
     void faultHitsChosenOccurrence();
+    void faultHitsARunOfOccurrences();
     void portVanishesDuringProgramming();
     void stubExchangeFaults_data();
     void stubExchangeFaults();
@@ -481,6 +483,36 @@ void TestReceiverModelFlash::faultHitsChosenOccurrence()
     QCOMPARE(replyStatus(exchange(model, programBody(2, "c"))), 0u);
     QVERIFY(model.flashArea(3).startsWith(QByteArray("a\xFF" "c")));
     QCOMPARE(model.requestCount(0x08), 3);
+}
+
+void TestReceiverModelFlash::faultHitsARunOfOccurrences()
+{
+    ReceiverConfig config;
+    config.blankFlash = true;
+    config.faults = {FaultInjection{ReceiverFault::Nak, 0x08, 2, 1, 2}};
+    ReceiverModel model(config);
+    openDatabaseArea(model);
+    QCOMPARE(replyStatus(exchange(model, programBody(0, "a"))), 0u);
+    QCOMPARE(exchange(model, programBody(1, "b")).raw, QByteArray(1, kNak));
+    QCOMPARE(exchange(model, programBody(1, "b")).raw, QByteArray(1, kNak));
+    QCOMPARE(replyStatus(exchange(model, programBody(1, "b"))), 0u);
+    QVERIFY(model.flashArea(3).startsWith(QByteArray("ab\xFF")));
+    QCOMPARE(model.requestCount(0x08), 4);
+}
+
+// The same data again over the same place leaves the flash as one write did.
+void TestReceiverModelFlash::programmingAPieceAgainChangesNothing()
+{
+    ReceiverConfig config;
+    config.blankFlash = true;
+    ReceiverModel model(config);
+    openDatabaseArea(model);
+    const QByteArray data = pattern(1024, 5);
+    QCOMPARE(replyStatus(exchange(model, programBody(0x400, data))), 0u);
+    const QByteArray once = model.flashArea(3);
+    QCOMPARE(replyStatus(exchange(model, programBody(0x400, data))), 0u);
+    QCOMPARE(model.flashArea(3), once);
+    QCOMPARE(once.mid(0x400, 1024), data);
 }
 
 void TestReceiverModelFlash::portVanishesDuringProgramming()

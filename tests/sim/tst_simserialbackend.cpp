@@ -1,9 +1,8 @@
-// The serial backend over the model and the VirtualReceiver that installs it: port names,
+// The serial backend over the model and the VirtualReceiver that offers it: port names,
 // virtual-time reads, line handling, a vanishing port, and what is restored afterwards.
 #include "device/discovery.h"
-#include "device/serialbackend.h"
-#include "device/serialport.h"
-#include "device/wait.h"
+#include "device/seriallink.h"
+#include "device/versionquery.h"
 #include "sim/receivermodel.h"
 #include "sim/simserialbackend.h"
 #include "sim/virtualreceiver.h"
@@ -12,6 +11,8 @@
 #include <QtTest>
 
 using namespace simtest;
+
+Q_DECLARE_METATYPE(PortNameStatus)
 
 namespace {
 const QString kName = QString::fromLatin1(VirtualReceiver::kPortName);
@@ -40,8 +41,13 @@ private slots:
     void configureDropsLinesAndCloseRestoresThem();
     void outputWhileClosedOrPurgedIsLost();
     void vanishedPortFails();
-    void virtualReceiverInstallsAndRestores();
-    void virtualReceiverThroughSerialLayer();
+    void checksPortNames_data();
+    void checksPortNames();
+    void portHeldElsewhereIsInUse();
+    void virtualReceiverNamesItsPortAndRestores();
+    void virtualReceiverWaitsInVirtualTime();
+    void virtualReceiverThroughSerialLink();
+    void twoVirtualReceiversOnTheirOwnLinks();
 };
 
 void TestSimSerialBackend::opensOnlyItsPort_data()
@@ -198,33 +204,63 @@ void TestSimSerialBackend::vanishedPortFails()
     QVERIFY(model.portVanished());
     QByteArray got;
     QCOMPARE(readAll(backend, got, 4, 2000, 2016), qint64(-1));
+    QCOMPARE(backend.lastFailure(), BackendFailure::Gone);
     QCOMPARE(backend.write("x", 1), qint64(-1));
     QVERIFY(!backend.configure(kRunRate));
     QVERIFY(!backend.purge());
     backend.close();
     QVERIFY(!backend.open(kName));
+    QCOMPARE(backend.checkPortName(kName), PortNameStatus::Missing);
 }
 
-void TestSimSerialBackend::virtualReceiverInstallsAndRestores()
+void TestSimSerialBackend::checksPortNames_data()
 {
-    int realWaits = 0;
-    const WaitFunction outer = setWaitFunction([&realWaits](int) { ++realWaits; });
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<PortNameStatus>("status");
+    QTest::newRow("bare name") << kName << PortNameStatus::SerialPort;
+    QTest::newRow("device path") << QStringLiteral("/dev/") + kName << PortNameStatus::SerialPort;
+    QTest::newRow("other port") << QStringLiteral("ttyUSB0") << PortNameStatus::Missing;
+}
+
+// Only the model's own port is there, and discovery takes it through the link.
+void TestSimSerialBackend::checksPortNames()
+{
+    QFETCH(QString, name);
+    QFETCH(PortNameStatus, status);
+    VirtualReceiver receiver;
+    SerialLink link(receiver.serialBackend(), receiver.waitFunction());
+    QCOMPARE(link.checkPortName(name), status);
+    qputenv(kPortEnvironmentVariable, name.toLocal8Bit());
+    const ReceiverPortSearch search =
+        searchReceiverPort(PortSource(), [&link](const QString &port) { return link.checkPortName(port); });
+    QCOMPARE(search.port.has_value(), status == PortNameStatus::SerialPort);
+    QCOMPARE(search.refusal.isEmpty(), status == PortNameStatus::SerialPort);
+}
+
+void TestSimSerialBackend::portHeldElsewhereIsInUse()
+{
+    ReceiverConfig config;
+    config.portHeldElsewhere = true;
+    VirtualReceiver receiver(config);
+    SerialLink link(receiver.serialBackend(), receiver.waitFunction());
+    QCOMPARE(link.open(kName, kRunRate), SerialResult::InUse);
+    QCOMPARE(receiver.serialBackend().openCount(), 0);
+    // Another name is no port at all, held or not.
+    QCOMPARE(link.open(QStringLiteral("ttyUSB0"), kRunRate), SerialResult::CannotOpen);
+    // Once the other program lets go, the port opens.
+    receiver.model().config().portHeldElsewhere = false;
+    QCOMPARE(link.open(kName, kRunRate), SerialResult::Ok);
+}
+
+void TestSimSerialBackend::virtualReceiverNamesItsPortAndRestores()
+{
     qputenv(kPortEnvironmentVariable, "COM7");
-    SerialBackend *const before = serialBackend();
     {
         VirtualReceiver receiver;
-        QCOMPARE(serialBackend(), static_cast<SerialBackend *>(&receiver.serialBackend()));
         QCOMPARE(qgetenv(kPortEnvironmentVariable), QByteArray(VirtualReceiver::kPortName));
-        waitMilliseconds(1500);
-        QCOMPARE(receiver.elapsedMilliseconds(), qint64(1500));
-        QCOMPARE(realWaits, 0);
-        // A port left open is closed with the receiver.
-        QVERIFY(serialOpen(VirtualReceiver::kPortName, kRunRate));
+        QCOMPARE(findReceiverPort([] { return QList<SerialPortDescription>(); }), std::optional<QString>(kName));
     }
-    QCOMPARE(serialBackend(), before);
     QCOMPARE(qgetenv(kPortEnvironmentVariable), QByteArray("COM7"));
-    waitMilliseconds(5);
-    QCOMPARE(realWaits, 1);
 
     qunsetenv(kPortEnvironmentVariable);
     {
@@ -232,44 +268,80 @@ void TestSimSerialBackend::virtualReceiverInstallsAndRestores()
         QVERIFY(qEnvironmentVariableIsSet(kPortEnvironmentVariable));
     }
     QVERIFY(!qEnvironmentVariableIsSet(kPortEnvironmentVariable));
-    setWaitFunction(outer);
 }
 
-void TestSimSerialBackend::virtualReceiverThroughSerialLayer()
+void TestSimSerialBackend::virtualReceiverWaitsInVirtualTime()
 {
     VirtualReceiver receiver;
-    QVERIFY(serialOpen(VirtualReceiver::kPortName, kRunRate));
-    int sent = 0;
-    QCOMPARE(serialWrite(reinterpret_cast<const unsigned char *>(kSoftwareVersionFrame.constData()),
-                         int(kSoftwareVersionFrame.size()), &sent), 1);
-    QCOMPARE(sent, int(kSoftwareVersionFrame.size()));
+    SerialLink link(receiver.serialBackend(), receiver.waitFunction());
+    link.wait(1500);
+    QCOMPARE(receiver.elapsedMilliseconds(), qint64(1500));
+    receiver.waitFunction()(250);
+    QCOMPARE(receiver.elapsedMilliseconds(), qint64(1750));
+    // A port left open is handed back when the link goes, before the receiver does.
+    QCOMPARE(link.open(kName, kRunRate), SerialResult::Ok);
+    QCOMPARE(receiver.serialBackend().openCount(), 1);
+}
+
+void TestSimSerialBackend::virtualReceiverThroughSerialLink()
+{
+    VirtualReceiver receiver;
+    SerialLink link(receiver.serialBackend(), receiver.waitFunction());
+    QCOMPARE(link.open(kName, kRunRate), SerialResult::Ok);
+    QCOMPARE(link.write(reinterpret_cast<const unsigned char *>(kSoftwareVersionFrame.constData()),
+                        int(kSoftwareVersionFrame.size())),
+             SerialResult::Ok);
     unsigned char reply[91] = {};
-    int received = 0;
-    QCOMPARE(serialRead(reply, 4, &received), 1);
-    QCOMPARE(received, 4);
-    QCOMPARE(serialRead(reply + 4, reply[3] + 4, &received), 1);
+    QCOMPARE(link.read(reply, 4), SerialResult::Ok);
+    QCOMPARE(link.read(reply + 4, reply[3] + 4), SerialResult::Ok);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(reply + 5), 12), QByteArray("TRK-FW 3.2.1"));
 
     // Nothing more comes: the next read times out in virtual time.
-    QCOMPARE(serialRead(reply, 4, &received), 1);
+    int received = -1;
+    QCOMPARE(link.read(reply, 4, &received), SerialResult::Short);
     QCOMPARE(received, 0);
     QCOMPARE(receiver.elapsedMilliseconds(), qint64(kReadTotalConstantMs + 4 * kReadTotalPerByteMs));
 
     // The boot-loader line sequence, then the boot stub at 38400.
-    QCOMPARE(raiseDtrThenRts(), 1);
+    link.restartIntoBootLoader();
     QCOMPARE(receiver.model().mode(), ReceiverModel::Mode::BootLoader);
-    QVERIFY(serialSetBaud(kBootRate));
+    QCOMPARE(link.setRate(kBootRate), SerialResult::Ok);
     const QByteArray boot = packet(bootPacketBody());
-    QCOMPARE(serialWrite(reinterpret_cast<const unsigned char *>(boot.constData()), int(boot.size()), &sent), 1);
+    QCOMPARE(link.write(reinterpret_cast<const unsigned char *>(boot.constData()), int(boot.size())),
+             SerialResult::Ok);
     unsigned char answer = 0;
-    QCOMPARE(serialRead(&answer, 1, &received), 1);
+    QCOMPARE(link.read(&answer, 1), SerialResult::Ok);
     QCOMPARE(answer, quint8(kAck));
-    serialClose();
+    link.close();
     // Dropped at open, DTR raised, RTS raised a second later, both handed back low at close
     // (after the rate change's 1 ms).
     const QList<LineEvent> expected{{0, false, false}, {2016, true, false}, {3016, true, true}, {4017, false, false}};
     QCOMPARE(receiver.lineEvents(), expected);
     QCOMPARE(receiver.hostBytes(), kSoftwareVersionFrame + boot);
+}
+
+void TestSimSerialBackend::twoVirtualReceiversOnTheirOwnLinks()
+{
+    ReceiverConfig firstConfig;
+    firstConfig.firmwareVersion = "FIRST 1.0";
+    ReceiverConfig secondConfig;
+    secondConfig.firmwareVersion = "SECOND 2.0";
+    secondConfig.silent = true;
+    VirtualReceiver first(firstConfig);
+    VirtualReceiver second(secondConfig);
+    SerialLink firstLink(first.serialBackend(), first.waitFunction());
+    SerialLink secondLink(second.serialBackend(), second.waitFunction());
+
+    ReceiverVersions firstVersions;
+    ReceiverVersions secondVersions;
+    QCOMPARE(VersionQuery(secondLink).run(kName, &secondVersions), QueryResult::ReadFailure);
+    QCOMPARE(VersionQuery(firstLink).run(kName, &firstVersions), QueryResult::Ok);
+    QCOMPARE(firstVersions.software, QByteArray("FIRST 1.0"));
+    QVERIFY(secondVersions.software.isEmpty());
+    // Each link waited on its own receiver's clock, and wrote only to it.
+    QVERIFY(second.elapsedMilliseconds() > first.elapsedMilliseconds());
+    QCOMPARE(first.hostBytes().size(), 16 + 10 + 10);
+    QCOMPARE(second.hostBytes().size(), 16 + 10);
 }
 
 QTEST_GUILESS_MAIN(TestSimSerialBackend)

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/dialogs.h"
+#include "app/windowsettings.h"
+#include "loader/receiverworker.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+namespace Ui {
+class MainWindow;
+}
+
+// The utility's one window: loads a Pocket Query into the receiver and shows what it holds.
+// Every probe, the import and the programming run on the worker's thread; the window asks by
+// queued calls and shows what the worker's signals report, so its event loop never waits.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    enum class State {
+        Idle,
+        Probing,             // the worker looks for the receiver and reads its versions
+        Importing,           // the worker reads the Pocket Query and builds the image
+        Programming,         // the worker writes the image
+        WaitingForRefresh,   // a run has ended; the panel is probed again when the timer fires
+    };
+
+    // Takes a worker without parent, or makes one on the system's serial ports. The first probe
+    // starts at once; the panel says "Loading..." until it reports.
+    explicit MainWindow(std::unique_ptr<ReceiverWorker> worker = {}, QWidget *parent = nullptr);
+    // Cancels a run under way and joins the worker's thread; the worker releases the port.
+    ~MainWindow() override;
+
+protected:
+    // While a download is being written, asks first; a confirmed close cancels the run and
+    // closes once the worker reports its end (receiver restarted, port released).
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private slots:
+    void on_button_SelectFile_clicked();
+    void on_button_Download_clicked();
+    void on_button_refreshHandyInfo_clicked();
+
+private:
+    void connectMenus();
+    // Select File's answer or a dropped file; an empty path (a cancelled dialog) keeps the choice.
+    void chooseFile(const QString &path);
+    void showAbout();
+    void showImportSummary(const DownloadImport &import);
+
+    bool downloadRunning() const;
+    void requestProbe();
+    void refreshAfterRun();
+    void settle();
+
+    void showReport(const ReceiverReport &report);
+    void takeImport(const DownloadImport &import);
+    void startProgramming(const QByteArray &image);
+    void showProgress(int chunksWritten);
+    void endProgramming(const QString &text);
+
+    // A null text leaves its label as it is; an empty one empties it.
+    void setInfoLabels(const QString &info, const QString &firmware, const QString &database, bool clearFirst);
+    void showStatusText(const QString &text);
+    void showMessage(Dialogs::MessageKind kind, const QString &text);
+    void warnDownloadBusy();
+
+    std::unique_ptr<Ui::MainWindow> ui;
+    Dialogs dialogs;
+    WindowSettings settings;
+    QThread workerThread;
+    ReceiverWorker *worker;   // lives in workerThread, which deletes it when it finishes
+    QTimer refreshTimer;      // kRefreshDelayMs after each run
+    QString selectedFile;
+    State state = State::Idle;
+    bool probeAgain = false;  // Refresh or the timer came while a probe was running
+    bool closeWhenRunEnds = false;   // the user confirmed closing during a download
+
+    friend class MainWindowProbe;   // lets the tests and the window benchmark reach its state and seams
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+// What the window remembers between sessions: the folder of the last Pocket Query and its
+// geometry. Kept under the application's organization and name; a program that has not named
+// itself (the tests) remembers nothing, so it never writes into the user's settings.
+class WindowSettings
+{
+public:
+    WindowSettings();
+
+    // The last folder a Pocket Query was chosen from, or fallback.
+    QString lastFolder(const QString &fallback) const;
+    void rememberFolderOf(const QString &filePath);
+
+    QByteArray geometry() const;
+    void rememberGeometry(const QByteArray &geometry);
+
+private:
+    std::unique_ptr<QSettings> settings;   // null when the application has no name
+};

@@ -1,0 +1,16 @@
+#include "cli/clicontext.h"
+
+#include "device/unclaimedbridge.h"
+#include "loader/receiverworker.h"
+
+CliContext systemCliContext()
+{
+    CliContext context;
+    context.out = stdout;
+    context.err = stderr;
+    context.makeWorker = [] { return std::make_unique<ReceiverWorker>(); };
+    context.wait = sleepMilliseconds;
+    context.ports = presentSerialPorts;
+    context.bridgeUnclaimed = [](const QList<SerialPortDescription> &ports) { return bridgeHasNoSerialPort(ports); };
+    return context;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "device/discovery.h"
+#include "device/wait.h"
+
+#include <QList>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+class ReceiverWorker;
+
+// What a command reaches outside itself: its two streams, the receiver, the clock and the USB
+// bus. The program passes the system's (systemCliContext); tests pass files, the virtual
+// receiver and its clock.
+struct CliContext
+{
+    FILE *out = nullptr;
+    FILE *err = nullptr;
+    // The worker that reaches the receiver; one per command run.
+    std::function<std::unique_ptr<ReceiverWorker>()> makeWorker;
+    // The pause between a load and the versions read after it.
+    WaitFunction wait;
+    PortSource ports;
+    // Whether the receiver's bridge is on the USB bus with no serial port of its own.
+    std::function<bool(const QList<SerialPortDescription> &)> bridgeUnclaimed;
+};
+
+// Standard output and error, the system's serial ports and USB bus, real sleeping.
+CliContext systemCliContext();

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// "25 caches loaded, 0 dropped by the limit of 5001, image 762 bytes". The counts come from
+// the file, so they are taken and subtracted in 64 bits.
+QString imageSummaryText(qint64 cachesLoaded, qint64 cachesInFile, qint64 limit, qint64 imageBytes);

@@ -1,0 +1,24 @@
+#include "cli/workerreplies.h"
+
+#include <QJsonObject>
+
+ReceiverReport probeReceiver(ReceiverWorker &worker)
+{
+    ReceiverReport report;
+    const QMetaObject::Connection connection =
+        QObject::connect(&worker, &ReceiverWorker::probed, [&report](const ReceiverReport &found) { report = found; });
+    worker.probe();
+    QObject::disconnect(connection);
+    return report;
+}
+
+QJsonObject receiverReportJson(const ReceiverReport &report)
+{
+    return QJsonObject{
+        {QStringLiteral("status"), report.status},
+        {QStringLiteral("firmware"), report.firmware},
+        {QStringLiteral("database"), report.database},
+        {QStringLiteral("versionsKnown"), report.versionsKnown},
+        {QStringLiteral("portFound"), report.portFound},
+    };
+}

@@ -1,0 +1,75 @@
+#include "device/serialdevicecheck.h"
+
+#include <QFile>
+#include <QList>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
+
+namespace {
+#ifdef Q_OS_UNIX
+constexpr char kTtyDriverListing[] = "/proc/tty/drivers";
+#endif
+
+// A device number or a range of them, as the driver listing gives it: "188" or "136-143".
+bool rangeHolds(const QByteArray &field, quint32 value)
+{
+    const QList<QByteArray> bounds = field.split('-');
+    if (bounds.size() > 2)
+        return false;
+    bool firstOk = false;
+    bool lastOk = false;
+    const quint32 first = bounds.first().toUInt(&firstOk);
+    const quint32 last = bounds.last().toUInt(&lastOk);
+    return firstOk && lastOk && first <= value && value <= last;
+}
+} // namespace
+
+QString serialDevicePath(const QString &name)
+{
+#ifdef Q_OS_UNIX
+    const bool isPath = name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1String("./"))
+                        || name.startsWith(QLatin1String("../"));
+    return isPath ? name : QStringLiteral("/dev/") + name;
+#else
+    return name;
+#endif
+}
+
+bool ttyDriversServe(const QByteArray &driverListing, quint32 major, quint32 minor)
+{
+    // Each line: driver name, device path, major number(s), minor number(s), kind.
+    constexpr int kMajorField = 2;
+    constexpr int kMinorField = 3;
+    const QList<QByteArray> lines = driverListing.split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > kMinorField && rangeHolds(fields[kMajorField], major)
+            && rangeHolds(fields[kMinorField], minor))
+            return true;
+    }
+    return false;
+}
+
+PortNameStatus checkSerialPortName(const QString &name)
+{
+#ifdef Q_OS_UNIX
+    struct stat device = {};
+    if (::stat(QFile::encodeName(serialDevicePath(name)).constData(), &device) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? PortNameStatus::Missing : PortNameStatus::SerialPort;
+    if (!S_ISCHR(device.st_mode))
+        return PortNameStatus::NotSerialPort;
+    QFile drivers(QString::fromLatin1(kTtyDriverListing));
+    if (!drivers.open(QIODevice::ReadOnly))
+        return PortNameStatus::SerialPort;
+    return ttyDriversServe(drivers.readAll(), major(device.st_rdev), minor(device.st_rdev))
+               ? PortNameStatus::SerialPort
+               : PortNameStatus::NotSerialPort;
+#else
+    Q_UNUSED(name);
+    return PortNameStatus::SerialPort;
+#endif
+}

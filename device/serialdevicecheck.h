@@ -1,0 +1,21 @@
+#pragma once
+
+#include "device/serialbackend.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+// Whether a port name leads to a serial device, found out without opening it: an open of a
+// serial port raises its modem lines, and those restart the receiver.
+
+// The device QSerialPort opens for a name: a path as it stands, on Unix a bare name in /dev.
+QString serialDevicePath(const QString &name);
+
+// Missing when nothing is there; NotSerialPort for a directory, a regular file or a device
+// that no tty driver serves (/dev/null). Where the drivers cannot be listed (not Linux), any
+// character device passes; on systems without device files every name does.
+PortNameStatus checkSerialPortName(const QString &name);
+
+// Whether one of the tty drivers in a /proc/tty/drivers listing serves the device number.
+bool ttyDriversServe(const QByteArray &driverListing, quint32 major, quint32 minor);

@@ -1,0 +1,240 @@
+#include "device/seriallink.h"
+
+#include "device/qserialbackend.h"
+#include "device/trace.h"
+
+#include <QFile>
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace {
+// Lets the driver finish with the old rate before the new one is applied.
+constexpr int kRateChangeSettleMs = 1;
+
+constexpr int kRunModeLinesLowMs = 400;
+constexpr int kRunModeRtsHighMs = 500;
+constexpr int kBootModeDtrHighMs = 1000;
+constexpr int kBootModeRtsHighMs = 1000;
+
+// Large enough that a discarding read ends on the quiet time, not on a full buffer, at any rate
+// the receiver uses (230400 bit/s brings some 2300 bytes in 100 ms).
+constexpr int kDiscardChunkBytes = 4096;
+
+int readTotalTimeoutMs(int count)
+{
+    const qint64 total = kReadTotalConstantMs + qint64(kReadTotalPerByteMs) * count;
+    return static_cast<int>(std::min<qint64>(total, std::numeric_limits<int>::max()));
+}
+} // namespace
+
+QString portInUseText(const QString &portName)
+{
+    return QStringLiteral("port %1 is in use by another program").arg(portName);
+}
+
+SerialLink::SerialLink()
+    : ownedBackend(std::make_unique<QSerialBackend>()), backend(ownedBackend.get())
+{
+}
+
+SerialLink::SerialLink(SerialBackend &backend, WaitFunction wait)
+    : backend(&backend), waitFunction(std::move(wait))
+{
+}
+
+SerialLink::~SerialLink()
+{
+    close();
+}
+
+SerialResult SerialLink::open(const QString &name, qint32 rate)
+{
+    openResult = openPort(name, rate);
+    return openResult;
+}
+
+SerialResult SerialLink::openPort(const QString &name, qint32 rate)
+{
+    close();
+    // The whole name in the file system's encoding: a shortened one would name another device.
+    const QByteArray encoded = QFile::encodeName(name);
+    if (encoded.isEmpty() || encoded.size() > kMaxPortNameBytes)
+        return SerialResult::CannotOpen;
+    if (!backend->open(QFile::decodeName(encoded))) {
+        if (backend->lastFailure() == BackendFailure::InUse) {
+            qCDebug(lcDevice, "%s", qPrintable(portInUseText(name)));
+            return SerialResult::InUse;
+        }
+        // The port this link had open before is no longer there: unplugged between two steps.
+        if (name == openName && backend->checkPortName(name) == PortNameStatus::Missing)
+            noteDisconnection();
+        return SerialResult::CannotOpen;
+    }
+    portOpen = true;
+    openName = name;
+    // A port that cannot be set up is handed back at once rather than left held.
+    if (!backend->configure(rate) || !backend->purge()) {
+        close();
+        return SerialResult::CannotOpen;
+    }
+    activeRate = rate;
+    return SerialResult::Ok;
+}
+
+SerialResult SerialLink::setRate(qint32 rate)
+{
+    if (!portOpen)
+        return SerialResult::NotOpen;
+    if (rate == activeRate)
+        return SerialResult::Ok;
+    wait(kRateChangeSettleMs);
+    // After a failed change the rate in force is unknown, so the next request applies again.
+    const bool applied = backend->setBaudRate(rate);
+    activeRate = applied ? std::optional<qint32>(rate) : std::nullopt;
+    return applied ? SerialResult::Ok : refused();
+}
+
+SerialResult SerialLink::read(unsigned char *buffer, int count)
+{
+    int received = 0;
+    return read(buffer, count, &received);
+}
+
+SerialResult SerialLink::read(unsigned char *buffer, int count, int *received)
+{
+    if (received)
+        *received = 0;
+    if (!portOpen)
+        return SerialResult::NotOpen;
+    if (!buffer || count < 0)
+        return SerialResult::Failed;
+    const qint64 got = backend->read(reinterpret_cast<char *>(buffer), count, kReadIntervalTimeoutMs,
+                                     readTotalTimeoutMs(count));
+    if (got < 0)
+        return refused();
+    if (received)
+        *received = static_cast<int>(got);
+    return got == count ? SerialResult::Ok : SerialResult::Short;
+}
+
+SerialResult SerialLink::write(const unsigned char *data, int count)
+{
+    if (!portOpen)
+        return SerialResult::NotOpen;
+    if (!data || count < 0)
+        return SerialResult::Failed;
+    const qint64 written = backend->write(reinterpret_cast<const char *>(data), count);
+    if (written < 0)
+        return refused();
+    return written == count ? SerialResult::Ok : SerialResult::Short;
+}
+
+SerialResult SerialLink::discardInput(int *discarded)
+{
+    if (discarded)
+        *discarded = 0;
+    if (!portOpen)
+        return SerialResult::NotOpen;
+    std::array<char, kDiscardChunkBytes> chunk;
+    for (int reads = 0; reads < kDiscardMaxReads; ++reads) {
+        const qint64 got = backend->read(chunk.data(), qint64(chunk.size()), kDiscardQuietMs, kDiscardQuietMs);
+        if (got < 0)
+            return refused();
+        if (discarded)
+            *discarded += int(got);
+        if (got == 0)
+            return SerialResult::Ok;
+    }
+    return SerialResult::Short;
+}
+
+SerialResult SerialLink::refused()
+{
+    if (backend->lastFailure() != BackendFailure::Gone)
+        return SerialResult::Failed;
+    noteDisconnection();
+    return SerialResult::Disconnected;
+}
+
+void SerialLink::noteDisconnection()
+{
+    if (!disconnected)
+        qCDebug(lcDevice, "port %s was disconnected", qPrintable(openName));
+    disconnected = true;
+}
+
+void SerialLink::close()
+{
+    if (!portOpen)
+        return;
+    backend->close();
+    portOpen = false;
+    activeRate.reset();
+}
+
+bool SerialLink::isOpen() const
+{
+    return portOpen;
+}
+
+SerialResult SerialLink::lastOpenResult() const
+{
+    return openResult;
+}
+
+bool SerialLink::wasDisconnected() const
+{
+    return disconnected;
+}
+
+void SerialLink::clearDisconnected()
+{
+    disconnected = false;
+}
+
+PortNameStatus SerialLink::checkPortName(const QString &name) const
+{
+    return backend->checkPortName(name);
+}
+
+void SerialLink::restartIntoFirmware()
+{
+    setDataTerminalReady(false);
+    setRequestToSend(false);
+    wait(kRunModeLinesLowMs);
+    setRequestToSend(true);
+    wait(kRunModeRtsHighMs);
+}
+
+void SerialLink::restartIntoBootLoader()
+{
+    setDataTerminalReady(true);
+    wait(kBootModeDtrHighMs);
+    setRequestToSend(true);
+    wait(kBootModeRtsHighMs);
+}
+
+void SerialLink::wait(int milliseconds)
+{
+    if (milliseconds <= 0)
+        return;
+    if (waitFunction)
+        waitFunction(milliseconds);
+    else
+        sleepMilliseconds(milliseconds);
+}
+
+// Line requests of the restart sequences: their results are not looked at, and without a port
+// they are skipped while the waits still run.
+void SerialLink::setDataTerminalReady(bool high)
+{
+    if (portOpen)
+        backend->setDataTerminalReady(high);
+}
+
+void SerialLink::setRequestToSend(bool high)
+{
+    if (portOpen)
+        backend->setRequestToSend(high);
+}

@@ -1,0 +1,197 @@
+#include "device/versionquery.h"
+
+#include "device/seriallink.h"
+#include "device/trace.h"
+
+namespace {
+// A receiver whose output never stops must not hold a step forever: after this many frames
+// without the reply the step gives up as if no reply had come.
+constexpr int kMaxFramesPerReply = 32;
+
+constexpr int kLargestFrame = sirf::kHeaderSize + sirf::kMaxReplyPayload + sirf::kTrailerSize;
+
+// The numbers the diagnostic trace has always shown for the results.
+int traceCode(QueryResult result)
+{
+    switch (result) {
+    case QueryResult::Ok:
+        return 0;
+    case QueryResult::BadReply:
+        return 1;
+    case QueryResult::WriteFailure:
+        return 2;
+    case QueryResult::ReadFailure:
+        return 3;
+    case QueryResult::CannotOpenPort:
+        return 6;
+    }
+    return -1;
+}
+
+QByteArray switchOffRequest()
+{
+    // Mode 2 (all messages), message 0, rate 0, four reserved bytes.
+    static constexpr char kPayload[] = {char(sirf::kSetMessageRate), 2, 0, 0, 0, 0, 0, 0};
+    return sirfFrame(QByteArray(kPayload, sizeof kPayload));
+}
+
+QByteArray versionRequest(quint8 messageId)
+{
+    return sirfFrame(QByteArray(1, char(messageId)).append('\0'));
+}
+
+QByteArray payloadOf(const QByteArray &frame)
+{
+    return frame.mid(sirf::kHeaderSize, frame.size() - sirf::kHeaderSize - sirf::kTrailerSize);
+}
+
+// The text of a version reply: the payload behind its id, up to the first zero byte.
+QByteArray versionText(const QByteArray &payload)
+{
+    const QByteArray text = payload.mid(1);
+    const qsizetype end = text.indexOf('\0');
+    return end < 0 ? text : text.left(end);
+}
+} // namespace
+
+VersionQuery::VersionQuery(SerialLink &link)
+    : link(link)
+{
+}
+
+QueryResult VersionQuery::run(const QString &portName, ReceiverVersions *versions)
+{
+    retryCount = 0;
+    if (link.open(portName, kQueryBaudRate) != SerialResult::Ok)
+        return QueryResult::CannotOpenPort;
+
+    // Its result does not stop the query: the version requests tell whether the receiver answers.
+    const QueryResult switchOffResult = withRetries("switch-off", [this] { return switchOffOutput(); });
+    qCDebug(lcDevice, "CNL: Kill all output messages, result %d", traceCode(switchOffResult));
+    link.wait(kOutputSettleMs);
+
+    qCDebug(lcDevice, "CNL: Try SW Version Detect");
+    const QueryResult softwareResult = withRetries(
+        "software version", [this, versions] { return requestVersion(sirf::kSoftwareVersion, &versions->software); });
+    qCDebug(lcDevice, "CNL: End SW Version Detect, result %d", traceCode(softwareResult));
+    if (softwareResult == QueryResult::Ok) {
+        qCDebug(lcDevice, "CNL: Try DB version Detect");
+        const QueryResult databaseResult = withRetries(
+            "database version", [this, versions] { return requestVersion(sirf::kDatabaseVersion, &versions->database); });
+        qCDebug(lcDevice, "CNL: End DB Version Detect, result %d", traceCode(databaseResult));
+    }
+    link.close();
+    return softwareResult;
+}
+
+QueryResult VersionQuery::withRetries(const char *stepName, const std::function<QueryResult()> &step)
+{
+    for (int attempt = 1;; ++attempt) {
+        heardReceiver = false;
+        linkLost = false;
+        const QueryResult result = step();
+        const bool worthRetrying =
+            result != QueryResult::Ok && !linkLost && (heardReceiver || result == QueryResult::WriteFailure);
+        if (!worthRetrying || attempt == kExchangeAttempts)
+            return result;
+        if (link.discardInput() == SerialResult::Disconnected)
+            return result;
+        ++retryCount;
+        qCDebug(lcDevice, "retry %d of %d: %s request sent again after result %d", attempt + 1, kExchangeAttempts,
+                stepName, traceCode(result));
+    }
+}
+
+QueryResult VersionQuery::switchOffOutput()
+{
+    const QByteArray request = switchOffRequest();
+    if (!writeRequest(request))
+        return QueryResult::WriteFailure;
+    // One frame, whatever it says: the receiver's answer to this request is not looked at.
+    QByteArray reply;
+    return readFrame(&reply);
+}
+
+QueryResult VersionQuery::requestVersion(quint8 messageId, QByteArray *text)
+{
+    const QByteArray request = versionRequest(messageId);
+    if (!writeRequest(request))
+        return QueryResult::WriteFailure;
+    QByteArray payload;
+    if (const QueryResult result = readReply(request, &payload); result != QueryResult::Ok)
+        return result;
+    *text = versionText(payload);
+    return QueryResult::Ok;
+}
+
+// The whole frame in one write; anything short of all of it is a write failure.
+bool VersionQuery::writeRequest(const QByteArray &request)
+{
+    const SerialResult written =
+        link.write(reinterpret_cast<const unsigned char *>(request.constData()), int(request.size()));
+    noteLinkResult(written);
+    return written == SerialResult::Ok;
+}
+
+SerialResult VersionQuery::read(unsigned char *buffer, int count)
+{
+    int received = 0;
+    const SerialResult result = link.read(buffer, count, &received);
+    heardReceiver = heardReceiver || received > 0;
+    noteLinkResult(result);
+    return result;
+}
+
+void VersionQuery::noteLinkResult(SerialResult result)
+{
+    linkLost = linkLost || result == SerialResult::Disconnected || result == SerialResult::NotOpen;
+}
+
+// The first frame that carries the request's message id and is not the request itself.
+QueryResult VersionQuery::readReply(const QByteArray &request, QByteArray *payload)
+{
+    const char messageId = request.at(sirf::kHeaderSize);
+    for (int frames = 0; frames < kMaxFramesPerReply; ++frames) {
+        QByteArray frame;
+        if (const QueryResult result = readFrame(&frame); result != QueryResult::Ok)
+            return result;
+        const QByteArray framePayload = payloadOf(frame);
+        // A frame without even a message id carries no version.
+        if (framePayload.isEmpty())
+            return QueryResult::BadReply;
+        // A port that echoes the line hands back the request, which has the reply's id.
+        if (framePayload.at(0) == messageId && frame != request) {
+            *payload = framePayload;
+            return QueryResult::Ok;
+        }
+    }
+    return QueryResult::ReadFailure;
+}
+
+// One whole frame: start sequence, length, payload, checksum and end sequence all checked. A
+// frame that announces more payload than the reply buffer takes is refused after its header.
+QueryResult VersionQuery::readFrame(QByteArray *frame)
+{
+    unsigned char buffer[kLargestFrame] = {};
+    if (read(buffer, sirf::kHeaderSize) != SerialResult::Ok)
+        return QueryResult::ReadFailure;
+    if (!sirf::hasStartSequence(buffer))
+        return QueryResult::BadReply;
+    const int payloadLength = sirf::payloadLength(buffer);
+    if (payloadLength > sirf::kMaxReplyPayload)
+        return QueryResult::ReadFailure;
+    unsigned char *payload = buffer + sirf::kHeaderSize;
+    switch (read(payload, payloadLength + sirf::kTrailerSize)) {
+    case SerialResult::Ok:
+        break;
+    case SerialResult::Short:
+        return QueryResult::BadReply;
+    default:
+        return QueryResult::ReadFailure;
+    }
+    if (!sirf::trailerFits(payload, payloadLength, payload + payloadLength))
+        return QueryResult::BadReply;
+    *frame = QByteArray(reinterpret_cast<const char *>(buffer),
+                        sirf::kHeaderSize + payloadLength + sirf::kTrailerSize);
+    return QueryResult::Ok;
+}

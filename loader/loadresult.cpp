@@ -1,0 +1,76 @@
+#include "loader/loadresult.h"
+
+#include <QCoreApplication>
+
+namespace {
+// The names the programming stages had; users have seen them in the texts below.
+const char kPrepareStageName[] = "pgrmInit";
+const char kWriteChunkStageName[] = "pgrmFileChunk";
+const char kFinishStageName[] = "pgrmCleanup";
+const char kUnspecifiedError[] = " -> Unspecified error...";
+
+const char kProgrammingDone[] = "Flash Programming Done.";
+const char kProgrammingFailed[] = "Flash programming failed.";
+
+const char *stageName(LoadStep step)
+{
+    switch (step) {
+    case LoadStep::Prepare:
+        return kPrepareStageName;
+    case LoadStep::WriteChunk:
+        return kWriteChunkStageName;
+    case LoadStep::Finish:
+        return kFinishStageName;
+    }
+    return kPrepareStageName;
+}
+
+// What follows "Flash programming failed." for each failure.
+const char *failureDetail(LoadError error)
+{
+    switch (error) {
+    case LoadError::None:
+    case LoadError::NoSession:
+        break;
+    case LoadError::CannotOpenPort:
+        return "  ... Cannot Open Port";
+    case LoadError::FlashOpenFail:
+        return "  ... Flash Open Fail";
+    case LoadError::DeviceEraseFail:
+        return "  ... Device Erase Fail";
+    case LoadError::DeviceWriteFail:
+        return "  ... Device Write Fail";
+    case LoadError::DeviceChecksumFail:
+        return "  ... Device Checksum Fail";
+    case LoadError::UserCancel:
+        return "  ... User Cancel";
+    case LoadError::SessionAlreadyOpen:
+        return "  ... Session Already Open";
+    case LoadError::LoaderError:
+        return "  ... Loader Error";
+    case LoadError::ComError:
+        return "  ... COM Error";
+    case LoadError::SessionOpenFail:
+        return "  ... Session Open Fail";
+    case LoadError::BurnerError:
+        return "  ... Burner Error";
+    case LoadError::InvalidFileType:
+        return "  ... Invalid File Type";
+    case LoadError::InvalidFileSize:
+        return "  ... Invalid File Size";
+    }
+    return "";
+}
+} // namespace
+
+QString loadResultText(const LoadResult &result)
+{
+    switch (result.error) {
+    case LoadError::None:
+        return QCoreApplication::translate("trekoraGui", kProgrammingDone);
+    case LoadError::NoSession:
+        return QLatin1String(stageName(result.step)) + QLatin1String(kUnspecifiedError);
+    default:
+        return QLatin1String(kProgrammingFailed) + QLatin1String(failureDetail(result.error));
+    }
+}

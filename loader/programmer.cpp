@@ -1,0 +1,195 @@
+#include "loader/programmer.h"
+
+#include "device/seriallink.h"
+#include "device/trace.h"
+#include "flashengine/flashengine.h"
+#include "loader/programmingpace.h"
+#include "loader/receivermodeswitch.h"
+#include "loader/sessionstarterror.h"
+
+#include <algorithm>
+
+namespace {
+struct ImageKind
+{
+    qint32 imageType;
+    quint32 flashArea;
+    quint32 maximumSize;
+};
+
+constexpr ImageKind kImageKinds[] = {
+    {kCacheDatabaseImageType, 3, 0x1FA000},
+    {2, 0, 0x80000},   // firmware image
+};
+
+const ImageKind *imageKindFor(qint32 imageType)
+{
+    const auto kind = std::find_if(std::cbegin(kImageKinds), std::cend(kImageKinds),
+                                   [imageType](const ImageKind &k) { return k.imageType == imageType; });
+    return kind == std::cend(kImageKinds) ? nullptr : kind;
+}
+
+// Start value of the running CRC-16/MODBUS, and of the chip's.
+constexpr quint16 kCrcInitialValue = 0xFFFF;
+// Answers of the blank check.
+constexpr quint32 kRangeBlank = 0;
+constexpr quint32 kRangeNotBlank = 12;
+
+// A failed flash command in the trace: the burner's status word, or -1 when no reply came.
+qint64 traceCode(const CommandResult &result)
+{
+    return result.answered ? qint64(result.status) : -1;
+}
+} // namespace
+
+Programmer::Programmer(SerialLink &link, FlashEngine &engine)
+    : link(link), engine(engine)
+{
+}
+
+Programmer::~Programmer()
+{
+    // An engine session left open would keep the receiver in its burner.
+    if (areaOpen || engine.isSessionOpen())
+        close();
+}
+
+LoadResult Programmer::prepare(const QString &portName, bool runsFirmware, qint32 imageType, qint32 size)
+{
+    port = portName;
+    const ImageKind *kind = imageKindFor(imageType);
+    if (!kind)
+        return endRun({LoadError::InvalidFileType, LoadStep::Prepare});
+    // Taken unsigned, so that a negative size is refused as well.
+    if (static_cast<quint32>(size) > kind->maximumSize)
+        return endRun({LoadError::InvalidFileSize, LoadStep::Prepare});
+
+    // A receiver that answered the version query runs its firmware and takes the command;
+    // otherwise only the line sequence reaches its boot loader. Either may fail unnoticed:
+    // the session start that follows then fails and tells.
+    if (runsFirmware)
+        sendFlashUpdateCommand(link, port);
+    else
+        restartReceiverIntoBootLoader(link, port);
+
+    crc = kCrcInitialValue;
+    imageSize = static_cast<quint32>(size);
+    const LoadError error = startAndOpenArea(kind->flashArea);
+    if (error != LoadError::None)
+        return endRun({error, LoadStep::Prepare});
+    return {LoadError::None, LoadStep::Prepare};
+}
+
+LoadError Programmer::startAndOpenArea(quint32 area)
+{
+    qCDebug(lcLoader, "SiRFflashEngineEPStartSession");
+    const EngineError started = engine.startSession(port, kFlashBaudRate);
+    if (started != EngineError::None) {
+        qCDebug(lcLoader, "Start Session Result = %d.", int(started));
+        return loadErrorForSessionStart(started);
+    }
+
+    FlashAreaInfo info;
+    const CommandResult opened = engine.openArea(area, 0, &info);
+    if (!opened.ok()) {
+        qCDebug(lcLoader, "EngineEPOpen Result = %lld.", traceCode(opened));
+        return LoadError::FlashOpenFail;
+    }
+    areaOpen = true;
+
+    const CommandResult blank = engine.checkBlank(0, imageSize);
+    if (!blank.answered || (blank.status != kRangeBlank && blank.status != kRangeNotBlank)) {
+        qCDebug(lcLoader, "EngineEPCheckBlank Result = %lld.", traceCode(blank));
+        return LoadError::FlashOpenFail;
+    }
+    qCDebug(lcLoader, "Open flash device");
+    return blank.status == kRangeBlank ? LoadError::None : eraseSectorSets(info.flashLimit);
+}
+
+// Erases, in index order, the sector sets that begin below the image size, and none beyond
+// the set that reaches the end of the flash.
+LoadError Programmer::eraseSectorSets(quint32 flashLimit)
+{
+    qCDebug(lcLoader, "Flash Erase Start...");
+    for (quint32 index = 0;; ++index) {
+        FlashRegion set;
+        const CommandResult found = engine.sectorSetInfo(index, &set);
+        if (!found.ok()) {
+            qCDebug(lcLoader, "GetSectorSetInfo Result = %lld.", traceCode(found));
+            return LoadError::DeviceEraseFail;
+        }
+        if (set.start >= imageSize)
+            break;
+        const CommandResult erased = engine.eraseSectorSet(set);
+        if (!erased.ok()) {
+            qCDebug(lcLoader, "EraseSectorSet Result = %lld.", traceCode(erased));
+            return LoadError::DeviceEraseFail;
+        }
+        // Summed wide, so that a set reported up to the top of the address space ends the loop.
+        if (quint64(set.start) + set.length >= flashLimit)
+            break;
+    }
+    qCDebug(lcLoader, "Flash Erase Done");
+    return LoadError::None;
+}
+
+LoadResult Programmer::write(quint32 offset, const unsigned char *data, quint32 length)
+{
+    if (!areaOpen)
+        return endRun({LoadError::SessionOpenFail, LoadStep::WriteChunk});
+    // Summed wide: a wrapped sum would let a piece far past the image through.
+    if (quint64(offset) + length > imageSize)
+        return endRun({LoadError::DeviceEraseFail, LoadStep::WriteChunk});
+
+    const quint32 pieceLength = std::min(length, quint32(kChunkSize));
+    crc = crc16Update(data, pieceLength, crc);
+    const CommandResult programmed = engine.program(offset, data, pieceLength);
+    if (!programmed.ok()) {
+        qCDebug(lcLoader, "Result = %lld.", traceCode(programmed));
+        return endRun({LoadError::DeviceWriteFail, LoadStep::WriteChunk});
+    }
+    return {LoadError::None, LoadStep::WriteChunk};
+}
+
+LoadResult Programmer::finish()
+{
+    if (!areaOpen)
+        return endRun({LoadError::SessionOpenFail, LoadStep::Finish});
+    quint16 chipCrc = 0;
+    const CommandResult computed = engine.computeCrc(0, imageSize, kCrcInitialValue, &chipCrc);
+    if (!computed.ok()) {
+        qCDebug(lcLoader, "Result = %lld.", traceCode(computed));
+        return endRun({LoadError::DeviceChecksumFail, LoadStep::Finish});
+    }
+    if (chipCrc != crc) {
+        qCDebug(lcLoader, "Result = %d.", int(LoadError::DeviceChecksumFail));
+        return endRun({LoadError::DeviceChecksumFail, LoadStep::Finish});
+    }
+    return endRun({LoadError::None, LoadStep::Finish});
+}
+
+LoadResult Programmer::abandon(LoadError reason)
+{
+    return endRun({reason, LoadStep::WriteChunk});
+}
+
+// Every run ends here, good or bad: nothing of the flash session stays open and the receiver
+// restarts into its firmware.
+LoadResult Programmer::endRun(LoadResult result)
+{
+    close();
+    restartReceiverIntoFirmware(link, port);
+    return result;
+}
+
+void Programmer::close()
+{
+    if (areaOpen) {
+        engine.closeArea();
+        areaOpen = false;
+    }
+    if (engine.isSessionOpen())
+        engine.endSession();
+    else
+        link.close();   // releases a port left open by a failed session start
+}

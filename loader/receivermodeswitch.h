@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class SerialLink;
+
+// How a switch between the receiver's firmware and its boot loader ended.
+enum class ModeSwitchResult {
+    Done,
+    CannotOpenPort,   // nothing was sent and nothing waited for
+    WriteFailure,     // the flash-update command did not go out whole
+};
+
+// Each switch opens portName at 57600 bit/s for itself and releases it afterwards.
+
+// Sends the flash-update command, which a receiver running its firmware answers by starting
+// its boot loader; 1500 ms follow whatever the write did.
+ModeSwitchResult sendFlashUpdateCommand(SerialLink &link, const QString &portName);
+// Raises DTR, then RTS: the receiver restarts into its boot loader (2000 ms).
+ModeSwitchResult restartReceiverIntoBootLoader(SerialLink &link, const QString &portName);
+// Drops both lines, then raises RTS: the receiver restarts into its firmware (900 ms).
+ModeSwitchResult restartReceiverIntoFirmware(SerialLink &link, const QString &portName);

@@ -1,0 +1,68 @@
+#include "loader/receiversession.h"
+
+#include "device/seriallink.h"
+#include "device/trace.h"
+#include "device/versionquery.h"
+#include "loader/receivermodeswitch.h"
+
+#include <utility>
+
+namespace {
+constexpr int kVersionQueryAttempts = 2;
+// Pause after the restart into the firmware that precedes the second version query.
+constexpr int kRestartPauseMs = 1000;
+
+const char kUpdateKitDetected[] = "The Trekora Update Kit detected!";
+const char kDetectionFailed[] = "The Trekora detection failed.";
+const char kReceiverDetected[] = "The Trekora detected!";
+const char kUnknownFirmware[] = "Unknown firmware version";
+const char kUnknownDatabase[] = "Unknown database version";
+
+// One character per byte, up to the first zero byte. Never null: the window keeps a label
+// for a null text and empties it for an empty one.
+QString versionText(const QByteArray &reply)
+{
+    const auto length = static_cast<qsizetype>(qstrnlen(reply.constData(), size_t(reply.size())));
+    return length == 0 ? QStringLiteral("") : QString::fromLatin1(reply.constData(), length);
+}
+} // namespace
+
+ReceiverSession::ReceiverSession(SerialLink &link, PortSource ports)
+    : link(link), ports(std::move(ports))
+{
+}
+
+ReceiverReport ReceiverSession::probe()
+{
+    ReceiverReport report;
+    const std::optional<QString> found = findReceiverPort(ports);
+    port = found.value_or(QString());
+    // Without a port the version query is still made, and fails to open one.
+    report.status = QLatin1String(found ? kUpdateKitDetected : kDetectionFailed);
+
+    report.portFound = found.has_value();
+    // Without a port there is no receiver to restart, so a second attempt could not help.
+    const int attempts = found ? kVersionQueryAttempts : 1;
+    VersionQuery query(link);
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        ReceiverVersions versions;
+        const QueryResult result = query.run(port, &versions);
+        if (result == QueryResult::Ok) {
+            report.versionsKnown = true;
+            report.firmware = versionText(versions.software);
+            report.database = versionText(versions.database);
+            report.status = QLatin1String(kReceiverDetected);
+            break;
+        }
+        qCDebug(lcLoader, "Version query attempt %d failed, result %d", attempt, int(result));
+        report.firmware = QLatin1String(kUnknownFirmware);
+        report.database = QLatin1String(kUnknownDatabase);
+        if (attempt < attempts) {
+            restartReceiverIntoFirmware(link, port);
+            link.wait(kRestartPauseMs);
+        }
+    }
+    probed = true;
+    versionsRead = report.versionsKnown;
+    return report;
+}

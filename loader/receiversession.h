@@ -1,0 +1,34 @@
+#pragma once
+
+#include "device/discovery.h"
+#include "loader/receiverreport.h"
+
+#include <QString>
+
+class SerialLink;
+
+// Finds the receiver and reads its versions, and remembers what the last probe found for the
+// programming run that may follow.
+class ReceiverSession
+{
+public:
+    ReceiverSession(SerialLink &link, PortSource ports);
+
+    // Finds the receiver's port (TREKORA_PORT, or one listing of the ports), then asks for the
+    // versions; a receiver that does not answer is restarted into its firmware and, a second
+    // later, asked once more. Without a port it is asked once.
+    ReceiverReport probe();
+
+    bool hasProbed() const { return probed; }
+    // The port found by the last probe; empty when none was found.
+    QString portName() const { return port; }
+    // Whether the last probe read the versions, so that the receiver runs its firmware.
+    bool versionsKnown() const { return versionsRead; }
+
+private:
+    SerialLink &link;
+    PortSource ports;
+    bool probed = false;
+    QString port;
+    bool versionsRead = false;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "device/discovery.h"
+#include "device/wait.h"
+#include "loader/downloadimport.h"
+#include "loader/loadresult.h"
+#include "loader/receiverreport.h"
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class SerialBackend;
+
+// All receiver work and the Pocket Query import. The window runs it on its own thread and talks
+// to it through queued calls and signals; the command line calls the same slots directly. Each
+// slot runs to its end and reports by signal; the worker keeps the receiver found by the last probe.
+class ReceiverWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The system's serial ports over QSerialPort, real sleeping.
+    explicit ReceiverWorker(QObject *parent = nullptr);
+    // A backend the caller keeps alive, its wait function (the virtual clock) and port source.
+    ReceiverWorker(SerialBackend &backend, WaitFunction wait, PortSource ports = presentSerialPorts,
+                   QObject *parent = nullptr);
+    ~ReceiverWorker() override;   // ends an open flash session and releases the port
+
+    // Thread-safe: a running program() stops at its next chunk boundary and ends as a failed
+    // run ends (flash session closed, receiver restarted into its firmware, port released).
+    // A cancel() that comes before a queued program() has started ends that run; each run
+    // clears the request when it ends.
+    void cancel();
+
+public slots:
+    // Finds the receiver and reads its versions (with the restart-and-retry of a silent one).
+    void probe();
+    // Reads the Pocket Query and builds the image.
+    void importFile(const QString &path, bool fifoOrder);
+    // Programs the image into the receiver found by the last probe: the prepare step, the
+    // chunks paced 20 ms then 30 ms apart, the CRC check, the restart into the firmware.
+    void program(const QByteArray &image);
+
+signals:
+    void probed(const ReceiverReport &report);
+    void imported(const DownloadImport &result);
+    // After each chunk: chunks written so far of total.
+    void progress(int done, int total);
+    // text is what the Handy Info panel shows for result (loadResultText).
+    void programmed(const LoadResult &result, const QString &text);
+
+private:
+    LoadResult runProgramming(const QByteArray &image);
+
+    struct Receiver;
+    std::unique_ptr<Receiver> receiver;
+    std::atomic_bool cancelRequested{false};
+};

@@ -1,0 +1,137 @@
+#include "pocketquery/pocketquerycapture.h"
+
+namespace {
+
+// Depths of the elements the import reads; the root is at depth 1.
+constexpr int kRootDepth = 1;
+constexpr int kWptDepth = 2;
+constexpr int kCacheDepth = 3;
+constexpr int kCacheDetailDepth = 4;
+
+// How much of each text the image can use.
+constexpr qsizetype kQueryNameLength = 32;
+// "GC" and five code characters; a character beyond 16 bits takes two units.
+constexpr qsizetype kCodeLength = 16;
+// Longer than any container size, even once in lower case.
+constexpr qsizetype kContainerLength = 16;
+// Numbers and dates with room for blanks around them.
+constexpr qsizetype kNumberLength = 256;
+
+} // namespace
+
+QueryCapture::QueryCapture(int maxKeptCaches)
+    : maxKeptCaches(maxKeptCaches)
+{
+}
+
+bool QueryCapture::startElement(Element element)
+{
+    endText(false);
+    ++level;
+    attributesOf = Attributes::None;
+    if (captureLevel != 0)
+        return false;
+    if (level == kRootDepth) {
+        attributesOf = Attributes::Root;
+    } else if (level == kWptDepth) {
+        if (element == Element::Wpt) {
+            ++result.wptCount;
+            if (result.wptCount <= maxKeptCaches) {
+                wpt = Waypoint();
+                wpt.kept = true;
+                attributesOf = Attributes::Wpt;
+            }
+        } else if (element == Element::Name && !rootNameSeen) {
+            startCapture(&result.name, kQueryNameLength, false, false, &rootNameSeen);
+        } else if (element == Element::Time && !rootTimeSeen) {
+            startCapture(&result.date, kNumberLength, true, true, &rootTimeSeen);
+        }
+    } else if (level == kCacheDepth && wpt.kept) {
+        if (element == Element::Name && !wpt.nameSeen) {
+            startCapture(&wpt.texts.name, kCodeLength, false, false, &wpt.nameSeen);
+        } else if (element == Element::Cache && !wpt.cacheSeen) {
+            wpt.cacheSeen = true;
+            wpt.inFirstCache = true;
+        }
+    } else if (level == kCacheDetailDepth && wpt.inFirstCache) {
+        if (element == Element::Container && !wpt.containerSeen)
+            startCapture(&wpt.texts.container, kContainerLength, false, false, &wpt.containerSeen);
+        else if (element == Element::Difficulty && !wpt.difficultySeen)
+            startCapture(&wpt.texts.difficulty, kNumberLength, true, false, &wpt.difficultySeen);
+        else if (element == Element::Terrain && !wpt.terrainSeen)
+            startCapture(&wpt.texts.terrain, kNumberLength, true, false, &wpt.terrainSeen);
+    }
+    return attributesOf != Attributes::None;
+}
+
+void QueryCapture::startCapture(QString *text, qsizetype limit, bool emptyWhenLonger, bool stopAtT, bool *seen)
+{
+    *seen = true;
+    capture = Capture{text, limit, emptyWhenLonger, stopAtT};
+    target = text;
+    captureLevel = level;
+    overflowed = false;
+    dateComplete = false;
+}
+
+void QueryCapture::endElement()
+{
+    endText(false);
+    if (captureLevel == level) {
+        if (overflowed && capture.emptyWhenLonger)
+            capture.text->clear();
+        capture = Capture();
+        target = nullptr;
+        captureLevel = 0;
+    } else if (captureLevel == 0) {
+        if (level == kWptDepth && wpt.kept) {
+            CacheRecord record;
+            readCache(wpt.texts, record);
+            result.records.append(record);
+            wpt = Waypoint();
+        } else if (level == kCacheDepth) {
+            wpt.inFirstCache = false;
+        }
+    }
+    --level;
+}
+
+void QueryCapture::text(QStringView piece)
+{
+    if (!runOpen) {
+        runOpen = true;
+        runAllBlank = true;
+        runStart = target->size();
+        overflowedBeforeRun = overflowed;
+    }
+    for (qsizetype i = 0; runAllBlank && i < piece.size(); ++i)
+        runAllBlank = piece.at(i).isSpace();
+    if (dateComplete)
+        return;
+    QStringView kept = piece;
+    if (capture.stopAtT) {
+        const qsizetype t = piece.indexOf(QLatin1Char('T'));
+        if (t >= 0) {
+            kept = piece.first(t);
+            dateComplete = true;
+        }
+    }
+    const qsizetype room = capture.limit - target->size();
+    if (kept.size() > room) {
+        kept = kept.first(room);
+        overflowed = true;
+    }
+    target->append(kept);
+}
+
+void QueryCapture::endText(bool cdata)
+{
+    if (!runOpen)
+        return;
+    runOpen = false;
+    // Text nodes of blanks only are dropped, blank CDATA sections kept.
+    if (runAllBlank && !cdata) {
+        target->truncate(runStart);
+        overflowed = overflowedBeforeRun;
+    }
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "pocketquery/cacherecord.h"
+
+#include <QList>
+#include <QString>
+
+// What the import takes from a Pocket Query file, with the rules of a DOM parse with namespace
+// processing: elements and attributes go by local name; an attribute read by name is the last
+// one with that local name; an element's text is all text below it, CDATA included, less the
+// text nodes that are only blanks. Texts keep only the characters the image can use.
+struct CapturedQuery
+{
+    QString rootName;          // local name of the root element
+    bool hasVersion = false;   // the root has a "version" attribute
+    QString version;
+    QString name;              // text of the root's first "name" child, its first 32 characters
+    QString date;              // text of the root's first "time" child before its first "T"
+    qint64 wptCount = 0;       // "wpt" children of the root, kept or not
+    QList<CacheRecord> records;   // from the first "wpt" children of the root, in file order
+};
+
+// Builds a CapturedQuery from the events of an XML reader, keeping nothing else of the file.
+class QueryCapture
+{
+public:
+    explicit QueryCapture(int maxKeptCaches);
+
+    // Returns true when the element's attributes are wanted: then attribute() follows for each
+    // of them, in document order.
+    template<typename Name>
+    bool startElement(Name localName);
+    template<typename Name, typename Value>
+    void attribute(Name localName, Value value);
+    void endElement();
+
+    // Text is reported in runs, as Qt's reader makes text nodes: everything between two pieces
+    // of markup, or one CDATA section. Pieces only matter while wantsText(); an element's start
+    // or end ends a run by itself.
+    bool wantsText() const { return target != nullptr; }
+    void text(QStringView piece);
+    void endText(bool cdata);
+
+    int depth() const { return level; }
+    CapturedQuery take() { return std::move(result); }
+
+private:
+    enum class Element { Wpt, Name, Time, Cache, Container, Difficulty, Terrain, Other };
+
+    // A text being captured, of which only the first `limit` characters are kept.
+    struct Capture
+    {
+        QString *text = nullptr;
+        qsizetype limit = 0;
+        bool emptyWhenLonger = false;   // a number or date that does not fit is no number at all
+        bool stopAtT = false;           // only the date before the time is used
+    };
+
+    template<typename Name>
+    static Element classify(Name localName);
+    bool startElement(Element element);
+    void startCapture(QString *text, qsizetype limit, bool emptyWhenLonger, bool stopAtT, bool *seen);
+
+    // The "wpt" being kept, and which of its parts were met.
+    struct Waypoint
+    {
+        bool kept = false;
+        WaypointTexts texts;
+        bool nameSeen = false;
+        bool cacheSeen = false;
+        bool inFirstCache = false;
+        bool containerSeen = false;
+        bool difficultySeen = false;
+        bool terrainSeen = false;
+    };
+    enum class Attributes { None, Root, Wpt };
+
+    const int maxKeptCaches;
+    CapturedQuery result;
+    int level = 0;
+    Attributes attributesOf = Attributes::None;
+    bool rootNameSeen = false;
+    bool rootTimeSeen = false;
+    Waypoint wpt;
+
+    Capture capture;
+    QString *target = nullptr;   // capture.text while it still takes characters
+    int captureLevel = 0;
+    bool overflowed = false;
+    bool dateComplete = false;
+    // The text run in progress.
+    bool runOpen = false;
+    bool runAllBlank = true;
+    qsizetype runStart = 0;
+    bool overflowedBeforeRun = false;
+};
+
+// Local names are compared with ASCII names, whatever text type the reader gives them in.
+template<typename Name, size_t Size>
+bool isName(Name name, const char (&ascii)[Size])
+{
+    if (name.size() != qsizetype(Size - 1))
+        return false;
+    for (size_t i = 0; i + 1 < Size; ++i) {
+        if (name[qsizetype(i)].unicode() != static_cast<uchar>(ascii[i]))
+            return false;
+    }
+    return true;
+}
+
+template<typename Name>
+QueryCapture::Element QueryCapture::classify(Name localName)
+{
+    switch (localName.size()) {
+    case 3:
+        return isName(localName, "wpt") ? Element::Wpt : Element::Other;
+    case 4:
+        if (isName(localName, "name"))
+            return Element::Name;
+        return isName(localName, "time") ? Element::Time : Element::Other;
+    case 5:
+        return isName(localName, "cache") ? Element::Cache : Element::Other;
+    case 7:
+        return isName(localName, "terrain") ? Element::Terrain : Element::Other;
+    case 9:
+        return isName(localName, "container") ? Element::Container : Element::Other;
+    case 10:
+        return isName(localName, "difficulty") ? Element::Difficulty : Element::Other;
+    default:
+        return Element::Other;
+    }
+}
+
+template<typename Name>
+bool QueryCapture::startElement(Name localName)
+{
+    if (level == 0)
+        result.rootName = localName.toString();
+    return startElement(classify(localName));
+}
+
+template<typename Name, typename Value>
+void QueryCapture::attribute(Name localName, Value value)
+{
+    if (attributesOf == Attributes::Root) {
+        if (isName(localName, "version")) {
+            result.hasVersion = true;
+            result.version = value.toString();
+        }
+    } else if (isName(localName, "lat")) {
+        wpt.texts.latitude = value.toString();
+    } else if (isName(localName, "lon")) {
+        wpt.texts.longitude = value.toString();
+    }
+}

@@ -1,0 +1,95 @@
+#include "pocketquery/zippedquery.h"
+
+#include "pocketquery/pocketqueryreader.h"
+
+#include <QIODevice>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipfileinfo.h>
+#include <unzip.h>
+
+namespace {
+
+bool isQueryEntry(const QString &name)
+{
+    return name.endsWith(QLatin1String(".gpx"), Qt::CaseInsensitive)
+        && !name.endsWith(QLatin1String("-wpts.gpx"), Qt::CaseInsensitive);
+}
+
+// The general purpose flag's bit 0: the entry's data is encrypted.
+bool isEncrypted(const QuaZipFileInfo64 &info)
+{
+    return (info.flags & 0x1) != 0;
+}
+
+} // namespace
+
+bool startsLikeZip(QIODevice *device)
+{
+    // A local file header, or the end record of an empty archive (which QuaZip cannot open:
+    // it is then reported as damaged rather than as a parse error).
+    const QByteArray head = device->peek(4);
+    return head == QByteArrayLiteral("PK\x03\x04") || head == QByteArrayLiteral("PK\x05\x06");
+}
+
+ZippedQuery::ZippedQuery(const QString &archivePath)
+    : archive(std::make_unique<QuaZip>(archivePath))
+{
+}
+
+ZippedQuery::~ZippedQuery() = default;
+
+ZipProblem ZippedQuery::choose()
+{
+    if (!archive->open(QuaZip::mdUnzip))
+        return ZipProblem::Damaged;
+    const QList<QuaZipFileInfo64> infos = archive->getFileInfoList64();
+    if (archive->getZipError() != UNZ_OK)
+        return ZipProblem::Damaged;
+    const QuaZipFileInfo64 *largest = nullptr;
+    for (const QuaZipFileInfo64 &info : infos) {
+        if (!isQueryEntry(info.name))
+            continue;
+        ++candidates;
+        if (!largest || info.uncompressedSize > largest->uncompressedSize)
+            largest = &info;
+    }
+    if (!largest)
+        return ZipProblem::NoPocketQuery;
+    chosenName = largest->name;
+    if (isEncrypted(*largest))
+        return ZipProblem::Encrypted;
+    if (largest->uncompressedSize > static_cast<quint64>(kMaxZippedQueryBytes))
+        return ZipProblem::TooLarge;
+    return ZipProblem::None;
+}
+
+bool ZippedQuery::openEntry()
+{
+    // The same device each time: the reader holds on to it across a restart.
+    if (entry) {
+        // Closing checks the CRC of what was read; a mismatch leaves the entry open.
+        entry->close();
+        if (entry->getZipError() != UNZ_OK)
+            return false;
+    } else {
+        entry = std::make_unique<QuaZipFile>(archive.get());
+    }
+    return archive->setCurrentFile(chosenName, QuaZip::csSensitive) && entry->open(QIODevice::ReadOnly);
+}
+
+ZipProblem ZippedQuery::read(int maxKeptCaches, CapturedQuery *query, XmlParseError *error, bool *wellFormed)
+{
+    if (!openEntry())
+        return ZipProblem::Damaged;
+    // An entry cannot seek, but expat's second look only needs it opened again. The unzip
+    // layer never hands on more than the entry declares, so the size checked in choose()
+    // bounds what is read.
+    *wellFormed = readPocketQuery(entry.get(), [this] { return openEntry(); }, maxKeptCaches, query, error);
+    // A failed read is only known before closing, which checks the data against its CRC once
+    // it was read to its declared end.
+    const bool readCleanly = entry->getZipError() == UNZ_OK;
+    entry->close();
+    return readCleanly && entry->getZipError() == UNZ_OK ? ZipProblem::None : ZipProblem::Damaged;
+}

@@ -1,0 +1,489 @@
+#include "app/mainwindow.h"
+
+#include "apptestsupport.h"
+#include "flashengine/programimages.h"
+#include "ui_mainwindow.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+const QString kFifoToolTip = QStringLiteral(
+    "Click this if you want the Trekora to display the caches in the order that you have them in your file.  "
+    "If you do not do this, the Trekora will order the caches based on their calculated distance to the "
+    "Trekora when it is turned on and calculates a position.");
+
+// The central area's widgets in reading order.
+const char *const kReadingOrder[] = {
+    "label_PocketQueryTitle", "label_SelectedFile", "button_SelectFile", "line",
+    "button_refreshHandyInfo", "groupBox_HandyInfo", "label_firmwareTitle", "label_DatabaseTitle",
+    "progressBar_1",
+};
+
+// The text a button shows, without its mnemonic marker.
+QString visibleText(const QString &text)
+{
+    return QString(text).remove(QLatin1Char('&'));
+}
+
+// Hands every lookup back marked, and remembers what it was asked for. The worker's thread
+// looks texts up too.
+class MarkingTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        lookups.insert(QString::fromUtf8(context) + QLatin1Char('|') + QString::fromUtf8(sourceText));
+        return QStringLiteral("<%1>").arg(QString::fromUtf8(sourceText));
+    }
+    bool isEmpty() const override { return false; }
+
+    bool looked(const QString &contextAndText) const
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return lookups.contains(contextAndText);
+    }
+
+private:
+    mutable std::mutex mutex;
+    mutable QSet<QString> lookups;   // "context|source text"
+};
+} // namespace
+
+class TestMainWindowForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowFrame();
+    void readingOrder();
+    void placedBeside_data();
+    void placedBeside();
+    void widgetProperties_data();
+    void widgetProperties();
+    void texts_data();
+    void texts();
+    void mnemonics_data();
+    void mnemonics();
+    void tabOrderIsReadingOrder();
+    void menus_data();
+    void menus();
+    void noToolBarAndEmptyStatus();
+    void menuActionsReachTheWindow_data();
+    void menuActionsReachTheWindow();
+    void shortcutTriggersAction();
+    void aboutNamesVersionImagesLicence();
+    void slotTable();
+    void slotsConnectedByName();
+    void resizingFollowsTheWindow();
+    void textsGoThroughTranslation();
+
+private:
+    std::unique_ptr<NoReceiver> noReceiver;
+    std::unique_ptr<MainWindow> window;
+};
+
+void TestMainWindowForm::init()
+{
+    noReceiver = std::make_unique<NoReceiver>();
+    window = std::make_unique<MainWindow>(noReceiver->makeWorker());
+}
+
+void TestMainWindowForm::cleanup()
+{
+    window.reset();
+    noReceiver.reset();
+}
+
+void TestMainWindowForm::windowFrame()
+{
+    QCOMPARE(window->objectName(), QStringLiteral("MainWindow"));
+    QCOMPARE(window->size(), QSize(504, 491));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Trekora Utility"));
+    QVERIFY(!window->parent());
+    QWidget *central = window->centralWidget();
+    QVERIFY(central);
+    QCOMPARE(central->objectName(), QStringLiteral("centralWidget"));
+    QVERIFY(central->layout());
+    QVERIFY(window->acceptDrops());
+    QCOMPARE(window->minimumSize(), QSize(0, 0));
+    QCOMPARE(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+// Shown, the widgets follow each other from top to bottom in reading order.
+void TestMainWindowForm::readingOrder()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QWidget *central = window->centralWidget();
+    int previousBottom = -1;
+    for (const char *name : kReadingOrder) {
+        auto *widget = window->findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY2(widget, name);
+        const QRect placed(widget->mapTo(central, QPoint(0, 0)), widget->size());
+        QVERIFY2(placed.top() > previousBottom, name);
+        previousBottom = placed.bottom();
+    }
+}
+
+void TestMainWindowForm::placedBeside_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+
+    QTest::newRow("option right of the file box") << "label_SelectedFile" << "radio_fifo";
+    QTest::newRow("download right of select") << "button_SelectFile" << "button_Download";
+    QTest::newRow("firmware after its title") << "label_firmwareTitle" << "label_firmware";
+    QTest::newRow("database after its title") << "label_DatabaseTitle" << "label_database";
+}
+
+// Widgets on one line: the right one starts after the left one ends, and their rows overlap.
+void TestMainWindowForm::placedBeside()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *leftWidget = window->findChild<QWidget *>(left);
+    auto *rightWidget = window->findChild<QWidget *>(right);
+    QVERIFY(leftWidget && rightWidget);
+    QWidget *central = window->centralWidget();
+    const QRect leftPlaced(leftWidget->mapTo(central, QPoint(0, 0)), leftWidget->size());
+    const QRect rightPlaced(rightWidget->mapTo(central, QPoint(0, 0)), rightWidget->size());
+    QVERIFY(rightPlaced.left() > leftPlaced.right());
+    QVERIFY(rightPlaced.top() <= leftPlaced.bottom() && leftPlaced.top() <= rightPlaced.bottom());
+}
+
+void TestMainWindowForm::widgetProperties_data()
+{
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("selected file background")
+        << "label_SelectedFile" << QByteArray("styleSheet")
+        << QVariant(QStringLiteral("background-color: rgb(255, 255, 255);"));
+    QTest::newRow("selected file frame") << "label_SelectedFile" << QByteArray("frameShape") << QVariant(int(QFrame::Box));
+    QTest::newRow("selected file indent") << "label_SelectedFile" << QByteArray("indent") << QVariant(9);
+    QTest::newRow("fifo unchecked") << "radio_fifo" << QByteArray("checked") << QVariant(false);
+    QTest::newRow("separator shape") << "line" << QByteArray("frameShape") << QVariant(int(QFrame::HLine));
+    QTest::newRow("separator shadow") << "line" << QByteArray("frameShadow") << QVariant(int(QFrame::Sunken));
+    QTest::newRow("firmware title style") << "label_firmwareTitle" << QByteArray("styleSheet") << QVariant(QString());
+    QTest::newRow("progress value") << "progressBar_1" << QByteArray("value") << QVariant(0);
+    QTest::newRow("progress shows its percentage") << "progressBar_1" << QByteArray("textVisible") << QVariant(true);
+    QTest::newRow("instruction word wrap") << "label_PocketQueryTitle" << QByteArray("wordWrap") << QVariant(true);
+    QTest::newRow("info no fill") << "label_HandyInfoText" << QByteArray("autoFillBackground") << QVariant(false);
+    QTest::newRow("info style") << "label_HandyInfoText" << QByteArray("styleSheet") << QVariant(QString());
+    QTest::newRow("info frame") << "label_HandyInfoText" << QByteArray("frameShape") << QVariant(int(QFrame::NoFrame));
+    QTest::newRow("info plain text") << "label_HandyInfoText" << QByteArray("textFormat") << QVariant(int(Qt::PlainText));
+    QTest::newRow("info alignment") << "label_HandyInfoText" << QByteArray("alignment")
+                                    << QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
+    QTest::newRow("info word wrap") << "label_HandyInfoText" << QByteArray("wordWrap") << QVariant(true);
+}
+
+void TestMainWindowForm::widgetProperties()
+{
+    QFETCH(QString, objectName);
+    QFETCH(QByteArray, property);
+    QFETCH(QVariant, expected);
+    auto *widget = window->findChild<QWidget *>(objectName);
+    QVERIFY(widget);
+    const QVariant actual = widget->property(property.constData());
+    QVERIFY(actual.isValid());
+    if (expected.typeId() == QMetaType::Int)
+        QCOMPARE(actual.toInt(), expected.toInt());
+    else
+        QCOMPARE(actual, expected);
+}
+
+void TestMainWindowForm::texts_data()
+{
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("select") << "button_SelectFile" << QByteArray("text") << "Select File";
+    QTest::newRow("selected file") << "label_SelectedFile" << QByteArray("text") << "";
+    QTest::newRow("download") << "button_Download" << QByteArray("text") << "Download";
+    QTest::newRow("fifo tool tip") << "radio_fifo" << QByteArray("toolTip") << kFifoToolTip;
+    QTest::newRow("fifo") << "radio_fifo" << QByteArray("text") << "Display by order in file";
+    QTest::newRow("instruction") << "label_PocketQueryTitle" << QByteArray("text")
+                                 << "To download a Pocket Query to your Trekora, select the file then hit download...";
+    QTest::newRow("database") << "label_database" << QByteArray("text") << "Unknown Database";
+    QTest::newRow("firmware title") << "label_firmwareTitle" << QByteArray("text") << "Firmware:";
+    QTest::newRow("database title") << "label_DatabaseTitle" << QByteArray("text") << "Database:";
+    QTest::newRow("group") << "groupBox_HandyInfo" << QByteArray("title") << "Handy Info";
+    QTest::newRow("firmware") << "label_firmware" << QByteArray("text") << "Unknown Firmware";
+    QTest::newRow("refresh") << "button_refreshHandyInfo" << QByteArray("text") << "Refresh Handy Info";
+}
+
+// The form as setupUi leaves it, before the panel is filled.
+void TestMainWindowForm::texts()
+{
+    QFETCH(QString, objectName);
+    QFETCH(QByteArray, property);
+    QFETCH(QString, expected);
+    Ui::MainWindow ui;
+    QMainWindow mainWindow;
+    ui.setupUi(&mainWindow);
+    auto *widget = mainWindow.findChild<QWidget *>(objectName);
+    QVERIFY(widget);
+    QCOMPARE(visibleText(widget->property(property.constData()).toString()), expected);
+}
+
+void TestMainWindowForm::mnemonics_data()
+{
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QKeySequence>("mnemonic");
+
+    QTest::newRow("select") << "button_SelectFile" << QKeySequence(Qt::ALT | Qt::Key_S);
+    QTest::newRow("download") << "button_Download" << QKeySequence(Qt::ALT | Qt::Key_D);
+    QTest::newRow("refresh") << "button_refreshHandyInfo" << QKeySequence(Qt::ALT | Qt::Key_E);
+    QTest::newRow("fifo") << "radio_fifo" << QKeySequence(Qt::ALT | Qt::Key_O);
+}
+
+void TestMainWindowForm::mnemonics()
+{
+    QFETCH(QString, objectName);
+    QFETCH(QKeySequence, mnemonic);
+    auto *button = window->findChild<QAbstractButton *>(objectName);
+    QVERIFY(button);
+    QCOMPARE(QKeySequence::mnemonic(button->text()), mnemonic);
+}
+
+void TestMainWindowForm::tabOrderIsReadingOrder()
+{
+    const QStringList expected = {"radio_fifo", "button_SelectFile", "button_Download", "button_refreshHandyInfo"};
+    QStringList order;
+    QWidget *widget = window->findChild<QWidget *>(expected.first());
+    QVERIFY(widget);
+    do {
+        if ((widget->focusPolicy() & Qt::TabFocus) && window->centralWidget()->isAncestorOf(widget))
+            order << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget && order.size() < expected.size() && widget->objectName() != expected.first());
+    QCOMPARE(order, expected);
+}
+
+void TestMainWindowForm::menus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QList<QKeySequence>>("shortcuts");
+
+    QTest::newRow("file") << "File" << QStringList({"Select Pocket Query…", "Download", "Quit"})
+                          << QList<QKeySequence>({QKeySequence(QStringLiteral("Ctrl+O")),
+                                                  QKeySequence(QStringLiteral("Ctrl+D")),
+                                                  QKeySequence(QStringLiteral("Ctrl+Q"))});
+    QTest::newRow("receiver") << "Receiver" << QStringList({"Refresh Handy Info"})
+                              << QList<QKeySequence>({QKeySequence(QStringLiteral("F5"))});
+    QTest::newRow("help") << "Help" << QStringList({"About"}) << QList<QKeySequence>({QKeySequence()});
+}
+
+// The menu bar holds the three menus in this order, each with its actions and shortcuts.
+void TestMainWindowForm::menus()
+{
+    QFETCH(QString, menu);
+    QFETCH(QStringList, actions);
+    QFETCH(QList<QKeySequence>, shortcuts);
+    QStringList menuTitles;
+    QMenu *found = nullptr;
+    for (QAction *entry : window->menuBar()->actions()) {
+        menuTitles << visibleText(entry->text());
+        if (visibleText(entry->text()) == menu)
+            found = entry->menu();
+    }
+    QCOMPARE(menuTitles, QStringList({"File", "Receiver", "Help"}));
+    QVERIFY(found);
+    QStringList texts;
+    QList<QKeySequence> keys;
+    for (QAction *action : found->actions()) {
+        if (action->isSeparator())
+            continue;
+        texts << action->text();
+        keys << action->shortcut();
+    }
+    QCOMPARE(texts, actions);
+    QCOMPARE(keys, shortcuts);
+}
+
+void TestMainWindowForm::noToolBarAndEmptyStatus()
+{
+    QVERIFY(window->findChildren<QToolBar *>().isEmpty());
+    QStatusBar *statusBar = window->statusBar();
+    QCOMPARE(statusBar->objectName(), QStringLiteral("statusBar"));
+    QVERIFY(statusBar->currentMessage().isEmpty());
+}
+
+void TestMainWindowForm::menuActionsReachTheWindow_data()
+{
+    QTest::addColumn<QString>("action");
+
+    QTest::newRow("select") << "action_SelectFile";
+    QTest::newRow("download") << "action_Download";
+    QTest::newRow("refresh") << "action_refreshHandyInfo";
+    QTest::newRow("about") << "action_About";
+    QTest::newRow("quit") << "action_Quit";
+}
+
+// Each action does what its button does: the recorder sees the dialog it opens, the panel is
+// probed again, or the window closes.
+void TestMainWindowForm::menuActionsReachTheWindow()
+{
+    QFETCH(QString, action);
+    const MainWindowProbe probe(*window);
+    DialogRecorder dialogs(probe.dialogs());
+    QTRY_VERIFY(probe.settled());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *info = window->findChild<QLabel *>(QStringLiteral("label_HandyInfoText"));
+    const QString probed = info->text();
+    info->setText(QStringLiteral("stale"));
+
+    auto *menuAction = window->findChild<QAction *>(action);
+    QVERIFY(menuAction);
+    menuAction->trigger();
+
+    if (action == QLatin1String("action_SelectFile")) {
+        QCOMPARE(dialogs.fileRequests.size(), 1);
+    } else if (action == QLatin1String("action_Download")) {
+        QTRY_COMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages.first().text, QStringLiteral("Please pick a file first..."));
+    } else if (action == QLatin1String("action_refreshHandyInfo")) {
+        QTRY_COMPARE(info->text(), probed);
+    } else if (action == QLatin1String("action_About")) {
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages.first().kind, Dialogs::MessageKind::About);
+    } else {
+        QVERIFY(!window->isVisible());
+    }
+}
+
+// A shortcut typed into the window triggers its action.
+void TestMainWindowForm::shortcutTriggersAction()
+{
+    const MainWindowProbe probe(*window);
+    DialogRecorder dialogs(probe.dialogs());
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTest::keySequence(window.get(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(dialogs.fileRequests.size(), 1);
+}
+
+void TestMainWindowForm::aboutNamesVersionImagesLicence()
+{
+    const MainWindowProbe probe(*window);
+    DialogRecorder dialogs(probe.dialogs());
+    window->findChild<QAction *>(QStringLiteral("action_About"))->trigger();
+    QCOMPARE(dialogs.messages.size(), 1);
+    const QString text = dialogs.messages.first().text;
+    QCOMPARE(dialogs.messages.first().title, QStringLiteral("About Trekora Utility"));
+    QVERIFY(text.contains(QStringLiteral("Trekora Utility " TREKORA_VERSION)));
+    const QString images = QStringLiteral("boot stub %1, burner %2")
+                               .arg(bootStubImage().standIn ? QStringLiteral("stand-in") : QStringLiteral("real"),
+                                    burnerImage().standIn ? QStringLiteral("stand-in") : QStringLiteral("real"));
+    QVERIFY2(text.contains(images), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("MIT")));
+}
+
+// The form reaches the window only through the buttons' slots, connected by name.
+void TestMainWindowForm::slotTable()
+{
+    const QMetaObject *meta = window->metaObject();
+    QCOMPARE(QString::fromLatin1(meta->className()), QStringLiteral("MainWindow"));
+    QStringList slotSignatures;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        QCOMPARE(method.methodType(), QMetaMethod::Slot);
+        QCOMPARE(method.access(), QMetaMethod::Private);
+        slotSignatures << QString::fromLatin1(method.methodSignature());
+    }
+    QCOMPARE(slotSignatures, QStringList({"on_button_SelectFile_clicked()", "on_button_Download_clicked()",
+                                          "on_button_refreshHandyInfo_clicked()"}));
+    QCOMPARE(meta->propertyCount(), meta->propertyOffset());
+}
+
+// A click on each button reaches its slot: the recorder sees the dialogs they open, and the
+// panel is probed again.
+void TestMainWindowForm::slotsConnectedByName()
+{
+    const MainWindowProbe probe(*window);
+    DialogRecorder dialogs(probe.dialogs());
+    QTRY_VERIFY(probe.settled());
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("button_SelectFile")), Qt::LeftButton);
+    QCOMPARE(dialogs.fileRequests.size(), 1);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("button_Download")), Qt::LeftButton);
+    QTRY_COMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages.first().text, QStringLiteral("Please pick a file first..."));
+
+    auto *info = window->findChild<QLabel *>(QStringLiteral("label_HandyInfoText"));
+    const QString probed = info->text();
+    info->setText(QStringLiteral("stale"));
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("button_refreshHandyInfo")), Qt::LeftButton);
+    QTRY_COMPARE(info->text(), probed);
+}
+
+// Enlarged, the file box, the panel and the progress bar widen with the window.
+void TestMainWindowForm::resizingFollowsTheWindow()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const char *const growing[] = {"label_SelectedFile", "groupBox_HandyInfo", "progressBar_1"};
+    QList<int> widths;
+    for (const char *name : growing)
+        widths << window->findChild<QWidget *>(QString::fromLatin1(name))->width();
+    window->resize(window->width() + 300, window->height() + 200);
+    QTRY_COMPARE(window->findChild<QWidget *>(QStringLiteral("progressBar_1"))->width(), widths.last() + 300);
+    for (int i = 0; i < widths.size(); ++i)
+        QCOMPARE(window->findChild<QWidget *>(QString::fromLatin1(growing[i]))->width(), widths.at(i) + 300);
+}
+
+// Every text the window shows is looked up with the window's translation context.
+void TestMainWindowForm::textsGoThroughTranslation()
+{
+    window.reset();
+    MarkingTranslator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    window = std::make_unique<MainWindow>(noReceiver->makeWorker());
+    const MainWindowProbe probe(*window);
+    DialogRecorder dialogs(probe.dialogs());
+    QTRY_VERIFY(probe.settled());
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("button_Download")), Qt::LeftButton);
+    QTRY_VERIFY(probe.settled());
+    QCoreApplication::removeTranslator(&translator);
+
+    QCOMPARE(window->windowTitle(), QStringLiteral("<Trekora Utility>"));
+    QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("button_SelectFile"))->text(),
+             QStringLiteral("<&Select File>"));
+    QCOMPARE(window->findChild<QRadioButton *>(QStringLiteral("radio_fifo"))->toolTip(),
+             QStringLiteral("<%1>").arg(kFifoToolTip));
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages.first().title, QStringLiteral("<Trekora Utility>"));
+    QCOMPARE(dialogs.messages.first().text, QStringLiteral("<Please pick a file first...>"));
+    QVERIFY(translator.looked(QStringLiteral("MainWindow|Loading...")));
+    QVERIFY(translator.looked(QStringLiteral("MainWindow|Trekora Utility")));
+}
+
+QTEST_MAIN(TestMainWindowForm)
+#include "tst_mainwindowform.moc"

@@ -1,0 +1,576 @@
+#include "device/seriallink.h"
+#include "fakeserialbackend.h"
+#include "tracecapture.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(SerialResult)
+Q_DECLARE_METATYPE(PortNameStatus)
+
+// The serial link over a scripted backend: which calls reach the port, with which limits,
+// and which waits the link makes.
+class SerialLinkTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openConfiguresAndPurges();
+    void failedOpenLeavesNoPort_data();
+    void failedOpenLeavesNoPort();
+    void portNames_data();
+    void portNames();
+    void secondOpenClosesFirst();
+    void destroyedLinkHandsBackOpenPort();
+    void closeWithoutPortDoesNothing();
+    void setRate_data();
+    void setRate();
+    void failedRateChangeIsNotRemembered();
+    void readLimits_data();
+    void readLimits();
+    void readFailure();
+    void writeResults_data();
+    void writeResults();
+    void operationsWithoutPortFail();
+    void lineSequences_data();
+    void lineSequences();
+    void waitsGoThroughWaitFunction_data();
+    void waitsGoThroughWaitFunction();
+    void emptyWaitFunctionSleeps();
+    void twoLinksAreIndependent();
+    void portHeldElsewhereIsInUse();
+    void discardInputReadsUntilQuiet_data();
+    void discardInputReadsUntilQuiet();
+    void discardInputWithoutPort();
+    void vanishedDeviceIsDisconnected_data();
+    void vanishedDeviceIsDisconnected();
+    void disconnectionIsRememberedUntilCleared();
+    void portGoneBetweenOpensIsADisconnection_data();
+    void portGoneBetweenOpensIsADisconnection();
+    void portNameCheckIsTheBackends_data();
+    void portNameCheckIsTheBackends();
+};
+
+void SerialLinkTest::openConfiguresAndPurges()
+{
+    FakeSerialLink port;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    QCOMPARE(port.backend.calls, QStringList({"open ttyUSB0", "configure 57600", "purge"}));
+    QVERIFY(port.backend.isOpen());
+    QVERIFY(port.link.isOpen());
+    port.link.close();
+    QCOMPARE(port.backend.calls.last(), QStringLiteral("close"));
+    QVERIFY(!port.backend.isOpen());
+    QVERIFY(!port.link.isOpen());
+}
+
+void SerialLinkTest::failedOpenLeavesNoPort_data()
+{
+    QTest::addColumn<bool>("openSucceeds");
+    QTest::addColumn<bool>("configureSucceeds");
+    QTest::addColumn<bool>("purgeSucceeds");
+    QTest::addColumn<QStringList>("expectedCalls");
+
+    QTest::newRow("device absent") << false << true << true << QStringList({"open ttyUSB0"});
+    QTest::newRow("settings refused")
+        << true << false << true << QStringList({"open ttyUSB0", "configure 57600", "close"});
+    QTest::newRow("purge refused")
+        << true << true << false << QStringList({"open ttyUSB0", "configure 57600", "purge", "close"});
+}
+
+void SerialLinkTest::failedOpenLeavesNoPort()
+{
+    QFETCH(bool, openSucceeds);
+    QFETCH(bool, configureSucceeds);
+    QFETCH(bool, purgeSucceeds);
+    QFETCH(QStringList, expectedCalls);
+
+    FakeSerialLink port;
+    port.backend.openSucceeds = openSucceeds;
+    port.backend.configureSucceeds = configureSucceeds;
+    port.backend.purgeSucceeds = purgeSucceeds;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::CannotOpen);
+    QCOMPARE(port.backend.calls, expectedCalls);
+    QVERIFY(!port.link.isOpen());
+
+    // No port is held: the link neither reads nor closes again.
+    unsigned char byte = 0;
+    int received = -1;
+    QCOMPARE(port.link.read(&byte, 1, &received), SerialResult::NotOpen);
+    QCOMPARE(received, 0);
+    port.link.close();
+    QCOMPARE(port.backend.calls, expectedCalls);
+}
+
+void SerialLinkTest::portNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<SerialResult>("expectedResult");
+    QTest::addColumn<QStringList>("expectedCalls");
+
+    const QString longest = QStringLiteral("/dev/serial/by-id/") + QString(255 - 18, QLatin1Char('x'));
+    const QString tooLong = longest + QLatin1Char('x');
+    const QString byId =
+        QStringLiteral("/dev/serial/by-id/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0");
+    QTest::newRow("empty") << QString() << SerialResult::CannotOpen << QStringList();
+    QTest::newRow("255 bytes, whole") << longest << SerialResult::Ok
+                                      << QStringList({"open " + longest, "configure 57600", "purge"});
+    QTest::newRow("256 bytes refused, not shortened") << tooLong << SerialResult::CannotOpen << QStringList();
+    QTest::newRow("device path past the old 39 characters")
+        << byId << SerialResult::Ok << QStringList({"open " + byId, "configure 57600", "purge"});
+    // Counted in the file system's encoding: 128 two-byte characters are 256 bytes.
+    QTest::newRow("multibyte name over the limit")
+        << QString(128, QChar(0x00E9)) << SerialResult::CannotOpen << QStringList();
+}
+
+void SerialLinkTest::portNames()
+{
+    QFETCH(QString, name);
+    QFETCH(SerialResult, expectedResult);
+    QFETCH(QStringList, expectedCalls);
+
+    if (QFile::encodeName(QString(QChar(0x00E9))).size() != 2)
+        QSKIP("the file system's encoding here is not UTF-8");
+    FakeSerialLink port;
+    QCOMPARE(port.link.open(name, 57600), expectedResult);
+    QCOMPARE(port.backend.calls, expectedCalls);
+    QCOMPARE(port.link.isOpen(), expectedResult == SerialResult::Ok);
+}
+
+void SerialLinkTest::secondOpenClosesFirst()
+{
+    FakeSerialLink port;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB1"), 38400), SerialResult::Ok);
+    QCOMPARE(port.backend.calls, QStringList({"open ttyUSB0", "configure 57600", "purge", "close", "open ttyUSB1",
+                                              "configure 38400", "purge"}));
+    // The rate in force is the second port's.
+    port.backend.calls.clear();
+    QCOMPARE(port.link.setRate(38400), SerialResult::Ok);
+    QVERIFY(port.backend.calls.isEmpty());
+    port.link.close();
+    QCOMPARE(port.backend.calls, QStringList({"close"}));
+}
+
+void SerialLinkTest::destroyedLinkHandsBackOpenPort()
+{
+    FakeSerialBackend backend;
+    {
+        SerialLink link(backend, backend.waitRecorder());
+        QCOMPARE(link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    }
+    QCOMPARE(backend.calls.last(), QStringLiteral("close"));
+    QVERIFY(!backend.isOpen());
+}
+
+void SerialLinkTest::closeWithoutPortDoesNothing()
+{
+    FakeSerialLink port;
+    port.link.close();
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    port.link.close();
+    port.link.close();
+    QCOMPARE(port.backend.calls.count(QStringLiteral("close")), 1);
+}
+
+void SerialLinkTest::setRate_data()
+{
+    QTest::addColumn<qint32>("rate");
+    QTest::addColumn<bool>("succeeds");
+    QTest::addColumn<SerialResult>("expected");
+    QTest::addColumn<QStringList>("expectedCalls");
+
+    QTest::newRow("rate already in force") << 57600 << true << SerialResult::Ok << QStringList();
+    QTest::newRow("new rate") << 230400 << true << SerialResult::Ok
+                              << QStringList({"wait 1", "setBaudRate 230400"});
+    QTest::newRow("new rate refused") << 230400 << false << SerialResult::Failed
+                                      << QStringList({"wait 1", "setBaudRate 230400"});
+}
+
+void SerialLinkTest::setRate()
+{
+    QFETCH(qint32, rate);
+    QFETCH(bool, succeeds);
+    QFETCH(SerialResult, expected);
+    QFETCH(QStringList, expectedCalls);
+
+    FakeSerialLink port;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    port.backend.calls.clear();
+    port.backend.setBaudRateSucceeds = succeeds;
+    QCOMPARE(port.link.setRate(rate), expected);
+    QCOMPARE(port.backend.calls, expectedCalls);
+}
+
+void SerialLinkTest::failedRateChangeIsNotRemembered()
+{
+    FakeSerialLink port;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    port.backend.setBaudRateSucceeds = false;
+    QCOMPARE(port.link.setRate(230400), SerialResult::Failed);
+    port.backend.setBaudRateSucceeds = true;
+    port.backend.calls.clear();
+    QCOMPARE(port.link.setRate(230400), SerialResult::Ok);
+    QCOMPARE(port.backend.calls, QStringList({"wait 1", "setBaudRate 230400"}));
+}
+
+void SerialLinkTest::readLimits_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("arriving");
+    QTest::addColumn<QString>("expectedCall");
+    QTest::addColumn<SerialResult>("expectedResult");
+    QTest::addColumn<QByteArray>("expectedBytes");
+
+    QTest::newRow("nothing arrives") << 4 << QByteArray() << "read 4 2000 2016" << SerialResult::Short
+                                     << QByteArray();
+    QTest::newRow("ten of a hundred") << 100 << QByteArray(10, 'x') << "read 100 2000 2400" << SerialResult::Short
+                                      << QByteArray(10, 'x');
+    QTest::newRow("all arrive") << 4 << QByteArray("\xA0\xA2\x00\x06", 4) << "read 4 2000 2016" << SerialResult::Ok
+                                << QByteArray("\xA0\xA2\x00\x06", 4);
+    QTest::newRow("zero bytes") << 0 << QByteArray("x") << "read 0 2000 2000" << SerialResult::Ok << QByteArray();
+    QTest::newRow("total limit saturates") << 1000000000 << QByteArray() << "read 1000000000 2000 2147483647"
+                                           << SerialResult::Short << QByteArray();
+}
+
+void SerialLinkTest::readLimits()
+{
+    QFETCH(int, count);
+    QFETCH(QByteArray, arriving);
+    QFETCH(QString, expectedCall);
+    QFETCH(SerialResult, expectedResult);
+    QFETCH(QByteArray, expectedBytes);
+
+    FakeSerialLink port;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    port.backend.calls.clear();
+    port.backend.input = arriving;
+    // The huge row only checks the limit handed down; nothing arrives, so nothing is stored.
+    QByteArray buffer(qBound(1, count, 4096), '\0');
+    int received = -1;
+    QCOMPARE(port.link.read(reinterpret_cast<unsigned char *>(buffer.data()), count, &received), expectedResult);
+    QCOMPARE(port.backend.calls, QStringList({expectedCall}));
+    QCOMPARE(received, expectedBytes.size());
+    QCOMPARE(buffer.left(received), expectedBytes);
+}
+
+void SerialLinkTest::readFailure()
+{
+    FakeSerialLink port;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    port.backend.input = "abc";
+    port.backend.failingRead = 1;
+    unsigned char buffer[3] = {};
+    int received = -1;
+    QCOMPARE(port.link.read(buffer, 3, &received), SerialResult::Failed);
+    QCOMPARE(received, 0);
+}
+
+void SerialLinkTest::writeResults_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<SerialResult>("expectedResult");
+    QTest::addColumn<int>("expectedSent");
+
+    QTest::newRow("all written") << false << qint64(-1) << SerialResult::Ok << 5;
+    QTest::newRow("short write") << false << qint64(2) << SerialResult::Short << 2;
+    QTest::newRow("write fails") << true << qint64(-1) << SerialResult::Failed << 0;
+}
+
+void SerialLinkTest::writeResults()
+{
+    QFETCH(bool, fails);
+    QFETCH(qint64, limit);
+    QFETCH(SerialResult, expectedResult);
+    QFETCH(int, expectedSent);
+
+    FakeSerialLink port;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    port.backend.writeFails = fails;
+    port.backend.writeLimit = limit;
+    const unsigned char bytes[] = {1, 2, 3, 4, 5};
+    QCOMPARE(port.link.write(bytes, 5), expectedResult);
+    QCOMPARE(port.backend.written, QByteArray("\x01\x02\x03\x04\x05", 5).left(expectedSent));
+}
+
+void SerialLinkTest::operationsWithoutPortFail()
+{
+    FakeSerialLink port;
+    // A port opened and closed leaves no rate behind that would make a change look done.
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    port.link.close();
+    port.backend.calls.clear();
+
+    unsigned char buffer[4] = {};
+    int count = -1;
+    QCOMPARE(port.link.read(buffer, 4, &count), SerialResult::NotOpen);
+    QCOMPARE(count, 0);
+    QCOMPARE(port.link.write(buffer, 4), SerialResult::NotOpen);
+    QCOMPARE(port.link.setRate(57600), SerialResult::NotOpen);
+    QCOMPARE(port.link.setRate(38400), SerialResult::NotOpen);
+    // The line sequences keep their pacing.
+    port.link.restartIntoFirmware();
+    port.link.restartIntoBootLoader();
+    QCOMPARE(port.backend.calls, QStringList({"wait 400", "wait 500", "wait 1000", "wait 1000"}));
+}
+
+void SerialLinkTest::lineSequences_data()
+{
+    QTest::addColumn<bool>("bootMode");
+    QTest::addColumn<QStringList>("expectedCalls");
+
+    QTest::newRow("restart into firmware")
+        << false << QStringList({"dtr 0", "rts 0", "wait 400", "rts 1", "wait 500"});
+    QTest::newRow("restart into boot loader") << true << QStringList({"dtr 1", "wait 1000", "rts 1", "wait 1000"});
+}
+
+void SerialLinkTest::lineSequences()
+{
+    QFETCH(bool, bootMode);
+    QFETCH(QStringList, expectedCalls);
+
+    FakeSerialLink port;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    port.backend.calls.clear();
+    if (bootMode)
+        port.link.restartIntoBootLoader();
+    else
+        port.link.restartIntoFirmware();
+    QCOMPARE(port.backend.calls, expectedCalls);
+}
+
+void SerialLinkTest::waitsGoThroughWaitFunction_data()
+{
+    QTest::addColumn<int>("milliseconds");
+    QTest::addColumn<QList<int>>("expectedWaits");
+
+    QTest::newRow("positive") << 250 << QList<int>{250};
+    QTest::newRow("zero") << 0 << QList<int>{};
+    QTest::newRow("negative") << -5 << QList<int>{};
+}
+
+void SerialLinkTest::waitsGoThroughWaitFunction()
+{
+    QFETCH(int, milliseconds);
+    QFETCH(QList<int>, expectedWaits);
+
+    FakeSerialBackend backend;
+    QList<int> waits;
+    SerialLink link(backend, [&waits](int ms) { waits << ms; });
+    link.wait(milliseconds);
+    QCOMPARE(waits, expectedWaits);
+    QVERIFY(backend.calls.isEmpty());
+}
+
+void SerialLinkTest::emptyWaitFunctionSleeps()
+{
+    FakeSerialBackend backend;
+    SerialLink link(backend, WaitFunction());
+    QElapsedTimer timer;
+    timer.start();
+    link.wait(30);
+    QVERIFY(timer.elapsed() >= 30);
+}
+
+void SerialLinkTest::twoLinksAreIndependent()
+{
+    FakeSerialLink first;
+    FakeSerialLink second;
+    QCOMPARE(first.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    QCOMPARE(second.link.open(QStringLiteral("ttyUSB1"), 38400), SerialResult::Ok);
+    // Opening the second port left the first one open.
+    QVERIFY(first.link.isOpen() && first.backend.isOpen());
+
+    first.backend.input = "one";
+    second.backend.input = "two";
+    unsigned char buffer[3] = {};
+    QCOMPARE(first.link.read(buffer, 3), SerialResult::Ok);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(buffer), 3), QByteArray("one"));
+    const unsigned char request[] = {0xA0, 0xA2};
+    QCOMPARE(second.link.write(request, 2), SerialResult::Ok);
+
+    // Each link remembers its own rate and makes its own waits.
+    QCOMPARE(first.link.setRate(38400), SerialResult::Ok);
+    QCOMPARE(second.link.setRate(38400), SerialResult::Ok);
+    second.link.restartIntoBootLoader();
+
+    first.link.close();
+    QVERIFY(second.link.isOpen());
+    QCOMPARE(second.link.read(buffer, 3), SerialResult::Ok);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(buffer), 3), QByteArray("two"));
+    QCOMPARE(first.backend.calls, QStringList({"open ttyUSB0", "configure 57600", "purge", "read 3 2000 2012",
+                                               "wait 1", "setBaudRate 38400", "close"}));
+    QCOMPARE(second.backend.calls,
+             QStringList({"open ttyUSB1", "configure 38400", "purge", "write A0 A2", "dtr 1", "wait 1000", "rts 1",
+                          "wait 1000", "read 3 2000 2012"}));
+    QVERIFY(first.backend.written.isEmpty());
+}
+
+void SerialLinkTest::portHeldElsewhereIsInUse()
+{
+    FakeSerialLink port;
+    QCOMPARE(port.link.lastOpenResult(), SerialResult::NotOpen);
+    port.backend.heldElsewhere = true;
+    TraceCapture trace;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::InUse);
+    QVERIFY(!port.link.isOpen());
+    QCOMPARE(port.backend.calls, QStringList({"open ttyUSB0"}));
+    QCOMPARE(trace.lines(), QStringList({"port ttyUSB0 is in use by another program"}));
+    QCOMPARE(portInUseText(QStringLiteral("/dev/ttyUSB3")), QStringLiteral("port /dev/ttyUSB3 is in use by another program"));
+    // Kept for callers whose own result only says that the port did not open.
+    QCOMPARE(port.link.lastOpenResult(), SerialResult::InUse);
+
+    // Any other refusal stays CannotOpen.
+    port.backend.heldElsewhere = false;
+    port.backend.openSucceeds = false;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::CannotOpen);
+    QCOMPARE(port.link.lastOpenResult(), SerialResult::CannotOpen);
+    port.backend.openSucceeds = true;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    QCOMPARE(port.link.lastOpenResult(), SerialResult::Ok);
+}
+
+void SerialLinkTest::discardInputReadsUntilQuiet_data()
+{
+    QTest::addColumn<QByteArray>("waiting");
+    QTest::addColumn<SerialResult>("expectedResult");
+    QTest::addColumn<int>("expectedReads");
+    QTest::addColumn<int>("expectedDiscarded");
+
+    const int chunk = 4096;
+    QTest::newRow("quiet line") << QByteArray() << SerialResult::Ok << 1 << 0;
+    QTest::newRow("rest of a reply") << QByteArray("\x00\x05\x09", 3) << SerialResult::Ok << 2 << 3;
+    QTest::newRow("more than one read holds") << QByteArray(chunk + 10, 'x') << SerialResult::Ok << 3 << chunk + 10;
+    // A line that never falls quiet does not hold the caller for more than 20 reads.
+    QTest::newRow("never quiet") << QByteArray(kDiscardMaxReads * chunk + 1, 'x') << SerialResult::Short
+                                 << kDiscardMaxReads << kDiscardMaxReads * chunk;
+}
+
+void SerialLinkTest::discardInputReadsUntilQuiet()
+{
+    QFETCH(QByteArray, waiting);
+    QFETCH(SerialResult, expectedResult);
+    QFETCH(int, expectedReads);
+    QFETCH(int, expectedDiscarded);
+
+    FakeSerialLink port;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    port.backend.calls.clear();
+    port.backend.input = waiting;
+    int discarded = -1;
+    QCOMPARE(port.link.discardInput(&discarded), expectedResult);
+    QCOMPARE(discarded, expectedDiscarded);
+    // Every read waits for the quiet time at most, from its start and between two bytes.
+    const QString quietRead = QStringLiteral("read 4096 %1 %1").arg(kDiscardQuietMs);
+    QCOMPARE(port.backend.calls, QStringList(expectedReads, quietRead));
+    QCOMPARE(port.backend.input.size(), waiting.size() - expectedDiscarded);
+}
+
+void SerialLinkTest::discardInputWithoutPort()
+{
+    FakeSerialLink port;
+    int discarded = -1;
+    QCOMPARE(port.link.discardInput(&discarded), SerialResult::NotOpen);
+    QCOMPARE(discarded, 0);
+    QVERIFY(port.backend.calls.isEmpty());
+}
+
+void SerialLinkTest::vanishedDeviceIsDisconnected_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("read") << "read";
+    QTest::newRow("write") << "write";
+    QTest::newRow("discard") << "discard";
+}
+
+void SerialLinkTest::vanishedDeviceIsDisconnected()
+{
+    QFETCH(QString, operation);
+    FakeSerialLink port;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    port.backend.input = "abc";
+    port.backend.vanishingRead = 1;
+    // A write finds the device gone only once a read has met it.
+    unsigned char buffer[3] = {};
+    if (operation == QLatin1String("write"))
+        QCOMPARE(port.link.read(buffer, 3), SerialResult::Disconnected);
+    TraceCapture trace;
+    SerialResult result = SerialResult::Ok;
+    if (operation == QLatin1String("read"))
+        result = port.link.read(buffer, 3);
+    else if (operation == QLatin1String("write"))
+        result = port.link.write(buffer, 3);
+    else
+        result = port.link.discardInput();
+    QCOMPARE(result, SerialResult::Disconnected);
+    QVERIFY(port.link.wasDisconnected());
+    // Said once, when the link first meets it.
+    QCOMPARE(trace.lines(), operation == QLatin1String("write") ? QStringList()
+                                                                : QStringList({"port ttyUSB0 was disconnected"}));
+}
+
+void SerialLinkTest::disconnectionIsRememberedUntilCleared()
+{
+    FakeSerialLink port;
+    QVERIFY(!port.link.wasDisconnected());
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    port.backend.failingRead = 1;
+    unsigned char byte = 0;
+    // A read that fails with the device still there is no disconnection.
+    QCOMPARE(port.link.read(&byte, 1), SerialResult::Failed);
+    QVERIFY(!port.link.wasDisconnected());
+    port.backend.vanishingRead = 2;
+    QCOMPARE(port.link.read(&byte, 1), SerialResult::Disconnected);
+    port.link.close();
+    // The device came back: the link still tells what ended the earlier run.
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    QVERIFY(port.link.wasDisconnected());
+    port.link.clearDisconnected();
+    QVERIFY(!port.link.wasDisconnected());
+}
+
+void SerialLinkTest::portGoneBetweenOpensIsADisconnection_data()
+{
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<PortNameStatus>("nowThere");
+    QTest::addColumn<bool>("disconnected");
+    QTest::newRow("same port, gone") << "ttyUSB0" << PortNameStatus::Missing << true;
+    QTest::newRow("same port, still there") << "ttyUSB0" << PortNameStatus::SerialPort << false;
+    QTest::newRow("never opened before") << "ttyUSB1" << PortNameStatus::Missing << false;
+}
+
+void SerialLinkTest::portGoneBetweenOpensIsADisconnection()
+{
+    QFETCH(QString, firstName);
+    QFETCH(PortNameStatus, nowThere);
+    QFETCH(bool, disconnected);
+    FakeSerialLink port;
+    QCOMPARE(port.link.open(firstName, 57600), SerialResult::Ok);
+    port.link.close();
+    port.backend.openSucceeds = false;
+    port.backend.nameStatus = nowThere;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::CannotOpen);
+    QCOMPARE(port.link.wasDisconnected(), disconnected);
+}
+
+void SerialLinkTest::portNameCheckIsTheBackends_data()
+{
+    QTest::addColumn<PortNameStatus>("status");
+    QTest::newRow("serial port") << PortNameStatus::SerialPort;
+    QTest::newRow("missing") << PortNameStatus::Missing;
+    QTest::newRow("not a serial port") << PortNameStatus::NotSerialPort;
+}
+
+void SerialLinkTest::portNameCheckIsTheBackends()
+{
+    QFETCH(PortNameStatus, status);
+    FakeSerialLink port;
+    port.backend.nameStatus = status;
+    QCOMPARE(port.link.checkPortName(QStringLiteral("ttyUSB0")), status);
+    // Looked at without opening it.
+    QVERIFY(port.backend.calls.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(SerialLinkTest)
+#include "tst_seriallink.moc"

@@ -1,0 +1,593 @@
+#include "loadertestsupport.h"
+
+#include "device/qserialbackend.h"
+#include "device/seriallink.h"
+#include "flashengine/flashengine.h"
+#include "loader/programmer.h"
+#include "loader/programmingpace.h"
+#include "loader/sessionstarterror.h"
+#include "sim/simserialbackend.h"
+#include "sim/virtualreceiver.h"
+
+#include <QtTest>
+
+#include <algorithm>
+
+Q_DECLARE_METATYPE(ReceiverFault)
+Q_DECLARE_METATYPE(LoadError)
+Q_DECLARE_METATYPE(EngineError)
+
+namespace {
+constexpr int kDatabaseArea = 3;
+constexpr int kFirmwareArea = 0;
+constexpr qint32 kFirmwareImageType = 2;
+constexpr quint32 kSetSize = 0x10000;
+
+// Engine request opcodes and SiRF message ids, as the receiver model counts them.
+constexpr int kBootPacket = 0x24;
+constexpr int kKindRequest = 42;
+constexpr int kBurnerPiece = 2;
+constexpr int kOpenRequest = 6;
+constexpr int kProgramRequest = 8;
+constexpr int kEraseRequest = 12;
+constexpr int kSectorSetRequest = 20;
+constexpr int kBlankCheckRequest = 24;
+constexpr int kCrcRequest = 30;
+constexpr int kFlashUpdateCommand = 0x94;
+
+const QString kVirtualPort = QString::fromLatin1(VirtualReceiver::kPortName);
+
+// The programmer under test over a link to the virtual receiver, with its own engine.
+struct ProgrammerRig
+{
+    explicit ProgrammerRig(VirtualReceiver &receiver)
+        : link(receiver.serialBackend(), receiver.waitFunction())
+    {
+    }
+
+    // The receiver answered the version query, so it takes the flash-update command.
+    LoadResult prepare(quint32 size, qint32 imageType = kCacheDatabaseImageType)
+    {
+        return programmer.prepare(kVirtualPort, true, imageType, qint32(size));
+    }
+
+    SerialLink link;
+    FlashEngine engine{link};
+    Programmer programmer{link, engine};
+};
+
+ReceiverConfig withFault(ReceiverFault fault, int opcode, int occurrence = 1)
+{
+    ReceiverConfig config;
+    FaultInjection injection;
+    injection.fault = fault;
+    injection.opcode = opcode;
+    injection.occurrence = occurrence;
+    injection.status = 7;
+    // A damaged exchange meets the fault at every attempt, so the step fails despite its retries;
+    // a whole reply that reports a failure is not retried.
+    const bool answeredWhole = fault == ReceiverFault::NonZeroStatus || fault == ReceiverFault::WrongCrc;
+    injection.times = answeredWhole ? 1 : kExchangeAttempts;
+    config.faults.append(injection);
+    return config;
+}
+
+const unsigned char *bytesOf(const QByteArray &data)
+{
+    return reinterpret_cast<const unsigned char *>(data.constData());
+}
+
+// Programs image in pieces of at most pieceSize bytes from offset 0 upward.
+LoadResult writeImage(Programmer &programmer, const QByteArray &image, int pieceSize)
+{
+    for (int offset = 0; offset < image.size(); offset += pieceSize) {
+        const int length = std::min(pieceSize, int(image.size()) - offset);
+        const LoadResult result = programmer.write(quint32(offset), bytesOf(image) + offset, quint32(length));
+        if (!result.ok())
+            return result;
+    }
+    return {};
+}
+
+// A whole run as the worker makes it; the first failing step's result, or finish's.
+LoadResult programImage(ProgrammerRig &rig, const QByteArray &image)
+{
+    const LoadResult prepared = rig.prepare(quint32(image.size()));
+    if (!prepared.ok())
+        return prepared;
+    const LoadResult written = writeImage(rig.programmer, image, kChunkSize);
+    return written.ok() ? rig.programmer.finish() : written;
+}
+
+// Nothing of the run is left open and the receiver runs its firmware again.
+bool runEnded(VirtualReceiver &receiver, const ProgrammerRig &rig)
+{
+    return !rig.programmer.isAreaOpen() && !rig.engine.isSessionOpen() && !receiver.serialBackend().isOpen()
+           && receiver.model().mode() == ReceiverModel::Mode::RunMode;
+}
+} // namespace
+
+class TestProgrammer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eraseLoop_data()
+    {
+        QTest::addColumn<bool>("blankFlash");
+        QTest::addColumn<quint32>("flashLimit");
+        QTest::addColumn<quint32>("size");
+        QTest::addColumn<int>("setsFetched");
+        QTest::addColumn<int>("setsErased");
+
+        QTest::newRow("blank range: nothing erased") << true << 0x200000u << 65537u << 0 << 0;
+        QTest::newRow("65537 bytes: sets 0 and 1") << false << 0x200000u << 65537u << 3 << 2;
+        QTest::newRow("exactly one set") << false << 0x200000u << kSetSize << 2 << 1;
+        QTest::newRow("set ending at the limit stops") << false << 2 * kSetSize << 3 * kSetSize << 2 << 2;
+        QTest::newRow("empty image, blank check of nothing") << false << 0x200000u << 0u << 0 << 0;
+    }
+
+    void eraseLoop()
+    {
+        QFETCH(bool, blankFlash);
+        QFETCH(quint32, flashLimit);
+        QFETCH(quint32, size);
+        QFETCH(int, setsFetched);
+        QFETCH(int, setsErased);
+
+        ReceiverConfig config;
+        config.blankFlash = blankFlash;
+        config.flashLimit = flashLimit;
+        VirtualReceiver receiver(config);
+        ProgrammerRig rig(receiver);
+        QVERIFY(rig.prepare(size).ok());
+        QVERIFY(rig.engine.isSessionOpen());
+        QVERIFY(rig.programmer.isAreaOpen());
+        QCOMPARE(receiver.model().requestCount(kBlankCheckRequest), 1);
+        QCOMPARE(receiver.model().requestCount(kSectorSetRequest), setsFetched);
+        QCOMPARE(receiver.model().requestCount(kEraseRequest), setsErased);
+        const QByteArray area = receiver.model().flashArea(kDatabaseArea);
+        const int erasedBytes = std::max(std::min(int(setsErased * kSetSize), int(area.size())), int(size));
+        QCOMPARE(area.left(erasedBytes).count(char(0xFF)), erasedBytes);
+
+        rig.programmer.close();
+        QVERIFY(!rig.engine.isSessionOpen());
+        QVERIFY(!rig.programmer.isAreaOpen());
+        QVERIFY(!receiver.serialBackend().isOpen());
+    }
+
+    void pieceBounds_data()
+    {
+        QTest::addColumn<quint32>("size");
+        QTest::addColumn<quint32>("offset");
+        QTest::addColumn<quint32>("length");
+        QTest::addColumn<LoadError>("error");
+
+        QTest::newRow("ends at the size") << 2048u << 1024u << 1024u << LoadError::None;
+        QTest::newRow("one byte past the size") << 2047u << 1024u << 1024u << LoadError::DeviceEraseFail;
+        QTest::newRow("sum wraps past 32 bits") << 4096u << 0xFFFFFC00u << 0x800u << LoadError::DeviceEraseFail;
+        QTest::newRow("past the size only before the cut") << 1100u << 0u << 1500u << LoadError::DeviceEraseFail;
+    }
+
+    void pieceBounds()
+    {
+        QFETCH(quint32, size);
+        QFETCH(quint32, offset);
+        QFETCH(quint32, length);
+        QFETCH(LoadError, error);
+
+        VirtualReceiver receiver;
+        ProgrammerRig rig(receiver);
+        QVERIFY(rig.prepare(size).ok());
+        const QByteArray before = receiver.model().flashArea(kDatabaseArea);
+        const QByteArray data = patternBytes(int(length));
+        const LoadResult result = rig.programmer.write(offset, bytesOf(data), length);
+        QCOMPARE(result.error, error);
+        QCOMPARE(result.step, LoadStep::WriteChunk);
+        if (error == LoadError::None) {
+            QCOMPARE(receiver.model().requestCount(kProgramRequest), 1);
+            QVERIFY(rig.programmer.isAreaOpen());
+            rig.programmer.close();
+        } else {
+            // Refused before the chip is asked; the run ends all the same.
+            QCOMPARE(receiver.model().requestCount(kProgramRequest), 0);
+            QCOMPARE(receiver.model().flashArea(kDatabaseArea), before);
+            QVERIFY(runEnded(receiver, rig));
+        }
+        QVERIFY(!receiver.serialBackend().isOpen());
+    }
+
+    void longPieceIsCutTo1024Bytes()
+    {
+        VirtualReceiver receiver;
+        ProgrammerRig rig(receiver);
+        const QByteArray image = patternBytes(4096);
+        QVERIFY(rig.prepare(quint32(image.size())).ok());
+        QVERIFY(rig.programmer.write(0, bytesOf(image), 1500).ok());
+        const QByteArray area = receiver.model().flashArea(kDatabaseArea);
+        QCOMPARE(area.left(1024), image.left(1024));
+        QCOMPARE(area.mid(1024, 476), QByteArray(476, char(0xFF)));
+        QCOMPARE(receiver.model().requestCount(kProgramRequest), 1);
+
+        // Only the 1024 bytes programmed entered the CRC, so the image verifies once the rest
+        // has been written behind them.
+        for (int offset = 1024; offset < image.size(); offset += 1024)
+            QVERIFY(rig.programmer.write(quint32(offset), bytesOf(image) + offset, 1024).ok());
+        QVERIFY(rig.programmer.finish().ok());
+    }
+
+    void finish_data()
+    {
+        QTest::addColumn<ReceiverFault>("fault");
+        QTest::addColumn<bool>("skipLastPiece");
+        QTest::addColumn<LoadError>("error");
+
+        QTest::newRow("every piece written") << ReceiverFault::None << false << LoadError::None;
+        QTest::newRow("chip reports another CRC") << ReceiverFault::WrongCrc << false << LoadError::DeviceChecksumFail;
+        QTest::newRow("CRC request unanswered") << ReceiverFault::NoReply << false << LoadError::DeviceChecksumFail;
+        QTest::newRow("last piece missing") << ReceiverFault::None << true << LoadError::DeviceChecksumFail;
+    }
+
+    void finish()
+    {
+        QFETCH(ReceiverFault, fault);
+        QFETCH(bool, skipLastPiece);
+        QFETCH(LoadError, error);
+
+        VirtualReceiver receiver(withFault(fault, kCrcRequest));
+        ProgrammerRig rig(receiver);
+        const QByteArray image = patternBytes(5000);
+        QVERIFY(rig.prepare(quint32(image.size())).ok());
+        QVERIFY(writeImage(rig.programmer, skipLastPiece ? image.left(4096) : image, 1024).ok());
+        const LoadResult result = rig.programmer.finish();
+        QCOMPARE(result.error, error);
+        QCOMPARE(result.step, LoadStep::Finish);
+        if (result.ok())
+            QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
+        QVERIFY(runEnded(receiver, rig));
+    }
+
+    void failedPieceEndsTheRun()
+    {
+        VirtualReceiver receiver(withFault(ReceiverFault::NonZeroStatus, kProgramRequest, 2));
+        ProgrammerRig rig(receiver);
+        const QByteArray image = patternBytes(3000);
+        QVERIFY(rig.prepare(quint32(image.size())).ok());
+        const LoadResult result = writeImage(rig.programmer, image, 1024);
+        QCOMPARE(result.error, LoadError::DeviceWriteFail);
+        QCOMPARE(result.step, LoadStep::WriteChunk);
+        QVERIFY(runEnded(receiver, rig));
+        QCOMPARE(rig.programmer.write(0, bytesOf(image), 1).error, LoadError::SessionOpenFail);
+    }
+
+    void nothingOpenGivesSessionOpenFail()
+    {
+        WaitCounter waits;
+        QSerialBackend backend;
+        SerialLink link(backend, waits.function());
+        FlashEngine engine(link);
+        Programmer programmer(link, engine);
+        const unsigned char byte = 0;
+        const LoadResult written = programmer.write(0, &byte, 1);
+        QCOMPARE(written.error, LoadError::SessionOpenFail);
+        QCOMPARE(written.step, LoadStep::WriteChunk);
+        const LoadResult finished = programmer.finish();
+        QCOMPARE(finished.error, LoadError::SessionOpenFail);
+        QCOMPARE(finished.step, LoadStep::Finish);
+        // No port was ever found, so there was none to restart the receiver on.
+        QCOMPARE(waits.waited, 0);
+        QVERIFY(!link.isOpen());
+    }
+
+    void sessionStartErrors_data()
+    {
+        QTest::addColumn<EngineError>("engineError");
+        QTest::addColumn<LoadError>("error");
+        QTest::newRow("started") << EngineError::None << LoadError::None;
+        QTest::newRow("already open") << EngineError::SessionAlreadyOpen << LoadError::SessionAlreadyOpen;
+        QTest::newRow("no session") << EngineError::NoSession << LoadError::SessionOpenFail;
+        QTest::newRow("port") << EngineError::PortFailure << LoadError::CannotOpenPort;
+        QTest::newRow("boot stub") << EngineError::BootStubRejected << LoadError::LoaderError;
+        QTest::newRow("exchange") << EngineError::ExchangeFailed << LoadError::ComError;
+        QTest::newRow("clock unknown") << EngineError::ClockUnknown << LoadError::SessionOpenFail;
+        QTest::newRow("burner") << EngineError::BurnerFailed << LoadError::BurnerError;
+    }
+
+    void sessionStartErrors()
+    {
+        QFETCH(EngineError, engineError);
+        QFETCH(LoadError, error);
+        QCOMPARE(loadErrorForSessionStart(engineError), error);
+    }
+
+    // Failures met on the way into an open flash area, each with everything released after
+    // and the receiver back in its firmware.
+    void prepareFailures_data()
+    {
+        QTest::addColumn<ReceiverFault>("fault");
+        QTest::addColumn<int>("opcode");
+        QTest::addColumn<LoadError>("error");
+
+        QTest::newRow("boot stub refused") << ReceiverFault::Nak << kBootPacket << LoadError::LoaderError;
+        QTest::newRow("kind request unanswered") << ReceiverFault::NoReply << kKindRequest << LoadError::ComError;
+        QTest::newRow("burner piece refused") << ReceiverFault::Nak << kBurnerPiece << LoadError::BurnerError;
+        QTest::newRow("area does not open") << ReceiverFault::NonZeroStatus << kOpenRequest
+                                            << LoadError::FlashOpenFail;
+        QTest::newRow("blank check fails") << ReceiverFault::NonZeroStatus << kBlankCheckRequest
+                                           << LoadError::FlashOpenFail;
+        QTest::newRow("blank check unanswered") << ReceiverFault::NoReply << kBlankCheckRequest
+                                                << LoadError::FlashOpenFail;
+        QTest::newRow("sector set unknown") << ReceiverFault::NonZeroStatus << kSectorSetRequest
+                                            << LoadError::DeviceEraseFail;
+        QTest::newRow("erase fails") << ReceiverFault::NonZeroStatus << kEraseRequest << LoadError::DeviceEraseFail;
+    }
+
+    void prepareFailures()
+    {
+        QFETCH(ReceiverFault, fault);
+        QFETCH(int, opcode);
+        QFETCH(LoadError, error);
+
+        VirtualReceiver receiver(withFault(fault, opcode));
+        ProgrammerRig rig(receiver);
+        const LoadResult result = rig.prepare(70000);
+        QCOMPARE(result.error, error);
+        QCOMPARE(result.step, LoadStep::Prepare);
+        QVERIFY(runEnded(receiver, rig));
+    }
+
+    void secondPrepareFindsTheSessionOpen()
+    {
+        VirtualReceiver receiver;
+        ProgrammerRig rig(receiver);
+        QVERIFY(rig.prepare(100).ok());
+        QCOMPARE(rig.prepare(100).error, LoadError::SessionAlreadyOpen);
+        QVERIFY(!rig.engine.isSessionOpen());
+        QVERIFY(!rig.programmer.isAreaOpen());
+        QVERIFY(!receiver.serialBackend().isOpen());
+    }
+
+    void unopenablePortFailsAtOnce_data()
+    {
+        QTest::addColumn<bool>("runsFirmware");
+        QTest::newRow("by the flash-update command") << true;
+        QTest::newRow("by the line sequence") << false;
+    }
+
+    void unopenablePortFailsAtOnce()
+    {
+        QFETCH(bool, runsFirmware);
+        WaitCounter waits;
+        QSerialBackend backend;
+        SerialLink link(backend, waits.function());
+        FlashEngine engine(link);
+        Programmer programmer(link, engine);
+        const LoadResult result =
+            programmer.prepare(QString::fromLocal8Bit(absentPortPath()), runsFirmware, kCacheDatabaseImageType, 100);
+        QCOMPARE(result.error, LoadError::CannotOpenPort);
+        QCOMPARE(waits.waited, 0);
+        QVERIFY(!link.isOpen());
+    }
+
+    // A name too long for the serial layer must not be shortened into another device's path.
+    void tooLongPortNameOpensNothing()
+    {
+        VirtualReceiver receiver;
+        ProgrammerRig rig(receiver);
+        const QString longName = QString(kMaxPortNameBytes, QLatin1Char('/')) + kVirtualPort;
+        QCOMPARE(rig.programmer.prepare(longName, true, kCacheDatabaseImageType, 100).error, LoadError::CannotOpenPort);
+        QCOMPARE(receiver.serialBackend().openCount(), 0);
+    }
+
+    void imageChecks_data()
+    {
+        QTest::addColumn<qint32>("size");
+        QTest::addColumn<qint32>("imageType");
+        QTest::addColumn<LoadError>("error");
+
+        QTest::newRow("largest database") << 2072576 << 1 << LoadError::None;
+        QTest::newRow("database one byte too large") << 2072577 << 1 << LoadError::InvalidFileSize;
+        QTest::newRow("negative database size") << -1 << 1 << LoadError::InvalidFileSize;
+        QTest::newRow("empty database") << 0 << 1 << LoadError::None;
+        QTest::newRow("largest firmware") << 524288 << 2 << LoadError::None;
+        QTest::newRow("firmware one byte too large") << 524289 << 2 << LoadError::InvalidFileSize;
+        QTest::newRow("negative firmware size") << -1 << 2 << LoadError::InvalidFileSize;
+        QTest::newRow("type 0") << 1000 << 0 << LoadError::InvalidFileType;
+        QTest::newRow("type 3") << 1000 << 3 << LoadError::InvalidFileType;
+        QTest::newRow("type checked before size") << -1 << 3 << LoadError::InvalidFileType;
+    }
+
+    void imageChecks()
+    {
+        QFETCH(qint32, size);
+        QFETCH(qint32, imageType);
+        QFETCH(LoadError, error);
+
+        VirtualReceiver receiver;
+        ProgrammerRig rig(receiver);
+        const LoadResult result = rig.programmer.prepare(kVirtualPort, true, imageType, size);
+        QCOMPARE(result.error, error);
+        QCOMPARE(result.step, LoadStep::Prepare);
+        if (result.ok()) {
+            QCOMPARE(receiver.model().requestCount(kBootPacket), 1);
+            QCOMPARE(receiver.model().mode(), ReceiverModel::Mode::Burner);
+            rig.programmer.close();
+        } else {
+            // Refused before any switch into the boot loader; the receiver only gets restarted.
+            QCOMPARE(receiver.model().requestCount(kFlashUpdateCommand), 0);
+            QCOMPARE(receiver.model().requestCount(kBootPacket), 0);
+            QVERIFY(receiver.hostBytes().isEmpty());
+            QCOMPARE(runModeRestarts(receiver.lineEvents()), 1);
+            QVERIFY(runEnded(receiver, rig));
+        }
+        QVERIFY(!receiver.serialBackend().isOpen());
+    }
+
+    void flashAreaByImageType_data()
+    {
+        QTest::addColumn<qint32>("imageType");
+        QTest::addColumn<int>("area");
+        QTest::addColumn<int>("otherArea");
+        QTest::newRow("database") << kCacheDatabaseImageType << kDatabaseArea << kFirmwareArea;
+        QTest::newRow("firmware") << kFirmwareImageType << kFirmwareArea << kDatabaseArea;
+    }
+
+    void flashAreaByImageType()
+    {
+        QFETCH(qint32, imageType);
+        QFETCH(int, area);
+        QFETCH(int, otherArea);
+
+        VirtualReceiver receiver;
+        ProgrammerRig rig(receiver);
+        const QByteArray untouched = receiver.model().flashArea(otherArea);
+        const QByteArray image = patternBytes(1500);
+        QVERIFY(rig.prepare(quint32(image.size()), imageType).ok());
+        QVERIFY(writeImage(rig.programmer, image, kChunkSize).ok());
+        QVERIFY(rig.programmer.finish().ok());
+        QCOMPARE(receiver.model().flashArea(area).left(image.size()), image);
+        QCOMPARE(receiver.model().flashArea(otherArea), untouched);
+    }
+
+    // A receiver that runs its firmware takes the flash-update command; one that did not
+    // answer is put into its boot loader by the line sequence, which raises DTR.
+    void bootSwitch_data()
+    {
+        QTest::addColumn<bool>("runsFirmware");
+        QTest::addColumn<int>("flashUpdateCommands");
+        QTest::addColumn<bool>("dtrRaised");
+        QTest::newRow("versions known") << true << 1 << false;
+        QTest::newRow("versions unknown") << false << 0 << true;
+    }
+
+    void bootSwitch()
+    {
+        QFETCH(bool, runsFirmware);
+        QFETCH(int, flashUpdateCommands);
+        QFETCH(bool, dtrRaised);
+
+        ReceiverConfig config;
+        config.silent = !runsFirmware;
+        VirtualReceiver receiver(config);
+        ProgrammerRig rig(receiver);
+        QVERIFY(rig.programmer.prepare(kVirtualPort, runsFirmware, kCacheDatabaseImageType, 2000).ok());
+        const QByteArray frame = QByteArray::fromHex("a0a20001940094b0b3");
+        QCOMPARE(int(receiver.hostBytes().count(frame)), flashUpdateCommands);
+        // The command is the first thing the receiver hears.
+        if (flashUpdateCommands > 0)
+            QVERIFY(receiver.hostBytes().startsWith(frame));
+        const QList<LineEvent> events = receiver.lineEvents();
+        const bool anyDtr = std::any_of(events.cbegin(), events.cend(), [](const LineEvent &e) { return e.dtr; });
+        QCOMPARE(anyDtr, dtrRaised);
+        rig.programmer.close();
+    }
+
+    void successfulRun()
+    {
+        VirtualReceiver receiver;
+        ProgrammerRig rig(receiver);
+        const QByteArray image = patternBytes(120386);
+        const LoadResult result = programImage(rig, image);
+        QVERIFY(result.ok());
+        QCOMPARE(result.step, LoadStep::Finish);
+        QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
+        QCOMPARE(receiver.model().requestCount(kProgramRequest), chunkCountFor(qint32(image.size())));
+        QVERIFY(runEnded(receiver, rig));
+    }
+
+    void failedStages_data()
+    {
+        QTest::addColumn<ReceiverFault>("fault");
+        QTest::addColumn<int>("opcode");
+        QTest::addColumn<LoadError>("error");
+        QTest::addColumn<LoadStep>("step");
+        QTest::newRow("session start") << ReceiverFault::NoReply << kKindRequest << LoadError::ComError
+                                       << LoadStep::Prepare;
+        QTest::newRow("chunk") << ReceiverFault::NonZeroStatus << kProgramRequest << LoadError::DeviceWriteFail
+                               << LoadStep::WriteChunk;
+        QTest::newRow("verification") << ReceiverFault::WrongCrc << kCrcRequest << LoadError::DeviceChecksumFail
+                                      << LoadStep::Finish;
+    }
+
+    // Each failing stage ends the run, and the next run starts from a clean state.
+    void failedStages()
+    {
+        QFETCH(ReceiverFault, fault);
+        QFETCH(int, opcode);
+        QFETCH(LoadError, error);
+        QFETCH(LoadStep, step);
+
+        VirtualReceiver receiver(withFault(fault, opcode));
+        ProgrammerRig rig(receiver);
+        const QByteArray image = patternBytes(3000);
+        const LoadResult failed = programImage(rig, image);
+        QCOMPARE(failed.error, error);
+        QCOMPARE(failed.step, step);
+        QVERIFY(runEnded(receiver, rig));
+
+        QVERIFY(programImage(rig, image).ok());
+        QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
+    }
+
+    // A chunk reaching past the announced size is refused without touching the chip; the
+    // flash session must still end, or the next run could not start its engine session.
+    void chunkPastTheSizeLeavesNothingOpen()
+    {
+        VirtualReceiver receiver;
+        ProgrammerRig rig(receiver);
+        const QByteArray image = patternBytes(2048);
+        QVERIFY(rig.prepare(2047).ok());
+        QVERIFY(rig.programmer.write(0, bytesOf(image), 1024).ok());
+        QCOMPARE(rig.programmer.write(1024, bytesOf(image) + 1024, 1024).error, LoadError::DeviceEraseFail);
+        QCOMPARE(receiver.model().requestCount(kProgramRequest), 1);
+        QVERIFY(runEnded(receiver, rig));
+
+        QVERIFY(programImage(rig, image.left(2047)).ok());
+    }
+
+    void closeEndsAnOpenRun()
+    {
+        VirtualReceiver receiver;
+        ProgrammerRig rig(receiver);
+        QVERIFY(rig.prepare(5000).ok());
+        QVERIFY(receiver.serialBackend().isOpen());
+        rig.programmer.close();
+        QVERIFY(!receiver.serialBackend().isOpen());
+        QVERIFY(!rig.engine.isSessionOpen());
+        QCOMPARE(rig.programmer.finish().error, LoadError::SessionOpenFail);
+    }
+
+    void destructionEndsAnOpenRun()
+    {
+        VirtualReceiver receiver;
+        ProgrammerRig rig(receiver);
+        {
+            Programmer abandoned(rig.link, rig.engine);
+            QVERIFY(abandoned.prepare(kVirtualPort, true, kCacheDatabaseImageType, 5000).ok());
+        }
+        QVERIFY(!receiver.serialBackend().isOpen());
+        QVERIFY(!rig.engine.isSessionOpen());
+        // Left in its burner: only the line sequence reaches the boot loader now.
+        const QByteArray image = patternBytes(5000);
+        QVERIFY(rig.programmer.prepare(kVirtualPort, false, kCacheDatabaseImageType, 5000).ok());
+        QVERIFY(writeImage(rig.programmer, image, kChunkSize).ok());
+        QVERIFY(rig.programmer.finish().ok());
+    }
+
+    void abandonEndsLikeAFailedRun()
+    {
+        VirtualReceiver receiver;
+        ProgrammerRig rig(receiver);
+        const QByteArray image = patternBytes(5000);
+        QVERIFY(rig.prepare(quint32(image.size())).ok());
+        QVERIFY(rig.programmer.write(0, bytesOf(image), 1024).ok());
+        const LoadResult result = rig.programmer.abandon(LoadError::UserCancel);
+        QCOMPARE(result.error, LoadError::UserCancel);
+        QCOMPARE(result.step, LoadStep::WriteChunk);
+        QVERIFY(runEnded(receiver, rig));
+        QCOMPARE(runModeRestarts(receiver.lineEvents()), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgrammer)
+#include "tst_programmer.moc"

@@ -1,0 +1,234 @@
+#include "loadertestsupport.h"
+
+#include "device/discovery.h"
+#include "device/qserialbackend.h"
+#include "device/seriallink.h"
+#include "loader/receiversession.h"
+#include "sim/simserialbackend.h"
+#include "sim/virtualreceiver.h"
+
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+constexpr int kSoftwareVersionRequest = 0xB5;
+constexpr int kDatabaseVersionRequest = 0xB6;
+
+const QString kVirtualPort = QString::fromLatin1(VirtualReceiver::kPortName);
+const QString kDetected = QStringLiteral("The Trekora detected!");
+const QString kKitDetected = QStringLiteral("The Trekora Update Kit detected!");
+const QString kDetectionFailed = QStringLiteral("The Trekora detection failed.");
+const QString kUnknownFirmware = QStringLiteral("Unknown firmware version");
+const QString kUnknownDatabase = QStringLiteral("Unknown database version");
+
+SerialPortDescription portDescription(const QString &name, bool bridge)
+{
+    SerialPortDescription port;
+    port.portName = name;
+    port.systemLocation = QStringLiteral("/dev/") + name;
+    port.hasIdentifiers = bridge;
+    port.vendorId = bridge ? kBridgeVendorId : 0;
+    port.productId = bridge ? kBridgeProductId : 0;
+    return port;
+}
+
+// A fixed port list that counts how often it was asked for.
+struct CountedPorts
+{
+    PortSource source()
+    {
+        return [this] {
+            ++listings;
+            return ports;
+        };
+    }
+
+    QList<SerialPortDescription> ports;
+    int listings = 0;
+};
+} // namespace
+
+class TestReceiverSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void outcome_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<bool>("answersOnlyAfterReset");
+        QTest::addColumn<bool>("databaseUnanswered");
+        QTest::addColumn<bool>("versionsKnown");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<int>("queries");
+        QTest::addColumn<int>("restarts");
+
+        const ReceiverConfig defaults;
+        const QString firmware = QString::fromLatin1(defaults.firmwareVersion);
+        const QString database = QString::fromLatin1(defaults.databaseVersion);
+        QTest::newRow("answers at once") << false << false << false << true << kDetected << firmware << database << 1
+                                         << 0;
+        QTest::newRow("answers after a reset") << false << true << false << true << kDetected << firmware << database
+                                               << 2 << 1;
+        QTest::newRow("never answers") << true << false << false << false << kKitDetected << kUnknownFirmware
+                                       << kUnknownDatabase << 2 << 1;
+        QTest::newRow("only the firmware step answers") << false << false << true << true << kDetected << firmware
+                                                        << QString() << 1 << 0;
+    }
+
+    void outcome()
+    {
+        QFETCH(bool, silent);
+        QFETCH(bool, answersOnlyAfterReset);
+        QFETCH(bool, databaseUnanswered);
+        QFETCH(bool, versionsKnown);
+        QFETCH(QString, status);
+        QFETCH(QString, firmware);
+        QFETCH(QString, database);
+        QFETCH(int, queries);
+        QFETCH(int, restarts);
+
+        ReceiverConfig config;
+        config.silent = silent;
+        config.answersOnlyAfterReset = answersOnlyAfterReset;
+        if (databaseUnanswered) {
+            FaultInjection fault;
+            fault.fault = ReceiverFault::QueryNoReply;
+            fault.opcode = kDatabaseVersionRequest;
+            config.faults.append(fault);
+        }
+        VirtualReceiver receiver(config);
+        SerialLink link(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverSession session(link, presentSerialPorts);
+        const ReceiverReport report = session.probe();
+        QCOMPARE(report.status, status);
+        QCOMPARE(report.firmware, firmware);
+        QCOMPARE(report.database, database);
+        // The window empties a label for an empty text and keeps it for a null one.
+        QVERIFY(!report.firmware.isNull());
+        QVERIFY(!report.database.isNull());
+        QCOMPARE(report.versionsKnown, versionsKnown);
+        QCOMPARE(session.versionsKnown(), versionsKnown);
+        QCOMPARE(session.portName(), kVirtualPort);
+        QVERIFY(report.portFound);
+        QCOMPARE(receiver.model().requestCount(kSoftwareVersionRequest), queries);
+        QCOMPARE(runModeRestarts(receiver.lineEvents()), restarts);
+        QVERIFY(!receiver.serialBackend().isOpen());
+    }
+
+    // The switch-off request, then the two version requests, byte for byte.
+    void queryFrames()
+    {
+        VirtualReceiver receiver;
+        SerialLink link(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverSession session(link, presentSerialPorts);
+        session.probe();
+        QCOMPARE(receiver.hostBytes(), QByteArray::fromHex("a0a20008a60200000000000000a8b0b3"
+                                                           "a0a20002b50000b5b0b3"
+                                                           "a0a20002b60000b6b0b3"));
+    }
+
+    // A receiver restarted between the two queries is given the pause before the second one.
+    void pauseAfterTheRestart()
+    {
+        ReceiverConfig config;
+        config.silent = true;
+        VirtualReceiver receiver(config);
+        SerialLink link(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverSession session(link, presentSerialPorts);
+        session.probe();
+        const QList<LineEvent> events = receiver.lineEvents();
+        const auto rise = std::find_if(events.cbegin(), events.cend(), [](const LineEvent &event) { return event.rts; });
+        QVERIFY(rise != events.cend());
+        // After the rise: 500 ms of the reset, 1000 ms of pause, then the second query opens
+        // the port and drops the lines again.
+        const auto next = std::find_if(rise + 1, events.cend(),
+                                       [&](const LineEvent &event) { return event.atMs > rise->atMs + 500; });
+        QVERIFY(next != events.cend());
+        QCOMPARE(next->atMs, rise->atMs + 500 + 1000);
+    }
+
+    // TREKORA_PORT decides without a listing; a port that does not open costs only the pause.
+    void unusableNamedPort()
+    {
+        EnvironmentOverride port(kPortEnvironmentVariable, absentPortPath());
+        WaitCounter waits;
+        QSerialBackend backend;
+        SerialLink link(backend, waits.function());
+        CountedPorts ports;
+        ReceiverSession session(link, ports.source());
+        const ReceiverReport report = session.probe();
+        QCOMPARE(report.status, kKitDetected);
+        QCOMPARE(session.portName(), QString::fromLocal8Bit(absentPortPath()));
+        QCOMPARE(report.firmware, kUnknownFirmware);
+        QCOMPARE(report.database, kUnknownDatabase);
+        QVERIFY(!report.versionsKnown);
+        QCOMPARE(ports.listings, 0);
+        QVERIFY(report.portFound);
+        // Only the pause between the attempts: neither the reset nor a query got a port.
+        QCOMPARE(waits.waited, 1000);
+    }
+
+    void noBridge()
+    {
+        EnvironmentOverride port(kPortEnvironmentVariable, QByteArray());
+        WaitCounter waits;
+        QSerialBackend backend;
+        SerialLink link(backend, waits.function());
+        CountedPorts ports;
+        ports.ports = {portDescription(QStringLiteral("ttyS0"), false)};
+        ReceiverSession session(link, ports.source());
+        const ReceiverReport report = session.probe();
+        QCOMPARE(report.status, kDetectionFailed);
+        QVERIFY(session.portName().isEmpty());
+        QCOMPARE(report.firmware, kUnknownFirmware);
+        QCOMPARE(report.database, kUnknownDatabase);
+        QVERIFY(!report.versionsKnown);
+        QVERIFY(!report.portFound);
+        QCOMPARE(ports.listings, 1);
+        // No port, so nothing to restart: no second try and no pause before it.
+        QCOMPARE(waits.waited, 0);
+    }
+
+    // Found by its USB identity in one listing of the ports.
+    void bridgeFoundInOneListing()
+    {
+        VirtualReceiver receiver;
+        EnvironmentOverride port(kPortEnvironmentVariable, QByteArray());
+        SerialLink link(receiver.serialBackend(), receiver.waitFunction());
+        CountedPorts ports;
+        ports.ports = {portDescription(QStringLiteral("ttyS0"), false), portDescription(kVirtualPort, true)};
+        ReceiverSession session(link, ports.source());
+        const ReceiverReport report = session.probe();
+        QCOMPARE(report.status, kDetected);
+        QCOMPARE(session.portName(), kVirtualPort);
+        QCOMPARE(ports.listings, 1);
+    }
+
+    void probesAgain()
+    {
+        VirtualReceiver receiver;
+        SerialLink link(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverSession session(link, presentSerialPorts);
+        QVERIFY(!session.hasProbed());
+        QVERIFY(!session.versionsKnown());
+        QVERIFY(session.portName().isEmpty());
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(session.probe().status, kDetected);
+            QVERIFY(session.hasProbed());
+            QVERIFY(session.versionsKnown());
+        }
+        QCOMPARE(receiver.model().requestCount(kSoftwareVersionRequest), 2);
+
+        // A receiver gone silent is no longer taken for one that runs its firmware.
+        receiver.model().config().silent = true;
+        QCOMPARE(session.probe().status, kKitDetected);
+        QVERIFY(!session.versionsKnown());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReceiverSession)
+#include "tst_receiversession.moc"

@@ -1,0 +1,339 @@
+#include "loadertestsupport.h"
+
+#include "loader/programmingpace.h"
+#include "device/seriallink.h"
+#include "loader/receiverworker.h"
+#include "sim/simserialbackend.h"
+#include "sim/virtualreceiver.h"
+#include "tests/pocketquery/pocketquerywriter.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <algorithm>
+
+Q_DECLARE_METATYPE(ReceiverFault)
+Q_DECLARE_METATYPE(LoadError)
+Q_DECLARE_METATYPE(LoadStep)
+
+namespace {
+constexpr int kDatabaseArea = 3;
+constexpr int kKindRequest = 42;
+constexpr int kProgramRequest = 8;
+constexpr int kCrcRequest = 30;
+
+const QString kDetected = QStringLiteral("The Trekora detected!");
+const QString kDone = QStringLiteral("Flash Programming Done.");
+const QString kFailed = QStringLiteral("Flash programming failed.");
+
+ReceiverConfig withFault(ReceiverFault fault, int opcode)
+{
+    ReceiverConfig config;
+    FaultInjection injection;
+    injection.fault = fault;
+    injection.opcode = opcode;
+    // A damaged exchange meets the fault at every attempt, so the step fails despite its retries;
+    // a whole reply that reports a failure is not retried.
+    const bool answeredWhole = fault == ReceiverFault::NonZeroStatus || fault == ReceiverFault::WrongCrc;
+    injection.times = answeredWhole ? 1 : kExchangeAttempts;
+    config.faults.append(injection);
+    return config;
+}
+
+LoadResult resultOf(const QSignalSpy &programmed)
+{
+    return programmed.isEmpty() ? LoadResult{LoadError::NoSession, LoadStep::Finish}
+                                : programmed.last().at(0).value<LoadResult>();
+}
+
+QString textOf(const QSignalSpy &programmed)
+{
+    return programmed.isEmpty() ? QString() : programmed.last().at(1).toString();
+}
+
+bool endedInRunMode(VirtualReceiver &receiver)
+{
+    return receiver.model().mode() == ReceiverModel::Mode::RunMode && !receiver.serialBackend().isOpen();
+}
+} // namespace
+
+class TestReceiverWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void programWithoutProbe()
+    {
+        VirtualReceiver receiver;
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
+        QSignalSpy progress(&worker, &ReceiverWorker::progress);
+        worker.program(patternBytes(1000));
+        QCOMPARE(programmed.count(), 1);
+        QCOMPARE(resultOf(programmed).error, LoadError::NoSession);
+        QCOMPARE(resultOf(programmed).step, LoadStep::Prepare);
+        QCOMPARE(textOf(programmed), QStringLiteral("pgrmInit -> Unspecified error..."));
+        QCOMPARE(progress.count(), 0);
+        QVERIFY(receiver.hostBytes().isEmpty());
+        QVERIFY(receiver.lineEvents().isEmpty());
+        QCOMPARE(receiver.serialBackend().openCount(), 0);
+    }
+
+    void probeReports()
+    {
+        VirtualReceiver receiver;
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        QSignalSpy probed(&worker, &ReceiverWorker::probed);
+        worker.probe();
+        QCOMPARE(probed.count(), 1);
+        const auto report = probed.first().at(0).value<ReceiverReport>();
+        QCOMPARE(report.status, kDetected);
+        QCOMPARE(report.firmware, QString::fromLatin1(ReceiverConfig().firmwareVersion));
+        QCOMPARE(report.database, QString::fromLatin1(ReceiverConfig().databaseVersion));
+        QVERIFY(report.versionsKnown);
+        QVERIFY(!receiver.serialBackend().isOpen());
+    }
+
+    void successfulRun()
+    {
+        VirtualReceiver receiver;
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        worker.probe();
+        QSignalSpy progress(&worker, &ReceiverWorker::progress);
+        QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
+        const QByteArray image = patternBytes(120386);
+        const int chunks = chunkCountFor(qint32(image.size()));
+        worker.program(image);
+
+        QCOMPARE(programmed.count(), 1);
+        QVERIFY(resultOf(programmed).ok());
+        QCOMPARE(textOf(programmed), kDone);
+        QCOMPARE(progress.count(), chunks);
+        for (int i = 0; i < chunks; ++i) {
+            QCOMPARE(progress.at(i).at(0).toInt(), i + 1);
+            QCOMPARE(progress.at(i).at(1).toInt(), chunks);
+        }
+        QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
+        QCOMPARE(receiver.model().requestCount(kProgramRequest), chunks);
+        QVERIFY(endedInRunMode(receiver));
+
+        // Four seconds later the window probes again and finds the receiver in its firmware.
+        QSignalSpy probed(&worker, &ReceiverWorker::probed);
+        worker.probe();
+        QCOMPARE(probed.first().at(0).value<ReceiverReport>().status, kDetected);
+    }
+
+    // The pauses before and between the chunks are waits of the link, on its clock.
+    void chunksArePaced()
+    {
+        VirtualReceiver receiver;
+        QList<int> waits;
+        const WaitFunction virtualWait = receiver.waitFunction();
+        ReceiverWorker worker(receiver.serialBackend(), [&](int milliseconds) {
+            waits.append(milliseconds);
+            virtualWait(milliseconds);
+        });
+        worker.probe();
+        waits.clear();
+        const QByteArray image = patternBytes(5 * 1024 + 1);
+        worker.program(image);
+        QList<int> pacing;
+        std::copy_if(waits.cbegin(), waits.cend(), std::back_inserter(pacing),
+                     [](int milliseconds) { return milliseconds == kFirstChunkDelayMs || milliseconds == kChunkDelayMs; });
+        QCOMPARE(pacing, QList<int>({20, 30, 30, 30, 30, 30}));
+        // After the flash-update command, before the restart into the firmware.
+        QCOMPARE(waits.first(), 1500);
+        QCOMPARE(waits.mid(waits.size() - 2), QList<int>({400, 500}));
+    }
+
+    void failedStages_data()
+    {
+        QTest::addColumn<ReceiverFault>("fault");
+        QTest::addColumn<int>("opcode");
+        QTest::addColumn<LoadStep>("step");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("chunksDone");
+        QTest::newRow("session start") << ReceiverFault::NoReply << kKindRequest << LoadStep::Prepare
+                                       << kFailed + QStringLiteral("  ... COM Error") << 0;
+        QTest::newRow("chunk") << ReceiverFault::NonZeroStatus << kProgramRequest << LoadStep::WriteChunk
+                               << kFailed + QStringLiteral("  ... Device Write Fail") << 0;
+        QTest::newRow("verification") << ReceiverFault::WrongCrc << kCrcRequest << LoadStep::Finish
+                                      << kFailed + QStringLiteral("  ... Device Checksum Fail") << 3;
+    }
+
+    // Each failing stage reports its text, and the next run after a probe succeeds.
+    void failedStages()
+    {
+        QFETCH(ReceiverFault, fault);
+        QFETCH(int, opcode);
+        QFETCH(LoadStep, step);
+        QFETCH(QString, text);
+        QFETCH(int, chunksDone);
+
+        VirtualReceiver receiver(withFault(fault, opcode));
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        worker.probe();
+        QSignalSpy progress(&worker, &ReceiverWorker::progress);
+        QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
+        const QByteArray image = patternBytes(3000);
+        worker.program(image);
+        QCOMPARE(programmed.count(), 1);
+        QCOMPARE(resultOf(programmed).step, step);
+        QCOMPARE(textOf(programmed), text);
+        QCOMPARE(progress.count(), chunksDone);
+        QVERIFY(endedInRunMode(receiver));
+
+        worker.probe();
+        worker.program(image);
+        QVERIFY(resultOf(programmed).ok());
+        QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
+    }
+
+    // A cancel ends the run at the next chunk boundary, as a failed run ends.
+    void cancelMidRun()
+    {
+        VirtualReceiver receiver;
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        worker.probe();
+        QSignalSpy progress(&worker, &ReceiverWorker::progress);
+        QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
+        connect(&worker, &ReceiverWorker::progress, &worker, [&worker](int done) {
+            if (done == 2)
+                worker.cancel();
+        });
+        const QByteArray image = patternBytes(10 * 1024);
+        worker.program(image);
+
+        QCOMPARE(programmed.count(), 1);
+        QCOMPARE(resultOf(programmed).error, LoadError::UserCancel);
+        QCOMPARE(textOf(programmed), kFailed + QStringLiteral("  ... User Cancel"));
+        QCOMPARE(progress.count(), 2);
+        QCOMPARE(receiver.model().requestCount(kProgramRequest), 2);
+        QCOMPARE(receiver.model().requestCount(kCrcRequest), 0);
+        QVERIFY(endedInRunMode(receiver));
+        QCOMPARE(runModeRestarts(receiver.lineEvents()), 1);
+
+        // The cancel belonged to that run only.
+        disconnect(&worker, &ReceiverWorker::progress, &worker, nullptr);
+        worker.probe();
+        worker.program(image);
+        QVERIFY(resultOf(programmed).ok());
+        QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
+    }
+
+    // A cancel that comes before the run began leaves the receiver and its database untouched.
+    void cancelBeforeTheRun()
+    {
+        VirtualReceiver receiver;
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        worker.probe();
+        const QByteArray probeBytes = receiver.hostBytes();
+        const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
+        QSignalSpy progress(&worker, &ReceiverWorker::progress);
+        QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
+        const QByteArray image = patternBytes(3000);
+        worker.cancel();
+        worker.program(image);
+
+        QCOMPARE(programmed.count(), 1);
+        QCOMPARE(resultOf(programmed).error, LoadError::UserCancel);
+        QCOMPARE(resultOf(programmed).step, LoadStep::Prepare);
+        QCOMPARE(textOf(programmed), kFailed + QStringLiteral("  ... User Cancel"));
+        QCOMPARE(progress.count(), 0);
+        QCOMPARE(receiver.hostBytes(), probeBytes);
+        QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
+        QVERIFY(endedInRunMode(receiver));
+
+        worker.program(image);
+        QVERIFY(resultOf(programmed).ok());
+        QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
+    }
+
+    void importFile()
+    {
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString path = scratch.filePath(QStringLiteral("query.gpx"));
+        PocketQueryOptions options;
+        options.caches = 4;
+        QVERIFY(writePocketQuery(path, options));
+
+        VirtualReceiver receiver;
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        QSignalSpy imported(&worker, &ReceiverWorker::imported);
+        worker.importFile(path, false);
+        worker.importFile(scratch.filePath(QStringLiteral("absent.gpx")), false);
+        QCOMPARE(imported.count(), 2);
+        const auto built = imported.at(0).at(0).value<DownloadImport>();
+        QVERIFY(built.imageBuilt());
+        QCOMPARE(built.cachesLoaded, 4);
+        QCOMPARE(imported.at(1).at(0).value<DownloadImport>().outcome.status, ImportStatus::CannotRead);
+        // The import touches no receiver.
+        QCOMPARE(receiver.serialBackend().openCount(), 0);
+    }
+
+    // As the window runs it: on its own thread, reached by queued calls and signals.
+    void onItsOwnThread()
+    {
+        VirtualReceiver receiver;
+        auto *worker = new ReceiverWorker(receiver.serialBackend(), receiver.waitFunction());
+        QThread thread;
+        worker->moveToThread(&thread);
+        connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+        QSignalSpy probed(worker, &ReceiverWorker::probed);
+        QSignalSpy progress(worker, &ReceiverWorker::progress);
+        QSignalSpy programmed(worker, &ReceiverWorker::programmed);
+        thread.start();
+
+        const QByteArray image = patternBytes(4000);
+        QMetaObject::invokeMethod(worker, &ReceiverWorker::probe, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(worker, [worker, image] { worker->program(image); }, Qt::QueuedConnection);
+        QVERIFY(programmed.wait(60000));
+        thread.quit();
+        QVERIFY(thread.wait(60000));
+
+        QCOMPARE(probed.count(), 1);
+        QCOMPARE(probed.first().at(0).value<ReceiverReport>().status, kDetected);
+        QCOMPARE(progress.count(), chunkCountFor(qint32(image.size())));
+        QVERIFY(resultOf(programmed).ok());
+        QCOMPARE(textOf(programmed), kDone);
+        QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
+        QVERIFY(endedInRunMode(receiver));
+    }
+
+    // Each worker owns its link and engine: two receivers are served side by side.
+    void twoWorkersOnTwoReceivers()
+    {
+        ReceiverConfig firstConfig;
+        firstConfig.firmwareVersion = "FIRST 1.0";
+        ReceiverConfig secondConfig;
+        secondConfig.firmwareVersion = "SECOND 2.0";
+        VirtualReceiver first(firstConfig);
+        VirtualReceiver second(secondConfig);
+        ReceiverWorker firstWorker(first.serialBackend(), first.waitFunction());
+        ReceiverWorker secondWorker(second.serialBackend(), second.waitFunction());
+        QSignalSpy firstProbed(&firstWorker, &ReceiverWorker::probed);
+        QSignalSpy secondProbed(&secondWorker, &ReceiverWorker::probed);
+        QSignalSpy firstProgrammed(&firstWorker, &ReceiverWorker::programmed);
+        QSignalSpy secondProgrammed(&secondWorker, &ReceiverWorker::programmed);
+
+        firstWorker.probe();
+        secondWorker.probe();
+        QCOMPARE(firstProbed.first().at(0).value<ReceiverReport>().firmware, QStringLiteral("FIRST 1.0"));
+        QCOMPARE(secondProbed.first().at(0).value<ReceiverReport>().firmware, QStringLiteral("SECOND 2.0"));
+
+        const QByteArray firstImage = patternBytes(3000);
+        const QByteArray secondImage = patternBytes(5000).mid(1000, 2500);
+        firstWorker.program(firstImage);
+        secondWorker.program(secondImage);
+        QVERIFY(resultOf(firstProgrammed).ok());
+        QVERIFY(resultOf(secondProgrammed).ok());
+        QCOMPARE(first.model().flashArea(kDatabaseArea).left(firstImage.size()), firstImage);
+        QCOMPARE(second.model().flashArea(kDatabaseArea).left(secondImage.size()), secondImage);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReceiverWorker)
+#include "tst_receiverworker.moc"

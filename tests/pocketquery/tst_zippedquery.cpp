@@ -1,0 +1,249 @@
+// Pocket Queries read from zip archives, as the geocaching site sends them.
+
+#include "pocketquerywriter.h"
+#include "zipwriter.h"
+#include "pocketquery/pocketqueryimport.h"
+#include "pocketquery/zippedquery.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray gpx(const QByteArray &body)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<gpx xmlns=\"http://www.topografix.com/GPX/1/0\" version=\"1.0\">\n"
+        + body + "\n</gpx>\n";
+}
+
+QByteArray wpts(int count, const QByteArray &prefix)
+{
+    QByteArray body;
+    for (int i = 0; i < count; ++i)
+        body += "<wpt lat=\"10.5\" lon=\"20.25\"><name>" + prefix + QByteArray::number(i) + "</name></wpt>";
+    return gpx(body);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+void makeZip(const QString &path, const ZipEntries &entries, const char *password = nullptr)
+{
+    if (!writeZip(path, entries, password))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+void putU32(QByteArray &bytes, qsizetype offset, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+// Makes the archive's only entry declare another uncompressed size, in both of its headers.
+QByteArray withDeclaredSize(QByteArray archive, quint32 size)
+{
+    const qsizetype local = archive.indexOf(QByteArrayLiteral("PK\x03\x04"));
+    const qsizetype central = archive.lastIndexOf(QByteArrayLiteral("PK\x01\x02"));
+    if (local < 0 || central < 0)
+        qFatal("not a single-entry archive");
+    putU32(archive, local + 22, size);
+    putU32(archive, central + 24, size);
+    return archive;
+}
+
+// Flips bytes in the middle of the first entry's compressed data.
+QByteArray withCorruptData(QByteArray archive)
+{
+    const qsizetype central = archive.lastIndexOf(QByteArrayLiteral("PK\x01\x02"));
+    for (qsizetype i = central / 2; i < central / 2 + 8; ++i)
+        archive[i] = char(archive[i] ^ 0x5A);
+    return archive;
+}
+
+QString guiText(const char *text)
+{
+    return QCoreApplication::translate("trekoraGui", text);
+}
+
+struct Imported
+{
+    ImportOutcome outcome;
+    PocketQuery query;
+    QByteArray image;
+};
+
+Imported importFile(const QString &path, bool fifoOrder)
+{
+    Imported imported;
+    PocketQueryImport import;
+    imported.outcome = import.open(path);
+    if (imported.outcome.status != ImportStatus::Ready)
+        return imported;
+    auto database = std::make_unique<CacheDatabase>();
+    imported.outcome = import.read(imported.query, *database, fifoOrder);
+    qint32 length = 0;
+    if (imported.outcome.status == ImportStatus::Ready && buildImage(*database, imported.query, fifoOrder, &length))
+        imported.image = QByteArray(reinterpret_cast<const char *>(database->image), length);
+    return imported;
+}
+
+} // namespace
+
+class ZippedQueryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void choosesTheEntry_data();
+    void choosesTheEntry();
+    void imageEqualsTheGpxInside_data();
+    void imageEqualsTheGpxInside();
+    void refusesArchive_data();
+    void refusesArchive();
+
+private:
+    QTemporaryDir scratch;
+};
+
+void ZippedQueryTest::init()
+{
+    QVERIFY(scratch.isValid());
+}
+
+void ZippedQueryTest::choosesTheEntry_data()
+{
+    QTest::addColumn<QString>("archiveName");
+    QTest::addColumn<ZipEntries>("entries");
+    QTest::addColumn<int>("caches");
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("caches only") << "pq.zip" << ZipEntries{{"1234567.gpx", wpts(3, "GC")}} << 3 << QString();
+    QTest::newRow("caches and waypoints")
+        << "pq.zip" << ZipEntries{{"1234567-wpts.gpx", wpts(7, "WP")}, {"1234567.gpx", wpts(2, "GC")}} << 2
+        << QString();
+    QTest::newRow("names in capitals")
+        << "pq.zip" << ZipEntries{{"1234567-WPTS.GPX", wpts(7, "WP")}, {"1234567.GPX", wpts(4, "GC")}} << 4
+        << QString();
+    QTest::newRow("in a folder") << "pq.zip" << ZipEntries{{"queries/1234567.gpx", wpts(5, "GC")}} << 5 << QString();
+    QTest::newRow("two queries, the largest read")
+        << "pq.zip" << ZipEntries{{"small.gpx", wpts(2, "GC")}, {"large.gpx", wpts(6, "GC")}, {"readme.txt", "hi"}}
+        << 6 << "The archive holds 2 Pocket Queries; the largest, large.gpx, is read.";
+    QTest::newRow("archive named .gpx") << "pq.gpx" << ZipEntries{{"1234567.gpx", wpts(3, "GC")}} << 3 << QString();
+    QTest::newRow("archive without extension") << "pq" << ZipEntries{{"1234567.gpx", wpts(1, "GC")}} << 1 << QString();
+}
+
+void ZippedQueryTest::choosesTheEntry()
+{
+    QFETCH(QString, archiveName);
+    QFETCH(ZipEntries, entries);
+    QFETCH(int, caches);
+    QFETCH(QString, note);
+
+    const QString path = scratch.filePath(archiveName);
+    makeZip(path, entries);
+    const Imported imported = importFile(path, false);
+    QCOMPARE(imported.outcome.status, ImportStatus::Ready);
+    QCOMPARE(imported.outcome.message, QString());
+    QCOMPARE(imported.outcome.note, note);
+    QCOMPARE(imported.query.cacheCount, caches);
+    QCOMPARE(imported.image.isEmpty(), false);
+}
+
+void ZippedQueryTest::imageEqualsTheGpxInside_data()
+{
+    QTest::addColumn<QString>("gpxPath");
+    QTest::addColumn<bool>("fifoOrder");
+
+    const QString generated = scratch.filePath(QStringLiteral("generated.gpx"));
+    PocketQueryOptions options;
+    options.caches = 40;
+    options.descriptionLength = 300;
+    options.logsPerCache = 2;
+    options.logLength = 120;
+    if (!writePocketQuery(generated, options))
+        qFatal("cannot write %s", qPrintable(generated));
+    QTest::newRow("generated") << generated << false;
+    QTest::newRow("generated, file order") << generated << true;
+
+    const QDir fixtures(QStringLiteral(TREKORA_FIXTURES_DIR "/pocketquery"));
+    if (!fixtures.exists())
+        QTest::newRow("shared fixtures") << QString() << false;   // skipped with a message
+    for (const QString &file : fixtures.entryList({QStringLiteral("*.gpx")}, QDir::Files))
+        QTest::newRow(qPrintable(file)) << fixtures.filePath(file) << false;
+}
+
+void ZippedQueryTest::imageEqualsTheGpxInside()
+{
+    QFETCH(QString, gpxPath);
+    QFETCH(bool, fifoOrder);
+    if (gpxPath.isEmpty())
+        QSKIP("Pocket Query fixtures not found in " TREKORA_FIXTURES_DIR "/pocketquery");
+
+    const Imported plain = importFile(gpxPath, fifoOrder);
+    const QString archive = scratch.filePath(QStringLiteral("zipped.zip"));
+    // Stored as the caches' file, whatever its own name, so that the waypoint fixtures count too.
+    makeZip(archive, {{QStringLiteral("query.gpx"), readAll(gpxPath)}});
+    const Imported zipped = importFile(archive, fifoOrder);
+    QCOMPARE(zipped.outcome.status, plain.outcome.status);
+    QCOMPARE(zipped.outcome.message, plain.outcome.message);
+    QCOMPARE(zipped.outcome.cachesInFile, plain.outcome.cachesInFile);
+    QCOMPARE(zipped.image, plain.image);
+}
+
+void ZippedQueryTest::refusesArchive_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QString>("reason");
+
+    const QString sample = scratch.filePath(QStringLiteral("sample.zip"));
+    makeZip(sample, {{QStringLiteral("1234567.gpx"), wpts(200, "GC")}});
+    const QByteArray whole = readAll(sample);
+    makeZip(sample, {{QStringLiteral("1234567.gpx"), wpts(2, "GC")}}, "secret");
+    const QByteArray encrypted = readAll(sample);
+    makeZip(sample, {{QStringLiteral("1234567-wpts.gpx"), wpts(2, "WP")}, {QStringLiteral("notes.txt"), "x"}});
+    const QByteArray waypointsOnly = readAll(sample);
+
+    const QString damaged = guiText("The archive is damaged");
+    QTest::newRow("waypoints only") << waypointsOnly << guiText("The archive holds no Pocket Query *.gpx file");
+    QTest::newRow("encrypted") << encrypted << guiText("The Pocket Query 1234567.gpx in the archive is encrypted");
+    QTest::newRow("cut short") << whole.left(whole.size() / 2) << damaged;
+    QTest::newRow("corrupt data") << withCorruptData(whole) << damaged;
+    QTest::newRow("declares too much")
+        << withDeclaredSize(whole, quint32(kMaxZippedQueryBytes + 1))
+        << guiText("The Pocket Query 1234567.gpx in the archive would unpack to more than 256 MiB");
+    QTest::newRow("holds more than it declares") << withDeclaredSize(whole, 64) << damaged;
+}
+
+void ZippedQueryTest::refusesArchive()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(QString, reason);
+
+    const QString path = scratch.filePath(QStringLiteral("refused.zip"));
+    writeAll(path, archive);
+    const Imported imported = importFile(path, false);
+    QCOMPARE(imported.outcome.status, ImportStatus::CannotRead);
+    QCOMPARE(imported.outcome.message, guiText("Cannot read file %1:\n%2.").arg(QStringLiteral("refused.zip"), reason));
+    QVERIFY(imported.image.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(ZippedQueryTest)
+#include "tst_zippedquery.moc"
