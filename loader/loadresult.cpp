@@ -58,6 +58,8 @@ const char *failureDetail(LoadError error)
         return "  ... Invalid File Type";
     case LoadError::InvalidFileSize:
         return "  ... Invalid File Size";
+    case LoadError::DatabaseTooLarge:
+        return "  ... Database larger than the receiver's flash";
     }
     return "";
 }

@@ -27,6 +27,7 @@ enum class LoadError {
     BurnerError,
     InvalidFileType,
     InvalidFileSize,
+    DatabaseTooLarge,     // the image is larger than the receiver's flash: refused before erasing
 };
 
 struct LoadResult

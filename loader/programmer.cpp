@@ -97,6 +97,13 @@ LoadError Programmer::startAndOpenArea(quint32 area)
     }
     areaOpen = true;
 
+    // An image that cannot fit would only be found out at the CRC, after the old database had
+    // been erased: refuse it while that database is still whole.
+    if (imageSize > info.flashLimit) {
+        qCDebug(lcLoader, "Image of %u bytes over the flash limit of %u", imageSize, info.flashLimit);
+        return LoadError::DatabaseTooLarge;
+    }
+
     const CommandResult blank = engine.checkBlank(0, imageSize);
     if (!blank.answered || (blank.status != kRangeBlank && blank.status != kRangeNotBlank)) {
         qCDebug(lcLoader, "EngineEPCheckBlank Result = %lld.", traceCode(blank));

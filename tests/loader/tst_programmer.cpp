@@ -3,6 +3,7 @@
 #include "device/qserialbackend.h"
 #include "device/seriallink.h"
 #include "flashengine/flashengine.h"
+#include "loader/loadresult.h"
 #include "loader/programmer.h"
 #include "loader/programmingpace.h"
 #include "loader/sessionstarterror.h"
@@ -123,7 +124,7 @@ private slots:
         QTest::newRow("blank range: nothing erased") << true << 0x200000u << 65537u << 0 << 0;
         QTest::newRow("65537 bytes: sets 0 and 1") << false << 0x200000u << 65537u << 3 << 2;
         QTest::newRow("exactly one set") << false << 0x200000u << kSetSize << 2 << 1;
-        QTest::newRow("set ending at the limit stops") << false << 2 * kSetSize << 3 * kSetSize << 2 << 2;
+        QTest::newRow("set ending at the limit stops") << false << 2 * kSetSize << 2 * kSetSize << 2 << 2;
         QTest::newRow("empty image, blank check of nothing") << false << 0x200000u << 0u << 0 << 0;
     }
 
@@ -244,6 +245,41 @@ private slots:
         QCOMPARE(result.step, LoadStep::Finish);
         if (result.ok())
             QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
+        QVERIFY(runEnded(receiver, rig));
+    }
+
+    // An image over the receiver's flash limit is refused before the blank check and the
+    // erase, so the old database stays as it was; one that just fits is taken.
+    void imageOverTheFlashLimit_data()
+    {
+        QTest::addColumn<quint32>("size");
+        QTest::addColumn<LoadError>("error");
+        QTest::newRow("one byte over") << 2 * kSetSize + 1 << LoadError::DatabaseTooLarge;
+        QTest::newRow("exactly the limit") << 2 * kSetSize << LoadError::None;
+    }
+
+    void imageOverTheFlashLimit()
+    {
+        QFETCH(quint32, size);
+        QFETCH(LoadError, error);
+
+        ReceiverConfig config;
+        config.flashLimit = 2 * kSetSize;
+        VirtualReceiver receiver(config);
+        const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
+        ProgrammerRig rig(receiver);
+        const LoadResult result = rig.prepare(size);
+        QCOMPARE(result.error, error);
+        QCOMPARE(result.step, LoadStep::Prepare);
+        if (result.ok()) {
+            rig.programmer.close();
+            return;
+        }
+        QCOMPARE(loadResultText(result),
+                 QStringLiteral("Flash programming failed.  ... Database larger than the receiver's flash"));
+        QCOMPARE(receiver.model().requestCount(kBlankCheckRequest), 0);
+        QCOMPARE(receiver.model().requestCount(kEraseRequest), 0);
+        QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
         QVERIFY(runEnded(receiver, rig));
     }
 
