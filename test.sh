@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless: once in a normal build,
 # once with AddressSanitizer and UndefinedBehaviorSanitizer; then installs into a scratch folder,
-# validates what was installed and makes the Debian package.
+# validates what was installed and makes the Debian package; last, when clang is there, runs each
+# fuzz target for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -23,3 +24,6 @@ scripts/check-install.sh build-tests
 echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 scripts/build.sh build-sanitize -DTREKORA_BUILD_TESTS=ON -DTREKORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 (cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)")
+
+echo "== Fuzzing (libFuzzer, each target for 15 s)"
+scripts/fuzz.sh build-fuzz 15
