@@ -32,12 +32,12 @@ bool Dialogs::ask(QWidget *parent, const QString &title, const QString &text) co
         == QMessageBox::Yes;
 }
 
-QString Dialogs::getOpenFileName(QWidget *parent, const QString &caption, const QString &directory,
-                                 const QString &filter) const
+QStringList Dialogs::getOpenFileNames(QWidget *parent, const QString &caption, const QString &directory,
+                                      const QString &filter) const
 {
     if (fileHandler)
         return fileHandler(FileRequest{parent, caption, directory, filter});
-    return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+    return QFileDialog::getOpenFileNames(parent, caption, directory, filter);
 }
 
 Dialogs::MessageHandler Dialogs::setMessageHandler(MessageHandler handler)

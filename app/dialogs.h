@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -29,7 +30,7 @@ public:
     };
 
     using MessageHandler = std::function<void(const MessageRequest &request)>;
-    using FileHandler = std::function<QString(const FileRequest &request)>;
+    using FileHandler = std::function<QStringList(const FileRequest &request)>;
     // Answers true for Yes.
     using QuestionHandler = std::function<bool(const MessageRequest &request)>;
 
@@ -37,10 +38,10 @@ public:
     // the installed handler.
     void showMessage(MessageKind kind, QWidget *parent, const QString &title, const QString &text) const;
 
-    // QFileDialog::getOpenFileName without selected-filter output or options, or the installed
-    // handler's answer. A cancelled dialog answers an empty path.
-    QString getOpenFileName(QWidget *parent, const QString &caption, const QString &directory,
-                            const QString &filter) const;
+    // QFileDialog::getOpenFileNames without selected-filter output or options, or the installed
+    // handler's answer. A cancelled dialog answers no path.
+    QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &directory,
+                                 const QString &filter) const;
 
     // A Yes/No box (QMessageBox::question, No by default), or the installed handler's answer.
     bool ask(QWidget *parent, const QString &title, const QString &text) const;

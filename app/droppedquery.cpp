@@ -3,16 +3,17 @@
 #include <QMimeData>
 #include <QUrl>
 
-QString droppedPocketQuery(const QMimeData *mime)
+QStringList droppedPocketQueries(const QMimeData *mime)
 {
     if (!mime || !mime->hasUrls())
-        return QString();
-    const QList<QUrl> urls = mime->urls();
-    if (urls.size() != 1 || !urls.first().isLocalFile())
-        return QString();
-    const QString path = urls.first().toLocalFile();
-    if (!path.endsWith(QLatin1String(".gpx"), Qt::CaseInsensitive)
-        && !path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
-        return QString();
-    return path;
+        return {};
+    QStringList paths;
+    for (const QUrl &url : mime->urls()) {
+        const QString path = url.toLocalFile();
+        if (!url.isLocalFile() || (!path.endsWith(QLatin1String(".gpx"), Qt::CaseInsensitive)
+                                   && !path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)))
+            return {};
+        paths.append(path);
+    }
+    return paths;
 }

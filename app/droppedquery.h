@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 class QMimeData;
 
-// The Pocket Query a drag carries: a single local .gpx or .zip file (any letter case), or an
-// empty text when the drag holds anything else.
-QString droppedPocketQuery(const QMimeData *mime);
+// The Pocket Queries a drag carries: local .gpx or .zip files (any letter case), in the drag's
+// order, or none when the drag holds anything else, even beside them.
+QStringList droppedPocketQueries(const QMimeData *mime);

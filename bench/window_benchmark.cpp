@@ -177,7 +177,7 @@ int main(int argc, char *argv[])
     const MainWindowProbe probe(window);
     QStringList messages;
     probe.dialogs().setMessageHandler([&messages](const Dialogs::MessageRequest &request) { messages << request.text; });
-    probe.dialogs().setFileHandler([&gpxPath](const Dialogs::FileRequest &) { return gpxPath; });
+    probe.dialogs().setFileHandler([&gpxPath](const Dialogs::FileRequest &) { return QStringList{gpxPath}; });
     QProgressBar *bar = probe.ui().progressBar_1;
     const auto settled = [&probe] { return probe.settled(); };
     const auto nothing = [] {};

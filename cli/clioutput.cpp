@@ -11,14 +11,21 @@ void printTextLine(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-void printImportMessages(FILE *stream, const DownloadImport &imported)
+void printImportMessages(FILE *stream, const DownloadImport &imported, const QStringList &paths)
 {
     if (!imported.outcome.note.isEmpty())
         printTextLine(stream, imported.outcome.note);
-    if (imported.overLimit)
+    if (imported.overLimit())
         printTextLine(stream, overLimitWarningText());
-    if (imported.outcome.status != ImportStatus::Ready)
-        printTextLine(stream, imported.outcome.message);
+    if (imported.outcome.status == ImportStatus::Ready)
+        return;
+    if (paths.size() > 1 && !imported.failedFile.isEmpty()) {
+        printTextLine(stream, QStringLiteral("trekora-cli: file %1 of %2, %3, cannot be loaded:")
+                                  .arg(paths.indexOf(imported.failedFile) + 1)
+                                  .arg(paths.size())
+                                  .arg(imported.failedFile));
+    }
+    printTextLine(stream, imported.outcome.message);
 }
 
 void printJsonObject(FILE *stream, const QJsonObject &object)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -11,8 +12,8 @@ struct DownloadImport;
 void printTextLine(FILE *stream, const QString &text);
 
 // The import's texts on the error stream, in the window's order: the limit warning, then the
-// reason the file was refused.
-void printImportMessages(FILE *stream, const DownloadImport &imported);
+// reason a file was refused. Of several files, the one refused is named first.
+void printImportMessages(FILE *stream, const DownloadImport &imported, const QStringList &paths);
 
 // One JSON object on one line, for scripts.
 void printJsonObject(FILE *stream, const QJsonObject &object);

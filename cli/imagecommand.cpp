@@ -19,14 +19,17 @@ constexpr int kExitWriteFailed = 1;
 constexpr int kExitBadInput = 2;
 
 const char kImageUsage[] =
-    "Usage: trekora-cli image IN.gpx|IN.zip -o OUT.bin [--fifo]\n"
+    "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]\n"
     "Reads a Pocket Query as Download does and writes the receiver's cache database image\n"
     "(the exact bytes Download would program) to OUT.bin.\n"
-    "  -o OUT.bin   the image file to write; never the Pocket Query itself, under any name\n"
+    "Several Pocket Queries are merged in the order given: a cache met again (the same code)\n"
+    "is kept once, the limit counts the merged caches, the title is the first query's name\n"
+    "followed by \" +N\" for N more files, and the date is the newest of the files' dates.\n"
+    "  -o OUT.bin   the image file to write; never one of the Pocket Queries, under any name\n"
     "  --fifo       keep the caches in file order (at most 20), as \"Display by order in file\"\n"
-    "Without a date in the file the image carries today's date, as in the window.\n"
+    "Without a date in any of the files the image carries today's date, as in the window.\n"
     "OUT.bin is replaced only by a whole image: a write that fails leaves it as it was.\n"
-    "Exit status: 0 written, 1 the image file could not be written or is the Pocket Query,\n"
+    "Exit status: 0 written, 1 the image file could not be written or is a Pocket Query,\n"
     "2 bad input (the file's problem is printed with the window's text).\n";
 
 // Replaces the file at path with the image in one step: a failed write leaves no part of it.
@@ -54,29 +57,37 @@ int runImageCommand(const QStringList &arguments, const CliContext &context)
         return *ended;
     const QStringList inputs = parser.positionalArguments();
     const QStringList outputs = parser.values(output);
-    if (inputs.size() != 1 || outputs.size() != 1 || inputs.first().isEmpty() || outputs.first().isEmpty()) {
+    if (inputs.isEmpty() || inputs.contains(QString()) || outputs.size() != 1 || outputs.first().isEmpty()) {
         std::fputs(kImageUsage, context.err);
         return kExitUsage;
     }
-    const QString &inputPath = inputs.first();
     const QString &outputPath = outputs.first();
     const bool fifoOrder = parser.isSet(fifo);
 
-    if (sameExistingFile(inputPath, outputPath)) {
-        printTextLine(context.err, QStringLiteral("trekora-cli: the image file %1 is the Pocket Query %2 itself; "
-                                                  "give -o another file")
-                                       .arg(outputPath, inputPath));
-        return kExitWriteFailed;
+    for (const QString &inputPath : inputs) {
+        if (sameExistingFile(inputPath, outputPath)) {
+            printTextLine(context.err, QStringLiteral("trekora-cli: the image file %1 is the Pocket Query %2 itself; "
+                                                      "give -o another file")
+                                           .arg(outputPath, inputPath));
+            return kExitWriteFailed;
+        }
     }
 
-    const DownloadImport imported = importForDownload(inputPath, fifoOrder);
-    printImportMessages(context.err, imported);
+    const DownloadImport imported = importForDownload(inputs, fifoOrder);
+    printImportMessages(context.err, imported, inputs);
     if (!imported.imageBuilt())
         return kExitBadInput;
     if (!writeImageFile(outputPath, imported.image, context))
         return kExitWriteFailed;
 
-    printTextLine(context.out, imageSummaryText(imported.cachesLoaded, imported.cachesInFile, cacheLimit(fifoOrder),
-                                                imported.image.size()));
+    const MergeCounts &counts = imported.counts;
+    const qint64 limit = cacheLimit(fifoOrder);
+    const qint64 imageBytes = imported.image.size();
+    if (inputs.size() > 1) {
+        printTextLine(context.out,
+                      QStringLiteral("%1, image %2 bytes").arg(mergeSummaryText(counts, limit)).arg(imageBytes));
+    } else {
+        printTextLine(context.out, imageSummaryText(counts.loaded, counts.cachesRead, limit, imageBytes));
+    }
     return kExitDone;
 }

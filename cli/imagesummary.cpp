@@ -1,5 +1,7 @@
 #include "cli/imagesummary.h"
 
+#include "pocketquery/querymerge.h"
+
 QString imageSummaryText(qint64 cachesLoaded, qint64 cachesInFile, qint64 limit, qint64 imageBytes)
 {
     return QStringLiteral("%1 caches loaded, %2 dropped by the limit of %3, image %4 bytes")
@@ -7,4 +9,16 @@ QString imageSummaryText(qint64 cachesLoaded, qint64 cachesInFile, qint64 limit,
         .arg(cachesInFile - cachesLoaded)
         .arg(limit)
         .arg(imageBytes);
+}
+
+QString mergeSummaryText(const MergeCounts &counts, qint64 limit)
+{
+    return QStringLiteral("%1 files: %2 caches read, %3 duplicates dropped, %4 caches loaded, "
+                          "%5 dropped by the limit of %6")
+        .arg(counts.files)
+        .arg(counts.cachesRead)
+        .arg(counts.duplicates)
+        .arg(counts.loaded)
+        .arg(counts.droppedByLimit())
+        .arg(limit);
 }

@@ -4,25 +4,36 @@
 
 #include <memory>
 
-DownloadImport importForDownload(const QString &path, bool fifoOrder)
+DownloadImport importForDownload(const QStringList &paths, bool fifoOrder)
 {
     DownloadImport result;
-    PocketQueryImport import;
-    result.outcome = import.open(path);
-    if (result.outcome.status != ImportStatus::Ready)
-        return result;
+    // No file at all is refused as an empty choice is.
+    const QStringList files = paths.isEmpty() ? QStringList(QString()) : paths;
+    QueryMerge merge(cacheLimit(fifoOrder), files.size() > 1);
+    QStringList notes;
+    for (const QString &path : files) {
+        PocketQueryImport import;
+        result.outcome = import.open(path);
+        if (result.outcome.status == ImportStatus::Ready)
+            result.outcome = import.read(merge);
+        if (result.outcome.status != ImportStatus::Ready) {
+            result.failedFile = path;
+            return result;
+        }
+        if (!result.outcome.note.isEmpty())
+            notes.append(result.outcome.note);
+    }
+    result.outcome.note = notes.join(QLatin1Char('\n'));
+    result.counts = merge.counts();
+
+    const PocketQuery query = merge.query();
+    result.title = query.pqName;
+    if (!query.pqDateMissing)
+        result.date = QueryDate{query.pqYear, query.pqMonth, query.pqDay};
 
     // 5001 records and the image buffer: too big for a thread's stack.
     auto database = std::make_unique<CacheDatabase>();
-    PocketQuery query;
-    result.outcome = import.read(query, *database, fifoOrder);
-    if (result.outcome.status != ImportStatus::Ready)
-        return result;
-    result.overLimit = result.outcome.overLimit;
-    result.cachesInFile = result.outcome.cachesInFile;
-    result.cachesLoaded = query.cacheCount;
-    result.title = query.pqName;
-
+    merge.fillRecords(*database);
     qint32 length = 0;
     if (!buildImage(*database, query, fifoOrder, &length)) {
         result.outcome.status = ImportStatus::ImageFailed;

@@ -1,27 +1,37 @@
 #pragma once
 
 #include "pocketquery/pocketqueryimport.h"
+#include "pocketquery/querydate.h"
+#include "pocketquery/querymerge.h"
 
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
-// What Download's import made of a file.
+#include <optional>
+
+// What Download's import made of its files.
 struct DownloadImport
 {
     // Ready when an image was built; otherwise the failing step with the user's text (the window
-    // shows NoFileChosen and CannotRead as warnings, the rest as information).
+    // shows NoFileChosen and CannotRead as warnings, the rest as information). Its note tells,
+    // one line per archive, which entry of an archive of several Pocket Queries was read.
     ImportOutcome outcome;
-    bool overLimit = false;      // more caches than the limit: the warning comes before programming
-    qint32 cachesInFile = 0;
-    qint32 cachesLoaded = 0;
-    QString title;               // the query's name
-    QByteArray image;            // the cache database image; empty unless outcome is Ready
+    MergeCounts counts;                // once every file was read; all 0 when one failed
+    QString title;                     // the query's name, " +N" when N more files were merged
+    std::optional<QueryDate> date;     // the newest of the files' dates; none: the image takes today's
+    QString failedFile;                // the path whose import failed
+    QByteArray image;                  // the cache database image; empty unless outcome is Ready
 
+    // More caches than the limit: the warning comes before programming.
+    bool overLimit() const { return counts.droppedByLimit() > 0; }
     bool imageBuilt() const { return outcome.status == ImportStatus::Ready && !image.isEmpty(); }
 };
 Q_DECLARE_METATYPE(DownloadImport)
 
 // Download's import and image build: the same checks and the same texts for the window and the
-// command line. Touches no receiver, so it may run beside a probe.
-DownloadImport importForDownload(const QString &path, bool fifoOrder);
+// command line. The files are merged in the order given (see QueryMerge); one file loads as it
+// always has, duplicates and all. The first file that fails stops the import. Touches no
+// receiver, so it may run beside a probe.
+DownloadImport importForDownload(const QStringList &paths, bool fifoOrder);

@@ -96,8 +96,8 @@ bool isPlainName(const XML_Char *name)
 class ExpatCapture
 {
 public:
-    explicit ExpatCapture(int maxKeptCaches)
-        : parser(XML_ParserCreateNS(nullptr, kNamespaceSeparator)), capture(maxKeptCaches)
+    explicit ExpatCapture(const CacheSelection &selection)
+        : parser(XML_ParserCreateNS(nullptr, kNamespaceSeparator)), capture(selection)
     {
         XML_SetUserData(parser, this);
         XML_SetReturnNSTriplet(parser, XML_TRUE);
@@ -341,9 +341,9 @@ ExpatReading ExpatCapture::read(QIODevice *device)
 
 } // namespace
 
-ExpatReading readWithExpat(QIODevice *device, int maxKeptCaches, CapturedQuery *query)
+ExpatReading readWithExpat(QIODevice *device, const CacheSelection &selection, CapturedQuery *query)
 {
-    ExpatCapture reading(maxKeptCaches);
+    ExpatCapture reading(selection);
     if (reading.read(device) != ExpatReading::Accepted)
         return ExpatReading::Declined;
     *query = reading.takeQuery();

@@ -14,4 +14,4 @@ enum class ExpatReading {
 // with a byte order mark, without a DOCTYPE, with ASCII names, nowhere near a read bound.
 // Declines on any other document and on any expat error, leaving query alone; Qt's reader
 // then reads it and words the error as the user has always seen it.
-ExpatReading readWithExpat(QIODevice *device, int maxKeptCaches, CapturedQuery *query);
+ExpatReading readWithExpat(QIODevice *device, const CacheSelection &selection, CapturedQuery *query);

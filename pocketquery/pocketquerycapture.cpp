@@ -10,8 +10,8 @@ constexpr int kCacheDetailDepth = 4;
 
 // How much of each text the image can use.
 constexpr qsizetype kQueryNameLength = 32;
-// "GC" and five code characters; a character beyond 16 bits takes two units.
-constexpr qsizetype kCodeLength = 16;
+// Names are compared whole to find duplicates; cache codes are far shorter than this.
+constexpr qsizetype kCacheNameLength = 64;
 // Longer than any container size, even once in lower case.
 constexpr qsizetype kContainerLength = 16;
 // Numbers and dates with room for blanks around them.
@@ -19,8 +19,8 @@ constexpr qsizetype kNumberLength = 256;
 
 } // namespace
 
-QueryCapture::QueryCapture(int maxKeptCaches)
-    : maxKeptCaches(maxKeptCaches)
+QueryCapture::QueryCapture(const CacheSelection &selection)
+    : selection(selection)
 {
 }
 
@@ -36,7 +36,8 @@ bool QueryCapture::startElement(Element element)
     } else if (level == kWptDepth) {
         if (element == Element::Wpt) {
             ++result.wptCount;
-            if (result.wptCount <= maxKeptCaches) {
+            // Whether a duplicate takes room is only known from its name, at its end.
+            if (selection.skipsDuplicates() || result.records.size() < selection.maxKept) {
                 wpt = Waypoint();
                 wpt.kept = true;
                 attributesOf = Attributes::Wpt;
@@ -48,7 +49,7 @@ bool QueryCapture::startElement(Element element)
         }
     } else if (level == kCacheDepth && wpt.kept) {
         if (element == Element::Name && !wpt.nameSeen) {
-            startCapture(&wpt.texts.name, kCodeLength, false, false, &wpt.nameSeen);
+            startCapture(&wpt.texts.name, kCacheNameLength, false, false, &wpt.nameSeen);
         } else if (element == Element::Cache && !wpt.cacheSeen) {
             wpt.cacheSeen = true;
             wpt.inFirstCache = true;
@@ -85,15 +86,36 @@ void QueryCapture::endElement()
         captureLevel = 0;
     } else if (captureLevel == 0) {
         if (level == kWptDepth && wpt.kept) {
-            CacheRecord record;
-            readCache(wpt.texts, record);
-            result.records.append(record);
+            keepWaypoint();
             wpt = Waypoint();
         } else if (level == kCacheDepth) {
             wpt.inFirstCache = false;
         }
     }
     --level;
+}
+
+void QueryCapture::keepWaypoint()
+{
+    const QString &name = wpt.texts.name;
+    if (selection.skipsDuplicates()) {
+        if (isDuplicate(name)) {
+            ++result.duplicateCount;
+            return;
+        }
+        if (result.records.size() >= selection.maxKept)
+            return;
+        if (!name.isEmpty())
+            result.keptNames.insert(name);
+    }
+    CacheRecord record;
+    readCache(wpt.texts, record);
+    result.records.append(record);
+}
+
+bool QueryCapture::isDuplicate(const QString &name) const
+{
+    return !name.isEmpty() && (selection.earlierNames->contains(name) || result.keptNames.contains(name));
 }
 
 void QueryCapture::text(QStringView piece)

@@ -3,6 +3,7 @@
 #include "pocketquery/cacherecord.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 // What the import takes from a Pocket Query file, with the rules of a DOM parse with namespace
@@ -18,13 +19,34 @@ struct CapturedQuery
     QString date;              // text of the root's first "time" child before its first "T"
     qint64 wptCount = 0;       // "wpt" children of the root, kept or not
     QList<CacheRecord> records;   // from the first "wpt" children of the root, in file order
+    // Only when duplicates are skipped: the names of the kept caches, and the caches left out
+    // because their name was kept before.
+    QSet<QString> keptNames;
+    qint64 duplicateCount = 0;
+};
+
+// Which caches a read keeps. A plain limit keeps the first maxKept, as a single Pocket Query
+// is read. With earlierNames, a cache whose name was kept before (in an earlier file or
+// earlier in this one) is a duplicate and left out, and the limit counts the others. A cache
+// without a name is never a duplicate.
+struct CacheSelection
+{
+    // Not explicit: every reader that takes a plain limit takes it as a selection.
+    CacheSelection(int maxKept, const QSet<QString> *earlierNames = nullptr)
+        : maxKept(maxKept), earlierNames(earlierNames)
+    {
+    }
+    bool skipsDuplicates() const { return earlierNames != nullptr; }
+
+    int maxKept;
+    const QSet<QString> *earlierNames;   // read only: a declined first pass must leave it alone
 };
 
 // Builds a CapturedQuery from the events of an XML reader, keeping nothing else of the file.
 class QueryCapture
 {
 public:
-    explicit QueryCapture(int maxKeptCaches);
+    explicit QueryCapture(const CacheSelection &selection);
 
     // Returns true when the element's attributes are wanted: then attribute() follows for each
     // of them, in document order.
@@ -60,8 +82,10 @@ private:
     static Element classify(Name localName);
     bool startElement(Element element);
     void startCapture(QString *text, qsizetype limit, bool emptyWhenLonger, bool stopAtT, bool *seen);
+    void keepWaypoint();
+    bool isDuplicate(const QString &name) const;
 
-    // The "wpt" being kept, and which of its parts were met.
+    // The "wpt" being read (kept: it may still be loaded), and which of its parts were met.
     struct Waypoint
     {
         bool kept = false;
@@ -75,7 +99,7 @@ private:
     };
     enum class Attributes { None, Root, Wpt };
 
-    const int maxKeptCaches;
+    const CacheSelection selection;
     CapturedQuery result;
     int level = 0;
     Attributes attributesOf = Attributes::None;

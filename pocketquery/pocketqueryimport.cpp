@@ -3,12 +3,14 @@
 #include "pocketquery/latin1.h"
 #include "pocketquery/pocketqueryreader.h"
 #include "pocketquery/querydate.h"
+#include "pocketquery/querymerge.h"
 #include "pocketquery/zippedquery.h"
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -104,19 +106,40 @@ ImportOutcome PocketQueryImport::open(const QString &selectedFile)
 
 ImportOutcome PocketQueryImport::read(PocketQuery &query, CacheDatabase &database, bool fifoOrder)
 {
+    QueryMerge merge(cacheLimit(fifoOrder), false);
+    ImportOutcome outcome = read(merge);
+    if (outcome.status != ImportStatus::Ready)
+        return outcome;
+    // Without a date in the file the date members keep what they held.
+    const PocketQuery merged = merge.query();
+    query.pqName = merged.pqName;
+    query.pqDateMissing = merged.pqDateMissing;
+    if (!merged.pqDateMissing) {
+        query.pqYear = merged.pqYear;
+        query.pqMonth = merged.pqMonth;
+        query.pqDay = merged.pqDay;
+    }
+    query.cacheCount = merged.cacheCount;
+    merge.fillRecords(database);
+    outcome.cachesInFile = saturated(merge.counts().cachesRead);
+    outcome.overLimit = merge.counts().droppedByLimit() > 0;
+    return outcome;
+}
+
+ImportOutcome PocketQueryImport::read(QueryMerge &merge)
+{
     if (!file.isOpen() && !zipped)
         return failure(ImportStatus::CannotRead, cannotReadText(file.fileName(), file.errorString()));
-    const int limit = cacheLimit(fifoOrder);
     CapturedQuery captured;
     XmlParseError error;
     bool wellFormed = false;
     if (zipped) {
-        const ZipProblem problem = zipped->read(limit, &captured, &error, &wellFormed);
+        const ZipProblem problem = zipped->read(merge.nextSelection(), &captured, &error, &wellFormed);
         zipped.reset();
         if (problem != ZipProblem::None)
             return failure(ImportStatus::CannotRead, cannotReadText(file.fileName(), zipProblemText(problem, QString())));
     } else {
-        wellFormed = readPocketQuery(&file, limit, &captured, &error);
+        wellFormed = readPocketQuery(&file, merge.nextSelection(), &captured, &error);
         file.close();
     }
     if (!wellFormed) {
@@ -132,23 +155,12 @@ ImportOutcome PocketQueryImport::read(PocketQuery &query, CacheDatabase &databas
     if (captured.hasVersion && captured.version != QLatin1String("1.0"))
         return failure(ImportStatus::NotGpx10, guiText("The file is not an GPX version 1.0 file."));
 
-    query.pqName = queryName(captured);
-    QueryDate date{query.pqYear, query.pqMonth, query.pqDay};
+    QueryDate date;
     const bool hasDate = parseQueryDate(captured.date, &date);
-    query.pqYear = date.year;
-    query.pqMonth = date.month;
-    query.pqDay = date.day;
-    query.pqDateMissing = hasDate ? 0 : 1;
-
-    // The records rely on starting from cleared slots.
-    std::fill(database.records, database.records + limit, CacheRecord());
-    std::copy(captured.records.cbegin(), captured.records.cend(), database.records);
-
+    const QString name = queryName(captured);
+    merge.add(std::move(captured), name, hasDate ? std::optional<QueryDate>(date) : std::nullopt);
     ImportOutcome outcome;
-    outcome.cachesInFile = saturated(captured.wptCount);
-    outcome.overLimit = captured.wptCount > limit;
     outcome.note = note;
-    query.cacheCount = static_cast<qint32>(captured.records.size());
     return outcome;
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QueryMerge;
 class ZippedQuery;
 
 // What the import learns of a Pocket Query file.
@@ -55,6 +56,9 @@ public:
     // is closed afterwards. query's members change only once the file parsed; its name and
     // date only once the checks have passed.
     ImportOutcome read(PocketQuery &query, CacheDatabase &database, bool fifoOrder);
+    // The same read and checks, adding the file's caches to merge once they have passed
+    // (merge is left alone on failure); merge counts what the file held.
+    ImportOutcome read(QueryMerge &merge);
 
 private:
     QFile file;

@@ -20,8 +20,8 @@ QString domParserText(const char *text)
 class QtReaderCapture
 {
 public:
-    QtReaderCapture(QIODevice *device, int maxKeptCaches)
-        : bounded(device), reader(&bounded), capture(maxKeptCaches)
+    QtReaderCapture(QIODevice *device, const CacheSelection &selection)
+        : bounded(device), reader(&bounded), capture(selection)
     {
         reader.setNamespaceProcessing(true);
     }
@@ -144,9 +144,10 @@ private:
 
 } // namespace
 
-bool readWithQtReader(QIODevice *device, int maxKeptCaches, CapturedQuery *query, XmlParseError *error)
+bool readWithQtReader(QIODevice *device, const CacheSelection &selection, CapturedQuery *query,
+                      XmlParseError *error)
 {
-    QtReaderCapture reading(device, maxKeptCaches);
+    QtReaderCapture reading(device, selection);
     if (!reading.parse()) {
         *error = reading.parseError();
         return false;

@@ -12,3 +12,9 @@ bool parseQueryDate(const QString &timeStamp, QueryDate *date)
     date->day = parts[2].toInt();
     return true;
 }
+
+QString queryDateText(const QueryDate &date)
+{
+    const QChar zero(QLatin1Char('0'));
+    return QStringLiteral("%1-%2-%3").arg(date.year, 4, 10, zero).arg(date.month, 2, 10, zero).arg(date.day, 2, 10, zero);
+}

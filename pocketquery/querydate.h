@@ -13,3 +13,6 @@ struct QueryDate
 // split at "-" must give exactly three parts; a part that is not a number reads as 0.
 // Returns false (and leaves date alone) when there are not three parts.
 bool parseQueryDate(const QString &timeStamp, QueryDate *date);
+
+// The date as the user reads it: 2011-03-15.
+QString queryDateText(const QueryDate &date);

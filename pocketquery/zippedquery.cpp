@@ -2,7 +2,9 @@
 
 #include "pocketquery/pocketqueryreader.h"
 
+#include <QFile>
 #include <QIODevice>
+#include <QtEndian>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -23,12 +25,30 @@ bool isEncrypted(const QuaZipFileInfo64 &info)
     return (info.flags & 0x1) != 0;
 }
 
+// The end record of the central directory, without its comment.
+constexpr qint64 kEndRecordBytes = 22;
+
+// An archive without entries is only its end record (and its comment). QuaZip cannot open one,
+// yet it is whole: it merely holds no Pocket Query.
+bool isEmptyArchive(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray record = file.read(kEndRecordBytes);
+    if (record.size() != kEndRecordBytes || !record.startsWith(QByteArrayLiteral("PK\x05\x06")))
+        return false;
+    const auto field = [&record](int offset) { return qFromLittleEndian<quint16>(record.constData() + offset); };
+    const quint16 entries = field(10);
+    const quint16 commentBytes = field(20);
+    return entries == 0 && file.size() == kEndRecordBytes + commentBytes;
+}
+
 } // namespace
 
 bool startsLikeZip(QIODevice *device)
 {
-    // A local file header, or the end record of an empty archive (which QuaZip cannot open:
-    // it is then reported as damaged rather than as a parse error).
+    // A local file header, or the end record of an empty archive.
     const QByteArray head = device->peek(4);
     return head == QByteArrayLiteral("PK\x03\x04") || head == QByteArrayLiteral("PK\x05\x06");
 }
@@ -43,7 +63,7 @@ ZippedQuery::~ZippedQuery() = default;
 ZipProblem ZippedQuery::choose()
 {
     if (!archive->open(QuaZip::mdUnzip))
-        return ZipProblem::Damaged;
+        return isEmptyArchive(archive->getZipName()) ? ZipProblem::NoPocketQuery : ZipProblem::Damaged;
     const QList<QuaZipFileInfo64> infos = archive->getFileInfoList64();
     if (archive->getZipError() != UNZ_OK)
         return ZipProblem::Damaged;
@@ -79,14 +99,15 @@ bool ZippedQuery::openEntry()
     return archive->setCurrentFile(chosenName, QuaZip::csSensitive) && entry->open(QIODevice::ReadOnly);
 }
 
-ZipProblem ZippedQuery::read(int maxKeptCaches, CapturedQuery *query, XmlParseError *error, bool *wellFormed)
+ZipProblem ZippedQuery::read(const CacheSelection &selection, CapturedQuery *query, XmlParseError *error,
+                             bool *wellFormed)
 {
     if (!openEntry())
         return ZipProblem::Damaged;
     // An entry cannot seek, but expat's second look only needs it opened again. The unzip
     // layer never hands on more than the entry declares, so the size checked in choose()
     // bounds what is read.
-    *wellFormed = readPocketQuery(entry.get(), [this] { return openEntry(); }, maxKeptCaches, query, error);
+    *wellFormed = readPocketQuery(entry.get(), [this] { return openEntry(); }, selection, query, error);
     // A failed read is only known before closing, which checks the data against its CRC once
     // it was read to its declared end.
     const bool readCleanly = entry->getZipError() == UNZ_OK;

@@ -19,7 +19,7 @@ constexpr qint64 kMaxZippedQueryBytes = 256 * 1024 * 1024;
 enum class ZipProblem {
     None,
     Damaged,         // the archive or the entry's data cannot be read back whole
-    NoPocketQuery,   // no .gpx entry but waypoint files ("-wpts.gpx")
+    NoPocketQuery,   // no .gpx entry but waypoint files ("-wpts.gpx"), or no entry at all
     Encrypted,
     TooLarge,        // declares more than kMaxZippedQueryBytes
 };
@@ -43,7 +43,7 @@ public:
 
     // Reads the chosen entry as readPocketQuery does. Damaged wins over what the reader said,
     // since a cut or corrupted stream also makes the document look cut.
-    ZipProblem read(int maxKeptCaches, CapturedQuery *query, XmlParseError *error, bool *wellFormed);
+    ZipProblem read(const CacheSelection &selection, CapturedQuery *query, XmlParseError *error, bool *wellFormed);
 
 private:
     bool openEntry();

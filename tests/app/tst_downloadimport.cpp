@@ -113,7 +113,7 @@ void TestDownloadImport::checkOutcome(const Expectation &expected)
     QCOMPARE(subject->probe.state(), expected.programming ? MainWindow::State::Programming : MainWindow::State::Idle);
     if (expected.programming) {
         QCOMPARE(subject->probe.ui().label_HandyInfoText->text(), kUpgrading);
-        QCOMPARE(imported->last().first().value<DownloadImport>().cachesLoaded, expected.cacheCount);
+        QCOMPARE(imported->last().first().value<DownloadImport>().counts.loaded, qint64(expected.cacheCount));
     } else {
         QVERIFY(subject->probe.ui().label_HandyInfoText->text() != kUpgrading);
     }

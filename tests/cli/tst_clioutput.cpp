@@ -6,6 +6,7 @@
 #include "cli/chunkprogress.h"
 #include "cli/fileidentity.h"
 #include "cli/imagesummary.h"
+#include "pocketquery/querymerge.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,6 +29,8 @@ private slots:
     void progressEndsItsLine();
     void imageSummary_data();
     void imageSummary();
+    void mergeSummary_data();
+    void mergeSummary();
     void fileIdentity_data();
     void fileIdentity();
 
@@ -106,6 +109,40 @@ void TestCliOutput::imageSummary()
     QFETCH(qint64, imageBytes);
     QFETCH(QString, text);
     QCOMPARE(imageSummaryText(cachesLoaded, cachesInFile, limit, imageBytes), text);
+}
+
+void TestCliOutput::mergeSummary_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<qint64>("cachesRead");
+    QTest::addColumn<qint64>("duplicates");
+    QTest::addColumn<qint64>("loaded");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("under the limit") << 3 << qint64(75) << qint64(10) << qint64(65) << qint64(5001)
+                                     << "3 files: 75 caches read, 10 duplicates dropped, 65 caches loaded, "
+                                        "0 dropped by the limit of 5001";
+    // What is neither loaded nor a duplicate was dropped by the limit.
+    QTest::newRow("file order") << 2 << qint64(45) << qint64(15) << qint64(20) << qint64(20)
+                                << "2 files: 45 caches read, 15 duplicates dropped, 20 caches loaded, "
+                                   "10 dropped by the limit of 20";
+}
+
+void TestCliOutput::mergeSummary()
+{
+    QFETCH(int, files);
+    QFETCH(qint64, cachesRead);
+    QFETCH(qint64, duplicates);
+    QFETCH(qint64, loaded);
+    QFETCH(qint64, limit);
+    QFETCH(QString, text);
+    MergeCounts counts;
+    counts.files = files;
+    counts.cachesRead = cachesRead;
+    counts.duplicates = duplicates;
+    counts.loaded = loaded;
+    QCOMPARE(mergeSummaryText(counts, limit), text);
 }
 
 void TestCliOutput::fileIdentity_data()

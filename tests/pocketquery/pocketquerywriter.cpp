@@ -114,7 +114,7 @@ bool writePocketQuery(const QString &path, const PocketQueryOptions &options)
           "  <keywords>cache, geocache, groundspeak</keywords>\n"
           "  <bounds minlat=\"-89.5\" minlon=\"-179.5\" maxlat=\"89.5\" maxlon=\"179.5\" />\n";
     for (int i = 0; i < options.caches; ++i) {
-        appendCache(out, i, options);
+        appendCache(out, options.firstCache + i, options);
         if (out.size() > kFlushSize) {
             if (file.write(out) != out.size())
                 return false;

@@ -17,6 +17,7 @@ struct GeneratedCache
 struct PocketQueryOptions
 {
     int caches = 1;
+    int firstCache = 0;          // index of the first cache: files of other ranges share no cache
     QString name = QStringLiteral("Generated query");
     QString time = QStringLiteral("2011-03-15T10:05:22Z");
     QString version = QStringLiteral("1.0");

@@ -36,6 +36,8 @@ private slots:
     void missingDateGivesToday();
     void refusesItsOwnInput_data();
     void refusesItsOwnInput();
+    void mergesSeveralQueries();
+    void refusesAnyOfItsInputs();
     void unwritableOutput_data();
     void unwritableOutput();
     void usage_data();
@@ -284,6 +286,46 @@ void CliImageTest::refusesItsOwnInput()
     QCOMPARE(readAll(input), before);
 }
 
+// Generated queries share their first caches: the second file adds only the ones after them.
+void CliImageTest::mergesSeveralQueries()
+{
+    PocketQueryOptions three;
+    three.caches = 3;
+    const QString first = scratch.filePath(QStringLiteral("three.gpx"));
+    QVERIFY(writePocketQuery(first, three));
+    PocketQueryOptions five;
+    five.caches = 5;
+    five.name = QStringLiteral("Five");
+    const QString second = scratch.filePath(QStringLiteral("five.gpx"));
+    QVERIFY(writePocketQuery(second, five));
+
+    const QString output = scratch.filePath(QStringLiteral("merged.bin"));
+    const Run result = run({QStringLiteral("image"), first, second, QStringLiteral("-o"), output});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QStringLiteral("2 files: 8 caches read, 3 duplicates dropped, 5 caches loaded, "
+                                        "0 dropped by the limit of 5001, image 282 bytes\n"));
+    QCOMPARE(result.err, QString());
+    const QList<DecodedRecord> records = readImageRecords(readAll(output));
+    QCOMPARE(records.size(), 5);
+    // The merged image holds what the larger file alone holds, under the first file's name.
+    const QList<DecodedRecord> alone = readImageRecords(downloadImage(second, false));
+    for (qsizetype i = 0; i < records.size(); ++i)
+        QCOMPARE(records.at(i).code, alone.at(i).code);
+}
+
+void CliImageTest::refusesAnyOfItsInputs()
+{
+    const QString first = writeFile(QStringLiteral("first.gpx"), "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>");
+    const QString second = writeFile(QStringLiteral("second.gpx"), "<gpx version=\"1.0\"><wpt lat=\"3\" lon=\"4\"/></gpx>");
+    const QByteArray before = readAll(second);
+    const Run result = run({QStringLiteral("image"), first, second, QStringLiteral("-o"), second});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.err, QStringLiteral("trekora-cli: the image file %1 is the Pocket Query %1 itself; "
+                                        "give -o another file\n")
+                             .arg(second));
+    QCOMPARE(readAll(second), before);
+}
+
 void CliImageTest::unwritableOutput_data()
 {
     QTest::addColumn<QString>("output");
@@ -372,19 +414,21 @@ void CliImageTest::usage_data()
     QTest::newRow("--help") << QStringList{"--help"} << 0 << "  image    build the receiver's cache database image" << QString();
     QTest::newRow("help") << QStringList{"help"} << 0 << "  image    build the receiver's cache database image" << QString();
     QTest::newRow("help image") << QStringList{"help", "image"} << 0
-                                << "Usage: trekora-cli image IN.gpx|IN.zip -o OUT.bin [--fifo]" << QString();
+                                << "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]" << QString();
     QTest::newRow("image -h") << QStringList{"image", "-h"} << 0
-                              << "Usage: trekora-cli image IN.gpx|IN.zip -o OUT.bin [--fifo]" << QString();
+                              << "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]" << QString();
     QTest::newRow("image --help") << QStringList{"image", "--help"} << 0
-                                  << "Usage: trekora-cli image IN.gpx|IN.zip -o OUT.bin [--fifo]" << QString();
+                                  << "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]" << QString();
     QTest::newRow("no command") << QStringList{} << 2 << QString() << "Usage: trekora-cli COMMAND";
     QTest::newRow("unknown command") << QStringList{"burn"} << 2 << QString() << "unknown command 'burn'";
     QTest::newRow("image without -o") << QStringList{"image", "in.gpx"} << 2 << QString()
-                                      << "Usage: trekora-cli image IN.gpx|IN.zip -o OUT.bin [--fifo]";
+                                      << "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]";
     QTest::newRow("image without input") << QStringList{"image", "-o", "out.bin"} << 2 << QString()
                                          << "Usage: trekora-cli image";
-    QTest::newRow("image with two inputs") << QStringList{"image", "a.gpx", "b.gpx", "-o", "out.bin"} << 2 << QString()
-                                           << "Usage: trekora-cli image";
+    QTest::newRow("image with an empty input") << QStringList{"image", "a.gpx", "", "-o", "out.bin"} << 2
+                                               << QString() << "Usage: trekora-cli image";
+    QTest::newRow("image with two missing inputs") << QStringList{"image", "a.gpx", "b.gpx", "-o", "out.bin"} << 2
+                                                   << QString() << "trekora-cli: file 1 of 2, a.gpx, cannot be loaded:";
     QTest::newRow("image with unknown option") << QStringList{"image", "a.gpx", "-o", "out.bin", "--zip"} << 2
                                                << QString() << "Usage: trekora-cli image";
 }

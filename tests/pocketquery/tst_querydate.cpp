@@ -9,6 +9,8 @@ class QueryDateTest : public QObject
 private slots:
     void parsesDates_data();
     void parsesDates();
+    void showsDates_data();
+    void showsDates();
 };
 
 void QueryDateTest::parsesDates_data()
@@ -46,6 +48,28 @@ void QueryDateTest::parsesDates()
     QCOMPARE(date.year, expected.year);
     QCOMPARE(date.month, expected.month);
     QCOMPARE(date.day, expected.day);
+}
+
+void QueryDateTest::showsDates_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a date") << 2011 << 3 << 15 << "2011-03-15";
+    // A part that was no number reads as 0, and shows so.
+    QTest::newRow("no month") << 2011 << 0 << 15 << "2011-00-15";
+    QTest::newRow("two-digit year as written") << 11 << 12 << 31 << "0011-12-31";
+}
+
+void QueryDateTest::showsDates()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, day);
+    QFETCH(QString, text);
+    QCOMPARE(queryDateText(QueryDate{year, month, day}), text);
 }
 
 QTEST_GUILESS_MAIN(QueryDateTest)

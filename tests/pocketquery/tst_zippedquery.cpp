@@ -67,6 +67,17 @@ QByteArray withDeclaredSize(QByteArray archive, quint32 size)
     return archive;
 }
 
+// Gives the archive a comment, which follows its end record.
+QByteArray withComment(QByteArray archive, const QByteArray &comment)
+{
+    const qsizetype end = archive.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
+    if (end < 0)
+        qFatal("no end record");
+    archive[end + 20] = char(comment.size() & 0xFF);
+    archive[end + 21] = char(comment.size() >> 8);
+    return archive + comment;
+}
+
 // Flips bytes in the middle of the first entry's compressed data.
 QByteArray withCorruptData(QByteArray archive)
 {
@@ -220,9 +231,15 @@ void ZippedQueryTest::refusesArchive_data()
     const QByteArray encrypted = readAll(sample);
     makeZip(sample, {{QStringLiteral("1234567-wpts.gpx"), wpts(2, "WP")}, {QStringLiteral("notes.txt"), "x"}});
     const QByteArray waypointsOnly = readAll(sample);
+    makeZip(sample, {});
+    const QByteArray empty = readAll(sample);
 
     const QString damaged = guiText("The archive is damaged");
-    QTest::newRow("waypoints only") << waypointsOnly << guiText("The archive holds no Pocket Query *.gpx file");
+    const QString noPocketQuery = guiText("The archive holds no Pocket Query *.gpx file");
+    QTest::newRow("waypoints only") << waypointsOnly << noPocketQuery;
+    QTest::newRow("no entries") << empty << noPocketQuery;
+    QTest::newRow("no entries, with a comment") << withComment(empty, "Pocket Query") << noPocketQuery;
+    QTest::newRow("end record cut short") << empty.left(empty.size() - 4) << damaged;
     QTest::newRow("encrypted") << encrypted << guiText("The Pocket Query 1234567.gpx in the archive is encrypted");
     QTest::newRow("cut short") << whole.left(whole.size() / 2) << damaged;
     QTest::newRow("corrupt data") << withCorruptData(whole) << damaged;
