@@ -11,6 +11,6 @@ CliContext systemCliContext()
     context.makeWorker = [] { return std::make_unique<ReceiverWorker>(); };
     context.wait = sleepMilliseconds;
     context.ports = presentSerialPorts;
-    context.bridgeUnclaimed = [](const QList<SerialPortDescription> &ports) { return bridgeHasNoSerialPort(ports); };
+    context.bridgeUnclaimed = systemUnclaimedBridgeCheck();
     return context;
 }

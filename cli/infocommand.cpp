@@ -23,6 +23,8 @@ const char kInfoUsage[] =
     "  --json   print one JSON object instead, for scripts: status, firmware, database,\n"
     "           versionsKnown, portFound and outcome (\"versions-read\" or \"versions-unknown\")\n"
     "TREKORA_PORT names the receiver's port (a name or a device path) and skips the search.\n"
+    "The error stream says when TREKORA_PORT is not a serial port, or another program holds\n"
+    "the port.\n"
     "Exit status: 0 the versions were read, 1 they were not, 2 bad arguments.\n";
 } // namespace
 
@@ -40,6 +42,7 @@ int runInfoCommand(const QStringList &arguments, const CliContext &context)
 
     const std::unique_ptr<ReceiverWorker> worker = context.makeWorker();
     const ReceiverReport report = probeReceiver(*worker);
+    printPortNote(context.err, report);
     if (!report.portFound)
         noteUnclaimedBridge(context);
     if (parser.isSet(json)) {

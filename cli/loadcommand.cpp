@@ -6,6 +6,7 @@
 #include "cli/clicontext.h"
 #include "cli/clioutput.h"
 #include "cli/commandarguments.h"
+#include "cli/imagesummary.h"
 #include "cli/interruptwatch.h"
 #include "cli/unclaimedbridgenote.h"
 #include "cli/workerreplies.h"
@@ -27,20 +28,26 @@ constexpr int kExitBadInput = 2;
 constexpr int kExitInterrupted = 130;
 
 const char kLoadUsage[] =
-    "Usage: trekora-cli load IN.gpx|IN.zip [--fifo] [--json]\n"
+    "Usage: trekora-cli load IN.gpx|IN.zip... [--fifo] [--json]\n"
     "Loads the caches of a Pocket Query into the receiver, as Download does in the window:\n"
     "reads the file and builds the cache database image, finds the receiver and writes the\n"
     "image into the receiver's flash. A file that cannot be loaded is reported before the\n"
     "receiver is touched, and when no receiver is found nothing is written.\n"
+    "Several Pocket Queries are merged in the order given, as the image command merges them,\n"
+    "and a line says how many caches were read, dropped as duplicates, loaded and dropped by\n"
+    "the limit.\n"
     "After a successful load it waits 4 seconds, as the window does, for the receiver to\n"
     "restart into its firmware, then reads and prints its status and versions once more.\n"
     "  --fifo   keep the caches in file order (at most 20), as \"Display by order in file\"\n"
     "  --json   print one JSON object instead of the lines on the output, for scripts: outcome\n"
     "           (\"loaded\", \"bad-input\", \"no-receiver\", \"failed\" or \"interrupted\"), message,\n"
-    "           cachesInFile, cachesLoaded, overLimit, imageSize, receiver (status, firmware,\n"
-    "           database, versionsKnown, portFound), result and afterLoad (the receiver again);\n"
-    "           what was not reached is null\n"
-    "Ctrl-C or SIGTERM while the receiver is programmed ends the run before the next chunk,\n"
+    "           files, failedFile, cachesInFile (of all the files), duplicates, cachesLoaded,\n"
+    "           droppedByLimit, overLimit, imageSize, receiver (status, firmware,\n"
+    "           database, versionsKnown, portFound), result, afterLoad (the receiver again) and\n"
+    "           retries (exchanges sent again after line errors); what was not reached is null\n"
+    "After the run the error stream says how many exchanges were sent again after line errors,\n"
+    "and whether another program held the port or the receiver was disconnected.\n"
+    "Ctrl-C or SIGTERM while the receiver is programmed ends the run at its next exchange,\n"
     "as a failed run ends: the receiver is restarted into its firmware and the port released.\n"
     "Its database is then incomplete: load again. A second Ctrl-C or SIGTERM exits at once\n"
     "and leaves the receiver as it is.\n"
@@ -52,26 +59,17 @@ QString interruptedText()
     return QStringLiteral("Interrupted: the receiver's database is incomplete; load again.");
 }
 
-struct ProgrammingRun
-{
-    LoadResult result;
-    QString text;
-};
-
 // Programs the image with the worker, the progress on the error stream. Ctrl-C and SIGTERM
 // cancel the run while it lasts.
-ProgrammingRun programImage(ReceiverWorker &worker, const QByteArray &image, const CliContext &context)
+LoadResult programImage(ReceiverWorker &worker, const QByteArray &image, const CliContext &context)
 {
     ChunkProgress progress(chunkCountFor(static_cast<qint32>(image.size())), context.err,
                            ChunkProgress::styleFor(context.err));
-    ProgrammingRun run;
+    LoadResult ended;
     const QMetaObject::Connection progressed =
         QObject::connect(&worker, &ReceiverWorker::progress, [&progress](int done, int) { progress.update(done); });
     const QMetaObject::Connection programmed = QObject::connect(
-        &worker, &ReceiverWorker::programmed, [&run](const LoadResult &result, const QString &text) {
-            run.result = result;
-            run.text = text;
-        });
+        &worker, &ReceiverWorker::programmed, [&ended](const LoadResult &result) { ended = result; });
     {
         const InterruptWatch watch([&worker] { worker.cancel(); },
                                    [&progress, &context] {
@@ -83,9 +81,9 @@ ProgrammingRun programImage(ReceiverWorker &worker, const QByteArray &image, con
     }
     QObject::disconnect(progressed);
     QObject::disconnect(programmed);
-    if (!run.result.ok())
+    if (!ended.ok())
         progress.abandon();
-    return run;
+    return ended;
 }
 
 // One load: the lines on the output as it goes, or the JSON object at its end.
@@ -95,41 +93,58 @@ public:
     LoadCommand(const CliContext &context, bool json)
         : context(context), json(json)
     {
-        for (const char *key : {"message", "cachesInFile", "cachesLoaded", "overLimit", "imageSize", "receiver",
-                                "result", "afterLoad"})
+        for (const char *key : {"message", "failedFile", "cachesInFile", "duplicates", "cachesLoaded",
+                                "droppedByLimit", "overLimit", "imageSize", "receiver", "result", "afterLoad"})
             summary.insert(QLatin1String(key), QJsonValue::Null);
     }
 
-    int run(const QString &path, bool fifoOrder)
+    int run(const QStringList &paths, bool fifoOrder)
     {
-        const DownloadImport imported = importForDownload(path, fifoOrder);
-        printImportMessages(context.err, imported);
+        summary.insert(QStringLiteral("files"), paths.size());
+        const DownloadImport imported = importForDownload(paths, fifoOrder);
+        printImportMessages(context.err, imported, paths);
         if (imported.outcome.status != ImportStatus::Ready)
             summary.insert(QStringLiteral("message"), imported.outcome.message);
+        if (!imported.failedFile.isEmpty())
+            summary.insert(QStringLiteral("failedFile"), imported.failedFile);
         if (!imported.imageBuilt())
             return end("bad-input", kExitBadInput);
-        summary.insert(QStringLiteral("cachesInFile"), imported.cachesInFile);
-        summary.insert(QStringLiteral("cachesLoaded"), imported.cachesLoaded);
-        summary.insert(QStringLiteral("overLimit"), imported.overLimit);
+        const MergeCounts &counts = imported.counts;
+        summary.insert(QStringLiteral("cachesInFile"), counts.cachesRead);
+        summary.insert(QStringLiteral("duplicates"), counts.duplicates);
+        summary.insert(QStringLiteral("cachesLoaded"), counts.loaded);
+        summary.insert(QStringLiteral("droppedByLimit"), counts.droppedByLimit());
+        summary.insert(QStringLiteral("overLimit"), imported.overLimit());
         summary.insert(QStringLiteral("imageSize"), imported.image.size());
+        if (paths.size() > 1)
+            printLine(mergeSummaryText(counts, cacheLimit(fifoOrder)));
 
         const std::unique_ptr<ReceiverWorker> worker = context.makeWorker();
         const ReceiverReport found = probeReceiver(*worker);
         summary.insert(QStringLiteral("receiver"), receiverReportJson(found));
         printLine(found.status);
+        printPortNote(context.err, found);
         if (!found.portFound) {
             noteUnclaimedBridge(context);
             return end("no-receiver", kExitFailed);
         }
 
-        const ProgrammingRun programmed = programImage(*worker, imported.image, context);
-        summary.insert(QStringLiteral("result"), programmed.text);
-        printLine(programmed.text);
-        if (programmed.result.error == LoadError::UserCancel) {
+        const LoadResult programmed = programImage(*worker, imported.image, context);
+        const QString resultText = loadResultText(programmed);
+        summary.insert(QStringLiteral("result"), resultText);
+        printLine(resultText);
+        // The probe has said already when another program holds the port.
+        const QString portNote = portTroubleNote(programmed, found.port);
+        if (!portNote.isEmpty() && portNote != found.portNote)
+            printTextLine(context.err, portNote);
+        retries = found.retries + programmed.retries;
+        if (!json)
+            printTextLine(context.err, QStringLiteral("Retries after line errors: %1").arg(retries));
+        if (programmed.error == LoadError::UserCancel) {
             printTextLine(context.err, interruptedText());
             return end("interrupted", kExitInterrupted);
         }
-        if (!programmed.result.ok())
+        if (!programmed.ok())
             return end("failed", kExitFailed);
 
         // As the window does: the receiver is given time to restart, then asked again.
@@ -152,6 +167,7 @@ private:
     int end(const char *outcome, int exitStatus)
     {
         summary.insert(QStringLiteral("outcome"), QLatin1String(outcome));
+        summary.insert(QStringLiteral("retries"), retries);
         if (json)
             printJsonObject(context.out, summary);
         return exitStatus;
@@ -160,6 +176,7 @@ private:
     const CliContext &context;
     const bool json;
     QJsonObject summary;
+    int retries = 0;   // exchanges sent again, in the probe and the run before the load's end
 };
 
 } // namespace
@@ -173,9 +190,9 @@ int runLoadCommand(const QStringList &arguments, const CliContext &context)
     if (const std::optional<int> ended = parseCommandArguments(parser, arguments, kLoadUsage, context))
         return *ended;
     const QStringList inputs = parser.positionalArguments();
-    if (inputs.size() != 1 || inputs.first().isEmpty()) {
+    if (inputs.isEmpty() || inputs.contains(QString())) {
         std::fputs(kLoadUsage, context.err);
         return kExitUsage;
     }
-    return LoadCommand(context, parser.isSet(json)).run(inputs.first(), parser.isSet(fifo));
+    return LoadCommand(context, parser.isSet(json)).run(inputs, parser.isSet(fifo));
 }

@@ -1,5 +1,7 @@
 #include "cli/workerreplies.h"
 
+#include "cli/clioutput.h"
+
 #include <QJsonObject>
 
 ReceiverReport probeReceiver(ReceiverWorker &worker)
@@ -21,4 +23,10 @@ QJsonObject receiverReportJson(const ReceiverReport &report)
         {QStringLiteral("versionsKnown"), report.versionsKnown},
         {QStringLiteral("portFound"), report.portFound},
     };
+}
+
+void printPortNote(FILE *stream, const ReceiverReport &report)
+{
+    if (!report.portNote.isEmpty())
+        printTextLine(stream, report.portNote);
 }

@@ -43,6 +43,11 @@ bool bridgeHasNoSerialPort(const QList<SerialPortDescription> &ports)
 #endif
 }
 
+UnclaimedBridgeCheck systemUnclaimedBridgeCheck()
+{
+    return [](const QList<SerialPortDescription> &ports) { return bridgeHasNoSerialPort(ports); };
+}
+
 QString unclaimedBridgeAdvice()
 {
     return QStringLiteral(

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // On some Linux systems the braille display daemon's udev rules claim every CP210x bridge,
 // the receiver's too, so the bridge is on the USB bus but no serial port ever appears for it.
 
@@ -14,3 +16,8 @@ bool bridgeHasNoSerialPort(const QList<SerialPortDescription> &ports);
 
 // What to tell the user then: what happened and how to mend it.
 QString unclaimedBridgeAdvice();
+
+// Tells, for the ports just listed, whether the bridge is on the bus without one of them.
+using UnclaimedBridgeCheck = std::function<bool(const QList<SerialPortDescription> &ports)>;
+// bridgeHasNoSerialPort on this system's USB bus.
+UnclaimedBridgeCheck systemUnclaimedBridgeCheck();

@@ -1,5 +1,7 @@
 #include "loader/loadresult.h"
 
+#include "device/seriallink.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -75,4 +77,28 @@ QString loadResultText(const LoadResult &result)
     default:
         return QLatin1String(kProgrammingFailed) + QLatin1String(failureDetail(result.error));
     }
+}
+
+QString loadOutcomeText(const LoadResult &result)
+{
+    const QString text = loadResultText(result);
+    return result.portTrouble == PortTrouble::Disconnected ? text + QLatin1Char(' ') + disconnectionNote() : text;
+}
+
+QString disconnectionNote()
+{
+    return QStringLiteral("(the receiver was disconnected)");
+}
+
+QString portTroubleNote(const LoadResult &result, const QString &portName)
+{
+    switch (result.portTrouble) {
+    case PortTrouble::None:
+        break;
+    case PortTrouble::InUse:
+        return portInUseText(portName);
+    case PortTrouble::Disconnected:
+        return disconnectionNote();
+    }
+    return QString();
 }

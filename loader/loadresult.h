@@ -30,10 +30,19 @@ enum class LoadError {
     DatabaseTooLarge,     // the image is larger than the receiver's flash: refused before erasing
 };
 
+// What the receiver's port did to a run, beside the run's result.
+enum class PortTrouble {
+    None,
+    InUse,          // another program holds the port
+    Disconnected,   // the port went away while the run used it
+};
+
 struct LoadResult
 {
     LoadError error = LoadError::None;
     LoadStep step = LoadStep::Prepare;
+    PortTrouble portTrouble = PortTrouble::None;
+    int retries = 0;   // flash engine exchanges sent again during the run
 
     bool ok() const { return error == LoadError::None; }
 };
@@ -43,3 +52,11 @@ Q_DECLARE_METATYPE(LoadResult)
 // "Flash programming failed." followed by the error's text, or the stage's legacy name followed
 // by " -> Unspecified error..." when there was no session.
 QString loadResultText(const LoadResult &result);
+// What the Handy Info panel shows at the end of a run: the result's text, followed by
+// " (the receiver was disconnected)" when the port went away during the run.
+QString loadOutcomeText(const LoadResult &result);
+// The note that follows the result's text when the port went away during the run.
+QString disconnectionNote();
+// What the command line adds on its error stream about the port of a run: that another program
+// holds portName, or the disconnection note; empty when the port gave no trouble.
+QString portTroubleNote(const LoadResult &result, const QString &portName);

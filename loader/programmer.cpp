@@ -8,6 +8,7 @@
 #include "loader/sessionstarterror.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 struct ImageKind
@@ -42,8 +43,8 @@ qint64 traceCode(const CommandResult &result)
 }
 } // namespace
 
-Programmer::Programmer(SerialLink &link, FlashEngine &engine)
-    : link(link), engine(engine)
+Programmer::Programmer(SerialLink &link, FlashEngine &engine, std::function<bool()> stopRequested)
+    : link(link), engine(engine), stopRequested(std::move(stopRequested))
 {
 }
 
@@ -57,6 +58,7 @@ Programmer::~Programmer()
 LoadResult Programmer::prepare(const QString &portName, bool runsFirmware, qint32 imageType, qint32 size)
 {
     port = portName;
+    engineReached = false;
     const ImageKind *kind = imageKindFor(imageType);
     if (!kind)
         return endRun({LoadError::InvalidFileType, LoadStep::Prepare});
@@ -71,6 +73,8 @@ LoadResult Programmer::prepare(const QString &portName, bool runsFirmware, qint3
         sendFlashUpdateCommand(link, port);
     else
         restartReceiverIntoBootLoader(link, port);
+    if (stopping())
+        return endRun({LoadError::UserCancel, LoadStep::Prepare});
 
     crc = kCrcInitialValue;
     imageSize = static_cast<quint32>(size);
@@ -83,11 +87,14 @@ LoadResult Programmer::prepare(const QString &portName, bool runsFirmware, qint3
 LoadError Programmer::startAndOpenArea(quint32 area)
 {
     qCDebug(lcLoader, "SiRFflashEngineEPStartSession");
+    engineReached = true;
     const EngineError started = engine.startSession(port, kFlashBaudRate);
     if (started != EngineError::None) {
         qCDebug(lcLoader, "Start Session Result = %d.", int(started));
         return loadErrorForSessionStart(started);
     }
+    if (stopping())
+        return LoadError::UserCancel;
 
     FlashAreaInfo info;
     const CommandResult opened = engine.openArea(area, 0, &info);
@@ -96,6 +103,8 @@ LoadError Programmer::startAndOpenArea(quint32 area)
         return LoadError::FlashOpenFail;
     }
     areaOpen = true;
+    if (stopping())
+        return LoadError::UserCancel;
 
     // An image that cannot fit would only be found out at the CRC, after the old database had
     // been erased: refuse it while that database is still whole.
@@ -119,6 +128,8 @@ LoadError Programmer::eraseSectorSets(quint32 flashLimit)
 {
     qCDebug(lcLoader, "Flash Erase Start...");
     for (quint32 index = 0;; ++index) {
+        if (stopping())
+            return LoadError::UserCancel;
         FlashRegion set;
         const CommandResult found = engine.sectorSetInfo(index, &set);
         if (!found.ok()) {
@@ -127,6 +138,8 @@ LoadError Programmer::eraseSectorSets(quint32 flashLimit)
         }
         if (set.start >= imageSize)
             break;
+        if (stopping())
+            return LoadError::UserCancel;
         const CommandResult erased = engine.eraseSectorSet(set);
         if (!erased.ok()) {
             qCDebug(lcLoader, "EraseSectorSet Result = %lld.", traceCode(erased));
@@ -175,6 +188,11 @@ LoadResult Programmer::finish()
     return endRun({LoadError::None, LoadStep::Finish});
 }
 
+int Programmer::retries() const
+{
+    return engineReached ? engine.retries() : 0;
+}
+
 LoadResult Programmer::abandon(LoadError reason)
 {
     return endRun({reason, LoadStep::WriteChunk});
@@ -186,6 +204,7 @@ LoadResult Programmer::endRun(LoadResult result)
 {
     close();
     restartReceiverIntoFirmware(link, port);
+    result.retries = retries();
     return result;
 }
 

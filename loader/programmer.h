@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class FlashEngine;
 class SerialLink;
 
@@ -18,7 +20,9 @@ constexpr qint32 kFlashBaudRate = 230400;
 class Programmer
 {
 public:
-    Programmer(SerialLink &link, FlashEngine &engine);
+    // stopRequested, when given, is asked between the exchanges of prepare(): once it answers
+    // true, prepare() ends the run as a failure would, with UserCancel.
+    Programmer(SerialLink &link, FlashEngine &engine, std::function<bool()> stopRequested = {});
     ~Programmer();   // closes what a run left open, without restarting the receiver
     Programmer(const Programmer &) = delete;
     Programmer &operator=(const Programmer &) = delete;
@@ -43,11 +47,17 @@ public:
 private:
     LoadError startAndOpenArea(quint32 area);
     LoadError eraseSectorSets(quint32 flashLimit);
+    // Closes, restarts the receiver into its firmware and counts the run's retries into result.
     LoadResult endRun(LoadResult result);
+    // Flash engine exchanges sent again during this run; 0 when it never reached the engine.
+    int retries() const;
+    bool stopping() const { return stopRequested && stopRequested(); }
 
     SerialLink &link;
     FlashEngine &engine;
+    std::function<bool()> stopRequested;
     QString port;
+    bool engineReached = false;   // this run has started the engine's session start
     bool areaOpen = false;
     quint16 crc = 0xFFFF;
     quint32 imageSize = 0;

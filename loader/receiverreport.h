@@ -11,5 +11,12 @@ struct ReceiverReport
     QString database;
     bool versionsKnown = false;
     bool portFound = false;   // TREKORA_PORT or the bridge named a port to ask
+    // No port was found, yet the receiver's bridge is on the USB bus: something else claimed it.
+    bool bridgeUnclaimed = false;
+    QString port;             // the port asked; empty when none was found
+    // Why the port could not be used, for the command line's error stream: a TREKORA_PORT that
+    // is not a serial port, or a port another program holds. Empty otherwise.
+    QString portNote;
+    int retries = 0;   // version query steps sent again
 };
 Q_DECLARE_METATYPE(ReceiverReport)

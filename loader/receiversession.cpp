@@ -27,26 +27,38 @@ QString versionText(const QByteArray &reply)
 }
 } // namespace
 
-ReceiverSession::ReceiverSession(SerialLink &link, PortSource ports)
-    : link(link), ports(std::move(ports))
+ReceiverSession::ReceiverSession(SerialLink &link, PortSource ports, UnclaimedBridgeCheck bridgeUnclaimed)
+    : link(link), ports(std::move(ports)), bridgeUnclaimed(std::move(bridgeUnclaimed))
 {
 }
 
 ReceiverReport ReceiverSession::probe()
 {
     ReceiverReport report;
-    const std::optional<QString> found = findReceiverPort(ports);
+    link.clearDisconnected();
+    // The listing is kept for the bridge check below, so that the ports are listed once.
+    QList<SerialPortDescription> listed;
+    const ReceiverPortSearch search = searchReceiverPort([&] { return listed = ports(); },
+                                                         [this](const QString &name) { return link.checkPortName(name); });
+    const std::optional<QString> &found = search.port;
     port = found.value_or(QString());
+    report.portNote = search.refusal;
     // Without a port the version query is still made, and fails to open one.
     report.status = QLatin1String(found ? kUpdateKitDetected : kDetectionFailed);
 
     report.portFound = found.has_value();
+    // Only a search that listed the ports (TREKORA_PORT did not decide) can blame the bridge.
+    report.bridgeUnclaimed = !found && search.refusal.isEmpty() && bridgeUnclaimed(listed);
+    report.port = port;
     // Without a port there is no receiver to restart, so a second attempt could not help.
     const int attempts = found ? kVersionQueryAttempts : 1;
     VersionQuery query(link);
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         ReceiverVersions versions;
         const QueryResult result = query.run(port, &versions);
+        report.retries += query.retries();
+        if (result == QueryResult::CannotOpenPort && link.lastOpenResult() == SerialResult::InUse)
+            report.portNote = portInUseText(port);
         if (result == QueryResult::Ok) {
             report.versionsKnown = true;
             report.firmware = versionText(versions.software);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/discovery.h"
+#include "device/unclaimedbridge.h"
 #include "loader/receiverreport.h"
 
 #include <QString>
@@ -12,11 +13,13 @@ class SerialLink;
 class ReceiverSession
 {
 public:
-    ReceiverSession(SerialLink &link, PortSource ports);
+    ReceiverSession(SerialLink &link, PortSource ports,
+                    UnclaimedBridgeCheck bridgeUnclaimed = systemUnclaimedBridgeCheck());
 
     // Finds the receiver's port (TREKORA_PORT, or one listing of the ports), then asks for the
     // versions; a receiver that does not answer is restarted into its firmware and, a second
-    // later, asked once more. Without a port it is asked once.
+    // later, asked once more. Without a port it is asked once, and the report tells whether the
+    // bridge is on the USB bus with no port of its own.
     ReceiverReport probe();
 
     bool hasProbed() const { return probed; }
@@ -28,6 +31,7 @@ public:
 private:
     SerialLink &link;
     PortSource ports;
+    UnclaimedBridgeCheck bridgeUnclaimed;
     bool probed = false;
     QString port;
     bool versionsRead = false;

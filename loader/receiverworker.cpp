@@ -13,19 +13,21 @@
 // the link makes its serial port only when it opens one.
 struct ReceiverWorker::Receiver
 {
-    explicit Receiver(PortSource ports)
-        : session(link, std::move(ports))
+    Receiver(PortSource ports, std::function<bool()> stopRequested)
+        : session(link, std::move(ports)), programmer(link, engine, std::move(stopRequested))
     {
     }
-    Receiver(SerialBackend &backend, WaitFunction wait, PortSource ports)
-        : link(backend, std::move(wait)), session(link, std::move(ports))
+    Receiver(SerialBackend &backend, WaitFunction wait, PortSource ports, UnclaimedBridgeCheck bridgeUnclaimed,
+             std::function<bool()> stopRequested)
+        : link(backend, std::move(wait)), session(link, std::move(ports), std::move(bridgeUnclaimed)),
+          programmer(link, engine, std::move(stopRequested))
     {
     }
 
     SerialLink link;
     FlashEngine engine{link};
     ReceiverSession session;
-    Programmer programmer{link, engine};   // destroyed first: ends an open flash session
+    Programmer programmer;   // destroyed first: ends an open flash session
 };
 
 namespace {
@@ -38,13 +40,15 @@ void registerSignalTypes()
 } // namespace
 
 ReceiverWorker::ReceiverWorker(QObject *parent)
-    : QObject(parent), receiver(std::make_unique<Receiver>(presentSerialPorts))
+    : QObject(parent), receiver(std::make_unique<Receiver>(presentSerialPorts, stopRequest()))
 {
     registerSignalTypes();
 }
 
-ReceiverWorker::ReceiverWorker(SerialBackend &backend, WaitFunction wait, PortSource ports, QObject *parent)
-    : QObject(parent), receiver(std::make_unique<Receiver>(backend, std::move(wait), std::move(ports)))
+ReceiverWorker::ReceiverWorker(SerialBackend &backend, WaitFunction wait, PortSource ports,
+                               UnclaimedBridgeCheck bridgeUnclaimed, QObject *parent)
+    : QObject(parent), receiver(std::make_unique<Receiver>(backend, std::move(wait), std::move(ports),
+                                                           std::move(bridgeUnclaimed), stopRequest()))
 {
     registerSignalTypes();
 }
@@ -56,22 +60,33 @@ void ReceiverWorker::cancel()
     cancelRequested = true;
 }
 
+std::function<bool()> ReceiverWorker::stopRequest()
+{
+    return [this] { return cancelRequested.load(); };
+}
+
 void ReceiverWorker::probe()
 {
     emit probed(receiver->session.probe());
 }
 
-void ReceiverWorker::importFile(const QString &path, bool fifoOrder)
+void ReceiverWorker::importFiles(const QStringList &paths, bool fifoOrder)
 {
-    emit imported(importForDownload(path, fifoOrder));
+    emit imported(importForDownload(paths, fifoOrder));
 }
 
 void ReceiverWorker::program(const QByteArray &image)
 {
-    const LoadResult result = runProgramming(image);
+    SerialLink &link = receiver->link;
+    link.clearDisconnected();
+    LoadResult result = runProgramming(image);
     // A cancel that came too late for this run must not end the next one.
     cancelRequested = false;
-    emit programmed(result, loadResultText(result));
+    if (!result.ok() && link.wasDisconnected())
+        result.portTrouble = PortTrouble::Disconnected;
+    else if (result.error == LoadError::CannotOpenPort && link.lastOpenResult() == SerialResult::InUse)
+        result.portTrouble = PortTrouble::InUse;
+    emit programmed(result, loadOutcomeText(result));
 }
 
 LoadResult ReceiverWorker::runProgramming(const QByteArray &image)

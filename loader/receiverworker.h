@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/discovery.h"
+#include "device/unclaimedbridge.h"
 #include "device/wait.h"
 #include "loader/downloadimport.h"
 #include "loader/loadresult.h"
@@ -10,8 +11,10 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class SerialBackend;
@@ -26,13 +29,16 @@ class ReceiverWorker : public QObject
 public:
     // The system's serial ports over QSerialPort, real sleeping.
     explicit ReceiverWorker(QObject *parent = nullptr);
-    // A backend the caller keeps alive, its wait function (the virtual clock) and port source.
+    // A backend the caller keeps alive, its wait function (the virtual clock), port source and
+    // USB bus.
     ReceiverWorker(SerialBackend &backend, WaitFunction wait, PortSource ports = presentSerialPorts,
-                   QObject *parent = nullptr);
+                   UnclaimedBridgeCheck bridgeUnclaimed = systemUnclaimedBridgeCheck(), QObject *parent = nullptr);
     ~ReceiverWorker() override;   // ends an open flash session and releases the port
 
-    // Thread-safe: a running program() stops at its next chunk boundary and ends as a failed
-    // run ends (flash session closed, receiver restarted into its firmware, port released).
+    // Thread-safe: a running program() stops at its next exchange with the receiver (in the
+    // prepare step, between switching, session start, area open, blank check and each erase;
+    // then before each chunk) and ends as a failed run ends (flash session closed, receiver
+    // restarted into its firmware, port released).
     // A cancel() that comes before a queued program() has started ends that run; each run
     // clears the request when it ends.
     void cancel();
@@ -40,8 +46,8 @@ public:
 public slots:
     // Finds the receiver and reads its versions (with the restart-and-retry of a silent one).
     void probe();
-    // Reads the Pocket Query and builds the image.
-    void importFile(const QString &path, bool fifoOrder);
+    // Reads the Pocket Queries, merged in this order, and builds the image.
+    void importFiles(const QStringList &paths, bool fifoOrder);
     // Programs the image into the receiver found by the last probe: the prepare step, the
     // chunks paced 20 ms then 30 ms apart, the CRC check, the restart into the firmware.
     void program(const QByteArray &image);
@@ -51,11 +57,13 @@ signals:
     void imported(const DownloadImport &result);
     // After each chunk: chunks written so far of total.
     void progress(int done, int total);
-    // text is what the Handy Info panel shows for result (loadResultText).
+    // text is what the Handy Info panel shows for result (loadOutcomeText).
     void programmed(const LoadResult &result, const QString &text);
 
 private:
     LoadResult runProgramming(const QByteArray &image);
+    // What the programmer asks between the exchanges of its prepare step.
+    std::function<bool()> stopRequest();
 
     struct Receiver;
     std::unique_ptr<Receiver> receiver;

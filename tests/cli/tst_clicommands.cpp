@@ -23,6 +23,10 @@
 
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include "terminalstream.h"
+#endif
+
 namespace {
 
 constexpr int kDatabaseArea = 3;
@@ -109,7 +113,7 @@ struct VirtualCli
 // The image Download builds from the file, made here without the command.
 QByteArray downloadImage(const QString &path)
 {
-    return importForDownload(path, false).image;
+    return importForDownload({path}, false).image;
 }
 
 bool endedInRunMode(VirtualReceiver &receiver)
@@ -123,11 +127,15 @@ enum class Setting {
     NoPort,           // no TREKORA_PORT and no bridge among the ports
     RefusesChunks,    // the burner refuses the first program request
     Interrupted,      // Ctrl-C after the second chunk
+    NamedPortMissing, // TREKORA_PORT names no device
+    PortInUse,        // another program holds the receiver's port
+    PortVanishes,     // unplugged at the third chunk
+    RefusedOnce,      // the burner refuses the second program request once
 };
 
 QString importText(const QString &path)
 {
-    return importForDownload(path, false).outcome.message;
+    return importForDownload({path}, false).outcome.message;
 }
 
 } // namespace
@@ -150,8 +158,13 @@ private slots:
 
     void load_data();
     void load();
+    void loadMergesSeveralFiles_data();
+    void loadMergesSeveralFiles();
     void loadRefusesBadInputWithoutProbing_data();
     void loadRefusesBadInputWithoutProbing();
+    void portTroubleAndRetries_data();
+    void portTroubleAndRetries();
+    void progressBarEndsItsLineBeforeAFailure();
 
     void ports_data();
     void ports();
@@ -201,8 +214,12 @@ void TestCliCommands::usage_data()
     QTest::newRow("ports with an argument") << QStringList{"ports", "extra"} << 2 << QString()
                                             << "Usage: trekora-cli ports\n";
     QTest::newRow("load without a file") << QStringList{"load"} << 2 << QString() << "Usage: trekora-cli load";
-    QTest::newRow("load with two files") << QStringList{"load", "a.gpx", "b.gpx"} << 2 << QString()
-                                         << "Usage: trekora-cli load";
+    QTest::newRow("load with an empty file") << QStringList{"load", "a.gpx", ""} << 2 << QString()
+                                             << "Usage: trekora-cli load";
+    // Read before the receiver is looked for.
+    QTest::newRow("load with two missing files") << QStringList{"load", "a.gpx", "b.gpx"} << 2 << QString()
+                                                 << "trekora-cli: file 1 of 2, a.gpx, cannot be loaded:\n"
+                                                    "Cannot read file a.gpx:";
     QTest::newRow("image with two outputs") << QStringList{"image", "a.gpx", "-o", "x.bin", "-o", "y.bin"} << 2
                                             << QString() << "Usage: trekora-cli image";
     QTest::newRow("image with an empty output") << QStringList{"image", "a.gpx", "-o", ""} << 2 << QString()
@@ -395,6 +412,8 @@ void TestCliCommands::load()
         QCOMPARE(object.value("cachesLoaded").toInt(), 200);
         QCOMPARE(object.value("overLimit").toBool(true), false);
         QCOMPARE(object.value("imageSize").toInteger(), qint64(downloadImage(queryPath).size()));
+        // A quiet line: nothing was sent again.
+        QCOMPARE(object.value("retries").toInteger(-1), 0);
         QCOMPARE(object.value("receiver").toObject().value("status").toString(), lines.at(0));
         QCOMPARE(object.value("receiver").toObject().value("portFound").toBool(), setting != Setting::NoPort);
         if (lines.size() > 1)
@@ -430,6 +449,54 @@ void TestCliCommands::load()
         QCOMPARE(receiver.model().requestCount(kProgramRequest), 2);
     // Only a loaded receiver is given the window's pause before it is asked again.
     QCOMPARE(cli.pauses, loaded ? QList<int>{kRefreshDelayMs} : QList<int>());
+    QVERIFY(endedInRunMode(receiver));
+}
+
+void TestCliCommands::loadMergesSeveralFiles_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::newRow("lines") << false;
+    QTest::newRow("json") << true;
+}
+
+// The query file again after a smaller one that shares its first caches: each cache once.
+void TestCliCommands::loadMergesSeveralFiles()
+{
+    QFETCH(bool, json);
+    const QString smaller = scratch.filePath(QStringLiteral("smaller.gpx"));
+    PocketQueryOptions options;
+    options.caches = 50;
+    QVERIFY(writePocketQuery(smaller, options));
+    const QStringList paths{smaller, queryPath};
+    const QByteArray image = importForDownload(paths, false).image;
+    QVERIFY(!image.isEmpty());
+
+    VirtualReceiver receiver;
+    EnvironmentOverride port(kPortEnvironmentVariable, QByteArray(VirtualReceiver::kPortName));
+    VirtualCli cli(receiver);
+    QStringList arguments = QStringList{QStringLiteral("load")} + paths;
+    if (json)
+        arguments << QStringLiteral("--json");
+    const CliRun run = cli.run(arguments);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.describe()));
+    if (json) {
+        const QJsonObject object = run.json();
+        QCOMPARE(object.value("outcome").toString(), QStringLiteral("loaded"));
+        QCOMPARE(object.value("files").toInt(), 2);
+        QCOMPARE(object.value("failedFile").type(), QJsonValue::Null);
+        QCOMPARE(object.value("cachesInFile").toInt(), 250);
+        QCOMPARE(object.value("duplicates").toInt(), 50);
+        QCOMPARE(object.value("cachesLoaded").toInt(), 200);
+        QCOMPARE(object.value("droppedByLimit").toInt(), 0);
+        QCOMPARE(object.value("imageSize").toInteger(), qint64(image.size()));
+    } else {
+        QCOMPARE(run.out, QStringList({QStringLiteral("2 files: 250 caches read, 50 duplicates dropped, 200 caches "
+                                                      "loaded, 0 dropped by the limit of 5001"),
+                                       kDetected, kDone, kDetected, kFirmware, kDatabase})
+                                  .join(QLatin1Char('\n'))
+                              + QLatin1Char('\n'));
+    }
+    QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
     QVERIFY(endedInRunMode(receiver));
 }
 
@@ -483,6 +550,132 @@ void TestCliCommands::loadRefusesBadInputWithoutProbing()
     // The receiver was never asked.
     QCOMPARE(receiver.serialBackend().openCount(), 0);
     QVERIFY(receiver.hostBytes().isEmpty());
+}
+
+void TestCliCommands::portTroubleAndRetries_data()
+{
+    QTest::addColumn<Setting>("setting");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("lines");   // the output without --json, up to the run's result
+    QTest::addColumn<QString>("note");        // once on the error stream; empty: none
+    QTest::addColumn<int>("retries");         // -1: not reported
+
+    const QString failed = QStringLiteral("Flash programming failed.");
+    const QString missing = QStringLiteral("TREKORA_PORT=/dev/trekora-no-such-port does not exist");
+    const QString inUse = QStringLiteral("port trekora-virtual is in use by another program");
+    const QStringList unknown{kUnknownFirmware, kUnknownDatabase};
+    QTest::newRow("info, named port missing") << Setting::NamedPortMissing << "info" << false << 1
+                                              << (QStringList{kDetectionFailed} + unknown) << missing << -1;
+    QTest::newRow("info, port in use") << Setting::PortInUse << "info" << false << 1
+                                       << (QStringList{kKitDetected} + unknown) << inUse << -1;
+    for (const bool json : {false, true}) {
+        const char *form = json ? "json" : "lines";
+        QTest::addRow("load, named port missing, %s", form)
+            << Setting::NamedPortMissing << "load" << json << 1 << QStringList{kDetectionFailed} << missing << 0;
+        QTest::addRow("load, port in use, %s", form)
+            << Setting::PortInUse << "load" << json << 1
+            << QStringList{kKitDetected, failed + QStringLiteral("  ... Cannot Open Port")} << inUse << 0;
+        QTest::addRow("load, unplugged, %s", form)
+            << Setting::PortVanishes << "load" << json << 1
+            << QStringList{kDetected, failed + QStringLiteral("  ... Device Write Fail")}
+            << QStringLiteral("(the receiver was disconnected)") << 0;
+        QTest::addRow("load, chunk refused once, %s", form)
+            << Setting::RefusedOnce << "load" << json << 0 << QStringList{kDetected, kDone} << QString() << 1;
+    }
+}
+
+// What the port did is said on the error stream, once, beside the usual texts; a load tells
+// how many exchanges it sent again.
+void TestCliCommands::portTroubleAndRetries()
+{
+    QFETCH(Setting, setting);
+    QFETCH(QString, command);
+    QFETCH(bool, json);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, note);
+    QFETCH(int, retries);
+
+    ReceiverConfig config;
+    config.portHeldElsewhere = setting == Setting::PortInUse;
+    FaultInjection fault;
+    fault.opcode = kProgramRequest;
+    if (setting == Setting::PortVanishes) {
+        fault.fault = ReceiverFault::PortVanishes;
+        fault.occurrence = 3;
+    } else if (setting == Setting::RefusedOnce) {
+        fault.fault = ReceiverFault::Nak;
+        fault.occurrence = 2;
+    }
+    config.faults.append(fault);
+    VirtualReceiver receiver(config);
+    const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
+    EnvironmentOverride port(kPortEnvironmentVariable, setting == Setting::NamedPortMissing
+                                                           ? QByteArrayLiteral("/dev/trekora-no-such-port")
+                                                           : QByteArray(VirtualReceiver::kPortName));
+    VirtualCli cli(receiver);
+    QStringList arguments{command};
+    if (command == QLatin1String("load"))
+        arguments << queryPath;
+    if (json)
+        arguments << QStringLiteral("--json");
+    const CliRun run = cli.run(arguments);
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.describe()));
+
+    const QString retriesLine = QStringLiteral("Retries after line errors: %1\n").arg(retries);
+    if (json) {
+        const QJsonObject object = run.json();
+        if (lines.size() > 1)
+            QCOMPARE(object.value("result").toString(), lines.at(1));
+        QCOMPARE(object.value("retries").toInteger(-1), qint64(retries));
+        QVERIFY(!run.err.contains(retriesLine));
+    } else {
+        QVERIFY2(run.out.startsWith(lines.join(QLatin1Char('\n')) + QLatin1Char('\n')), qPrintable(run.describe()));
+        // Said once the run has ended, and only when there was a run.
+        QCOMPARE(run.err.count(retriesLine), lines.size() > 1 && retries >= 0 ? 1 : 0);
+    }
+    if (note.isEmpty())
+        QVERIFY2(!run.err.contains(QStringLiteral("by another program"))
+                     && !run.err.contains(QStringLiteral("disconnected")),
+                 qPrintable(run.describe()));
+    else
+        QVERIFY2(run.err.count(note + QLatin1Char('\n')) == 1, qPrintable(run.describe()));
+
+    const QByteArray image = downloadImage(queryPath);
+    const QByteArray area = receiver.model().flashArea(kDatabaseArea);
+    QCOMPARE(area.left(image.size()) == image, exitCode == 0);
+    // Refused or never reached: the old database is still whole.
+    if (setting == Setting::NamedPortMissing || setting == Setting::PortInUse)
+        QCOMPARE(area, oldDatabase);
+    QVERIFY(!receiver.serialBackend().isOpen());
+}
+
+// On a terminal the progress bar is one line redrawn in place; a run that fails ends that line
+// first, so that the result starts a line of its own.
+void TestCliCommands::progressBarEndsItsLineBeforeAFailure()
+{
+#ifdef Q_OS_UNIX
+    TerminalStream terminal;
+    if (!terminal.stream())
+        QSKIP("No pseudo-terminal can be made here");
+    VirtualReceiver receiver(withFaultTimes(ReceiverFault::NonZeroStatus, kProgramRequest, 1, 2));
+    EnvironmentOverride port(kPortEnvironmentVariable, QByteArray(VirtualReceiver::kPortName));
+    VirtualCli cli(receiver);
+    cli.context.out = terminal.stream();
+    cli.context.err = terminal.stream();
+    QCOMPARE(runTrekoraCli({QStringLiteral("load"), queryPath}, cli.context), 1);
+
+    const QByteArray screen = terminal.take();
+    const QByteArray failure = "Flash programming failed.  ... Device Write Fail\n";
+    const qsizetype at = screen.indexOf(failure);
+    QVERIFY2(at > 0, screen.constData());
+    QVERIFY2(screen.lastIndexOf('\r', at) >= 0, "no bar was drawn");
+    QVERIFY2(screen.mid(0, at).endsWith(" chunks\n"), screen.constData());
+#else
+    QSKIP("The progress bar needs a terminal");
+#endif
 }
 
 void TestCliCommands::ports_data()

@@ -28,7 +28,6 @@ private slots:
     void failedRateChangeIsNotRemembered();
     void readLimits_data();
     void readLimits();
-    void readFailure();
     void writeResults_data();
     void writeResults();
     void operationsWithoutPortFail();
@@ -221,16 +220,20 @@ void SerialLinkTest::readLimits_data()
     QTest::addColumn<QString>("expectedCall");
     QTest::addColumn<SerialResult>("expectedResult");
     QTest::addColumn<QByteArray>("expectedBytes");
+    QTest::addColumn<bool>("readFails");
 
     QTest::newRow("nothing arrives") << 4 << QByteArray() << "read 4 2000 2016" << SerialResult::Short
-                                     << QByteArray();
+                                     << QByteArray() << false;
     QTest::newRow("ten of a hundred") << 100 << QByteArray(10, 'x') << "read 100 2000 2400" << SerialResult::Short
-                                      << QByteArray(10, 'x');
+                                      << QByteArray(10, 'x') << false;
     QTest::newRow("all arrive") << 4 << QByteArray("\xA0\xA2\x00\x06", 4) << "read 4 2000 2016" << SerialResult::Ok
-                                << QByteArray("\xA0\xA2\x00\x06", 4);
-    QTest::newRow("zero bytes") << 0 << QByteArray("x") << "read 0 2000 2000" << SerialResult::Ok << QByteArray();
+                                << QByteArray("\xA0\xA2\x00\x06", 4) << false;
+    QTest::newRow("zero bytes") << 0 << QByteArray("x") << "read 0 2000 2000" << SerialResult::Ok << QByteArray()
+                                  << false;
     QTest::newRow("total limit saturates") << 1000000000 << QByteArray() << "read 1000000000 2000 2147483647"
-                                           << SerialResult::Short << QByteArray();
+                                           << SerialResult::Short << QByteArray() << false;
+    QTest::newRow("read fails") << 3 << QByteArray("abc") << "read 3 2000 2012" << SerialResult::Failed
+                                << QByteArray() << true;
 }
 
 void SerialLinkTest::readLimits()
@@ -240,11 +243,14 @@ void SerialLinkTest::readLimits()
     QFETCH(QString, expectedCall);
     QFETCH(SerialResult, expectedResult);
     QFETCH(QByteArray, expectedBytes);
+    QFETCH(bool, readFails);
 
     FakeSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
     port.backend.calls.clear();
     port.backend.input = arriving;
+    if (readFails)
+        port.backend.failingRead = 1;
     // The huge row only checks the limit handed down; nothing arrives, so nothing is stored.
     QByteArray buffer(qBound(1, count, 4096), '\0');
     int received = -1;
@@ -252,18 +258,6 @@ void SerialLinkTest::readLimits()
     QCOMPARE(port.backend.calls, QStringList({expectedCall}));
     QCOMPARE(received, expectedBytes.size());
     QCOMPARE(buffer.left(received), expectedBytes);
-}
-
-void SerialLinkTest::readFailure()
-{
-    FakeSerialLink port;
-    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
-    port.backend.input = "abc";
-    port.backend.failingRead = 1;
-    unsigned char buffer[3] = {};
-    int received = -1;
-    QCOMPARE(port.link.read(buffer, 3, &received), SerialResult::Failed);
-    QCOMPARE(received, 0);
 }
 
 void SerialLinkTest::writeResults_data()

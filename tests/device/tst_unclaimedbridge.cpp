@@ -1,23 +1,10 @@
 #include "device/unclaimedbridge.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "fakesysfs.h"
+
 #include <QTest>
 
 namespace {
-// A USB device folder below a fake sysfs root, as the kernel lays it out.
-void addUsbDevice(const QString &root, const QString &name, const QByteArray &vendor, const QByteArray &product)
-{
-    const QString folder = root + QStringLiteral("/bus/usb/devices/") + name;
-    QVERIFY(QDir().mkpath(folder));
-    for (const auto &[file, value] : {std::pair{"idVendor", vendor}, std::pair{"idProduct", product}}) {
-        QFile out(folder + QLatin1Char('/') + QLatin1String(file));
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(value + '\n');
-    }
-}
-
 SerialPortDescription port(const QString &name, bool identified, quint16 vendor = 0, quint16 product = 0)
 {
     SerialPortDescription description;
@@ -71,13 +58,12 @@ void UnclaimedBridgeTest::detection()
     QFETCH(QList<SerialPortDescription>, ports);
     QFETCH(bool, unclaimed);
 
-    QTemporaryDir sysfs;
+    FakeSysfs sysfs;
     QVERIFY(sysfs.isValid());
-    QVERIFY(QDir().mkpath(sysfs.path() + QStringLiteral("/bus/usb/devices")));
     for (int i = 0; i < usbDevices.size(); ++i)
-        addUsbDevice(sysfs.path(), QStringLiteral("1-%1").arg(i + 1), usbDevices[i].first, usbDevices[i].second);
+        QVERIFY(sysfs.addUsbDevice(QStringLiteral("1-%1").arg(i + 1), usbDevices[i].first, usbDevices[i].second));
 
-    QCOMPARE(bridgeHasNoSerialPort(sysfs.path(), ports), unclaimed);
+    QCOMPARE(bridgeHasNoSerialPort(sysfs.root(), ports), unclaimed);
 }
 
 void UnclaimedBridgeTest::adviceNamesTheFix()

@@ -85,7 +85,6 @@ private slots:
     void vanishedReceiverIsNotAskedAgain();
     void runWhenPortDoesNotOpen_data();
     void runWhenPortDoesNotOpen();
-    void runOpensWholeLongName();
 };
 
 void VersionQueryTest::framesRequests_data()
@@ -538,15 +537,22 @@ void VersionQueryTest::vanishedReceiverIsNotAskedAgain()
 
 void VersionQueryTest::runWhenPortDoesNotOpen_data()
 {
+    QTest::addColumn<QString>("portName");
     QTest::addColumn<bool>("openSucceeds");
     QTest::addColumn<QStringList>("expectedCalls");
 
-    QTest::newRow("device absent") << false << QStringList({"open ttyUSB0"});
-    QTest::newRow("settings refused") << true << QStringList({"open ttyUSB0", "configure 57600", "close"});
+    QTest::newRow("device absent") << "ttyUSB0" << false << QStringList({"open ttyUSB0"});
+    QTest::newRow("settings refused") << "ttyUSB0" << true
+                                      << QStringList({"open ttyUSB0", "configure 57600", "close"});
+    // A long by-id path is opened whole, never shortened into another device's name.
+    const QString byId =
+        QStringLiteral("/dev/serial/by-id/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0");
+    QTest::newRow("long path absent") << byId << false << QStringList({QStringLiteral("open ") + byId});
 }
 
 void VersionQueryTest::runWhenPortDoesNotOpen()
 {
+    QFETCH(QString, portName);
     QFETCH(bool, openSucceeds);
     QFETCH(QStringList, expectedCalls);
 
@@ -554,22 +560,11 @@ void VersionQueryTest::runWhenPortDoesNotOpen()
     port.backend.openSucceeds = openSucceeds;
     port.backend.configureSucceeds = false;
     ReceiverVersions versions{kEarlierText, kEarlierText};
-    QCOMPARE(VersionQuery(port.link).run(QStringLiteral("ttyUSB0"), &versions), QueryResult::CannotOpenPort);
+    QCOMPARE(VersionQuery(port.link).run(portName, &versions), QueryResult::CannotOpenPort);
     QCOMPARE(port.backend.calls, expectedCalls);
     QVERIFY(port.backend.written.isEmpty());
     QCOMPARE(versions.software, kEarlierText);
     QCOMPARE(versions.database, kEarlierText);
-}
-
-void VersionQueryTest::runOpensWholeLongName()
-{
-    const QString path =
-        QStringLiteral("/dev/serial/by-id/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0");
-    FakeSerialLink port;
-    port.backend.openSucceeds = false;
-    ReceiverVersions versions;
-    QCOMPARE(VersionQuery(port.link).run(path, &versions), QueryResult::CannotOpenPort);
-    QCOMPARE(port.backend.calls, QStringList({QStringLiteral("open ") + path}));
 }
 
 QTEST_GUILESS_MAIN(VersionQueryTest)

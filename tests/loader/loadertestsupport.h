@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/seriallink.h"
 #include "device/wait.h"
 #include "sim/receivermodel.h"
 
@@ -18,6 +19,30 @@ public:
 
     qint64 waited = 0;
 };
+
+// A receiver whose replies to times requests of opcode in a row, from its occurrence-th on,
+// meet fault; a failing status word is 7.
+inline ReceiverConfig withFaultTimes(ReceiverFault fault, int opcode, int times, int occurrence = 1)
+{
+    ReceiverConfig config;
+    FaultInjection injection;
+    injection.fault = fault;
+    injection.opcode = opcode;
+    injection.occurrence = occurrence;
+    injection.status = 7;
+    injection.times = times;
+    config.faults.append(injection);
+    return config;
+}
+
+// A receiver whose reply to the occurrence-th request of opcode fails that step. A damaged
+// exchange meets the fault at every attempt, so the step fails despite its retries; a whole
+// reply that reports a failure is not retried.
+inline ReceiverConfig withFault(ReceiverFault fault, int opcode, int occurrence = 1)
+{
+    const bool answeredWhole = fault == ReceiverFault::NonZeroStatus || fault == ReceiverFault::WrongCrc;
+    return withFaultTimes(fault, opcode, answeredWhole ? 1 : kExchangeAttempts, occurrence);
+}
 
 // Sets or removes an environment variable while it lives.
 class EnvironmentOverride

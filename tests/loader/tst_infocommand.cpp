@@ -41,13 +41,15 @@ private slots:
         QVERIFY2(QFileInfo(cliPath()).isExecutable(), qPrintable(cliPath() + QStringLiteral(" is missing")));
     }
 
+    // A TREKORA_PORT that leads nowhere finds no receiver, and the error stream says why.
     void unusablePortGivesTheFailureTexts()
     {
         const Run run = runCli({QStringLiteral("info")}, absentPortPath());
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.lines, QStringList({QStringLiteral("The Trekora Update Kit detected!"),
+        QCOMPARE(run.lines, QStringList({QStringLiteral("The Trekora detection failed."),
                                          QStringLiteral("Unknown firmware version"),
                                          QStringLiteral("Unknown database version"), QString()}));
+        QVERIFY2(run.errors.contains("TREKORA_PORT=" + absentPortPath() + " does not exist\n"), run.errors.constData());
     }
 
     void unknownArgumentIsRefused()

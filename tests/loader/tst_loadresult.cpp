@@ -4,6 +4,7 @@
 
 Q_DECLARE_METATYPE(LoadError)
 Q_DECLARE_METATYPE(LoadStep)
+Q_DECLARE_METATYPE(PortTrouble)
 
 class TestLoadResult : public QObject
 {
@@ -58,6 +59,38 @@ private slots:
         QFETCH(LoadStep, step);
         QFETCH(QString, text);
         QCOMPARE(loadResultText({error, step}), text);
+    }
+
+    void portTrouble_data()
+    {
+        QTest::addColumn<LoadError>("error");
+        QTest::addColumn<PortTrouble>("trouble");
+        QTest::addColumn<QString>("panelText");
+        QTest::addColumn<QString>("note");
+
+        const QString writeFail = QStringLiteral("Flash programming failed.  ... Device Write Fail");
+        const QString cannotOpen = QStringLiteral("Flash programming failed.  ... Cannot Open Port");
+        QTest::newRow("none") << LoadError::DeviceWriteFail << PortTrouble::None << writeFail << QString();
+        // The panel keeps the result's text; only the command line names the other program.
+        QTest::newRow("in use") << LoadError::CannotOpenPort << PortTrouble::InUse << cannotOpen
+                                << QStringLiteral("port ttyUSB0 is in use by another program");
+        QTest::newRow("disconnected") << LoadError::DeviceWriteFail << PortTrouble::Disconnected
+                                      << writeFail + QStringLiteral(" (the receiver was disconnected)")
+                                      << QStringLiteral("(the receiver was disconnected)");
+    }
+
+    void portTrouble()
+    {
+        QFETCH(LoadError, error);
+        QFETCH(PortTrouble, trouble);
+        QFETCH(QString, panelText);
+        QFETCH(QString, note);
+        LoadResult result{error, LoadStep::WriteChunk};
+        result.portTrouble = trouble;
+        QCOMPARE(loadOutcomeText(result), panelText);
+        QCOMPARE(portTroubleNote(result, QStringLiteral("ttyUSB0")), note);
+        // The result's own text stays the table's.
+        QCOMPARE(loadResultText(result), loadResultText({error, LoadStep::WriteChunk}));
     }
 
     void onlyNoneIsOk()

@@ -57,22 +57,6 @@ struct ProgrammerRig
     Programmer programmer{link, engine};
 };
 
-ReceiverConfig withFault(ReceiverFault fault, int opcode, int occurrence = 1)
-{
-    ReceiverConfig config;
-    FaultInjection injection;
-    injection.fault = fault;
-    injection.opcode = opcode;
-    injection.occurrence = occurrence;
-    injection.status = 7;
-    // A damaged exchange meets the fault at every attempt, so the step fails despite its retries;
-    // a whole reply that reports a failure is not retried.
-    const bool answeredWhole = fault == ReceiverFault::NonZeroStatus || fault == ReceiverFault::WrongCrc;
-    injection.times = answeredWhole ? 1 : kExchangeAttempts;
-    config.faults.append(injection);
-    return config;
-}
-
 const unsigned char *bytesOf(const QByteArray &data)
 {
     return reinterpret_cast<const unsigned char *>(data.constData());
@@ -608,6 +592,50 @@ private slots:
         QVERIFY(rig.programmer.prepare(kVirtualPort, false, kCacheDatabaseImageType, 5000).ok());
         QVERIFY(writeImage(rig.programmer, image, kChunkSize).ok());
         QVERIFY(rig.programmer.finish().ok());
+    }
+
+    void stopDuringPrepare_data()
+    {
+        QTest::addColumn<int>("stopAfter");   // the request whose first reply sets the stop; -1: at once
+        QTest::addColumn<int>("kindRequests");
+        QTest::addColumn<int>("openRequests");
+        QTest::addColumn<int>("blankChecks");
+        QTest::addColumn<int>("erases");
+        QTest::newRow("after the switch into the boot loader") << -1 << 0 << 0 << 0 << 0;
+        QTest::newRow("after the session start") << kBurnerPiece << 1 << 0 << 0 << 0;
+        QTest::newRow("after the area opened") << kOpenRequest << 1 << 1 << 0 << 0;
+        QTest::newRow("between two erases") << kEraseRequest << 1 << 1 << 1 << 1;
+    }
+
+    // A stop asked for during the prepare step takes effect at the next exchange: the run ends
+    // there as a failed run ends, and what was not erased yet stays as it was.
+    void stopDuringPrepare()
+    {
+        QFETCH(int, stopAfter);
+        QFETCH(int, kindRequests);
+        QFETCH(int, openRequests);
+        QFETCH(int, blankChecks);
+        QFETCH(int, erases);
+
+        VirtualReceiver receiver;
+        const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
+        ProgrammerRig rig(receiver);
+        ReceiverModel &model = receiver.model();
+        Programmer stopped(rig.link, rig.engine,
+                           [&model, stopAfter] { return stopAfter < 0 || model.requestCount(stopAfter) > 0; });
+        const LoadResult result = stopped.prepare(kVirtualPort, true, kCacheDatabaseImageType, 3 * kSetSize);
+        QCOMPARE(result.error, LoadError::UserCancel);
+        QCOMPARE(result.step, LoadStep::Prepare);
+        QCOMPARE(model.requestCount(kKindRequest), kindRequests);
+        QCOMPARE(model.requestCount(kOpenRequest), openRequests);
+        QCOMPARE(model.requestCount(kBlankCheckRequest), blankChecks);
+        QCOMPARE(model.requestCount(kEraseRequest), erases);
+        const QByteArray firstSetsAfter = model.flashArea(kDatabaseArea).left(int(3 * kSetSize));
+        QCOMPARE(firstSetsAfter == oldDatabase.left(int(3 * kSetSize)), erases == 0);
+        QCOMPARE(model.flashArea(kDatabaseArea).mid(int(erases * kSetSize)), oldDatabase.mid(int(erases * kSetSize)));
+        QVERIFY(!stopped.isAreaOpen());
+        QVERIFY(runEnded(receiver, rig));
+        QCOMPARE(runModeRestarts(receiver.lineEvents()), 1);
     }
 
     void abandonEndsLikeAFailedRun()

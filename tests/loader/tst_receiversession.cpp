@@ -7,9 +7,13 @@
 #include "sim/simserialbackend.h"
 #include "sim/virtualreceiver.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
+
+Q_DECLARE_METATYPE(ReceiverFault)
 
 namespace {
 constexpr int kSoftwareVersionRequest = 0xB5;
@@ -151,25 +155,89 @@ private slots:
         QCOMPARE(next->atMs, rise->atMs + 500 + 1000);
     }
 
-    // TREKORA_PORT decides without a listing; a port that does not open costs only the pause.
-    void unusableNamedPort()
+    void refusedNamedPort_data()
     {
-        EnvironmentOverride port(kPortEnvironmentVariable, absentPortPath());
+        QTest::addColumn<QByteArray>("path");   // empty: the test's own folder
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("missing") << absentPortPath() << QStringLiteral("does not exist");
+        QTest::addRow("a folder") << QByteArray() << QStringLiteral("is not a serial port");
+        QTest::addRow("not a tty") << QByteArrayLiteral("/dev/null") << QStringLiteral("is not a serial port");
+    }
+
+    // TREKORA_PORT decides without a listing: a name that leads to no serial port finds no
+    // receiver, tells why and costs no pause.
+    void refusedNamedPort()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        if (path.isEmpty())
+            path = QFile::encodeName(folder.path());
+        EnvironmentOverride port(kPortEnvironmentVariable, path);
         WaitCounter waits;
         QSerialBackend backend;
         SerialLink link(backend, waits.function());
         CountedPorts ports;
         ReceiverSession session(link, ports.source());
         const ReceiverReport report = session.probe();
-        QCOMPARE(report.status, kKitDetected);
-        QCOMPARE(session.portName(), QString::fromLocal8Bit(absentPortPath()));
+        QCOMPARE(report.status, kDetectionFailed);
         QCOMPARE(report.firmware, kUnknownFirmware);
         QCOMPARE(report.database, kUnknownDatabase);
         QVERIFY(!report.versionsKnown);
+        QVERIFY(!report.portFound);
+        QVERIFY(session.portName().isEmpty());
+        QCOMPARE(report.portNote, QStringLiteral("TREKORA_PORT=%1 %2").arg(QFile::decodeName(path), reason));
         QCOMPARE(ports.listings, 0);
+        // No port, so nothing to restart: no second try and no pause before it.
+        QCOMPARE(waits.waited, 0);
+    }
+
+    // Found, but another program holds it: the texts of a receiver that does not answer, and
+    // the reason for the command line.
+    void portHeldByAnotherProgram()
+    {
+        ReceiverConfig config;
+        config.portHeldElsewhere = true;
+        VirtualReceiver receiver(config);
+        SerialLink link(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverSession session(link, presentSerialPorts);
+        const ReceiverReport report = session.probe();
+        QCOMPARE(report.status, kKitDetected);
+        QCOMPARE(report.firmware, kUnknownFirmware);
         QVERIFY(report.portFound);
-        // Only the pause between the attempts: neither the reset nor a query got a port.
-        QCOMPARE(waits.waited, 1000);
+        QCOMPARE(report.port, kVirtualPort);
+        QCOMPARE(report.portNote, QStringLiteral("port trekora-virtual is in use by another program"));
+        QCOMPARE(receiver.model().requestCount(kSoftwareVersionRequest), 0);
+    }
+
+    void versionQueryRetries_data()
+    {
+        QTest::addColumn<ReceiverFault>("fault");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("retries");
+        QTest::newRow("no fault") << ReceiverFault::None << 0 << kDetected << 0;
+        QTest::newRow("bad checksum once") << ReceiverFault::QueryBadChecksum << 1 << kDetected << 1;
+        QTest::newRow("cut short once") << ReceiverFault::QueryShortReply << 1 << kDetected << 1;
+        // Each of the two queries tries three times before the receiver is taken for silent.
+        QTest::newRow("bad checksum every time") << ReceiverFault::QueryBadChecksum << 100 << kKitDetected << 4;
+    }
+
+    // A damaged version reply is asked for again, and the report counts the steps sent again.
+    void versionQueryRetries()
+    {
+        QFETCH(ReceiverFault, fault);
+        QFETCH(int, times);
+        QFETCH(QString, status);
+        QFETCH(int, retries);
+        VirtualReceiver receiver(withFaultTimes(fault, kSoftwareVersionRequest, times));
+        SerialLink link(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverSession session(link, presentSerialPorts);
+        const ReceiverReport report = session.probe();
+        QCOMPARE(report.status, status);
+        QCOMPARE(report.retries, retries);
+        QVERIFY(report.portNote.isEmpty());
     }
 
     void noBridge()

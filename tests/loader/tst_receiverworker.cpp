@@ -22,25 +22,12 @@ namespace {
 constexpr int kDatabaseArea = 3;
 constexpr int kKindRequest = 42;
 constexpr int kProgramRequest = 8;
+constexpr int kEraseRequest = 12;
 constexpr int kCrcRequest = 30;
 
 const QString kDetected = QStringLiteral("The Trekora detected!");
 const QString kDone = QStringLiteral("Flash Programming Done.");
 const QString kFailed = QStringLiteral("Flash programming failed.");
-
-ReceiverConfig withFault(ReceiverFault fault, int opcode)
-{
-    ReceiverConfig config;
-    FaultInjection injection;
-    injection.fault = fault;
-    injection.opcode = opcode;
-    // A damaged exchange meets the fault at every attempt, so the step fails despite its retries;
-    // a whole reply that reports a failure is not retried.
-    const bool answeredWhole = fault == ReceiverFault::NonZeroStatus || fault == ReceiverFault::WrongCrc;
-    injection.times = answeredWhole ? 1 : kExchangeAttempts;
-    config.faults.append(injection);
-    return config;
-}
 
 LoadResult resultOf(const QSignalSpy &programmed)
 {
@@ -251,6 +238,149 @@ private slots:
         QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
     }
 
+    // A cancel while the receiver is switched into its boot loader ends the run before the
+    // engine's session start, so its old database is still whole.
+    void cancelDuringThePrepareStep()
+    {
+        VirtualReceiver receiver;
+        const WaitFunction virtualWait = receiver.waitFunction();
+        ReceiverWorker *cancelled = nullptr;
+        ReceiverWorker worker(receiver.serialBackend(), [&](int milliseconds) {
+            // The flash-update command's pause.
+            if (milliseconds == 1500 && cancelled)
+                cancelled->cancel();
+            virtualWait(milliseconds);
+        });
+        worker.probe();
+        cancelled = &worker;
+        const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
+        QSignalSpy progress(&worker, &ReceiverWorker::progress);
+        QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
+        const QByteArray image = patternBytes(3000);
+        worker.program(image);
+
+        QCOMPARE(programmed.count(), 1);
+        QCOMPARE(resultOf(programmed).error, LoadError::UserCancel);
+        QCOMPARE(resultOf(programmed).step, LoadStep::Prepare);
+        QCOMPARE(textOf(programmed), kFailed + QStringLiteral("  ... User Cancel"));
+        QCOMPARE(progress.count(), 0);
+        QCOMPARE(receiver.model().requestCount(kKindRequest), 0);
+        QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
+        QVERIFY(endedInRunMode(receiver));
+        QCOMPARE(runModeRestarts(receiver.lineEvents()), 1);
+
+        cancelled = nullptr;
+        worker.probe();
+        worker.program(image);
+        QVERIFY(resultOf(programmed).ok());
+    }
+
+    void lineFaultsOverAWholeRun_data()
+    {
+        QTest::addColumn<ReceiverFault>("fault");
+        QTest::addColumn<int>("opcode");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("retries");
+
+        QTest::newRow("program request refused once") << ReceiverFault::Nak << kProgramRequest << 1 << kDone << 1;
+        QTest::newRow("program reply damaged once") << ReceiverFault::BadCheckByte << kProgramRequest << 1 << kDone
+                                                    << 1;
+        QTest::newRow("erase reply damaged once") << ReceiverFault::BadCheckByte << kEraseRequest << 1 << kDone << 1;
+        QTest::newRow("CRC reply missing once") << ReceiverFault::NoReply << kCrcRequest << 1 << kDone << 1;
+        QTest::newRow("program reply damaged at every attempt")
+            << ReceiverFault::BadCheckByte << kProgramRequest << kExchangeAttempts
+            << kFailed + QStringLiteral("  ... Device Write Fail") << kExchangeAttempts - 1;
+        QTest::newRow("program request refused at every attempt")
+            << ReceiverFault::Nak << kProgramRequest << kExchangeAttempts
+            << kFailed + QStringLiteral("  ... Device Write Fail") << kExchangeAttempts - 1;
+    }
+
+    // A damaged or refused exchange is sent again: once is mended and the flash holds the image;
+    // at every attempt the run fails with the step's text. The result counts the retries.
+    void lineFaultsOverAWholeRun()
+    {
+        QFETCH(ReceiverFault, fault);
+        QFETCH(int, opcode);
+        QFETCH(int, times);
+        QFETCH(QString, text);
+        QFETCH(int, retries);
+
+        // The second request of its kind, so that a damaged one follows a good one.
+        VirtualReceiver receiver(withFaultTimes(fault, opcode, times, opcode == kCrcRequest ? 1 : 2));
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        worker.probe();
+        QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
+        const QByteArray image = patternBytes(3 * 0x10000);
+        worker.program(image);
+
+        QCOMPARE(programmed.count(), 1);
+        QCOMPARE(textOf(programmed), text);
+        QCOMPARE(resultOf(programmed).retries, retries);
+        const bool loaded = resultOf(programmed).ok();
+        QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()) == image, loaded);
+        QVERIFY(endedInRunMode(receiver));
+
+        // A run stopped before it reached the engine counts none of them.
+        worker.cancel();
+        worker.program(image);
+        QCOMPARE(resultOf(programmed).error, LoadError::UserCancel);
+        QCOMPARE(resultOf(programmed).retries, 0);
+    }
+
+    // Another program takes the port between the probe and the run: the result's text alone,
+    // with the reason beside it for the command line.
+    void portHeldAtTheRun()
+    {
+        VirtualReceiver receiver;
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        worker.probe();
+        const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
+        receiver.model().config().portHeldElsewhere = true;
+        QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
+        worker.program(patternBytes(3000));
+
+        const LoadResult result = resultOf(programmed);
+        QCOMPARE(result.error, LoadError::CannotOpenPort);
+        QCOMPARE(result.portTrouble, PortTrouble::InUse);
+        QCOMPARE(textOf(programmed), kFailed + QStringLiteral("  ... Cannot Open Port"));
+        QCOMPARE(portTroubleNote(result, QStringLiteral("ttyUSB0")),
+                 QStringLiteral("port ttyUSB0 is in use by another program"));
+        QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
+        QVERIFY(!receiver.serialBackend().isOpen());
+    }
+
+    void portVanishes_data()
+    {
+        QTest::addColumn<int>("opcode");
+        QTest::addColumn<int>("occurrence");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("at the third chunk") << kProgramRequest << 3
+                                            << kFailed + QStringLiteral("  ... Device Write Fail");
+        QTest::newRow("at the CRC request") << kCrcRequest << 1
+                                            << kFailed + QStringLiteral("  ... Device Checksum Fail");
+    }
+
+    // Unplugged in the middle of a run: the result's text, and that the receiver was disconnected.
+    void portVanishes()
+    {
+        QFETCH(int, opcode);
+        QFETCH(int, occurrence);
+        QFETCH(QString, text);
+        VirtualReceiver receiver(withFaultTimes(ReceiverFault::PortVanishes, opcode, 1, occurrence));
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        worker.probe();
+        QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
+        worker.program(patternBytes(5000));
+
+        const LoadResult result = resultOf(programmed);
+        QCOMPARE(result.portTrouble, PortTrouble::Disconnected);
+        QCOMPARE(textOf(programmed), text + QStringLiteral(" (the receiver was disconnected)"));
+        QCOMPARE(loadResultText(result), text);
+        QCOMPARE(portTroubleNote(result, QString()), QStringLiteral("(the receiver was disconnected)"));
+        QVERIFY(!receiver.serialBackend().isOpen());
+    }
+
     void importFile()
     {
         QTemporaryDir scratch;
@@ -263,12 +393,12 @@ private slots:
         VirtualReceiver receiver;
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
         QSignalSpy imported(&worker, &ReceiverWorker::imported);
-        worker.importFile(path, false);
-        worker.importFile(scratch.filePath(QStringLiteral("absent.gpx")), false);
+        worker.importFiles({path}, false);
+        worker.importFiles({scratch.filePath(QStringLiteral("absent.gpx"))}, false);
         QCOMPARE(imported.count(), 2);
         const auto built = imported.at(0).at(0).value<DownloadImport>();
         QVERIFY(built.imageBuilt());
-        QCOMPARE(built.cachesLoaded, 4);
+        QCOMPARE(built.counts.loaded, qint64(4));
         QCOMPARE(imported.at(1).at(0).value<DownloadImport>().outcome.status, ImportStatus::CannotRead);
         // The import touches no receiver.
         QCOMPARE(receiver.serialBackend().openCount(), 0);
