@@ -30,7 +30,10 @@ echo "Building the utility, trekora-cli and trekora-sim..."
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
     launcher=()
     command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    quietly cmake -S "$root" -B "$build_dir" -DTREKORA_BUILD_TESTS=OFF "${launcher[@]}"
+    # Ninja finds an unchanged tree up to date in a fraction of make's time: a quick second start.
+    generator=()
+    command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
+    quietly cmake -S "$root" -B "$build_dir" -DTREKORA_BUILD_TESTS=OFF "${generator[@]}" "${launcher[@]}"
 fi
 quietly cmake --build "$build_dir" --parallel "$(nproc)" --target trekora-utility trekora-cli trekora-sim
 

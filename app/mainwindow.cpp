@@ -1,7 +1,9 @@
 #include "app/mainwindow.h"
 
 #include "app/abouttext.h"
+#include "app/chosenfiles.h"
 #include "app/droppedquery.h"
+#include "device/unclaimedbridge.h"
 #include "loader/programmingpace.h"
 #include "pocketquery/pocketqueryimport.h"
 #include "ui_mainwindow.h"
@@ -11,6 +13,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QStatusBar>
 
 #include <utility>
@@ -22,6 +25,11 @@ MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *
 {
     ui->setupUi(this);
     connectMenus();
+    bridgeAdvice = new QLabel(unclaimedBridgeAdvice(), statusBar());
+    bridgeAdvice->setObjectName(QStringLiteral("label_bridgeAdvice"));
+    bridgeAdvice->setWordWrap(true);
+    bridgeAdvice->hide();
+    statusBar()->addWidget(bridgeAdvice, 1);
     restoreGeometry(settings.geometry());
 
     refreshTimer.setSingleShot(true);
@@ -66,17 +74,17 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!droppedPocketQuery(event->mimeData()).isEmpty())
+    if (!droppedPocketQueries(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent *event)
 {
-    const QString path = droppedPocketQuery(event->mimeData());
-    if (path.isEmpty())
+    const QStringList paths = droppedPocketQueries(event->mimeData());
+    if (paths.isEmpty())
         return;
     event->acceptProposedAction();
-    chooseFile(path);
+    chooseFiles(paths);
 }
 
 void MainWindow::connectMenus()
@@ -91,19 +99,21 @@ void MainWindow::connectMenus()
 
 void MainWindow::on_button_SelectFile_clicked()
 {
-    chooseFile(dialogs.getOpenFileName(this, tr("Open Pocket Query File..."), settings.lastFolder(QDir::currentPath()),
-                                       tr("Pocket Query Files (*.gpx *.zip)")));
+    chooseFiles(dialogs.getOpenFileNames(this, tr("Open Pocket Query File..."),
+                                         settings.lastFolder(QDir::currentPath()),
+                                         tr("Pocket Query Files (*.gpx *.zip)")));
 }
 
-void MainWindow::chooseFile(const QString &path)
+void MainWindow::chooseFiles(const QStringList &paths)
 {
-    if (path.isEmpty())
+    if (paths.isEmpty())
         return;
-    selectedFile = path;
-    settings.rememberFolderOf(path);
-    const QString fileName = selectedFile.section(QLatin1Char('/'), -1);
-    if (!fileName.isEmpty())
-        ui->label_SelectedFile->setText(fileName);
+    selectedFiles = paths;
+    settings.rememberFolderOf(paths.first());
+    const QString shown = chosenFilesText(paths);
+    if (!shown.isEmpty())
+        ui->label_SelectedFile->setText(shown);
+    ui->label_SelectedFile->setToolTip(paths.size() > 1 ? paths.join(QLatin1Char('\n')) : QString());
     statusBar()->clearMessage();
 }
 
@@ -123,8 +133,8 @@ void MainWindow::on_button_Download_clicked()
     setCursor(Qt::WaitCursor);
     QMetaObject::invokeMethod(
         worker,
-        [worker = worker, path = selectedFile, fifoOrder = ui->radio_fifo->isChecked()] {
-            worker->importFile(path, fifoOrder);
+        [worker = worker, paths = selectedFiles, fifoOrder = ui->radio_fifo->isChecked()] {
+            worker->importFiles(paths, fifoOrder);
         },
         Qt::QueuedConnection);
 }
@@ -171,6 +181,7 @@ void MainWindow::settle()
 void MainWindow::showReport(const ReceiverReport &report)
 {
     setInfoLabels(report.status, report.firmware, report.database, true);
+    showBridgeAdvice(report.bridgeUnclaimed);
     // A Download clicked during the probe has taken over; its end brings a refresh of its own.
     if (state != State::Probing)
         return;
@@ -179,6 +190,16 @@ void MainWindow::showReport(const ReceiverReport &report)
         return;
     }
     settle();
+}
+
+// Says why no receiver was found when its bridge has no serial port, and takes the advice back
+// once a probe no longer needs it.
+void MainWindow::showBridgeAdvice(bool bridgeUnclaimed)
+{
+    // The bar hides its widgets behind a message: the advice matters more than the last one.
+    if (bridgeUnclaimed)
+        statusBar()->clearMessage();
+    bridgeAdvice->setVisible(bridgeUnclaimed);
 }
 
 void MainWindow::takeImport(const DownloadImport &import)
@@ -194,12 +215,16 @@ void MainWindow::takeImport(const DownloadImport &import)
     if (status == ImportStatus::NoFileChosen || status == ImportStatus::CannotRead) {
         // Nothing was read, so these come without the wait cursor.
         setCursor(Qt::ArrowCursor);
+        showImportFailure(import);
         showMessage(Dialogs::MessageKind::Warning, import.outcome.message);
         settle();
         return;
     }
-    showImportSummary(import);
-    if (import.overLimit)
+    if (import.failedFile.isEmpty())
+        showImportSummary(import);
+    else
+        showImportFailure(import);
+    if (import.overLimit())
         showMessage(Dialogs::MessageKind::Information, overLimitWarningText());
     if (!import.imageBuilt()) {
         showMessage(Dialogs::MessageKind::Information, import.outcome.message);
@@ -242,9 +267,46 @@ void MainWindow::endProgramming(const QString &text)
 
 void MainWindow::showImportSummary(const DownloadImport &import)
 {
-    const QString name = import.title.isEmpty() ? QFileInfo(selectedFile).fileName() : import.title;
-    statusBar()->showMessage(
-        tr("%1: %2 caches found, %3 will be loaded").arg(name).arg(import.cachesInFile).arg(import.cachesLoaded));
+    const QString date = import.date ? queryDateText(*import.date) : tr("no date, today's is used");
+    const MergeCounts &counts = import.counts;
+    // The names go in last, so that a "%" in them is never taken for a place of its own.
+    QString summary;
+    if (counts.files > 1) {
+        summary = tr("%6 (%7): %1 files, %2 caches read, %3 duplicates dropped, %4 will be loaded, "
+                     "%5 dropped by the limit")
+                      .arg(counts.files)
+                      .arg(counts.cachesRead)
+                      .arg(counts.duplicates)
+                      .arg(counts.loaded)
+                      .arg(counts.droppedByLimit())
+                      .arg(import.title, date);
+    } else {
+        summary = tr("%3 (%4): %1 caches found, %2 will be loaded")
+                      .arg(counts.cachesRead)
+                      .arg(counts.loaded)
+                      .arg(import.title, date);
+    }
+    // Which entry of an archive was read: one line for each archive that held several.
+    const QString note = import.outcome.note;
+    if (!note.isEmpty())
+        summary += QLatin1String(". ") + QString(note).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    statusBar()->showMessage(summary);
+}
+
+// The box keeps its text; the status bar names the file that stopped the load.
+void MainWindow::showImportFailure(const DownloadImport &import)
+{
+    if (import.failedFile.isEmpty())
+        return;
+    const QString name = QFileInfo(import.failedFile).fileName();
+    if (selectedFiles.size() > 1) {
+        statusBar()->showMessage(tr("Stopped at %3 (file %1 of %2): nothing was loaded")
+                                     .arg(selectedFiles.indexOf(import.failedFile) + 1)
+                                     .arg(selectedFiles.size())
+                                     .arg(name));
+    } else {
+        statusBar()->showMessage(tr("%1: nothing was loaded").arg(name));
+    }
 }
 
 void MainWindow::setInfoLabels(const QString &info, const QString &firmware, const QString &database,

@@ -6,10 +6,13 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 
 #include <memory>
+
+class QLabel;
 
 namespace Ui {
 class MainWindow;
@@ -51,10 +54,11 @@ private slots:
 
 private:
     void connectMenus();
-    // Select File's answer or a dropped file; an empty path (a cancelled dialog) keeps the choice.
-    void chooseFile(const QString &path);
+    // Select File's answer or dropped files; no path (a cancelled dialog) keeps the choice.
+    void chooseFiles(const QStringList &paths);
     void showAbout();
     void showImportSummary(const DownloadImport &import);
+    void showImportFailure(const DownloadImport &import);
 
     bool downloadRunning() const;
     void requestProbe();
@@ -62,6 +66,7 @@ private:
     void settle();
 
     void showReport(const ReceiverReport &report);
+    void showBridgeAdvice(bool bridgeUnclaimed);
     void takeImport(const DownloadImport &import);
     void startProgramming(const QByteArray &image);
     void showProgress(int chunksWritten);
@@ -79,7 +84,10 @@ private:
     QThread workerThread;
     ReceiverWorker *worker;   // lives in workerThread, which deletes it when it finishes
     QTimer refreshTimer;      // kRefreshDelayMs after each run
-    QString selectedFile;
+    // In the status bar, wrapped so that it is read whole; shown while the receiver's bridge is on
+    // the USB bus without a serial port.
+    QLabel *bridgeAdvice;
+    QStringList selectedFiles;   // merged in this order
     State state = State::Idle;
     bool probeAgain = false;  // Refresh or the timer came while a probe was running
     bool closeWhenRunEnds = false;   // the user confirmed closing during a download

@@ -1,7 +1,7 @@
 // Import benchmark: time and peak memory of reading a Pocket Query and building its image
-// (trekora-cli image, the path Download takes), next to gpsbabel reading the same file and a
-// bare expat walk of it, the practical limit. Each run is a fresh child process; the three
-// programs take turns, and the figures are medians. Three files, every time: a generated
+// (trekora-cli image, the path Download takes), next to a bare expat walk of the same file, the
+// practical limit. Each run is a fresh child process; the two programs take turns, and the
+// figures are medians. Three files, every time: a generated
 // 5001-cache query with five logs per cache, one with long descriptions, and the largest fixture.
 
 #include "tests/pocketquery/pocketquerywriter.h"
@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -27,10 +26,8 @@ namespace {
 constexpr int kDefaultRuns = 5;
 constexpr int kBenchmarkCaches = 5001;
 
-// Targets of the import against the other two.
-constexpr double kTargetToGpsbabel = 0.3;
+// Target of the import against the bare walk.
 constexpr double kTargetToExpat = 1.5;
-constexpr double kTargetMemoryToGpsbabel = 0.1;
 
 struct Measurement
 {
@@ -159,10 +156,9 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QLatin1String("--help"))) {
         std::printf("Usage: import_benchmark [RUNS] [--cli PATH] [--fixtures DIR]\n"
-                    "Times trekora-cli image, gpsbabel (when installed) and a bare expat walk on three\n"
-                    "Pocket Queries, in turns; medians of RUNS (default %d). Targets: import cpu at most\n"
-                    "%.1f x gpsbabel's and %.1f x the expat walk's, peak memory at most %.1f x gpsbabel's.\n",
-                    kDefaultRuns, kTargetToGpsbabel, kTargetToExpat, kTargetMemoryToGpsbabel);
+                    "Times trekora-cli image and a bare expat walk on three Pocket Queries, in turns;\n"
+                    "medians of RUNS (default %d). Target: import cpu at most %.1f x the expat walk's.\n",
+                    kDefaultRuns, kTargetToExpat);
         return 0;
     }
     int runs = kDefaultRuns;
@@ -199,19 +195,9 @@ int main(int argc, char *argv[])
         inputs.push_back({QStringLiteral("largest fixture"), fixture});
 
     const QString image = scratch.filePath(QStringLiteral("image.bin"));
-    std::vector<Program> programTemplate{
+    const std::vector<Program> programTemplate{
         {"trekora-cli image", {cliPath, QStringLiteral("image"), QStringLiteral("%1"), QStringLiteral("-o"), image}, {}},
         {"expat walk", {expatWalk, QStringLiteral("%1")}, {}}};
-    const QString gpsbabel = QStandardPaths::findExecutable(QStringLiteral("gpsbabel"));
-    if (gpsbabel.isEmpty()) {
-        std::printf("gpsbabel is not installed: no comparison with it\n");
-    } else {
-        programTemplate.push_back({"gpsbabel gpx -> unicsv",
-                                   {gpsbabel, QStringLiteral("-i"), QStringLiteral("gpx"), QStringLiteral("-f"),
-                                    QStringLiteral("%1"), QStringLiteral("-o"), QStringLiteral("unicsv"),
-                                    QStringLiteral("-F"), QStringLiteral("/dev/null")},
-                                   {}});
-    }
     std::vector<std::vector<Program>> results(inputs.size(), programTemplate);
 
     // Turns: every program on every file once per round, so that a busy moment hits all alike.
@@ -228,9 +214,8 @@ int main(int argc, char *argv[])
         }
     }
 
-    std::printf("Medians of %d runs each. Targets: import cpu at most %.1f x gpsbabel's and %.1f x the expat "
-                "walk's; peak memory at most %.1f x gpsbabel's.\n",
-                runs, kTargetToGpsbabel, kTargetToExpat, kTargetMemoryToGpsbabel);
+    std::printf("Medians of %d runs each. Target: import cpu at most %.1f x the expat walk's.\n", runs,
+                kTargetToExpat);
     for (size_t file = 0; file < inputs.size(); ++file)
         printSummary(inputs[file], results[file]);
     return 0;

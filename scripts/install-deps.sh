@@ -6,16 +6,19 @@ set -euo pipefail
 packages=(
     build-essential cmake
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
-    xvfb xauth ccache
+    xvfb xauth ccache ninja-build x11-apps netpbm
     help2man desktop-file-utils appstream file dpkg-dev
-    libexpat1-dev libquazip1-qt6-dev gpsbabel clang libclang-rt-14-dev
+    libexpat1-dev libquazip1-qt6-dev clang libclang-rt-14-dev
 )
 
+# One query for all of them: run.sh calls this on every start.
+declare -A installed=()
+while read -r package status; do
+    [ "$status" = "install ok installed" ] && installed[$package]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
+    [ -n "${installed[$package]:-}" ] || missing+=("$package")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then

@@ -15,7 +15,7 @@ DialogRecorder::DialogRecorder(Dialogs &dialogs) : dialogs(dialogs)
     });
     previousFileHandler = dialogs.setFileHandler([this](const Dialogs::FileRequest &request) {
         fileRequests.append(request);
-        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+        return fileAnswers.isEmpty() ? QStringList() : fileAnswers.takeFirst();
     });
     previousQuestionHandler = dialogs.setQuestionHandler([this](const Dialogs::MessageRequest &request) {
         questions.append(request);
@@ -110,6 +110,16 @@ bool ReceiverSocket::isOpen() const
     return receiver && receiver->serialBackend().isOpen();
 }
 
+BackendFailure ReceiverSocket::lastFailure() const
+{
+    return receiver ? receiver->serialBackend().lastFailure() : BackendFailure::Gone;
+}
+
+PortNameStatus ReceiverSocket::checkPortName(const QString &name) const
+{
+    return receiver ? receiver->serialBackend().checkPortName(name) : PortNameStatus::Missing;
+}
+
 WaitGate::WaitGate(WaitFunction inner) : inner(std::move(inner)) {}
 
 WaitFunction WaitGate::waitFunction()
@@ -185,6 +195,12 @@ QStringList WindowUnderTest::panel() const
 void WindowUnderTest::selectFile(const QString &path)
 {
     dialogs.answerFileDialog(path);
+    QTest::mouseClick(probe.ui().button_SelectFile, Qt::LeftButton);
+}
+
+void WindowUnderTest::selectFiles(const QStringList &paths)
+{
+    dialogs.answerFileDialog(paths);
     QTest::mouseClick(probe.ui().button_SelectFile, Qt::LeftButton);
 }
 

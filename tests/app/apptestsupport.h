@@ -36,8 +36,12 @@ public:
     DialogRecorder(const DialogRecorder &) = delete;
     DialogRecorder &operator=(const DialogRecorder &) = delete;
 
-    // The answers of the next file dialogs, in order; an empty text is a cancelled dialog.
-    void answerFileDialog(const QString &path) { fileAnswers.append(path); }
+    // The answers of the next file dialogs, in order; an empty text or list is a cancelled dialog.
+    void answerFileDialog(const QString &path)
+    {
+        fileAnswers.append(path.isEmpty() ? QStringList() : QStringList{path});
+    }
+    void answerFileDialog(const QStringList &paths) { fileAnswers.append(paths); }
     // The answers of the next Yes/No questions, in order; No when none is left.
     void answerQuestion(bool yes) { questionAnswers.append(yes); }
 
@@ -47,7 +51,7 @@ public:
 
 private:
     Dialogs &dialogs;
-    QStringList fileAnswers;
+    QList<QStringList> fileAnswers;
     QList<bool> questionAnswers;
     Dialogs::MessageHandler previousMessageHandler;
     Dialogs::FileHandler previousFileHandler;
@@ -107,6 +111,9 @@ public:
     qint64 read(char *data, qint64 count, int intervalMs, int totalMs) override;
     void close() override;
     bool isOpen() const override;
+    // With nothing plugged in the device is gone and no name leads to it.
+    BackendFailure lastFailure() const override;
+    PortNameStatus checkPortName(const QString &name) const override;
 
 private:
     VirtualReceiver *receiver;
@@ -172,6 +179,7 @@ public:
     QStringList panel() const;
     // Runs Select File with path as the dialog's answer.
     void selectFile(const QString &path);
+    void selectFiles(const QStringList &paths);
 
     std::unique_ptr<MainWindow> window;
     MainWindowProbe probe;

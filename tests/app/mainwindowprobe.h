@@ -21,7 +21,7 @@ public:
     {
         return window.state == MainWindow::State::Idle || window.state == MainWindow::State::WaitingForRefresh;
     }
-    const QString &selectedFile() const { return window.selectedFile; }
+    const QStringList &selectedFiles() const { return window.selectedFiles; }
 
     const QTimer &refreshTimer() const { return window.refreshTimer; }
     // What the refresh timer does when it fires, now instead of kRefreshDelayMs later.

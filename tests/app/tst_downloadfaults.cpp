@@ -116,7 +116,7 @@ void TestDownloadFaults::openWindow(const ReceiverConfig &config)
     subject = std::make_unique<WindowUnderTest>(std::make_unique<ReceiverWorker>(socket, socket.waitFunction()));
     QVERIFY(subject->waitUntilSettled());
     subject->selectFile(fixturePath(kQueryFile));
-    QCOMPARE(subject->probe.selectedFile(), fixturePath(kQueryFile));
+    QCOMPARE(subject->probe.selectedFiles(), QStringList{fixturePath(kQueryFile)});
 }
 
 // Clicks Download, which must be taken at once, and runs the event loop until the run ends.
@@ -209,7 +209,9 @@ void TestDownloadFaults::faults_data()
     row("program 3, non-zero status", kProgram, 3, ReceiverFault::NonZeroStatus, "  ... Device Write Fail");
     row("program 1, NAK", kProgram, 1, ReceiverFault::Nak, "  ... Device Write Fail");
     row("program 2, bad check byte", kProgram, 2, ReceiverFault::BadCheckByte, "  ... Device Write Fail");
-    row("port vanishes at program 2", kProgram, 2, ReceiverFault::PortVanishes, "  ... Device Write Fail");
+    // The panel says what ended the run.
+    row("port vanishes at program 2", kProgram, 2, ReceiverFault::PortVanishes,
+        "  ... Device Write Fail (the receiver was disconnected)");
     row("CRC, wrong CRC", kComputeCrc, 1, ReceiverFault::WrongCrc, "  ... Device Checksum Fail");
     row("CRC, no reply", kComputeCrc, 1, ReceiverFault::NoReply, "  ... Device Checksum Fail");
 }

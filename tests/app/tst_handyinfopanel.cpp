@@ -10,7 +10,7 @@
 
 namespace {
 const QString kDetected = QStringLiteral("The Trekora detected!");
-const QString kBridgeOnly = QStringLiteral("The Trekora Update Kit detected!");
+const QString kDetectionFailed = QStringLiteral("The Trekora detection failed.");
 const QString kUnknownFirmware = QStringLiteral("Unknown firmware version");
 const QString kUnknownDatabase = QStringLiteral("Unknown database version");
 const QStringList kDetectedPanel = {kDetected, QStringLiteral("TRK-FW 3.2.1"), QStringLiteral("TRK-DB 2026.12")};
@@ -92,7 +92,7 @@ void TestHandyInfoPanel::startWithoutReceiver()
     noReceiver = std::make_unique<NoReceiver>();
     subject = std::make_unique<WindowUnderTest>(noReceiver->makeWorker());
     QVERIFY(subject->waitUntilSettled());
-    QCOMPARE(subject->panel(), QStringList({kBridgeOnly, kUnknownFirmware, kUnknownDatabase}));
+    QCOMPARE(subject->panel(), QStringList({kDetectionFailed, kUnknownFirmware, kUnknownDatabase}));
 }
 
 // The receiver's port appears after the start; Refresh finds it.
@@ -102,7 +102,7 @@ void TestHandyInfoPanel::refreshAfterAttaching()
     auto absent = std::make_unique<PortVariable>(NoReceiver::kMissingPort);
     subject = std::make_unique<WindowUnderTest>(workerOn(*receiver));
     QVERIFY(subject->waitUntilSettled());
-    QCOMPARE(subject->panel().first(), kBridgeOnly);
+    QCOMPARE(subject->panel().first(), kDetectionFailed);
 
     absent.reset();
     QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);

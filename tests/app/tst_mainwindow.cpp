@@ -166,7 +166,7 @@ void TestMainWindow::fileSelection()
 
     subject->selectFile(answer);
 
-    QCOMPARE(subject->probe.selectedFile(), answer);
+    QCOMPARE(subject->probe.selectedFiles(), QStringList{answer});
     QCOMPARE(subject->probe.ui().label_SelectedFile->text(), shownName);
 }
 
@@ -178,7 +178,7 @@ void TestMainWindow::cancelledDialogKeepsChoice()
     subject->selectFile(path);
     subject->selectFile(QString());
 
-    QCOMPARE(subject->probe.selectedFile(), path);
+    QCOMPARE(subject->probe.selectedFiles(), QStringList{path});
     QCOMPARE(subject->probe.ui().label_SelectedFile->text(), QStringLiteral("first.gpx"));
 
     QSignalSpy imported(&subject->reports, &WorkerSignals::imported);
@@ -220,7 +220,7 @@ void TestMainWindow::fifoOption()
 
     QTRY_COMPARE_WITH_TIMEOUT(imported.size(), 1, kImportTimeoutMs);
     const auto import = imported.first().first().value<DownloadImport>();
-    QCOMPARE(import.cachesLoaded, cachesLoaded);
+    QCOMPARE(import.counts.loaded, qint64(cachesLoaded));
     QCOMPARE(subject->dialogs.messages.size(), cachesLoaded < 21 ? 1 : 0);
     if (cachesLoaded < 21)
         QCOMPARE(subject->dialogs.messages.first().text, kOverLimit);
@@ -273,7 +273,7 @@ void TestMainWindow::selectFileWorksWhileBusy()
 
     subject->selectFile(QStringLiteral("/queries/next.gpx"));
 
-    QCOMPARE(subject->probe.selectedFile(), QStringLiteral("/queries/next.gpx"));
+    QCOMPARE(subject->probe.selectedFiles(), QStringList{QStringLiteral("/queries/next.gpx")});
     QCOMPARE(subject->probe.ui().label_SelectedFile->text(), QStringLiteral("next.gpx"));
     QVERIFY(subject->dialogs.messages.isEmpty());
 }

@@ -329,7 +329,7 @@ void TestProgrammingDriver::wholeDownloadOfRealQuery()
     checkEnded(kDone);
     QCOMPARE(imported.size(), 1);
     const auto import = imported.first().first().value<DownloadImport>();
-    QCOMPARE(import.cachesLoaded, 25);
+    QCOMPARE(import.counts.loaded, qint64(25));
     const int chunks = chunkCountFor(qint32(import.image.size()));
     QVERIFY(chunks > 0);
     QCOMPARE(steps.size(), chunks);

@@ -1,12 +1,16 @@
 // The window's desktop habits: a Pocket Query dropped onto it, the folder and geometry it
 // remembers, what the status bar says, and closing while a download is being written.
 
+#include "app/chosenfiles.h"
 #include "app/mainwindow.h"
 
 #include "apptestsupport.h"
 #include "sim/receivermodel.h"
 #include "sim/simserialbackend.h"
+#include "tests/pocketquery/zipwriter.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMimeData>
 #include <QSettings>
 #include <QSignalSpy>
@@ -21,6 +25,7 @@ namespace {
 const QString kCloseQuestion = QStringLiteral("A download is being written to the Trekora. Stop it and close?");
 const QString kDone = QStringLiteral("Flash Programming Done.");
 constexpr int kRunTimeoutMs = 60000;
+constexpr int kDatabaseArea = 3;
 
 // Keeps the window's settings in a folder of the test's own for as long as it lives, and
 // leaves the application unnamed again afterwards.
@@ -46,7 +51,26 @@ public:
 private:
     QTemporaryDir folder;
 };
+
+// A file of a test's own: its name and bytes; no bytes, and it does not exist.
+struct QueryFile
+{
+    QString name;
+    QByteArray bytes;
+};
+using QueryFiles = QList<QueryFile>;
+
+QByteArray generated(const QString &name, int caches, const QString &time = QStringLiteral("2011-03-15T10:05:22Z"))
+{
+    GeneratedQuery query;
+    query.name = name;
+    query.caches = caches;
+    query.time = time;
+    return query.toXml();
+}
 } // namespace
+
+Q_DECLARE_METATYPE(QueryFile)
 
 class TestWindowDesktop : public QObject
 {
@@ -61,6 +85,11 @@ private slots:
     void settingsRoundTrip();
     void unnamedApplicationRemembersNothing();
     void statusBarShowsImportAndOutcome();
+    void statusBarAfterImport_data();
+    void statusBarAfterImport();
+    void severalFilesChosen();
+    void chosenFilesShown_data();
+    void chosenFilesShown();
     void closeDuringDownload_data();
     void closeDuringDownload();
     void closeWhenIdleAsksNothing();
@@ -105,24 +134,32 @@ void TestWindowDesktop::dragAndDrop_data()
 {
     QTest::addColumn<QList<QUrl>>("urls");
     QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("shownName");   // when accepted
 
     const QUrl gpx = QUrl::fromLocalFile(QStringLiteral("/queries/weekend.gpx"));
-    QTest::newRow("gpx") << QList<QUrl>({gpx}) << true;
-    QTest::newRow("zip") << QList<QUrl>({QUrl::fromLocalFile(QStringLiteral("/queries/12345678.zip"))}) << true;
-    QTest::newRow("upper-case suffix") << QList<QUrl>({QUrl::fromLocalFile(QStringLiteral("/q/PQ.GPX"))}) << true;
-    QTest::newRow("text file") << QList<QUrl>({QUrl::fromLocalFile(QStringLiteral("/queries/notes.txt"))}) << false;
-    QTest::newRow("no suffix") << QList<QUrl>({QUrl::fromLocalFile(QStringLiteral("/queries/gpx"))}) << false;
-    QTest::newRow("two files") << QList<QUrl>({gpx, QUrl::fromLocalFile(QStringLiteral("/queries/b.gpx"))}) << false;
-    QTest::newRow("remote") << QList<QUrl>({QUrl(QStringLiteral("https://example.org/a.gpx"))}) << false;
-    QTest::newRow("no urls") << QList<QUrl>() << false;
+    const QUrl zip = QUrl::fromLocalFile(QStringLiteral("/queries/12345678.zip"));
+    const QUrl text = QUrl::fromLocalFile(QStringLiteral("/queries/notes.txt"));
+    QTest::newRow("gpx") << QList<QUrl>({gpx}) << true << "weekend.gpx";
+    QTest::newRow("zip") << QList<QUrl>({zip}) << true << "12345678.zip";
+    QTest::newRow("upper-case suffix") << QList<QUrl>({QUrl::fromLocalFile(QStringLiteral("/q/PQ.GPX"))}) << true
+                                       << "PQ.GPX";
+    QTest::newRow("text file") << QList<QUrl>({text}) << false << QString();
+    QTest::newRow("no suffix") << QList<QUrl>({QUrl::fromLocalFile(QStringLiteral("/queries/gpx"))}) << false
+                               << QString();
+    QTest::newRow("two files") << QList<QUrl>({gpx, zip}) << true << "2 files: weekend.gpx, 12345678.zip";
+    QTest::newRow("two files and a text") << QList<QUrl>({gpx, text, zip}) << false << QString();
+    QTest::newRow("remote") << QList<QUrl>({QUrl(QStringLiteral("https://example.org/a.gpx"))}) << false
+                            << QString();
+    QTest::newRow("no urls") << QList<QUrl>() << false << QString();
 }
 
-// A dragged Pocket Query is accepted and, dropped, chosen as Select File chooses it; anything
-// else is refused and leaves the choice alone.
+// Dragged Pocket Queries are accepted and, dropped, chosen as Select File chooses them;
+// anything else, even beside them, is refused and leaves the choice alone.
 void TestWindowDesktop::dragAndDrop()
 {
     QFETCH(QList<QUrl>, urls);
     QFETCH(bool, accepted);
+    QFETCH(QString, shownName);
     NoReceiver noReceiver;
     WindowUnderTest window(noReceiver.makeWorker());
     window.selectFile(QStringLiteral("/earlier/earlier.gpx"));
@@ -141,9 +178,15 @@ void TestWindowDesktop::dragAndDrop()
     QCoreApplication::sendEvent(window.window.get(), &drop);
     QCOMPARE(drop.isAccepted(), accepted);
 
-    const QString chosen = accepted ? urls.first().toLocalFile() : QStringLiteral("/earlier/earlier.gpx");
-    QCOMPARE(window.probe.selectedFile(), chosen);
-    QCOMPARE(window.probe.ui().label_SelectedFile->text(), chosen.section(QLatin1Char('/'), -1));
+    QStringList chosen;
+    for (const QUrl &url : urls)
+        chosen.append(url.toLocalFile());
+    if (!accepted) {
+        chosen = QStringList{QStringLiteral("/earlier/earlier.gpx")};
+        shownName = QStringLiteral("earlier.gpx");
+    }
+    QCOMPARE(window.probe.selectedFiles(), chosen);
+    QCOMPARE(window.probe.ui().label_SelectedFile->text(), shownName);
     QCOMPARE(window.dialogs.fileRequests.size(), 1);
 }
 
@@ -202,7 +245,7 @@ void TestWindowDesktop::statusBarShowsImportAndOutcome()
     QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(imported.size(), 1, kRunTimeoutMs);
     QCOMPARE(subject->window->statusBar()->currentMessage(),
-             QStringLiteral("Weekend in the hills: 21 caches found, 20 will be loaded"));
+             QStringLiteral("Weekend in the hills (2011-03-15): 21 caches found, 20 will be loaded"));
 
     gate->open();
     QVERIFY(subject->waitUntilSettled(kRunTimeoutMs));
@@ -210,26 +253,151 @@ void TestWindowDesktop::statusBarShowsImportAndOutcome()
     QCOMPARE(subject->panel().first(), kDone);
 }
 
+void TestWindowDesktop::statusBarAfterImport_data()
+{
+    QTest::addColumn<QueryFiles>("files");
+    QTest::addColumn<bool>("fifo");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("boxes");
+
+    const QString overLimit = QStringLiteral("As a warning, the number of caches in the file is greater than what "
+                                             "will be loaded onto the device.");
+    // Generated queries share their first caches.
+    QTest::newRow("three files, one without a date")
+        << QueryFiles{{"north.gpx", generated("North", 5)},
+                      {"south.gpx", generated("South", 8, "2012-06-01T08:00:00Z")},
+                      {"west.gpx", generated("West", 3, QString())}}
+        << false << "North +2 (2012-06-01): 3 files, 16 caches read, 8 duplicates dropped, 8 will be loaded, "
+                    "0 dropped by the limit"
+        << QStringList();
+    QTest::newRow("file order, limit in the second file")
+        << QueryFiles{{"north.gpx", generated("North %1", 15)}, {"south.gpx", generated("South", 30)}} << true
+        << "North %1 +1 (2011-03-15): 2 files, 45 caches read, 15 duplicates dropped, 20 will be loaded, "
+           "10 dropped by the limit"
+        << QStringList{overLimit};
+    QTest::newRow("one file without a date")
+        << QueryFiles{{"undated.gpx", generated("Undated", 1, QString())}} << false
+        << "Undated (no date, today's is used): 1 caches found, 1 will be loaded" << QStringList();
+    const QString zip = QDir::temp().filePath(QStringLiteral("tst_windowdesktop-%1.zip").arg(QCoreApplication::applicationPid()));
+    QVERIFY(writeZip(zip, {{"small.gpx", generated("Small", 2)}, {"large.gpx", generated("Large", 6)}}));
+    QFile zipped(zip);
+    QVERIFY(zipped.open(QIODevice::ReadOnly));
+    QTest::newRow("archive of two queries")
+        << QueryFiles{{"queries.zip", zipped.readAll()}} << false
+        << "Large (2011-03-15): 6 caches found, 6 will be loaded. "
+           "The archive holds 2 Pocket Queries; the largest, large.gpx, is read."
+        << QStringList();
+    zipped.remove();
+    QTest::newRow("second file broken")
+        << QueryFiles{{"north.gpx", generated("North", 5)}, {"broken.gpx", "<gpx version=\"1.0\">\n<wpt"}} << false
+        << "Stopped at broken.gpx (file 2 of 2): nothing was loaded"
+        << QStringList{"PQ File parse error at line 2, column 4:\nPremature end of document."};
+    QTest::newRow("second file missing")
+        << QueryFiles{{"north.gpx", generated("North", 5)}, {"gone.gpx", QByteArray()}} << false
+        << "Stopped at gone.gpx (file 2 of 2): nothing was loaded"
+        << QStringList{"Cannot read file gone.gpx:\nNo such file or directory."};
+    QTest::newRow("one file broken") << QueryFiles{{"broken.gpx", "<gpx version=\"1.1\"/>"}} << false
+                                     << "broken.gpx: nothing was loaded"
+                                     << QStringList{"The file is not an GPX version 1.0 file."};
+}
+
+// Once the files are read the status bar says what they hold, or which one stopped the load;
+// the boxes say what they always said.
+void TestWindowDesktop::statusBarAfterImport()
+{
+    QFETCH(QueryFiles, files);
+    QFETCH(bool, fifo);
+    QFETCH(QString, status);
+    QFETCH(QStringList, boxes);
+    openOnReceiver();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QStringList paths;
+    for (const QueryFile &file : files) {
+        paths.append(file.bytes.isEmpty() ? folder.filePath(file.name) : writeFile(folder.path(), file.name, file.bytes));
+        QVERIFY(!paths.last().isEmpty());
+    }
+    subject->selectFiles(paths);
+    subject->probe.ui().radio_fifo->setChecked(fifo);
+    QSignalSpy imported(&subject->reports, &WorkerSignals::imported);
+    gate->shut();
+    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(imported.size(), 1, kRunTimeoutMs);
+    QCOMPARE(subject->window->statusBar()->currentMessage(), status);
+    QStringList shown;
+    for (const DialogRecorder::Message &message : subject->dialogs.messages)
+        shown.append(message.text);
+    QCOMPARE(shown, boxes);
+}
+
+// Several files at once: the box lists them, Cancel keeps them and the folder of the first is
+// remembered.
+void TestWindowDesktop::severalFilesChosen()
+{
+    SettingsSandbox sandbox;
+    QVERIFY(sandbox.isValid());
+    NoReceiver noReceiver;
+    WindowUnderTest window(noReceiver.makeWorker());
+    const QStringList paths = {"/media/card/north.gpx", "/media/card/south.zip", "/home/user/west.gpx"};
+    window.selectFiles(paths);
+    window.selectFile(QString());
+    QCOMPARE(window.probe.selectedFiles(), paths);
+    QCOMPARE(window.probe.ui().label_SelectedFile->text(), QStringLiteral("3 files: north.gpx, south.zip, west.gpx"));
+    QCOMPARE(window.probe.ui().label_SelectedFile->toolTip(), paths.join(QLatin1Char('\n')));
+    QCOMPARE(window.dialogs.fileRequests.size(), 2);
+    QCOMPARE(window.dialogs.fileRequests.last().directory, QStringLiteral("/media/card"));
+    QCOMPARE(window.dialogs.fileRequests.last().filter, QStringLiteral("Pocket Query Files (*.gpx *.zip)"));
+}
+
+void TestWindowDesktop::chosenFilesShown_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QString>("shown");
+
+    QStringList many;
+    for (int i = 1; i <= 12; ++i)
+        many.append(QStringLiteral("/q/part-%1.gpx").arg(i, 2, 10, QLatin1Char('0')));
+    QTest::newRow("one") << QStringList{"/q/weekend.gpx"} << "weekend.gpx";
+    QTest::newRow("one ending in a folder") << QStringList{"/q/folder/"} << QString();
+    QTest::newRow("two") << QStringList{"/q/a.gpx", "b.zip"} << "2 files: a.gpx, b.zip";
+    QTest::newRow("too many to list") << many << "12 files: part-01.gpx, ..., part-12.gpx";
+}
+
+void TestWindowDesktop::chosenFilesShown()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QString, shown);
+    QCOMPARE(chosenFilesText(paths), shown);
+}
+
 void TestWindowDesktop::closeDuringDownload_data()
 {
     QTest::addColumn<bool>("confirm");
+    QTest::addColumn<bool>("inPrepare");   // held while switching into the boot loader, else after chunk 1
 
-    QTest::newRow("confirmed") << true;
-    QTest::newRow("declined") << false;
+    QTest::newRow("confirmed") << true << false;
+    QTest::newRow("declined") << false << false;
+    QTest::newRow("confirmed in the prepare step") << true << true;
+    QTest::newRow("declined in the prepare step") << false << true;
 }
 
-// Closing while the image is written asks first. Confirmed, the run ends as a failed run ends
-// (receiver back in its firmware, port released) and the window closes then; declined, the
-// download goes on to its end and the window stays.
+// Closing while the image is written asks first. Confirmed, the run ends at its next exchange
+// as a failed run ends (receiver back in its firmware, port released) and the window closes
+// then; declined, the download goes on to its end and the window stays.
 void TestWindowDesktop::closeDuringDownload()
 {
     QFETCH(bool, confirm);
+    QFETCH(bool, inPrepare);
     openOnReceiver();
     subject->selectFile(queryPath);
     subject->window->show();
     QVERIFY(QTest::qWaitForWindowExposed(subject->window.get()));
     QSignalSpy programmed(&subject->reports, &WorkerSignals::programmed);
-    holdAfterFirstChunk(subject->probe.worker(), *gate);
+    const QByteArray oldDatabase = receiver->model().flashArea(kDatabaseArea);
+    if (inPrepare)
+        gate->shut();   // the first wait of the run: the pause after the flash-update command
+    else
+        holdAfterFirstChunk(subject->probe.worker(), *gate);
     QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(gate->holding(), kRunTimeoutMs);
 
@@ -245,6 +413,11 @@ void TestWindowDesktop::closeDuringDownload()
     QTRY_COMPARE_WITH_TIMEOUT(programmed.size(), 1, kRunTimeoutMs);
     const auto result = programmed.first().first().value<LoadResult>();
     QCOMPARE(result.error, confirm ? LoadError::UserCancel : LoadError::None);
+    if (confirm) {
+        QCOMPARE(result.step, inPrepare ? LoadStep::Prepare : LoadStep::WriteChunk);
+        // Stopped before the erase, the old database is still whole.
+        QCOMPARE(receiver->model().flashArea(kDatabaseArea) == oldDatabase, inPrepare);
+    }
     QCOMPARE(subject->window->isVisible(), !confirm);
     QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);
     QVERIFY(!receiver->serialBackend().isOpen());

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Makes docs/screenshot.png again: the window under Xvfb, on the simulated receiver, once the Handy
+# Info panel shows the receiver's versions. The window is grabbed from outside with xwd.
+# scripts/screenshot.sh [BUILD_DIR]   (default: build-screenshot)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+output=$root/docs/screenshot.png
+# How long the simulator may take to offer its device, and the window to show the receiver.
+start_timeout_tenths=50
+probe_timeout_tenths=100
+
+# First the build, then the same script again inside xvfb-run for the simulator, window and grab.
+if [ "${1:-}" != --inside-xvfb ]; then
+    build_dir=${1:-$root/build-screenshot}
+    "$root/scripts/install-deps.sh"
+    if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+        launcher=()
+        command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+        cmake -S "$root" -B "$build_dir" -DTREKORA_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
+    fi
+    cmake --build "$build_dir" --parallel "$(nproc)" --target trekora-utility trekora-sim >/dev/null
+    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside-xvfb "$build_dir"
+fi
+build_dir=$2
+
+scratch=$(mktemp -d)
+pids=()
+# The window first, so that it lets go of the simulator's port before the simulator stops.
+cleanup() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        if kill -TERM "${pids[i]}" 2>/dev/null; then
+            # Ended by the signal, the program reports it: not a failure of this script.
+            wait "${pids[i]}" 2>/dev/null || true
+        fi
+    done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Waits until FILE holds PATTERN, a tenth of a second at a time.
+wait_for_line() {
+    local file=$1 pattern=$2 tenths=$3
+    for _ in $(seq "$tenths"); do
+        grep -q -- "$pattern" "$file" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    echo "screenshot.sh: gave up waiting for '$pattern' in $file" >&2
+    return 1
+}
+
+"$build_dir/sim/trekora-sim" >"$scratch/sim.out" &
+pids+=($!)
+wait_for_line "$scratch/sim.out" . "$start_timeout_tenths"
+port=$(head -n 1 "$scratch/sim.out")
+
+# Settings of its own, so that no remembered geometry or folder shows; the receiver's trace tells
+# when the versions have been read.
+XDG_CONFIG_HOME=$scratch TREKORA_PORT=$port QT_LOGGING_RULES="trekora.device.debug=true" \
+    "$build_dir/app/trekora-utility" 2>"$scratch/trace.log" &
+pids+=($!)
+wait_for_line "$scratch/trace.log" "End DB Version Detect" "$probe_timeout_tenths"
+# Time for the panel to be painted with what the worker reported.
+sleep 1
+
+mkdir -p "$(dirname "$output")"
+xwd -silent -name "Trekora Utility" >"$scratch/window.xwd"
+xwdtopnm -quiet "$scratch/window.xwd" | pnmtopng -compression 9 >"$output"
+echo "wrote $output ($(stat -c %s "$output") bytes)"
