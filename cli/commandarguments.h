@@ -16,3 +16,12 @@ constexpr int kExitUsage = 2;
 // stream for what it does not take. Nothing when the command may run.
 std::optional<int> parseCommandArguments(QCommandLineParser &parser, const QStringList &arguments,
                                          const char *usage, const CliContext &context);
+
+// Tells on the error stream what was wrong with the arguments, then the command's usage;
+// gives kExitUsage.
+int refuseArguments(const QString &reason, const char *usage, const CliContext &context);
+// What is wrong with a command's list of Pocket Queries: none, or an empty name; empty when
+// nothing is.
+QString missingInputReason(const QStringList &inputs);
+// The reason for arguments a command does not take at all: the first of them.
+QString unexpectedArgumentReason(const QStringList &extra);

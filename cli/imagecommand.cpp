@@ -57,10 +57,12 @@ int runImageCommand(const QStringList &arguments, const CliContext &context)
         return *ended;
     const QStringList inputs = parser.positionalArguments();
     const QStringList outputs = parser.values(output);
-    if (inputs.isEmpty() || inputs.contains(QString()) || outputs.size() != 1 || outputs.first().isEmpty()) {
-        std::fputs(kImageUsage, context.err);
-        return kExitUsage;
-    }
+    if (const QString reason = missingInputReason(inputs); !reason.isEmpty())
+        return refuseArguments(reason, kImageUsage, context);
+    if (outputs.size() != 1 || outputs.first().isEmpty())
+        return refuseArguments(outputs.size() > 1 ? QStringLiteral("Give one image file, not %1.").arg(outputs.size())
+                                                  : QStringLiteral("Give the image file with -o OUT.bin."),
+                               kImageUsage, context);
     const QString &outputPath = outputs.first();
     const bool fifoOrder = parser.isSet(fifo);
 

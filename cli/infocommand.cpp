@@ -35,10 +35,8 @@ int runInfoCommand(const QStringList &arguments, const CliContext &context)
     parser.addOption(json);
     if (const std::optional<int> ended = parseCommandArguments(parser, arguments, kInfoUsage, context))
         return *ended;
-    if (!parser.positionalArguments().isEmpty()) {
-        std::fputs(kInfoUsage, context.err);
-        return kExitUsage;
-    }
+    if (!parser.positionalArguments().isEmpty())
+        return refuseArguments(unexpectedArgumentReason(parser.positionalArguments()), kInfoUsage, context);
 
     const std::unique_ptr<ReceiverWorker> worker = context.makeWorker();
     const ReceiverReport report = probeReceiver(*worker);

@@ -190,9 +190,7 @@ int runLoadCommand(const QStringList &arguments, const CliContext &context)
     if (const std::optional<int> ended = parseCommandArguments(parser, arguments, kLoadUsage, context))
         return *ended;
     const QStringList inputs = parser.positionalArguments();
-    if (inputs.isEmpty() || inputs.contains(QString())) {
-        std::fputs(kLoadUsage, context.err);
-        return kExitUsage;
-    }
+    if (const QString reason = missingInputReason(inputs); !reason.isEmpty())
+        return refuseArguments(reason, kLoadUsage, context);
     return LoadCommand(context, parser.isSet(json)).run(inputs, parser.isSet(fifo));
 }

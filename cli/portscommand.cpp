@@ -66,10 +66,8 @@ int runPortsCommand(const QStringList &arguments, const CliContext &context)
     QCommandLineParser parser;
     if (const std::optional<int> ended = parseCommandArguments(parser, arguments, kPortsUsage, context))
         return *ended;
-    if (!parser.positionalArguments().isEmpty()) {
-        std::fputs(kPortsUsage, context.err);
-        return kExitUsage;
-    }
+    if (!parser.positionalArguments().isEmpty())
+        return refuseArguments(unexpectedArgumentReason(parser.positionalArguments()), kPortsUsage, context);
 
     // One listing serves the list, the search and the device paths.
     const QList<SerialPortDescription> present = context.ports();

@@ -199,7 +199,8 @@ void TestCliCommands::usage_data()
         QTest::addRow("help %s", command) << QStringList{"help", command} << 0 << usage << QString();
         QTest::addRow("%s -h", command) << QStringList{command, "-h"} << 0 << usage << QString();
         QTest::addRow("%s --help", command) << QStringList{command, "--help"} << 0 << usage << QString();
-        QTest::addRow("%s --bogus", command) << QStringList{command, "--bogus"} << 2 << QString() << usage;
+        QTest::addRow("%s --bogus", command) << QStringList{command, "--bogus"} << 2 << QString()
+                                             << "trekora-cli: Unknown option 'bogus'.\n\n" + usage;
     }
     QTest::newRow("no command") << QStringList{} << 2 << QString() << general;
     QTest::newRow("unknown command") << QStringList{"burn"} << 2 << QString()
@@ -210,20 +211,26 @@ void TestCliCommands::usage_data()
     QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QString()
                                     << "trekora-cli: Unknown option 'bogus'.\n\n" + general;
     QTest::newRow("info with an argument") << QStringList{"info", "extra"} << 2 << QString()
-                                           << "Usage: trekora-cli info [--json]\n";
+                                           << "trekora-cli: Unexpected argument 'extra'.\n\n"
+                                              "Usage: trekora-cli info [--json]\n";
     QTest::newRow("ports with an argument") << QStringList{"ports", "extra"} << 2 << QString()
-                                            << "Usage: trekora-cli ports\n";
-    QTest::newRow("load without a file") << QStringList{"load"} << 2 << QString() << "Usage: trekora-cli load";
+                                            << "trekora-cli: Unexpected argument 'extra'.\n\n"
+                                               "Usage: trekora-cli ports\n";
+    QTest::newRow("load without a file") << QStringList{"load"} << 2 << QString()
+                                         << "trekora-cli: Give the Pocket Query to read.\n\nUsage: trekora-cli load";
     QTest::newRow("load with an empty file") << QStringList{"load", "a.gpx", ""} << 2 << QString()
-                                             << "Usage: trekora-cli load";
+                                             << "trekora-cli: A Pocket Query's name is empty.\n\n"
+                                                "Usage: trekora-cli load";
     // Read before the receiver is looked for.
     QTest::newRow("load with two missing files") << QStringList{"load", "a.gpx", "b.gpx"} << 2 << QString()
                                                  << "trekora-cli: file 1 of 2, a.gpx, cannot be loaded:\n"
                                                     "Cannot read file a.gpx:";
     QTest::newRow("image with two outputs") << QStringList{"image", "a.gpx", "-o", "x.bin", "-o", "y.bin"} << 2
-                                            << QString() << "Usage: trekora-cli image";
+                                            << QString()
+                                            << "trekora-cli: Give one image file, not 2.\n\nUsage: trekora-cli image";
     QTest::newRow("image with an empty output") << QStringList{"image", "a.gpx", "-o", ""} << 2 << QString()
-                                                << "Usage: trekora-cli image";
+                                                << "trekora-cli: Give the image file with -o OUT.bin.\n\n"
+                                                   "Usage: trekora-cli image";
 }
 
 // Usage texts never touch the receiver.

@@ -56,7 +56,8 @@ private slots:
     {
         const Run run = runCli({QStringLiteral("info"), QStringLiteral("--bogus")}, absentPortPath());
         QCOMPARE(run.exitCode, 2);
-        QVERIFY(run.errors.startsWith("Usage: trekora-cli info"));
+        QVERIFY2(run.errors.startsWith("trekora-cli: Unknown option 'bogus'.\n\nUsage: trekora-cli info"),
+                 run.errors.constData());
     }
 
     void portsSaysWhenTheNamedPortIsMissing()

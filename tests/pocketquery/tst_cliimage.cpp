@@ -422,7 +422,8 @@ void CliImageTest::usage_data()
     QTest::newRow("no command") << QStringList{} << 2 << QString() << "Usage: trekora-cli COMMAND";
     QTest::newRow("unknown command") << QStringList{"burn"} << 2 << QString() << "unknown command 'burn'";
     QTest::newRow("image without -o") << QStringList{"image", "in.gpx"} << 2 << QString()
-                                      << "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]";
+                                      << "trekora-cli: Give the image file with -o OUT.bin.\n\n"
+                                         "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]";
     QTest::newRow("image without input") << QStringList{"image", "-o", "out.bin"} << 2 << QString()
                                          << "Usage: trekora-cli image";
     QTest::newRow("image with an empty input") << QStringList{"image", "a.gpx", "", "-o", "out.bin"} << 2
