@@ -44,6 +44,20 @@ bool endedInRunMode(VirtualReceiver &receiver)
 {
     return receiver.model().mode() == ReceiverModel::Mode::RunMode && !receiver.serialBackend().isOpen();
 }
+
+// A run cancelled before its first chunk: one User Cancel in the prepare step, nothing
+// written, the old database whole, the receiver back in its firmware and the port released.
+void checkCancelledBeforeWriting(const QSignalSpy &programmed, const QSignalSpy &progress, VirtualReceiver &receiver,
+                                 const QByteArray &oldDatabase)
+{
+    QCOMPARE(programmed.count(), 1);
+    QCOMPARE(resultOf(programmed).error, LoadError::UserCancel);
+    QCOMPARE(resultOf(programmed).step, LoadStep::Prepare);
+    QCOMPARE(textOf(programmed), kFailed + QStringLiteral("  ... User Cancel"));
+    QCOMPARE(progress.count(), 0);
+    QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
+    QVERIFY(endedInRunMode(receiver));
+}
 } // namespace
 
 class TestReceiverWorker : public QObject
@@ -224,14 +238,10 @@ private slots:
         worker.cancel();
         worker.program(image);
 
-        QCOMPARE(programmed.count(), 1);
-        QCOMPARE(resultOf(programmed).error, LoadError::UserCancel);
-        QCOMPARE(resultOf(programmed).step, LoadStep::Prepare);
-        QCOMPARE(textOf(programmed), kFailed + QStringLiteral("  ... User Cancel"));
-        QCOMPARE(progress.count(), 0);
+        checkCancelledBeforeWriting(programmed, progress, receiver, oldDatabase);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(receiver.hostBytes(), probeBytes);
-        QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
-        QVERIFY(endedInRunMode(receiver));
 
         worker.program(image);
         QVERIFY(resultOf(programmed).ok());
@@ -259,14 +269,10 @@ private slots:
         const QByteArray image = patternBytes(3000);
         worker.program(image);
 
-        QCOMPARE(programmed.count(), 1);
-        QCOMPARE(resultOf(programmed).error, LoadError::UserCancel);
-        QCOMPARE(resultOf(programmed).step, LoadStep::Prepare);
-        QCOMPARE(textOf(programmed), kFailed + QStringLiteral("  ... User Cancel"));
-        QCOMPARE(progress.count(), 0);
+        checkCancelledBeforeWriting(programmed, progress, receiver, oldDatabase);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(receiver.model().requestCount(kKindRequest), 0);
-        QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
-        QVERIFY(endedInRunMode(receiver));
         QCOMPARE(runModeRestarts(receiver.lineEvents()), 1);
 
         cancelled = nullptr;
