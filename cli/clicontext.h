@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/discovery.h"
+#include "device/unclaimedbridge.h"
 #include "device/wait.h"
 
 #include <QList>
@@ -23,8 +24,9 @@ struct CliContext
     // The pause between a load and the versions read after it.
     WaitFunction wait;
     PortSource ports;
-    // Whether the receiver's bridge is on the USB bus with no serial port of its own.
-    std::function<bool(const QList<SerialPortDescription> &)> bridgeUnclaimed;
+    // Whether the receiver's bridge is on the USB bus with no serial port of its own, for the
+    // ports command's own listing (a worker's probe tells it in its report).
+    UnclaimedBridgeCheck bridgeUnclaimed;
 };
 
 // Standard output and error, the system's serial ports and USB bus, real sleeping.

@@ -41,8 +41,7 @@ int runInfoCommand(const QStringList &arguments, const CliContext &context)
     const std::unique_ptr<ReceiverWorker> worker = context.makeWorker();
     const ReceiverReport report = probeReceiver(*worker);
     printPortNote(context.err, report);
-    if (!report.portFound)
-        noteUnclaimedBridge(context);
+    noteUnclaimedBridge(context, report);
     if (parser.isSet(json)) {
         QJsonObject object = receiverReportJson(report);
         object.insert(QStringLiteral("outcome"),

@@ -125,7 +125,7 @@ public:
         printLine(found.status);
         printPortNote(context.err, found);
         if (!found.portFound) {
-            noteUnclaimedBridge(context);
+            noteUnclaimedBridge(context, found);
             return end("no-receiver", kExitFailed);
         }
 

@@ -3,9 +3,10 @@
 #include "cli/clicontext.h"
 #include "cli/clioutput.h"
 #include "device/unclaimedbridge.h"
+#include "loader/receiverreport.h"
 
-void noteUnclaimedBridge(const CliContext &context)
+void noteUnclaimedBridge(const CliContext &context, const ReceiverReport &report)
 {
-    if (context.bridgeUnclaimed(context.ports()))
+    if (report.bridgeUnclaimed)
         printTextLine(context.err, unclaimedBridgeAdvice());
 }

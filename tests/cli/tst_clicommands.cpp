@@ -89,7 +89,8 @@ struct VirtualCli
         const PortSource ports = [listed] { return listed; };
         context.ports = ports;
         context.makeWorker = [this, &receiver, ports] {
-            auto worker = std::make_unique<ReceiverWorker>(receiver.serialBackend(), receiver.waitFunction(), ports);
+            auto worker = std::make_unique<ReceiverWorker>(receiver.serialBackend(), receiver.waitFunction(), ports,
+                                                           context.bridgeUnclaimed);
             if (prepareWorker)
                 prepareWorker(*worker);
             return worker;
