@@ -2,13 +2,12 @@
 #include "pocketquery/cachedatabase.h"
 #include "tests/pocketquery/imagereader.h"
 #include "tests/pocketquery/pocketquerywriter.h"
+#include "tests/pocketquery/stepwiseimage.h"
 
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
 
 Q_DECLARE_METATYPE(ImportStatus)
 
@@ -50,23 +49,6 @@ QByteArray storedCode(const QByteArray &name)
 
 constexpr int kTitleOffset = 18;   // the header block's title field
 constexpr int kDateOffset = 14;    // the header block's packed date
-} // namespace
-
-namespace {
-// Download's steps one by one, as the window took them before they were one call.
-QByteArray imageByHand(const QString &path, bool fifoOrder)
-{
-    auto database = std::make_unique<CacheDatabase>();
-    PocketQuery query;
-    PocketQueryImport import;
-    if (import.open(path).status != ImportStatus::Ready
-        || import.read(query, *database, fifoOrder).status != ImportStatus::Ready)
-        return QByteArray();
-    qint32 length = 0;
-    if (!buildImage(*database, query, fifoOrder, &length))
-        return QByteArray();
-    return QByteArray(reinterpret_cast<const char *>(database->image), length);
-}
 } // namespace
 
 Q_DECLARE_METATYPE(SmallQuery)
@@ -115,7 +97,7 @@ private slots:
         QCOMPARE(imported.title, options.name);
         QVERIFY(imported.date.has_value());
         QCOMPARE(queryDateText(*imported.date), QStringLiteral("2011-03-15"));
-        QCOMPARE(imported.image, imageByHand(path, fifoOrder));
+        QCOMPARE(imported.image, stepwiseImage(path, fifoOrder));
     }
 
     void refuses_data()

@@ -1,5 +1,6 @@
 #include "imagereader.h"
 #include "pocketquerywriter.h"
+#include "stepwiseimage.h"
 #include "zipwriter.h"
 #include "flashengine/programimages.h"
 #include "pocketquery/pocketqueryimport.h"
@@ -13,7 +14,6 @@
 
 #include <cstring>
 #include <functional>
-#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -74,20 +74,6 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// What Download builds from the same file, in this process.
-QByteArray downloadImage(const QString &path, bool fifoOrder)
-{
-    auto database = std::make_unique<CacheDatabase>();
-    PocketQuery query;
-    PocketQueryImport import;
-    if (import.open(path).status != ImportStatus::Ready || import.read(query, *database, fifoOrder).status != ImportStatus::Ready)
-        return QByteArray();
-    qint32 length = 0;
-    if (!buildImage(*database, query, fifoOrder, &length))
-        return QByteArray();
-    return QByteArray(reinterpret_cast<const char *>(database->image), length);
 }
 
 } // namespace
@@ -171,7 +157,7 @@ void CliImageTest::writesTheDownloadImage()
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, summary);
     QCOMPARE(result.err, warning);
-    const QByteArray expected = downloadImage(input, fifoOrder);
+    const QByteArray expected = stepwiseImage(input, fifoOrder);
     QVERIFY(!expected.isEmpty());
     QCOMPARE(readAll(output), expected);
 }
@@ -231,7 +217,7 @@ void CliImageTest::zippedQueryGivesItsImage()
     QCOMPARE(result.err, QStringLiteral("The archive holds 2 Pocket Queries; the largest, 7654321.gpx, is read.\n"));
     QCOMPARE(result.out, QStringLiteral("3 caches loaded, 0 dropped by the limit of 5001, image %1 bytes\n")
                              .arg(readAll(output).size()));
-    const QByteArray expected = downloadImage(larger, false);
+    const QByteArray expected = stepwiseImage(larger, false);
     QVERIFY(!expected.isEmpty());
     QCOMPARE(readAll(output), expected);
 }
@@ -308,7 +294,7 @@ void CliImageTest::mergesSeveralQueries()
     const QList<DecodedRecord> records = readImageRecords(readAll(output));
     QCOMPARE(records.size(), 5);
     // The merged image holds what the larger file alone holds, under the first file's name.
-    const QList<DecodedRecord> alone = readImageRecords(downloadImage(second, false));
+    const QList<DecodedRecord> alone = readImageRecords(stepwiseImage(second, false));
     for (qsizetype i = 0; i < records.size(); ++i)
         QCOMPARE(records.at(i).code, alone.at(i).code);
 }
