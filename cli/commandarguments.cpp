@@ -21,9 +21,14 @@ std::optional<int> parseCommandArguments(QCommandLineParser &parser, const QStri
     return std::nullopt;
 }
 
-int refuseArguments(const QString &reason, const char *usage, const CliContext &context)
+void printArgumentProblem(const QString &reason, const CliContext &context)
 {
     std::fprintf(context.err, "trekora-cli: %s\n\n", qPrintable(reason));
+}
+
+int refuseArguments(const QString &reason, const char *usage, const CliContext &context)
+{
+    printArgumentProblem(reason, context);
     std::fputs(usage, context.err);
     return kExitUsage;
 }

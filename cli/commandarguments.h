@@ -17,6 +17,8 @@ constexpr int kExitUsage = 2;
 std::optional<int> parseCommandArguments(QCommandLineParser &parser, const QStringList &arguments,
                                          const char *usage, const CliContext &context);
 
+// "trekora-cli: REASON" and a blank line on the error stream, ahead of a usage text.
+void printArgumentProblem(const QString &reason, const CliContext &context);
 // Tells on the error stream what was wrong with the arguments, then the command's usage;
 // gives kExitUsage.
 int refuseArguments(const QString &reason, const char *usage, const CliContext &context);

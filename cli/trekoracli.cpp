@@ -71,7 +71,7 @@ void printVersion(FILE *stream)
 
 int refuseCommand(const QString &name, const CliContext &context)
 {
-    std::fprintf(context.err, "trekora-cli: unknown command '%s'\n\n", qPrintable(name));
+    printArgumentProblem(QStringLiteral("unknown command '%1'").arg(name), context);
     printUsage(context.err);
     return kExitUsage;
 }
@@ -102,7 +102,7 @@ int runTrekoraCli(const QStringList &arguments, const CliContext &context)
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     parser.addOptions({help, version});
     if (!parser.parse(QStringList(QStringLiteral("trekora-cli")) + arguments)) {
-        std::fprintf(context.err, "trekora-cli: %s\n\n", qPrintable(parser.errorText()));
+        printArgumentProblem(parser.errorText(), context);
         printUsage(context.err);
         return kExitUsage;
     }
