@@ -33,5 +33,11 @@ appstreamcli validate --no-net "$stage/usr/share/metainfo/org.trekora.Utility.me
 
 (cd "$build_dir" && cpack -G DEB >/dev/null)
 package=$(ls "$build_dir"/trekora-utility_*.deb)
-dpkg-deb --info "$package" | grep -q 'Depends: .*libqt6serialport6'
+# Read the whole control text first: grep -q stops reading early, and under pipefail the
+# writer's broken pipe would fail the check.
+control=$(dpkg-deb --info "$package")
+if ! grep -q 'Depends: .*libqt6serialport6' <<<"$control"; then
+    echo "package does not depend on libqt6serialport6: $(basename "$package")" >&2
+    exit 1
+fi
 echo "installed tree, desktop entry and metainfo valid; package $(basename "$package")"
