@@ -111,8 +111,10 @@ void MainWindow::connectMenus()
 
 void MainWindow::fitToContentAndScreen()
 {
-    // The form's width, or more when the content needs it; the height the content asks for.
-    QSize size(qMax(width(), minimumSizeHint().width()), sizeHint().height());
+    // The form's width, or more when the content needs it; no more height than the content needs,
+    // so that no empty band lies below the progress bar and the window fits small screens.
+    const QSize least = minimumSizeHint();
+    QSize size(qMax(width(), least.width()), least.height());
     if (const QScreen *shown = screen())
         size = size.boundedTo(shown->availableGeometry().size());
     resize(size);
@@ -289,19 +291,26 @@ void MainWindow::takeImport(const DownloadImport &import)
         close();
         return;
     }
-    setCursor(Qt::ArrowCursor);
     if (!import.imageBuilt()) {
+        const ImportStatus status = import.outcome.status;
+        // Nothing was read, so these come without the wait cursor.
+        if (status == ImportStatus::NoFileChosen || status == ImportStatus::CannotRead)
+            setCursor(Qt::ArrowCursor);
         showImportFailure(import);
+        setCursor(Qt::ArrowCursor);
         settle();
         return;
     }
     showImportSummary(import);
     // Asked before the receiver is touched: the answer may keep its database as it is.
-    if (import.overLimit()
-        && !dialogs.ask(this, tr("Trekora Utility"),
-                        overLimitWarningText() + QLatin1Char('\n')
-                            + overLimitQuestion(import.counts.loaded, import.counts.loaded + import.counts.droppedByLimit()),
-                        QString(), tr("Load"))) {
+    const bool load =
+        !import.overLimit()
+        || dialogs.ask(this, tr("Trekora Utility"),
+                       overLimitWarningText() + QLatin1Char('\n')
+                           + overLimitQuestion(import.counts.loaded, import.counts.loaded + import.counts.droppedByLimit()),
+                       QString(), tr("Load"));
+    setCursor(Qt::ArrowCursor);
+    if (!load) {
         settle();
         return;
     }

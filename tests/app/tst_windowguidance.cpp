@@ -20,7 +20,9 @@ const QString kOverLimit = QStringLiteral(
     "As a warning, the number of caches in the file is greater than what will be loaded onto the device.");
 const QString kDone = QStringLiteral("Flash Programming Done.");
 const QString kDetectionFailed = QStringLiteral("The Trekora detection failed.");
-const QString kCannotOpenPort = QStringLiteral("Flash programming failed.  ... Cannot Open Port");
+// The port the last probe found is gone when the run opens it.
+const QString kCannotOpenPort =
+    QStringLiteral("Flash programming failed.  ... Cannot Open Port (the receiver was disconnected)");
 constexpr int kRunTimeoutMs = 60000;
 constexpr int kDatabaseArea = 3;
 } // namespace
@@ -196,7 +198,7 @@ void TestWindowGuidance::failedRunAdvises()
     const DialogRecorder::Message &box = subject->dialogs.messages.first();
     QCOMPARE(box.kind, Dialogs::MessageKind::Warning);
     QCOMPARE(box.text, kCannotOpenPort);
-    QVERIFY2(box.informativeText.contains(QStringLiteral("plugged in and switched on")),
+    QVERIFY2(box.informativeText.contains(QStringLiteral("Plug it in again.")),
              qPrintable(box.informativeText));
     QVERIFY(box.informativeText.endsWith(QStringLiteral("Then click Refresh Handy Info and Download again.")));
 }

@@ -200,8 +200,7 @@ void TestWindowTextsFit::longFileNamesElided()
 
     QCOMPARE(window->size(), before);
     QVERIFY(window->minimumSizeHint().width() <= before.width());
-    QCOMPARE(box->toolTip(), paths.join(QLatin1Char('
-')));
+    QCOMPARE(box->toolTip(), paths.join(QLatin1Char('\n')));
     const QString shown = box->shownText();
     QVERIFY2(shown != box->text() && shown.contains(QChar(0x2026)), qPrintable(shown));
     QVERIFY(box->fontMetrics().horizontalAdvance(shown) <= box->contentsRect().width());
