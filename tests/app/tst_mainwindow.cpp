@@ -36,7 +36,7 @@ private slots:
     void fifoOption();
     void busyGuardRefusesDownload();
     void busyGuardRefusesRefresh();
-    void selectFileWorksWhileBusy();
+    void selectFileOffWhileBusy();
 
 private:
     void clickButton(const char *name);
@@ -273,14 +273,17 @@ void TestMainWindow::busyGuardRefusesRefresh()
     QVERIFY(probed.isEmpty());
 }
 
-void TestMainWindow::selectFileWorksWhileBusy()
+// While the image is written Select File is off: the choice the run was made from stays.
+void TestMainWindow::selectFileOffWhileBusy()
 {
     holdDownloadInProgramming();
+    const QStringList chosen = subject->probe.selectedFiles();
+    const qsizetype requests = subject->dialogs.fileRequests.size();
 
     subject->selectFile(QStringLiteral("/queries/next.gpx"));
 
-    QCOMPARE(subject->probe.selectedFiles(), QStringList{QStringLiteral("/queries/next.gpx")});
-    QCOMPARE(subject->probe.ui().label_SelectedFile->text(), QStringLiteral("next.gpx"));
+    QCOMPARE(subject->dialogs.fileRequests.size(), requests);
+    QCOMPARE(subject->probe.selectedFiles(), chosen);
     QVERIFY(subject->dialogs.messages.isEmpty());
 }
 

@@ -241,6 +241,7 @@ void TestWindowDesktop::statusBarShowsImportAndOutcome()
     subject->selectFile(writeFile(dir.path(), QStringLiteral("weekend.gpx"), query.toXml()));
     QTest::mouseClick(subject->probe.ui().radio_fifo, Qt::LeftButton);
     QSignalSpy imported(&subject->reports, &WorkerSignals::imported);
+    subject->dialogs.answerQuestion(true);   // Load the 20
     gate->shut();
     QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(imported.size(), 1, kRunTimeoutMs);
