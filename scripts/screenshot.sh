@@ -73,13 +73,20 @@ wait_for_line "$scratch/trace.log" "End DB Version Detect" "$probe_timeout_tenth
 # Time for the panel to be painted with what the worker reported.
 sleep 1
 
-# The client window's place on the screen, widened by the frame the window manager drew around it.
-geometry() { xwininfo -name "Trekora Utility" | awk -v key="$1" -F: '$1 ~ key { gsub(/ /, "", $2); print $2 }'; }
-read -r left right top bottom < <(xprop -name "Trekora Utility" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-x=$(($(geometry "Absolute upper-left X") - left))
-y=$(($(geometry "Absolute upper-left Y") - top))
-width=$(($(geometry "Width") + left + right))
-height=$(($(geometry "Height") + top + bottom))
+# The frame the window manager put around the window: its ancestor just below the root window.
+field() { awk -v key="$1" -F: '$1 ~ key { sub(/^ +/, "", $2); split($2, words, " "); print words[1] }'; }
+frame=$(xwininfo -name "Trekora Utility" | awk '/Window id:/ { print $4 }')
+for _ in 1 2 3 4 5 6; do
+    tree=$(xwininfo -id "$frame" -children)
+    parent=$(field "Parent window id" <<<"$tree")
+    [ "$parent" = "$(field "Root window id" <<<"$tree")" ] && break
+    frame=$parent
+done
+placed=$(xwininfo -id "$frame")
+x=$(field "Absolute upper-left X" <<<"$placed")
+y=$(field "Absolute upper-left Y" <<<"$placed")
+width=$(field "Width" <<<"$placed")
+height=$(field "Height" <<<"$placed")
 
 mkdir -p "$(dirname "$output")"
 xwd -silent -root >"$scratch/screen.xwd"
