@@ -2,34 +2,43 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <utility>
 
-void Dialogs::showMessage(MessageKind kind, QWidget *parent, const QString &title, const QString &text) const
+void Dialogs::showMessage(MessageKind kind, QWidget *parent, const QString &title, const QString &text,
+                          const QString &informativeText) const
 {
     if (messageHandler) {
-        messageHandler(MessageRequest{parent, kind, title, text});
+        messageHandler(MessageRequest{parent, kind, title, text, informativeText, QString()});
         return;
     }
-    switch (kind) {
-    case MessageKind::Warning:
-        QMessageBox::warning(parent, title, text, QMessageBox::Ok);
-        break;
-    case MessageKind::Information:
-        QMessageBox::information(parent, title, text, QMessageBox::Ok);
-        break;
-    case MessageKind::About:
+    if (kind == MessageKind::About) {
         QMessageBox::about(parent, title, text);
-        break;
+        return;
     }
+    QMessageBox box(kind == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Information, title, text,
+                    QMessageBox::Ok, parent);
+    box.setInformativeText(informativeText);
+    box.exec();
 }
 
-bool Dialogs::ask(QWidget *parent, const QString &title, const QString &text) const
+bool Dialogs::ask(QWidget *parent, const QString &title, const QString &text, const QString &informativeText,
+                  const QString &acceptText) const
 {
     if (questionHandler)
-        return questionHandler(MessageRequest{parent, MessageKind::Warning, title, text});
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+        return questionHandler(MessageRequest{parent, MessageKind::Warning, title, text, informativeText, acceptText});
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box.setInformativeText(informativeText);
+    if (acceptText.isEmpty()) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+    QPushButton *accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+    box.exec();
+    return box.clickedButton() == accept;
 }
 
 QStringList Dialogs::getOpenFileNames(QWidget *parent, const QString &caption, const QString &directory,

@@ -19,6 +19,8 @@ public:
         MessageKind kind = MessageKind::Warning;
         QString title;
         QString text;
+        QString informativeText;   // what the user can do, under the text; empty: none
+        QString acceptText;        // a question's button that answers yes; empty: Yes (beside No)
     };
 
     struct FileRequest
@@ -34,17 +36,20 @@ public:
     // Answers true for Yes.
     using QuestionHandler = std::function<bool(const MessageRequest &request)>;
 
-    // A modal box with one Ok button (QMessageBox::warning, ::information or ::about by kind), or
-    // the installed handler.
-    void showMessage(MessageKind kind, QWidget *parent, const QString &title, const QString &text) const;
+    // A modal box with one Ok button (a warning, an information or QMessageBox::about by kind) and
+    // the informative text under the text, or the installed handler.
+    void showMessage(MessageKind kind, QWidget *parent, const QString &title, const QString &text,
+                     const QString &informativeText = QString()) const;
 
     // QFileDialog::getOpenFileNames without selected-filter output or options, or the installed
     // handler's answer. A cancelled dialog answers no path.
     QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &directory,
                                  const QString &filter) const;
 
-    // A Yes/No box (QMessageBox::question, No by default), or the installed handler's answer.
-    bool ask(QWidget *parent, const QString &title, const QString &text) const;
+    // A Yes/No box (No by default), or with acceptText a box of that button and Cancel (Cancel by
+    // default); or the installed handler's answer.
+    bool ask(QWidget *parent, const QString &title, const QString &text, const QString &informativeText = QString(),
+             const QString &acceptText = QString()) const;
 
     // Each installs a handler in place of the real dialog and returns the previous one;
     // an empty handler brings the real dialog back.

@@ -8,8 +8,9 @@ QString missingDisplayMessage()
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         return QStringLiteral("trekora-utility: no display to open the window on (DISPLAY, WAYLAND_DISPLAY and "
-                              "QT_QPA_PLATFORM are unset); run it with 'xvfb-run ./run.sh', or use the command "
-                              "line 'trekora-cli' instead.");
+                              "QT_QPA_PLATFORM are unset); start it from a desktop session, or as "
+                              "'xvfb-run trekora-utility' on a virtual display, or use the command line "
+                              "'trekora-cli' instead.");
     }
 #endif
     return QString();

@@ -1,12 +1,28 @@
+#include "app/commandline.h"
 #include "app/displaycheck.h"
 #include "app/mainwindow.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // The window's remembered folder and geometry are kept under these names.
+    QCoreApplication::setOrganizationName(QStringLiteral("Trekora"));
+    QCoreApplication::setApplicationName(QStringLiteral("Trekora Utility"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TREKORA_VERSION));
+
+    // --help and --version print and exit before anything needs a display.
+    if (asksForText(argc, argv)) {
+        QCoreApplication textOnly(argc, argv);
+        QCommandLineParser parser;
+        describeCommandLine(parser);
+        parser.process(textOnly);
+        return 0;
+    }
+
     const QString noDisplay = missingDisplayMessage();
     if (!noDisplay.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(noDisplay));
@@ -14,12 +30,14 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(argc, argv);
-    // The window's remembered folder and geometry are kept under these names.
-    QCoreApplication::setOrganizationName(QStringLiteral("Trekora"));
-    QCoreApplication::setApplicationName(QStringLiteral("Trekora Utility"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TREKORA_VERSION));
+    QCommandLineParser parser;
+    describeCommandLine(parser);
+    parser.process(application);
+    // Docks and task bars match the window with its desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.trekora.Utility"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/org.trekora.Utility.png")));
     MainWindow window;
+    window.chooseFiles(chosenFilesFrom(parser.positionalArguments()));
     window.show();
     return application.exec();
 }

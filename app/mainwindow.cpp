@@ -3,6 +3,8 @@
 #include "app/abouttext.h"
 #include "app/chosenfiles.h"
 #include "app/droppedquery.h"
+#include "app/elidedlabel.h"
+#include "app/windowadvice.h"
 #include "device/unclaimedbridge.h"
 #include "loader/programmingpace.h"
 #include "pocketquery/pocketqueryimport.h"
@@ -13,7 +15,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QLabel>
+#include <QScreen>
 #include <QStatusBar>
 
 #include <utility>
@@ -24,12 +26,16 @@ MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *
       worker(receiverWorker ? receiverWorker.release() : new ReceiverWorker)
 {
     ui->setupUi(this);
+    ui->radio_fifo->setToolTip(ui->radio_fifo->toolTip() + QLatin1String("\n\n") + fifoLimitNote());
     connectMenus();
-    bridgeAdvice = new QLabel(unclaimedBridgeAdvice(), statusBar());
+    bridgeAdvice = new ElidedLabel(statusBar());
     bridgeAdvice->setObjectName(QStringLiteral("label_bridgeAdvice"));
-    bridgeAdvice->setWordWrap(true);
+    bridgeAdvice->setElideMode(Qt::ElideRight);
+    bridgeAdvice->setText(unclaimedBridgeAdvice());
+    bridgeAdvice->setToolTip(unclaimedBridgeAdvice());
     bridgeAdvice->hide();
     statusBar()->addWidget(bridgeAdvice, 1);
+    fitToContentAndScreen();
     restoreGeometry(settings.geometry());
 
     refreshTimer.setSingleShot(true);
@@ -41,16 +47,17 @@ MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *
     connect(worker, &ReceiverWorker::probed, this, &MainWindow::showReport);
     connect(worker, &ReceiverWorker::imported, this, &MainWindow::takeImport);
     connect(worker, &ReceiverWorker::progress, this, &MainWindow::showProgress);
-    connect(worker, &ReceiverWorker::programmed, this,
-            [this](const LoadResult &, const QString &text) { endProgramming(text); });
+    connect(worker, &ReceiverWorker::programmed, this, &MainWindow::endProgramming);
     workerThread.start();
 
     showStatusText(tr("Loading..."));
-    requestProbe();
+    startProbe();
 }
 
 MainWindow::~MainWindow()
 {
+    if (importThread)
+        importThread->wait();
     worker->cancel();
     workerThread.quit();
     workerThread.wait();
@@ -84,6 +91,11 @@ void MainWindow::dropEvent(QDropEvent *event)
     if (paths.isEmpty())
         return;
     event->acceptProposedAction();
+    // Select File is off during a download; a drop still reaches the window.
+    if (downloadRunning()) {
+        warnDownloadBusy();
+        return;
+    }
     chooseFiles(paths);
 }
 
@@ -95,6 +107,17 @@ void MainWindow::connectMenus()
     connect(ui->action_refreshHandyInfo, &QAction::triggered, this,
             &MainWindow::on_button_refreshHandyInfo_clicked);
     connect(ui->action_About, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+void MainWindow::fitToContentAndScreen()
+{
+    // The form's width, or more when the content needs it; no more height than the content needs,
+    // so that no empty band lies below the progress bar and the window fits small screens.
+    const QSize least = minimumSizeHint();
+    QSize size(qMax(width(), least.width()), least.height());
+    if (const QScreen *shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size());
+    resize(size);
 }
 
 void MainWindow::on_button_SelectFile_clicked()
@@ -113,7 +136,7 @@ void MainWindow::chooseFiles(const QStringList &paths)
     const QString shown = chosenFilesText(paths);
     if (!shown.isEmpty())
         ui->label_SelectedFile->setText(shown);
-    ui->label_SelectedFile->setToolTip(paths.size() > 1 ? paths.join(QLatin1Char('\n')) : QString());
+    ui->label_SelectedFile->setToolTip(paths.join(QLatin1Char('\n')));
     statusBar()->clearMessage();
 }
 
@@ -128,15 +151,19 @@ void MainWindow::on_button_Download_clicked()
         warnDownloadBusy();
         return;
     }
-    // A probe still running keeps its place: the worker reads the file after it.
-    state = State::Importing;
+    const bool fifoOrder = ui->radio_fifo->isChecked();
+    // Answered at once, whatever the worker is doing.
+    if (selectedFiles.isEmpty()) {
+        showImportFailure(importForDownload(selectedFiles, fifoOrder));
+        return;
+    }
+    setState(State::Importing);
     setCursor(Qt::WaitCursor);
-    QMetaObject::invokeMethod(
-        worker,
-        [worker = worker, paths = selectedFiles, fifoOrder = ui->radio_fifo->isChecked()] {
-            worker->importFiles(paths, fifoOrder);
-        },
-        Qt::QueuedConnection);
+    // The receiver is needed only once the image is built: when the last probe found none, the
+    // worker looks again meanwhile.
+    if (!receiverFound && !probeRunning)
+        requestProbe();
+    startImport(selectedFiles, fifoOrder);
 }
 
 void MainWindow::on_button_refreshHandyInfo_clicked()
@@ -154,13 +181,41 @@ bool MainWindow::downloadRunning() const
     return state == State::Importing || state == State::Programming;
 }
 
+void MainWindow::setState(State next)
+{
+    state = next;
+    updateCommands();
+}
+
+void MainWindow::updateCommands()
+{
+    const bool free = !downloadRunning();
+    for (QWidget *button : {static_cast<QWidget *>(ui->button_SelectFile), static_cast<QWidget *>(ui->button_Download),
+                            static_cast<QWidget *>(ui->button_refreshHandyInfo)})
+        button->setEnabled(free);
+    for (QAction *action : {ui->action_SelectFile, ui->action_Download, ui->action_refreshHandyInfo})
+        action->setEnabled(free);
+}
+
 void MainWindow::requestProbe()
 {
-    if (state == State::Probing) {
+    const QString looking = tr("Looking for the receiver…");
+    if (statusBar()->currentMessage() != looking) {
+        messageBeforeProbe = statusBar()->currentMessage();
+        statusBar()->showMessage(looking);
+    }
+    startProbe();
+}
+
+void MainWindow::startProbe()
+{
+    if (probeRunning) {
         probeAgain = true;
         return;
     }
-    state = State::Probing;
+    probeRunning = true;
+    if (!downloadRunning())
+        setState(State::Probing);
     QMetaObject::invokeMethod(worker, &ReceiverWorker::probe, Qt::QueuedConnection);
 }
 
@@ -175,21 +230,36 @@ void MainWindow::refreshAfterRun()
 // Back to rest after a probe or a download that ended before programming.
 void MainWindow::settle()
 {
-    state = refreshTimer.isActive() ? State::WaitingForRefresh : State::Idle;
+    pendingImage.clear();
+    if (probeRunning)
+        setState(State::Probing);
+    else
+        setState(refreshTimer.isActive() ? State::WaitingForRefresh : State::Idle);
 }
 
 void MainWindow::showReport(const ReceiverReport &report)
 {
     setInfoLabels(report.status, report.firmware, report.database, true);
-    showBridgeAdvice(report.bridgeUnclaimed);
-    // A Download clicked during the probe has taken over; its end brings a refresh of its own.
-    if (state != State::Probing)
-        return;
+    receiverFound = report.portFound;
+    bridgeUnclaimed = report.bridgeUnclaimed;
     if (std::exchange(probeAgain, false)) {
+        showBridgeAdvice(report.bridgeUnclaimed);
         QMetaObject::invokeMethod(worker, &ReceiverWorker::probe, Qt::QueuedConnection);
         return;
     }
-    settle();
+    probeRunning = false;
+    if (statusBar()->currentMessage() == tr("Looking for the receiver…")) {
+        if (messageBeforeProbe.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(messageBeforeProbe);
+    }
+    showBridgeAdvice(report.bridgeUnclaimed);
+    if (state == State::Probing)
+        settle();
+    // A Download waiting for this probe goes on; otherwise its end brings a refresh of its own.
+    else if (state == State::Importing && !pendingImage.isEmpty())
+        continueDownload();
 }
 
 // Says why no receiver was found when its bridge has no serial port, and takes the advice back
@@ -202,6 +272,16 @@ void MainWindow::showBridgeAdvice(bool bridgeUnclaimed)
     bridgeAdvice->setVisible(bridgeUnclaimed);
 }
 
+void MainWindow::startImport(const QStringList &paths, bool fifoOrder)
+{
+    // The import touches no receiver, so it need not wait behind a probe; its report reaches the
+    // window through the worker's signal like every other.
+    if (importThread)
+        importThread->wait();
+    importThread.reset(QThread::create([worker = worker, paths, fifoOrder] { worker->importFiles(paths, fifoOrder); }));
+    importThread->start();
+}
+
 void MainWindow::takeImport(const DownloadImport &import)
 {
     if (closeWhenRunEnds) {
@@ -211,58 +291,82 @@ void MainWindow::takeImport(const DownloadImport &import)
         close();
         return;
     }
-    const ImportStatus status = import.outcome.status;
-    if (status == ImportStatus::NoFileChosen || status == ImportStatus::CannotRead) {
-        // Nothing was read, so these come without the wait cursor.
-        setCursor(Qt::ArrowCursor);
-        showImportFailure(import);
-        showMessage(Dialogs::MessageKind::Warning, import.outcome.message);
-        settle();
-        return;
-    }
-    if (import.failedFile.isEmpty())
-        showImportSummary(import);
-    else
-        showImportFailure(import);
-    if (import.overLimit())
-        showMessage(Dialogs::MessageKind::Information, overLimitWarningText());
     if (!import.imageBuilt()) {
-        showMessage(Dialogs::MessageKind::Information, import.outcome.message);
+        const ImportStatus status = import.outcome.status;
+        // Nothing was read, so these come without the wait cursor.
+        if (status == ImportStatus::NoFileChosen || status == ImportStatus::CannotRead)
+            setCursor(Qt::ArrowCursor);
+        showImportFailure(import);
         setCursor(Qt::ArrowCursor);
         settle();
         return;
     }
+    showImportSummary(import);
+    // Asked before the receiver is touched: the answer may keep its database as it is.
+    const bool load =
+        !import.overLimit()
+        || dialogs.ask(this, tr("Trekora Utility"),
+                       overLimitWarningText() + QLatin1Char('\n')
+                           + overLimitQuestion(import.counts.loaded, import.counts.loaded + import.counts.droppedByLimit()),
+                       QString(), tr("Load"));
     setCursor(Qt::ArrowCursor);
-    startProgramming(import.image);
+    if (!load) {
+        settle();
+        return;
+    }
+    pendingImage = import.image;
+    continueDownload();
+}
+
+void MainWindow::continueDownload()
+{
+    // A probe under way decides; its report comes back here.
+    if (probeRunning)
+        return;
+    if (!receiverFound) {
+        settle();
+        showMessage(Dialogs::MessageKind::Warning, ui->label_HandyInfoText->text(), noReceiverAdvice(bridgeUnclaimed));
+        return;
+    }
+    startProgramming(std::exchange(pendingImage, QByteArray()));
 }
 
 void MainWindow::startProgramming(const QByteArray &image)
 {
-    state = State::Programming;
-    ui->progressBar_1->setMaximum(chunkCountFor(qint32(image.size())));
-    ui->progressBar_1->setMinimum(0);
+    setState(State::Programming);
+    runChunks = chunkCountFor(qint32(image.size()));
+    // Busy, without a percentage, while the receiver is switched, the burner sent and the area
+    // erased; the first chunk brings the count.
+    ui->progressBar_1->setRange(0, 0);
     ui->progressBar_1->reset();
     showStatusText(tr("Database upgrading...   Please wait, this may take a few minutes!"));
     QMetaObject::invokeMethod(
         worker, [worker = worker, image] { worker->program(image); }, Qt::QueuedConnection);
 }
 
-void MainWindow::showProgress(int chunksWritten)
+void MainWindow::showProgress(int done, int total)
 {
-    ui->progressBar_1->setValue(chunksWritten);
+    ui->progressBar_1->setRange(0, total);
+    ui->progressBar_1->setTextVisible(true);
+    ui->progressBar_1->setValue(done);
 }
 
-void MainWindow::endProgramming(const QString &text)
+void MainWindow::endProgramming(const LoadResult &result, const QString &text)
 {
     setInfoLabels(text, QString(), QString(), true);
+    ui->progressBar_1->setRange(0, runChunks);
+    ui->progressBar_1->setTextVisible(false);
     ui->progressBar_1->reset();
     statusBar()->showMessage(text);
-    state = State::WaitingForRefresh;
+    setState(State::WaitingForRefresh);
     if (closeWhenRunEnds) {
         close();
         return;
     }
     refreshTimer.start();
+    const QString advice = loadFailureAdvice(result);
+    if (!advice.isEmpty())
+        showMessage(Dialogs::MessageKind::Warning, text, advice);
 }
 
 void MainWindow::showImportSummary(const DownloadImport &import)
@@ -293,20 +397,35 @@ void MainWindow::showImportSummary(const DownloadImport &import)
     statusBar()->showMessage(summary);
 }
 
-// The box keeps its text; the status bar names the file that stopped the load.
+// The box keeps its text; the status bar and, among several files, the box's advice name the
+// file that stopped the load.
 void MainWindow::showImportFailure(const DownloadImport &import)
 {
-    if (import.failedFile.isEmpty())
-        return;
+    const ImportStatus status = import.outcome.status;
+    QString advice = importFailureAdvice(status);
     const QString name = QFileInfo(import.failedFile).fileName();
-    if (selectedFiles.size() > 1) {
+    if (import.failedFile.isEmpty()) {
+        // Every file was read; the image could not be built from what they held.
+        if (status != ImportStatus::NoFileChosen)
+            showImportSummary(import);
+    } else if (selectedFiles.size() > 1) {
+        const int position = int(selectedFiles.indexOf(import.failedFile)) + 1;
         statusBar()->showMessage(tr("Stopped at %3 (file %1 of %2): nothing was loaded")
-                                     .arg(selectedFiles.indexOf(import.failedFile) + 1)
+                                     .arg(position)
                                      .arg(selectedFiles.size())
                                      .arg(name));
+        advice = tr("The file refused is %3, file %1 of the %2 chosen; nothing was loaded.")
+                     .arg(position)
+                     .arg(selectedFiles.size())
+                     .arg(name)
+                 + QLatin1Char(' ') + advice;
     } else {
         statusBar()->showMessage(tr("%1: nothing was loaded").arg(name));
     }
+    // Nothing was read without a file, so these two are warnings; the others tell what was read.
+    const bool nothingRead = status == ImportStatus::NoFileChosen || status == ImportStatus::CannotRead;
+    showMessage(nothingRead ? Dialogs::MessageKind::Warning : Dialogs::MessageKind::Information,
+                import.outcome.message, advice);
 }
 
 void MainWindow::setInfoLabels(const QString &info, const QString &firmware, const QString &database,
@@ -335,7 +454,7 @@ void MainWindow::warnDownloadBusy()
     showMessage(Dialogs::MessageKind::Warning, tr("There is a download in progress, please wait..."));
 }
 
-void MainWindow::showMessage(Dialogs::MessageKind kind, const QString &text)
+void MainWindow::showMessage(Dialogs::MessageKind kind, const QString &text, const QString &advice)
 {
-    dialogs.showMessage(kind, this, tr("Trekora Utility"), text);
+    dialogs.showMessage(kind, this, tr("Trekora Utility"), text, advice);
 }

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-class QLabel;
+class ElidedLabel;
 
 namespace Ui {
 class MainWindow;
@@ -40,6 +40,10 @@ public:
     // Cancels a run under way and joins the worker's thread; the worker releases the port.
     ~MainWindow() override;
 
+    // Select File's answer, dropped files or the files named on the command line: they become the
+    // chosen Pocket Queries. No path (a cancelled dialog) keeps the choice.
+    void chooseFiles(const QStringList &paths);
+
 protected:
     // While a download is being written, asks first; a confirmed close cancels the run and
     // closes once the worker reports its end (receiver restarted, port released).
@@ -54,28 +58,36 @@ private slots:
 
 private:
     void connectMenus();
-    // Select File's answer or dropped files; no path (a cancelled dialog) keeps the choice.
-    void chooseFiles(const QStringList &paths);
+    // As large as the content asks, within the screen.
+    void fitToContentAndScreen();
     void showAbout();
     void showImportSummary(const DownloadImport &import);
     void showImportFailure(const DownloadImport &import);
 
     bool downloadRunning() const;
+    void setState(State next);
+    // Download, Select File and Refresh can be used only while no download is under way.
+    void updateCommands();
+    // Refresh, F5 and the timer: the status bar says so while the probe runs.
     void requestProbe();
+    void startProbe();
     void refreshAfterRun();
     void settle();
 
     void showReport(const ReceiverReport &report);
     void showBridgeAdvice(bool bridgeUnclaimed);
+    void startImport(const QStringList &paths, bool fifoOrder);
     void takeImport(const DownloadImport &import);
+    // The image is ready: programs it once the receiver is known to be there.
+    void continueDownload();
     void startProgramming(const QByteArray &image);
-    void showProgress(int chunksWritten);
-    void endProgramming(const QString &text);
+    void showProgress(int done, int total);
+    void endProgramming(const LoadResult &result, const QString &text);
 
     // A null text leaves its label as it is; an empty one empties it.
     void setInfoLabels(const QString &info, const QString &firmware, const QString &database, bool clearFirst);
     void showStatusText(const QString &text);
-    void showMessage(Dialogs::MessageKind kind, const QString &text);
+    void showMessage(Dialogs::MessageKind kind, const QString &text, const QString &advice = QString());
     void warnDownloadBusy();
 
     std::unique_ptr<Ui::MainWindow> ui;
@@ -84,12 +96,21 @@ private:
     QThread workerThread;
     ReceiverWorker *worker;   // lives in workerThread, which deletes it when it finishes
     QTimer refreshTimer;      // kRefreshDelayMs after each run
-    // In the status bar, wrapped so that it is read whole; shown while the receiver's bridge is on
-    // the USB bus without a serial port.
-    QLabel *bridgeAdvice;
+    // Reads the Pocket Queries beside the worker's probes, so that a file's faults are told at once.
+    std::unique_ptr<QThread> importThread;
+    // In the status bar, elided with the whole advice in its tool tip; shown while the receiver's
+    // bridge is on the USB bus without a serial port.
+    ElidedLabel *bridgeAdvice;
     QStringList selectedFiles;   // merged in this order
     State state = State::Idle;
+    bool probeRunning = false;
     bool probeAgain = false;  // Refresh or the timer came while a probe was running
+    QString messageBeforeProbe;   // the status bar's message, back when the probe has reported
+    // What the last probe found: a port to program through, or the bridge without one.
+    bool receiverFound = false;
+    bool bridgeUnclaimed = false;
+    QByteArray pendingImage;   // imported, waiting for a probe before it is programmed
+    int runChunks = 0;         // chunks of the run under way or the last one
     bool closeWhenRunEnds = false;   // the user confirmed closing during a download
 
     friend class MainWindowProbe;   // lets the tests and the window benchmark reach its state and seams

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot.png again: the window under Xvfb, on the simulated receiver, once the Handy
-# Info panel shows the receiver's versions. The window is grabbed from outside with xwd.
+# Makes docs/screenshot.png again: the window with its frame under Xvfb and a small window manager
+# (openbox), on the simulated receiver, once the Handy Info panel shows the receiver's versions.
+# The screen is grabbed from outside with xwd and cut to the window's frame.
 # scripts/screenshot.sh [BUILD_DIR]   (default: build-screenshot)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,6 +14,12 @@ probe_timeout_tenths=100
 if [ "${1:-}" != --inside-xvfb ]; then
     build_dir=${1:-$root/build-screenshot}
     "$root/scripts/install-deps.sh"
+    # Only the picture needs a window manager: it draws the frame a desktop gives the window.
+    if ! command -v openbox >/dev/null 2>&1; then
+        sudo_cmd=()
+        [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends openbox
+    fi
     if [ ! -f "$build_dir/CMakeCache.txt" ]; then
         launcher=()
         command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -49,6 +56,9 @@ wait_for_line() {
     return 1
 }
 
+openbox >"$scratch/openbox.log" 2>&1 &
+pids+=($!)
+
 "$build_dir/sim/trekora-sim" >"$scratch/sim.out" &
 pids+=($!)
 wait_for_line "$scratch/sim.out" . "$start_timeout_tenths"
@@ -63,7 +73,23 @@ wait_for_line "$scratch/trace.log" "End DB Version Detect" "$probe_timeout_tenth
 # Time for the panel to be painted with what the worker reported.
 sleep 1
 
+# The frame the window manager put around the window: its ancestor just below the root window.
+field() { awk -v key="$1" -F: '$1 ~ key { sub(/^ +/, "", $2); split($2, words, " "); print words[1] }'; }
+frame=$(xwininfo -name "Trekora Utility" | awk '/Window id:/ { print $4 }')
+for _ in 1 2 3 4 5 6; do
+    tree=$(xwininfo -id "$frame" -children)
+    parent=$(field "Parent window id" <<<"$tree")
+    [ "$parent" = "$(field "Root window id" <<<"$tree")" ] && break
+    frame=$parent
+done
+placed=$(xwininfo -id "$frame")
+x=$(field "Absolute upper-left X" <<<"$placed")
+y=$(field "Absolute upper-left Y" <<<"$placed")
+width=$(field "Width" <<<"$placed")
+height=$(field "Height" <<<"$placed")
+
 mkdir -p "$(dirname "$output")"
-xwd -silent -name "Trekora Utility" >"$scratch/window.xwd"
-xwdtopnm -quiet "$scratch/window.xwd" | pnmtopng -compression 9 >"$output"
+xwd -silent -root >"$scratch/screen.xwd"
+xwdtopnm -quiet "$scratch/screen.xwd" | pnmcut -left "$x" -top "$y" -width "$width" -height "$height" \
+    | pnmtopng -compression 9 >"$output"
 echo "wrote $output ($(stat -c %s "$output") bytes)"

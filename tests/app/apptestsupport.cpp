@@ -11,7 +11,8 @@ DialogRecorder::DialogRecorder(Dialogs &dialogs) : dialogs(dialogs)
 {
     previousMessageHandler = dialogs.setMessageHandler([this](const Dialogs::MessageRequest &request) {
         const Qt::CursorShape cursor = request.parent ? request.parent->cursor().shape() : Qt::ArrowCursor;
-        messages.append(Message{request.kind, request.title, request.text, request.parent, cursor});
+        messages.append(Message{request.kind, request.title, request.text, request.parent, cursor,
+                                request.informativeText});
     });
     previousFileHandler = dialogs.setFileHandler([this](const Dialogs::FileRequest &request) {
         fileRequests.append(request);

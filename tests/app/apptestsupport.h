@@ -29,6 +29,7 @@ public:
         QString text;
         QWidget *parent;
         Qt::CursorShape parentCursor;   // the parent's cursor while the box was up
+        QString informativeText;        // the advice under the text
     };
 
     explicit DialogRecorder(Dialogs &dialogs);

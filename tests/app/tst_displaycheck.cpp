@@ -18,6 +18,8 @@ private slots:
     void message_data();
     void message();
     void utilityExitsWithoutDisplay();
+    void textOptionsNeedNoDisplay_data();
+    void textOptionsNeedNoDisplay();
 
 private:
     QHash<QByteArray, QByteArray> savedVariables;
@@ -76,7 +78,9 @@ void TestDisplayCheck::message()
     QCOMPARE(!text.isEmpty(), refused);
     if (refused) {
         QVERIFY(!text.contains(QLatin1Char('\n')));
-        QVERIFY(text.contains(QStringLiteral("xvfb-run ./run.sh")));
+        // The installed program, not a script of the source tree.
+        QVERIFY(text.contains(QStringLiteral("xvfb-run trekora-utility")));
+        QVERIFY(!text.contains(QStringLiteral(".sh")));
         QVERIFY(text.contains(QStringLiteral("trekora-cli")));
     }
 }
@@ -97,6 +101,35 @@ void TestDisplayCheck::utilityExitsWithoutDisplay()
     QVERIFY(errorOutput.endsWith('\n'));
     QCOMPARE(QString::fromLocal8Bit(errorOutput.trimmed()), missingDisplayMessage());
     QVERIFY(utility.readAllStandardOutput().isEmpty());
+}
+
+void TestDisplayCheck::textOptionsNeedNoDisplay_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("expected");   // a line of what it prints
+
+    QTest::newRow("--help") << "--help" << "Usage: ";
+    QTest::newRow("-h") << "-h" << "[FILE...]";
+    QTest::newRow("--version") << "--version" << "Trekora Utility " TREKORA_VERSION;
+}
+
+// --help and --version print on the standard output and exit without a display.
+void TestDisplayCheck::textOptionsNeedNoDisplay()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, expected);
+    for (const char *name : kDisplayVariables)
+        qunsetenv(name);
+    QProcess utility;
+    utility.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    utility.start(QStringLiteral(TREKORA_BINARY_DIR "/app/trekora-utility"), {option});
+    QVERIFY2(utility.waitForFinished(30000), qPrintable(utility.errorString()));
+
+    QCOMPARE(utility.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(utility.exitCode(), 0);
+    const QString output = QString::fromLocal8Bit(utility.readAllStandardOutput());
+    QVERIFY2(output.contains(expected), qPrintable(output));
+    QVERIFY(utility.readAllStandardError().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDisplayCheck)

@@ -125,7 +125,6 @@ void TestDownloadFaults::download()
     QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
     QCOMPARE(subject->probe.state(), MainWindow::State::Importing);
     QVERIFY(subject->waitUntilSettled(kRunTimeoutMs));
-    QVERIFY2(subject->dialogs.messages.isEmpty(), "Download was refused or warned");
 }
 
 // What every run leaves behind, good or bad: the text, an idle window and a free receiver. A
@@ -134,6 +133,16 @@ void TestDownloadFaults::download()
 void TestDownloadFaults::checkRunEnded(const QString &text)
 {
     QCOMPARE(subject->panel(), QStringList({text, "", ""}));
+    // A failure also comes in a box with the same text and what the user can try.
+    if (text == kDone) {
+        QVERIFY2(subject->dialogs.messages.isEmpty(), "Download was refused or warned");
+    } else {
+        QCOMPARE(subject->dialogs.messages.size(), 1);
+        const DialogRecorder::Message box = subject->dialogs.messages.takeFirst();
+        QCOMPARE(box.kind, Dialogs::MessageKind::Warning);
+        QCOMPARE(box.text, text);
+        QVERIFY2(box.informativeText.contains(QStringLiteral("Download again")), qPrintable(box.informativeText));
+    }
     const QProgressBar *bar = subject->probe.ui().progressBar_1;
     QVERIFY2(bar->value() < bar->minimum(), "the bar still shows progress");
     QCOMPARE(subject->probe.state(), MainWindow::State::WaitingForRefresh);

@@ -88,6 +88,7 @@ void TestDownloadImport::download(const QString &path, bool fifo)
     subject->probe.ui().radio_fifo->setChecked(fifo);
     subject->selectFile(path);
     const qsizetype importsBefore = imported->size();
+    subject->dialogs.answerQuestion(true);   // Load, when the limit drops caches
     QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
     QCOMPARE(subject->probe.state(), MainWindow::State::Importing);
     QTRY_COMPARE_WITH_TIMEOUT(imported->size(), importsBefore + 1, kImportTimeoutMs);
@@ -98,7 +99,13 @@ void TestDownloadImport::download(const QString &path, bool fifo)
 void TestDownloadImport::checkOutcome(const Expectation &expected)
 {
     const DialogRecorder &dialogs = subject->dialogs;
-    if (expected.boxText.isEmpty()) {
+    // The limit's warning is the first line of a question, asked over the wait cursor too.
+    if (expected.boxText == kOverLimit) {
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.value(0).text));
+        QCOMPARE(dialogs.questions.size(), 1);
+        QCOMPARE(dialogs.questions.first().text.section(QLatin1Char('\n'), 0, 0), kOverLimit);
+        QCOMPARE(dialogs.questions.first().parent, subject->window.get());
+    } else if (expected.boxText.isEmpty()) {
         QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.value(0).text));
     } else {
         QCOMPARE(dialogs.messages.size(), 1);
@@ -205,8 +212,9 @@ void TestDownloadImport::realPocketQueries()
 void TestDownloadImport::noFileChosen()
 {
     QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
-    QTRY_COMPARE(imported->size(), 1);
 
+    // Answered at once, without the worker.
+    QVERIFY(imported->isEmpty());
     QCOMPARE(subject->dialogs.messages.size(), 1);
     const DialogRecorder::Message &message = subject->dialogs.messages.first();
     QCOMPARE(message.kind, Dialogs::MessageKind::Warning);

@@ -136,12 +136,12 @@ void TestHandyInfoPanel::refreshWhileBusyLeavesReceiverAlone()
     QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
     QTRY_VERIFY(gate->holding());
 
+    // Refresh is off while the download is written: neither its button nor F5 reaches the receiver.
+    QVERIFY(!subject->probe.ui().button_refreshHandyInfo->isEnabled());
     QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
+    subject->probe.ui().action_refreshHandyInfo->trigger();
 
-    QCOMPARE(subject->dialogs.messages.size(), 1);
-    QCOMPARE(subject->dialogs.messages.first().kind, Dialogs::MessageKind::Warning);
-    QCOMPARE(subject->dialogs.messages.first().title, QStringLiteral("Trekora Utility"));
-    QCOMPARE(subject->dialogs.messages.first().text, QStringLiteral("There is a download in progress, please wait..."));
+    QVERIFY(subject->dialogs.messages.isEmpty());
     QCOMPARE(subject->probe.state(), MainWindow::State::Programming);
     gate->open();
     QVERIFY(subject->waitUntilSettled());
@@ -152,7 +152,7 @@ void TestHandyInfoPanel::refreshWhileBusyLeavesReceiverAlone()
     QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
     QVERIFY(subject->waitUntilSettled());
     QCOMPARE(subject->panel().at(1), QStringLiteral("TRK-FW 4.0.0"));
-    QCOMPARE(subject->dialogs.messages.size(), 1);
+    QVERIFY(subject->dialogs.messages.isEmpty());
     QCOMPARE(probed.size(), 1);
 }
 

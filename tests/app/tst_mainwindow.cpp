@@ -36,7 +36,7 @@ private slots:
     void fifoOption();
     void busyGuardRefusesDownload();
     void busyGuardRefusesRefresh();
-    void selectFileWorksWhileBusy();
+    void selectFileOffWhileBusy();
 
 private:
     void clickButton(const char *name);
@@ -221,17 +221,21 @@ void TestMainWindow::fifoOption()
     QTRY_COMPARE_WITH_TIMEOUT(imported.size(), 1, kImportTimeoutMs);
     const auto import = imported.first().first().value<DownloadImport>();
     QCOMPARE(import.counts.loaded, qint64(cachesLoaded));
-    QCOMPARE(subject->dialogs.messages.size(), cachesLoaded < 21 ? 1 : 0);
+    // The limit's warning comes as the first line of a question.
+    QTRY_COMPARE(subject->dialogs.questions.size(), cachesLoaded < 21 ? 1 : 0);
     if (cachesLoaded < 21)
-        QCOMPARE(subject->dialogs.messages.first().text, kOverLimit);
+        QCOMPARE(subject->dialogs.questions.first().text.section(QLatin1Char('\n'), 0, 0), kOverLimit);
 }
 
+// The buttons are off during a run; the slot behind them still refuses with the warning.
 void TestMainWindow::busyGuardRefusesDownload()
 {
     holdDownloadInProgramming();
     QSignalSpy imported(&subject->reports, &WorkerSignals::imported);
 
     clickButton("button_Download");
+    QVERIFY(subject->dialogs.messages.isEmpty());
+    QVERIFY(QMetaObject::invokeMethod(subject->window.get(), "on_button_Download_clicked"));
 
     QCOMPARE(subject->dialogs.messages.size(), 1);
     const DialogRecorder::Message &message = subject->dialogs.messages.first();
@@ -255,6 +259,8 @@ void TestMainWindow::busyGuardRefusesRefresh()
     const QStringList panel = subject->panel();
 
     clickButton("button_refreshHandyInfo");
+    QVERIFY(subject->dialogs.messages.isEmpty());
+    QVERIFY(QMetaObject::invokeMethod(subject->window.get(), "on_button_refreshHandyInfo_clicked"));
 
     QCOMPARE(subject->dialogs.messages.size(), 1);
     QCOMPARE(subject->dialogs.messages.first().kind, Dialogs::MessageKind::Warning);
@@ -267,14 +273,17 @@ void TestMainWindow::busyGuardRefusesRefresh()
     QVERIFY(probed.isEmpty());
 }
 
-void TestMainWindow::selectFileWorksWhileBusy()
+// While the image is written Select File is off: the choice the run was made from stays.
+void TestMainWindow::selectFileOffWhileBusy()
 {
     holdDownloadInProgramming();
+    const QStringList chosen = subject->probe.selectedFiles();
+    const qsizetype requests = subject->dialogs.fileRequests.size();
 
     subject->selectFile(QStringLiteral("/queries/next.gpx"));
 
-    QCOMPARE(subject->probe.selectedFiles(), QStringList{QStringLiteral("/queries/next.gpx")});
-    QCOMPARE(subject->probe.ui().label_SelectedFile->text(), QStringLiteral("next.gpx"));
+    QCOMPARE(subject->dialogs.fileRequests.size(), requests);
+    QCOMPARE(subject->probe.selectedFiles(), chosen);
     QVERIFY(subject->dialogs.messages.isEmpty());
 }
 

@@ -76,6 +76,7 @@ private slots:
     void cleanup();
 
     void windowFrame();
+    void noBandBelowProgressBar();
     void readingOrder();
     void placedBeside_data();
     void placedBeside();
@@ -97,6 +98,7 @@ private slots:
     void slotsConnectedByName();
     void resizingFollowsTheWindow();
     void textsGoThroughTranslation();
+    void fifoToolTipTellsTheLimit();
 
 private:
     std::unique_ptr<NoReceiver> noReceiver;
@@ -118,7 +120,7 @@ void TestMainWindowForm::cleanup()
 void TestMainWindowForm::windowFrame()
 {
     QCOMPARE(window->objectName(), QStringLiteral("MainWindow"));
-    QCOMPARE(window->size(), QSize(504, 491));
+    QCOMPARE(window->width(), qMax(504, window->minimumSizeHint().width()));
     QCOMPARE(window->windowTitle(), QStringLiteral("Trekora Utility"));
     QVERIFY(!window->parent());
     QWidget *central = window->centralWidget();
@@ -128,6 +130,21 @@ void TestMainWindowForm::windowFrame()
     QVERIFY(window->acceptDrops());
     QCOMPARE(window->minimumSize(), QSize(0, 0));
     QCOMPARE(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+// The window is as high as its content: the status bar follows the progress bar after no more
+// than the layout's margin and spacing.
+void TestMainWindowForm::noBandBelowProgressBar()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *bar = window->findChild<QProgressBar *>(QStringLiteral("progressBar_1"));
+    QVERIFY(bar);
+    const int barBottom = bar->mapTo(window.get(), QPoint(0, bar->height())).y();
+    const QLayout *layout = window->centralWidget()->layout();
+    const int allowed = layout->contentsMargins().bottom() + layout->spacing();
+    QVERIFY2(window->statusBar()->y() - barBottom <= allowed,
+             qPrintable(QStringLiteral("%1 px below the bar").arg(window->statusBar()->y() - barBottom)));
 }
 
 // Shown, the widgets follow each other from top to bottom in reading order.
@@ -190,7 +207,7 @@ void TestMainWindowForm::widgetProperties_data()
     QTest::newRow("separator shadow") << "line" << QByteArray("frameShadow") << QVariant(int(QFrame::Sunken));
     QTest::newRow("firmware title style") << "label_firmwareTitle" << QByteArray("styleSheet") << QVariant(QString());
     QTest::newRow("progress value") << "progressBar_1" << QByteArray("value") << QVariant(0);
-    QTest::newRow("progress shows its percentage") << "progressBar_1" << QByteArray("textVisible") << QVariant(true);
+    QTest::newRow("idle progress shows no text") << "progressBar_1" << QByteArray("textVisible") << QVariant(false);
     QTest::newRow("instruction word wrap") << "label_PocketQueryTitle" << QByteArray("wordWrap") << QVariant(true);
     QTest::newRow("info no fill") << "label_HandyInfoText" << QByteArray("autoFillBackground") << QVariant(false);
     QTest::newRow("info style") << "label_HandyInfoText" << QByteArray("styleSheet") << QVariant(QString());
@@ -225,7 +242,6 @@ void TestMainWindowForm::texts_data()
     QTest::newRow("select") << "button_SelectFile" << QByteArray("text") << "Select File";
     QTest::newRow("selected file") << "label_SelectedFile" << QByteArray("text") << "";
     QTest::newRow("download") << "button_Download" << QByteArray("text") << "Download";
-    QTest::newRow("fifo tool tip") << "radio_fifo" << QByteArray("toolTip") << kFifoToolTip;
     QTest::newRow("fifo") << "radio_fifo" << QByteArray("text") << "Display by order in file";
     QTest::newRow("instruction") << "label_PocketQueryTitle" << QByteArray("text")
                                  << "To download a Pocket Query to your Trekora, select the file then hit download...";
@@ -291,16 +307,17 @@ void TestMainWindowForm::menus_data()
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QList<QKeySequence>>("shortcuts");
 
-    QTest::newRow("file") << "File" << QStringList({"Select Pocket Query…", "Download", "Quit"})
+    QTest::newRow("file") << "File" << QStringList({"&Select File…", "&Download", "&Quit"})
                           << QList<QKeySequence>({QKeySequence(QStringLiteral("Ctrl+O")),
                                                   QKeySequence(QStringLiteral("Ctrl+D")),
                                                   QKeySequence(QStringLiteral("Ctrl+Q"))});
-    QTest::newRow("receiver") << "Receiver" << QStringList({"Refresh Handy Info"})
+    QTest::newRow("receiver") << "Receiver" << QStringList({"&Refresh Handy Info"})
                               << QList<QKeySequence>({QKeySequence(QStringLiteral("F5"))});
-    QTest::newRow("help") << "Help" << QStringList({"About"}) << QList<QKeySequence>({QKeySequence()});
+    QTest::newRow("help") << "Help" << QStringList({"&About Trekora Utility"}) << QList<QKeySequence>({QKeySequence()});
 }
 
-// The menu bar holds the three menus in this order, each with its actions and shortcuts.
+// The menu bar holds the three menus in this order, each with its actions, access letters and
+// shortcuts. The file action has the button's name.
 void TestMainWindowForm::menus()
 {
     QFETCH(QString, menu);
@@ -325,6 +342,8 @@ void TestMainWindowForm::menus()
     }
     QCOMPARE(texts, actions);
     QCOMPARE(keys, shortcuts);
+    QCOMPARE(visibleText(window->findChild<QAction *>(QStringLiteral("action_SelectFile"))->text()),
+             visibleText(window->findChild<QPushButton *>(QStringLiteral("button_SelectFile"))->text()) + QChar(0x2026));
 }
 
 void TestMainWindowForm::noToolBarAndEmptyStatus()
@@ -476,13 +495,21 @@ void TestMainWindowForm::textsGoThroughTranslation()
     QCOMPARE(window->windowTitle(), QStringLiteral("<Trekora Utility>"));
     QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("button_SelectFile"))->text(),
              QStringLiteral("<&Select File>"));
-    QCOMPARE(window->findChild<QRadioButton *>(QStringLiteral("radio_fifo"))->toolTip(),
-             QStringLiteral("<%1>").arg(kFifoToolTip));
+    QVERIFY(window->findChild<QRadioButton *>(QStringLiteral("radio_fifo"))->toolTip().startsWith(
+        QStringLiteral("<%1>").arg(kFifoToolTip)));
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages.first().title, QStringLiteral("<Trekora Utility>"));
     QCOMPARE(dialogs.messages.first().text, QStringLiteral("<Please pick a file first...>"));
     QVERIFY(translator.looked(QStringLiteral("MainWindow|Loading...")));
     QVERIFY(translator.looked(QStringLiteral("MainWindow|Trekora Utility")));
+}
+
+// The option's tool tip keeps its text and adds what the option costs.
+void TestMainWindowForm::fifoToolTipTellsTheLimit()
+{
+    const QString toolTip = window->findChild<QRadioButton *>(QStringLiteral("radio_fifo"))->toolTip();
+    QVERIFY(toolTip.startsWith(kFifoToolTip + QLatin1String("\n\n")));
+    QCOMPARE(toolTip.mid(kFifoToolTip.size() + 2), QStringLiteral("With this option at most 20 caches are loaded."));
 }
 
 QTEST_MAIN(TestMainWindowForm)

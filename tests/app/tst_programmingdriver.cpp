@@ -16,7 +16,6 @@
 namespace {
 const QString kUpgrading = QStringLiteral("Database upgrading...   Please wait, this may take a few minutes!");
 const QString kDone = QStringLiteral("Flash Programming Done.");
-const QString kBusy = QStringLiteral("There is a download in progress, please wait...");
 const QString kDetected = QStringLiteral("The Trekora detected!");
 const QString kFirmware = QStringLiteral("TRK-FW 3.2.1");
 const QString kDatabase = QStringLiteral("TRK-DB 2026.12");
@@ -161,9 +160,10 @@ void TestProgrammingDriver::startShowsUpgrading()
     subject->probe.startProgramming(patternImage(2048));
 
     QCOMPARE(subject->panel(), QStringList({kUpgrading, kFirmware, kDatabase}));
+    // Busy until the first chunk brings the count.
     QProgressBar *bar = subject->probe.ui().progressBar_1;
     QCOMPARE(bar->minimum(), 0);
-    QCOMPARE(bar->maximum(), 2);
+    QCOMPARE(bar->maximum(), 0);
     QVERIFY(bar->value() < bar->minimum());
     QVERIFY(steps.isEmpty());   // chunks are reported through the event loop
     QCOMPARE(subject->probe.state(), MainWindow::State::Programming);
@@ -171,8 +171,8 @@ void TestProgrammingDriver::startShowsUpgrading()
     checkEnded(kDone);
 }
 
-// Download and Refresh are refused between chunks, and a refresh timer left over from an
-// earlier run does not reach the receiver; the image still arrives whole.
+// Download and Refresh are off between chunks, and a refresh timer left over from an earlier run
+// does not reach the receiver; the image still arrives whole.
 void TestProgrammingDriver::clicksDuringRunLeaveItAlone()
 {
     start();
@@ -188,11 +188,7 @@ void TestProgrammingDriver::clicksDuringRunLeaveItAlone()
     QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
     subject->probe.fireRefreshTimer();
     QCOMPARE(subject->probe.ui().label_HandyInfoText->text(), kUpgrading);
-    QCOMPARE(subject->dialogs.messages.size(), 2);
-    for (const DialogRecorder::Message &message : subject->dialogs.messages) {
-        QCOMPARE(message.kind, Dialogs::MessageKind::Warning);
-        QCOMPARE(message.text, kBusy);
-    }
+    QVERIFY(subject->dialogs.messages.isEmpty());
 
     gate->open();
     QVERIFY(subject->waitUntilSettled(kRunTimeoutMs));
@@ -251,7 +247,10 @@ void TestProgrammingDriver::failures()
     QTest::qWait(3 * kChunkDelayMs);   // a chunk still coming would have arrived by now
     QCOMPARE(steps.size(), chunksWritten);
     QCOMPARE(subject->probe.ui().label_HandyInfoText->text(), text);
-    QVERIFY(subject->dialogs.messages.isEmpty());
+    // The failure comes in a box too, with what to try.
+    QCOMPARE(subject->dialogs.messages.size(), 1);
+    QCOMPARE(subject->dialogs.messages.first().text, text);
+    QVERIFY(!subject->dialogs.messages.first().informativeText.isEmpty());
 
     checkPanelRefreshed();
 }

@@ -56,7 +56,7 @@ private:
     // A window whose worker lists `ports` and looks at the fake USB bus, with TREKORA_PORT as given.
     void openWindow(bool bridgeOnBus, const QByteArray &portVariable = QByteArray());
     void refresh();
-    // Whether the status bar shows the advice, whole.
+    // Whether the status bar shows the advice, with the whole of it in its tool tip.
     bool adviceShown() const;
 
     std::unique_ptr<VirtualReceiver> receiver;
@@ -111,7 +111,9 @@ bool TestUnclaimedBridgeStatus::adviceShown() const
 {
     const QStatusBar *bar = subject->window->statusBar();
     const auto *label = bar->findChild<QLabel *>(QStringLiteral("label_bridgeAdvice"));
-    return label && label->isVisible() && label->text() == unclaimedBridgeAdvice() && label->wordWrap();
+    // Elided in the bar, whole in the tool tip.
+    return label && label->isVisible() && label->text() == unclaimedBridgeAdvice()
+           && label->toolTip() == unclaimedBridgeAdvice();
 }
 
 void TestUnclaimedBridgeStatus::statusAfterProbe_data()

@@ -241,6 +241,7 @@ void TestWindowDesktop::statusBarShowsImportAndOutcome()
     subject->selectFile(writeFile(dir.path(), QStringLiteral("weekend.gpx"), query.toXml()));
     QTest::mouseClick(subject->probe.ui().radio_fifo, Qt::LeftButton);
     QSignalSpy imported(&subject->reports, &WorkerSignals::imported);
+    subject->dialogs.answerQuestion(true);   // Load the 20
     gate->shut();
     QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(imported.size(), 1, kRunTimeoutMs);
@@ -302,7 +303,7 @@ void TestWindowDesktop::statusBarAfterImport_data()
 }
 
 // Once the files are read the status bar says what they hold, or which one stopped the load;
-// the boxes say what they always said.
+// the boxes say what they always said, and name the file refused among several.
 void TestWindowDesktop::statusBarAfterImport()
 {
     QFETCH(QueryFiles, files);
@@ -324,9 +325,17 @@ void TestWindowDesktop::statusBarAfterImport()
     QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(imported.size(), 1, kRunTimeoutMs);
     QCOMPARE(subject->window->statusBar()->currentMessage(), status);
+    // The limit's warning is the first line of the question asked before loading.
     QStringList shown;
-    for (const DialogRecorder::Message &message : subject->dialogs.messages)
+    for (const Dialogs::MessageRequest &question : subject->dialogs.questions)
+        shown.append(question.text.section(QLatin1Char('\n'), 0, 0));
+    for (const DialogRecorder::Message &message : subject->dialogs.messages) {
         shown.append(message.text);
+        // Among several files the box names the one refused.
+        if (paths.size() > 1)
+            QVERIFY2(message.informativeText.contains(status.section(QLatin1Char(' '), 2, 2)),
+                     qPrintable(message.informativeText));
+    }
     QCOMPARE(shown, boxes);
 }
 

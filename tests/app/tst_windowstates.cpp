@@ -1,13 +1,17 @@
 // The window's states while the worker is held in the middle of each phase: the window answers
-// at once, refuses a second download, and shows its texts in the same order as ever.
+// at once, keeps a second download out, shows what it is doing, and shows its texts in the same
+// order as ever.
 
 #include "app/mainwindow.h"
 
 #include "apptestsupport.h"
 #include "loader/programmingpace.h"
 
+#include <QMimeData>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +25,7 @@ const QStringList kStartPanel = {"Loading...", "Unknown Firmware", "Unknown Data
 const QStringList kDetectedPanel = {"The Trekora detected!", "TRK-FW 3.2.1", "TRK-DB 2026.12"};
 const QStringList kUpgradingPanel = {kUpgrading, "TRK-FW 3.2.1", "TRK-DB 2026.12"};
 const QStringList kDonePanel = {kDone, "", ""};
+const QString kLooking = QStringLiteral("Looking for the receiver…");
 constexpr int kRunTimeoutMs = 60000;
 constexpr int kCaches = 3000;   // an image of several chunks
 
@@ -45,8 +50,14 @@ private slots:
 
     void staysResponsive_data();
     void staysResponsive();
-    void busyWarningAtOnce_data();
-    void busyWarningAtOnce();
+    void commandsOffDuringDownload_data();
+    void commandsOffDuringDownload();
+    void progressBarShowsThePhase_data();
+    void progressBarShowsThePhase();
+    void probeSaysItLooks_data();
+    void probeSaysItLooks();
+    void answersAtOnceDuringProbe_data();
+    void answersAtOnceDuringProbe();
     void textsInOrderWhenDownloadWaitsForProbe();
     void refreshDuringProbeProbesOnceMore();
     void refreshWhileWaitingForRefresh();
@@ -190,7 +201,7 @@ void TestWindowStates::staysResponsive()
     finishRun();
 }
 
-void TestWindowStates::busyWarningAtOnce_data()
+void TestWindowStates::commandsOffDuringDownload_data()
 {
     QTest::addColumn<Phase>("phase");
 
@@ -199,8 +210,10 @@ void TestWindowStates::busyWarningAtOnce_data()
     QTest::newRow("writing") << Phase::Writing;
 }
 
-// Download and Refresh during a download open the warning at once, and change nothing.
-void TestWindowStates::busyWarningAtOnce()
+// During a download Download, Select File and Refresh are off, buttons and menu entries alike,
+// and clicks or shortcuts on them change nothing; a drop, which still reaches the window, opens
+// the busy warning at once. After the run they are on again.
+void TestWindowStates::commandsOffDuringDownload()
 {
     QFETCH(Phase, phase);
     holdIn(phase);
@@ -208,47 +221,177 @@ void TestWindowStates::busyWarningAtOnce()
         return;
     const MainWindow::State state = subject->probe.state();
     const QStringList panel = subject->panel();
-    QSignalSpy imported(&subject->reports, &WorkerSignals::imported);
+    const Ui::MainWindow &ui = subject->probe.ui();
     QSignalSpy probed(&subject->reports, &WorkerSignals::probed);
+    const QList<QWidget *> buttons = {ui.button_Download, ui.button_SelectFile, ui.button_refreshHandyInfo};
+    const QList<QAction *> actions = {ui.action_Download, ui.action_SelectFile, ui.action_refreshHandyInfo};
+    for (QWidget *button : buttons)
+        QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+    for (QAction *action : actions)
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    QVERIFY(ui.radio_fifo->isEnabled());
 
-    clickDownload();
+    for (QWidget *button : buttons)
+        QTest::mouseClick(button, Qt::LeftButton);
+    for (QAction *action : actions)
+        action->trigger();
+    QVERIFY(subject->dialogs.messages.isEmpty());
+    QVERIFY(subject->dialogs.fileRequests.size() == 1);   // the choice made before the download
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/queries/other.gpx"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(subject->window.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(subject->window.get(), &drop);
     QCOMPARE(subject->dialogs.messages.size(), 1);
-    QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
-    QCOMPARE(subject->dialogs.messages.size(), 2);
-
-    for (const DialogRecorder::Message &message : subject->dialogs.messages) {
-        QCOMPARE(message.kind, Dialogs::MessageKind::Warning);
-        QCOMPARE(message.title, QStringLiteral("Trekora Utility"));
-        QCOMPARE(message.text, kBusy);
-        QCOMPARE(message.parent, subject->window.get());
-    }
+    const DialogRecorder::Message &message = subject->dialogs.messages.first();
+    QCOMPARE(message.kind, Dialogs::MessageKind::Warning);
+    QCOMPARE(message.title, QStringLiteral("Trekora Utility"));
+    QCOMPARE(message.text, kBusy);
+    QCOMPARE(message.parent, subject->window.get());
+    QCOMPARE(subject->probe.selectedFiles(), QStringList{queryPath});
     QCOMPARE(subject->probe.state(), state);
     QCOMPARE(subject->panel(), panel);
 
     finishRun();
     QCOMPARE(subject->panel(), kDonePanel);
     // The download held behind a probe lets that probe report first; nothing else was asked.
-    QCOMPARE(imported.size(), phase == Phase::Importing ? 1 : 0);
     QCOMPARE(probed.size(), phase == Phase::Importing ? 1 : 0);
-    QCOMPARE(subject->dialogs.messages.size(), 2);
+    QCOMPARE(subject->dialogs.messages.size(), 1);
+    for (QWidget *button : buttons)
+        QVERIFY(button->isEnabled());
+    for (QAction *action : actions)
+        QVERIFY(action->isEnabled());
 }
 
-// A Download clicked during the first probe waits for it: "Loading...", the probe's texts, the
-// upgrade text and the end text follow each other as when the window froze, then the refresh.
+void TestWindowStates::progressBarShowsThePhase_data()
+{
+    QTest::addColumn<Phase>("phase");
+
+    QTest::newRow("preparing") << Phase::Preparing;
+    QTest::newRow("writing") << Phase::Writing;
+}
+
+// Busy without a percentage while the run is prepared, the count while chunks are written, no
+// text when idle.
+void TestWindowStates::progressBarShowsThePhase()
+{
+    QFETCH(Phase, phase);
+    holdIn(phase);
+    if (QTest::currentTestFailed())
+        return;
+    QProgressBar *bar = subject->probe.ui().progressBar_1;
+    if (phase == Phase::Preparing) {
+        QCOMPARE(bar->minimum(), 0);
+        QCOMPARE(bar->maximum(), 0);   // busy
+        QVERIFY(!bar->isTextVisible());
+    } else {
+        QVERIFY(bar->maximum() > 1);   // the chunks of the image
+        QCOMPARE(bar->value(), 1);
+        QVERIFY(bar->isTextVisible());
+    }
+    finishRun();
+    QVERIFY(!bar->isTextVisible());
+    QCOMPARE(bar->value(), -1);
+    QVERIFY(bar->maximum() > 0);   // no longer busy
+}
+
+void TestWindowStates::probeSaysItLooks_data()
+{
+    QTest::addColumn<QString>("askedBy");
+
+    QTest::newRow("Refresh Handy Info") << "button";
+    QTest::newRow("F5") << "shortcut";
+    QTest::newRow("refresh timer") << "timer";
+}
+
+// A probe asked for by Refresh, F5 or the timer says so in the status bar while it runs; the
+// message that stood there before comes back when the probe has reported.
+void TestWindowStates::probeSaysItLooks()
+{
+    QFETCH(QString, askedBy);
+    open();
+    QVERIFY(subject->waitUntilSettled());
+    subject->window->statusBar()->showMessage(QStringLiteral("earlier"));
+    gate->shut();
+    if (askedBy == QLatin1String("button"))
+        QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
+    else if (askedBy == QLatin1String("shortcut"))
+        subject->probe.ui().action_refreshHandyInfo->trigger();
+    else
+        subject->probe.fireRefreshTimer();
+    QTRY_VERIFY(gate->holding());
+    QCOMPARE(subject->window->statusBar()->currentMessage(), kLooking);
+    finishRun();
+    QCOMPARE(subject->window->statusBar()->currentMessage(), QStringLiteral("earlier"));
+    QCOMPARE(subject->panel(), kDetectedPanel);
+}
+
+void TestWindowStates::answersAtOnceDuringProbe_data()
+{
+    QTest::addColumn<QString>("fileName");   // empty: no file chosen
+    QTest::addColumn<QByteArray>("bytes");   // empty: the file does not exist
+    QTest::addColumn<QString>("text");       // the box's text, up to its first line break
+
+    QTest::newRow("no file") << QString() << QByteArray() << "Please pick a file first...";
+    QTest::newRow("missing file") << "gone.gpx" << QByteArray() << "Cannot read file gone.gpx:";
+    QTest::newRow("not a Pocket Query") << "other.gpx" << QByteArray("<kml/>")
+                                        << "The file is not in pocket query *.gpx format.";
+}
+
+// What needs no receiver is answered while a probe still runs: no file, a file that cannot be
+// read or is no Pocket Query. The probe goes on and reports as usual.
+void TestWindowStates::answersAtOnceDuringProbe()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    receiver = std::make_unique<VirtualReceiver>();
+    gate = std::make_unique<WaitGate>(receiver->waitFunction());
+    gate->shut();
+    subject = std::make_unique<WindowUnderTest>(workerOn(*receiver, gate->waitFunction()));
+    if (!fileName.isEmpty()) {
+        subject->selectFile(bytes.isEmpty() ? dir.filePath(fileName) : writeFile(dir.path(), fileName, bytes));
+    }
+    QTRY_VERIFY(gate->holding());
+
+    clickDownload();
+    QTRY_COMPARE(subject->dialogs.messages.size(), 1);
+    QVERIFY(gate->holding());
+    QCOMPARE(subject->dialogs.messages.first().text.section(QLatin1Char('\n'), 0, 0), text);
+    QVERIFY(!subject->dialogs.messages.first().informativeText.isEmpty());
+    QCOMPARE(subject->probe.state(), MainWindow::State::Probing);
+    QVERIFY(subject->probe.ui().button_Download->isEnabled());
+
+    finishRun();
+    QCOMPARE(subject->panel(), kDetectedPanel);
+    QCOMPARE(subject->dialogs.messages.size(), 1);
+}
+
+// A Download clicked during the first probe reads the file at once and writes after the probe:
+// "Loading...", the upgrade text as soon as the probe found the receiver, and the end text follow
+// each other as when the window froze, then the refresh.
 void TestWindowStates::textsInOrderWhenDownloadWaitsForProbe()
 {
     holdIn(Phase::StartupProbe);
     PanelRecorder recorder(*subject);
+    QSignalSpy imported(&subject->reports, &WorkerSignals::imported);
     clickDownload();
     QCOMPARE(subject->probe.state(), MainWindow::State::Importing);
+    QTRY_COMPARE(imported.size(), 1);
+    QVERIFY(gate->holding());
 
     finishRun();
     QVERIFY(subject->probe.refreshTimer().isActive());
     subject->probe.fireRefreshTimer();
     QVERIFY(subject->waitUntilSettled());
 
+    // Recorded as each report came: the import's, the probe's (the run has begun), the run's
+    // and the refresh's.
     QCOMPARE(recorder.panels,
-             QList<QStringList>({kStartPanel, kDetectedPanel, kUpgradingPanel, kDonePanel, kDetectedPanel}));
+             QList<QStringList>({kStartPanel, kStartPanel, kUpgradingPanel, kDonePanel, kDetectedPanel}));
     QVERIFY(subject->dialogs.messages.isEmpty());
     QCOMPARE(subject->probe.state(), MainWindow::State::Idle);
 }

@@ -1,14 +1,18 @@
 // Every text of the window is whole: rendered offscreen at the scale factor the test runs with
-// (CTest runs it at 1 and at 2), as first shown, enlarged and shrunk to its minimum, with the
-// longest texts the panel shows.
+// (CTest runs it at 1 and at 2 on a screen of 1280x800), as first shown, enlarged and shrunk to its
+// minimum, with the longest texts the panel shows. Long file names and status texts are elided
+// instead of widening the window, and the window as first shown fits the screen.
 
 #include "app/mainwindow.h"
 
+#include "app/elidedlabel.h"
+#include "app/elidingstatusbar.h"
 #include "apptestsupport.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScreen>
 #include <QtTest>
 
 #include <memory>
@@ -19,9 +23,22 @@ const QString kFailed = QStringLiteral("Flash Programming Failed!  ... Timeout w
 
 enum class Size { AsShown, Enlarged, Minimum };
 
-// What a text needs beyond the room it has, in pixels; empty when it fits.
-QString overflowOf(QWidget *widget)
+// The screen the window has to fit, in device pixels, and what a window manager's title bar and a
+// desktop panel take of its height.
+const QSize kSmallScreen(1280, 800);
+constexpr int kDecorationHeight = 80;
+
+// What a text needs beyond the room it has, in pixels; empty when it fits. An elided label may
+// shorten its text only at the window's minimum size, and then its tool tip holds the whole.
+QString overflowOf(QWidget *widget, Size size)
 {
+    if (auto *elided = qobject_cast<ElidedLabel *>(widget)) {
+        if (elided->shownText() == elided->text())
+            return QString();
+        return size == Size::Minimum && elided->toolTip().contains(elided->text())
+                   ? QString()
+                   : QStringLiteral("elided to \"%1\"").arg(elided->shownText());
+    }
     if (auto *label = qobject_cast<QLabel *>(widget)) {
         if (label->text().isEmpty())
             return QString();
@@ -57,6 +74,19 @@ private slots:
     void scaleAsAsked();
     void textsWhole_data();
     void textsWhole();
+    void firstSizeFitsTheScreen();
+    void longFileNamesElided_data();
+    void longFileNamesElided();
+    void longStatusTextElided();
+
+private:
+    // A window on no receiver, shown once its first probe has reported.
+    void openShown();
+
+    std::unique_ptr<NoReceiver> noReceiver;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<MainWindowProbe> probe;
+    std::unique_ptr<DialogRecorder> dialogs;
 };
 
 // The run at scale 2 is only worth its name if the window is rendered at that scale.
@@ -110,9 +140,96 @@ void TestWindowTextsFit::textsWhole()
     const QList<QWidget *> widgets = window.centralWidget()->findChildren<QWidget *>();
     QVERIFY(!widgets.isEmpty());
     for (QWidget *widget : widgets) {
-        const QString overflow = overflowOf(widget);
+        const QString overflow = overflowOf(widget, size);
         QVERIFY2(overflow.isEmpty(), qPrintable(widget->objectName() + QLatin1String(": ") + overflow));
     }
+}
+
+void TestWindowTextsFit::openShown()
+{
+    dialogs.reset();
+    probe.reset();
+    window.reset();
+    noReceiver = std::make_unique<NoReceiver>();
+    window = std::make_unique<MainWindow>(noReceiver->makeWorker());
+    probe = std::make_unique<MainWindowProbe>(*window);
+    dialogs = std::make_unique<DialogRecorder>(probe->dialogs());
+    QTRY_VERIFY(probe->settled());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+// As first shown the window fits a 1280x800 screen with room for a title bar and a panel, and
+// has no more height than its content needs.
+void TestWindowTextsFit::firstSizeFitsTheScreen()
+{
+    openShown();
+    QCOMPARE(window->screen()->geometry().size() * window->devicePixelRatio(), kSmallScreen);
+    const QSize pixels = window->size() * window->devicePixelRatio();
+    qInfo("as first shown: %dx%d, %dx%d device pixels", window->width(), window->height(), pixels.width(),
+          pixels.height());
+    QVERIFY(pixels.width() <= kSmallScreen.width());
+    QVERIFY(pixels.height() + kDecorationHeight <= kSmallScreen.height());
+    QCOMPARE(window->height(), window->minimumSizeHint().height());
+}
+
+void TestWindowTextsFit::longFileNamesElided_data()
+{
+    QTest::addColumn<QStringList>("paths");
+
+    const QString folder = QStringLiteral("/home/user/Pocket Queries/");
+    QTest::newRow("99 characters") << QStringList{folder + QString(95, QLatin1Char('n')) + QLatin1String(".gpx")};
+    QTest::newRow("242 characters") << QStringList{folder + QString(238, QLatin1Char('n')) + QLatin1String(".gpx")};
+    QTest::newRow("three files") << QStringList{folder + QLatin1String("12345678 Weekend in the hills north.gpx"),
+                                                folder + QLatin1String("12345679 Weekend in the hills south.zip"),
+                                                folder + QLatin1String("12345680 Weekend in the hills west.gpx")};
+}
+
+// A long choice keeps the window's width: the box elides it in the middle, so that the start of
+// the first name and the end of the last stay, and its tool tip lists the whole paths.
+void TestWindowTextsFit::longFileNamesElided()
+{
+    QFETCH(QStringList, paths);
+    openShown();
+    const QSize before = window->size();
+    auto *box = qobject_cast<ElidedLabel *>(probe->ui().label_SelectedFile);
+    QVERIFY(box);
+    dialogs->answerFileDialog(paths);
+    QTest::mouseClick(probe->ui().button_SelectFile, Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(window->size(), before);
+    QVERIFY(window->minimumSizeHint().width() <= before.width());
+    QCOMPARE(box->toolTip(), paths.join(QLatin1Char('\n')));
+    const QString shown = box->shownText();
+    QVERIFY2(shown != box->text() && shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(box->fontMetrics().horizontalAdvance(shown) <= box->contentsRect().width());
+    const QString whole = box->text();
+    QVERIFY(whole.startsWith(shown.section(QChar(0x2026), 0, 0)));
+    QVERIFY(whole.endsWith(shown.section(QChar(0x2026), 1)));
+}
+
+// A status text wider than the bar is elided at its end, with the whole text in the tool tip,
+// and the window keeps its width.
+void TestWindowTextsFit::longStatusTextElided()
+{
+    openShown();
+    const QSize before = window->size();
+    auto *bar = qobject_cast<ElidingStatusBar *>(window->statusBar());
+    QVERIFY(bar);
+    const QString summary = QStringLiteral("Weekend in the hills +2 (2026-05-02): 3 files, 74 caches read, "
+                                           "48 duplicates dropped, 26 will be loaded, 0 dropped by the limit");
+    bar->showMessage(summary);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->size(), before);
+    QCOMPARE(bar->toolTip(), summary);
+    const QString shown = bar->shownMessage();
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(summary.startsWith(shown.chopped(1)));
+    QVERIFY(bar->fontMetrics().horizontalAdvance(shown) < bar->width());
+
+    bar->clearMessage();
+    QCOMPARE(bar->toolTip(), QString());
 }
 
 QTEST_MAIN(TestWindowTextsFit)
