@@ -32,11 +32,6 @@ const char kHelpCommand[] = "help";
 // What follows the command list: the options, the exit statuses and the JSON fields, so that the
 // manual page made from this text documents them.
 const char kGeneralHelp[] =
-    "\n"
-    "  trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo] [--json]\n"
-    "  trekora-cli info [--json]\n"
-    "  trekora-cli ports [--json]\n"
-    "  trekora-cli load IN.gpx|IN.zip... [--fifo] [--json]\n"
     "\nOptions:\n"
     "  --port NAME     the receiver's port, a name such as ttyUSB1 or a device path, taken\n"
     "                  instead of searching for the receiver's USB bridge (10C4:EA60); no other\n"
@@ -59,6 +54,7 @@ const char kGeneralHelp[] =
     "  Each command prints one object on one line. Every object has \"format\": 1 (the\n"
     "  layout's version) and \"outcome\", an identifier of how the command ended. Identifiers\n"
     "  never change; the texts beside them are the window's. What a run did not reach is null.\n"
+    "\n"
     "  image   outcome (\"written\", \"bad-input\", \"write-failed\"), files, failedFile,\n"
     "          message, problem, cachesInFile, duplicates, cachesLoaded, droppedByLimit,\n"
     "          overLimit, imageSize, output\n"
@@ -71,7 +67,7 @@ const char kGeneralHelp[] =
     "          files, failedFile, message, problem, cachesInFile, duplicates, cachesLoaded,\n"
     "          droppedByLimit, overLimit, imageSize, receiver, result, resultText, portTrouble,\n"
     "          afterLoad, retries\n"
-    "  The fields:\n"
+    "\nJSON fields:\n"
     "  problem         why a Pocket Query was refused: \"cannot-read\", \"parse-error\",\n"
     "                  \"not-pocket-query\", \"not-gpx-1.0\", \"image-failed\"; message is its text\n"
     "  failedFile      the Pocket Query that was refused\n"
@@ -102,6 +98,10 @@ const CliCommand *commandNamed(const QString &name)
 void printUsage(FILE *stream)
 {
     std::fputs("Usage: trekora-cli [--port NAME] COMMAND [ARGUMENTS...]\n"
+               "       trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo] [--json]\n"
+               "       trekora-cli [--port NAME] info [--json]\n"
+               "       trekora-cli [--port NAME] ports [--json]\n"
+               "       trekora-cli [--port NAME] load IN.gpx|IN.zip... [--fifo] [--json]\n"
                "       trekora-cli COMMAND --help\n"
                "       trekora-cli help [COMMAND]\n"
                "       trekora-cli --version\n"
