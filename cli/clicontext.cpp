@@ -1,5 +1,6 @@
 #include "cli/clicontext.h"
 
+#include "device/serialdevicecheck.h"
 #include "device/unclaimedbridge.h"
 #include "loader/receiverworker.h"
 
@@ -8,9 +9,10 @@ CliContext systemCliContext()
     CliContext context;
     context.out = stdout;
     context.err = stderr;
-    context.makeWorker = [] { return std::make_unique<ReceiverWorker>(); };
+    context.makeWorker = [](const NamedPort &namedPort) { return std::make_unique<ReceiverWorker>(namedPort); };
     context.wait = sleepMilliseconds;
     context.ports = presentSerialPorts;
+    context.checkPortName = checkSerialPortName;
     context.bridgeUnclaimed = systemUnclaimedBridgeCheck();
     return context;
 }

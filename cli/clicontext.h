@@ -19,8 +19,13 @@ struct CliContext
 {
     FILE *out = nullptr;
     FILE *err = nullptr;
-    // The worker that reaches the receiver; one per command run.
-    std::function<std::unique_ptr<ReceiverWorker>()> makeWorker;
+    // The worker that reaches the receiver through the named port (or the bridge's when none is
+    // named); one per command run.
+    std::function<std::unique_ptr<ReceiverWorker>(const NamedPort &)> makeWorker;
+    // The port the user named with --port or TREKORA_PORT; the program reads the variable once.
+    NamedPort namedPort;
+    // Whether a named port is a serial port, for the ports command (a worker's link checks its own).
+    PortNameCheck checkPortName;
     // The pause between a load and the versions read after it.
     WaitFunction wait;
     PortSource ports;
@@ -29,5 +34,5 @@ struct CliContext
     UnclaimedBridgeCheck bridgeUnclaimed;
 };
 
-// Standard output and error, the system's serial ports and USB bus, real sleeping.
+// Standard output and error, the system's serial ports and USB bus, real sleeping; no port named.
 CliContext systemCliContext();

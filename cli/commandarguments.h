@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/exitstatus.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -8,7 +10,7 @@ class QCommandLineParser;
 struct CliContext;
 
 // Exit status of a command given arguments it does not take, the same for every command.
-constexpr int kExitUsage = 2;
+constexpr int kExitUsage = exitCode(ExitStatus::BadInput);
 
 // Parses the arguments after a command's name with parser, which holds the command's own
 // options; -h and --help are added here. Gives the exit status when the command ends here:

@@ -4,22 +4,24 @@
 #include "cli/clicontext.h"
 #include "cli/clioutput.h"
 #include "cli/commandarguments.h"
+#include "cli/exitstatus.h"
 #include "cli/fileidentity.h"
 #include "cli/imagesummary.h"
 #include "loader/downloadimport.h"
 
 #include <QCommandLineParser>
+#include <QJsonObject>
 #include <QSaveFile>
 #include <QString>
 
 namespace {
 
-constexpr int kExitDone = 0;
-constexpr int kExitWriteFailed = 1;
-constexpr int kExitBadInput = 2;
+constexpr int kExitDone = exitCode(ExitStatus::Done);
+constexpr int kExitWriteFailed = exitCode(ExitStatus::BadInput);
+constexpr int kExitBadInput = exitCode(ExitStatus::BadInput);
 
 const char kImageUsage[] =
-    "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]\n"
+    "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo] [--json]\n"
     "Reads a Pocket Query as Download does and writes the receiver's cache database image\n"
     "(the exact bytes Download would program) to OUT.bin.\n"
     "Several Pocket Queries are merged in the order given: a cache met again (the same code)\n"
@@ -27,10 +29,16 @@ const char kImageUsage[] =
     "followed by \" +N\" for N more files, and the date is the newest of the files' dates.\n"
     "  -o OUT.bin   the image file to write; never one of the Pocket Queries, under any name\n"
     "  --fifo       keep the caches in file order (at most 20), as \"Display by order in file\"\n"
+    "  --json       print one JSON object instead of the summary, for scripts: format, outcome\n"
+    "               (\"written\", \"bad-input\" or \"write-failed\"), message and problem (why a\n"
+    "               file was refused), files, failedFile, cachesInFile, duplicates,\n"
+    "               cachesLoaded, droppedByLimit, overLimit, imageSize and output; what was\n"
+    "               not reached is null\n"
     "Without a date in any of the files the image carries today's date, as in the window.\n"
     "OUT.bin is replaced only by a whole image: a write that fails leaves it as it was.\n"
-    "Exit status: 0 written, 1 the image file could not be written or is a Pocket Query,\n"
-    "2 bad input (the file's problem is printed with the window's text).\n";
+    "Exit status: 0 written, 2 bad arguments, a Pocket Query that cannot be loaded (the file's\n"
+    "problem is printed with the window's text) or an image file that cannot be written or is\n"
+    "a Pocket Query.\n";
 
 // Replaces the file at path with the image in one step: a failed write leaves no part of it.
 bool writeImageFile(const QString &path, const QByteArray &image, const CliContext &context)
@@ -40,8 +48,7 @@ bool writeImageFile(const QString &path, const QByteArray &image, const CliConte
     // happens while it flushes a buffer, and would put an empty or cut file in place.
     if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(image) == image.size() && file.commit())
         return true;
-    printTextLine(context.err,
-                  QStringLiteral("trekora-cli: cannot write the image file %1: %2").arg(path, file.errorString()));
+    printMessage(context.err, QStringLiteral("cannot write the image file %1: %2").arg(path, file.errorString()));
     return false;
 }
 
@@ -52,7 +59,8 @@ int runImageCommand(const QStringList &arguments, const CliContext &context)
     QCommandLineParser parser;
     const QCommandLineOption output(QStringLiteral("o"), QString(), QStringLiteral("OUT.bin"));
     const QCommandLineOption fifo(QStringLiteral("fifo"));
-    parser.addOptions({output, fifo});
+    const QCommandLineOption json(QStringLiteral("json"));
+    parser.addOptions({output, fifo, json});
     if (const std::optional<int> ended = parseCommandArguments(parser, arguments, kImageUsage, context))
         return *ended;
     const QStringList inputs = parser.positionalArguments();
@@ -65,31 +73,42 @@ int runImageCommand(const QStringList &arguments, const CliContext &context)
                                kImageUsage, context);
     const QString &outputPath = outputs.first();
     const bool fifoOrder = parser.isSet(fifo);
+    DownloadImport imported;   // nothing read yet
+    const auto end = [&](const char *outcome, int exitStatus) {
+        if (parser.isSet(json)) {
+            QJsonObject summary = importJson(imported, inputs.size());
+            summary.insert(QStringLiteral("output"), outputPath);
+            summary.insert(QStringLiteral("outcome"), QLatin1String(outcome));
+            printJsonObject(context.out, summary);
+        }
+        return exitStatus;
+    };
 
     for (const QString &inputPath : inputs) {
         if (sameExistingFile(inputPath, outputPath)) {
-            printTextLine(context.err, QStringLiteral("trekora-cli: the image file %1 is the Pocket Query %2 itself; "
-                                                      "give -o another file")
-                                           .arg(outputPath, inputPath));
-            return kExitWriteFailed;
+            printMessage(context.err, QStringLiteral("the image file %1 is the Pocket Query %2 itself; give -o another file")
+                                          .arg(outputPath, inputPath));
+            return end("write-failed", kExitWriteFailed);
         }
     }
 
-    const DownloadImport imported = importForDownload(inputs, fifoOrder);
+    imported = importForDownload(inputs, fifoOrder);
     printImportMessages(context.err, imported, inputs);
     if (!imported.imageBuilt())
-        return kExitBadInput;
+        return end("bad-input", kExitBadInput);
     if (!writeImageFile(outputPath, imported.image, context))
-        return kExitWriteFailed;
+        return end("write-failed", kExitWriteFailed);
 
-    const MergeCounts &counts = imported.counts;
-    const qint64 limit = cacheLimit(fifoOrder);
-    const qint64 imageBytes = imported.image.size();
-    if (inputs.size() > 1) {
-        printTextLine(context.out,
-                      QStringLiteral("%1, image %2 bytes").arg(mergeSummaryText(counts, limit)).arg(imageBytes));
-    } else {
-        printTextLine(context.out, imageSummaryText(counts.loaded, counts.cachesRead, limit, imageBytes));
+    if (!parser.isSet(json)) {
+        const MergeCounts &counts = imported.counts;
+        const qint64 limit = cacheLimit(fifoOrder);
+        const qint64 imageBytes = imported.image.size();
+        if (inputs.size() > 1) {
+            printTextLine(context.out,
+                          QStringLiteral("%1, image %2 bytes").arg(mergeSummaryText(counts, limit)).arg(imageBytes));
+        } else {
+            printTextLine(context.out, imageSummaryText(counts.loaded, counts.cachesRead, limit, imageBytes));
+        }
     }
-    return kExitDone;
+    return end("written", kExitDone);
 }

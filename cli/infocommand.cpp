@@ -4,15 +4,16 @@
 #include "cli/clicontext.h"
 #include "cli/clioutput.h"
 #include "cli/commandarguments.h"
-#include "cli/unclaimedbridgenote.h"
+#include "cli/exitstatus.h"
+#include "cli/noreceivernote.h"
 #include "cli/workerreplies.h"
 
 #include <QCommandLineParser>
 #include <QJsonObject>
 
 namespace {
-constexpr int kExitVersionsRead = 0;
-constexpr int kExitVersionsUnknown = 1;
+constexpr int kExitVersionsRead = exitCode(ExitStatus::Done);
+constexpr int kExitVersionsUnknown = exitCode(ExitStatus::NoReceiver);
 
 const char kInfoUsage[] =
     "Usage: trekora-cli info [--json]\n"
@@ -20,12 +21,15 @@ const char kInfoUsage[] =
     "prints three lines: the status, the firmware version and the database version.\n"
     "A receiver that does not answer is restarted into its firmware and asked again a second\n"
     "later; when no port was found there is nothing to restart and no second try.\n"
-    "  --json   print one JSON object instead, for scripts: status, firmware, database,\n"
-    "           versionsKnown, portFound and outcome (\"versions-read\" or \"versions-unknown\")\n"
-    "TREKORA_PORT names the receiver's port (a name or a device path) and skips the search.\n"
-    "The error stream says when TREKORA_PORT is not a serial port, or another program holds\n"
-    "the port.\n"
-    "Exit status: 0 the versions were read, 1 they were not, 2 bad arguments.\n";
+    "  --json   print one JSON object instead, for scripts: format, outcome (\"versions-read\",\n"
+    "           \"versions-unknown\" or \"no-receiver\"), status, detection (\"detected\",\n"
+    "           \"update-kit-detected\" or \"detection-failed\"), firmware, database,\n"
+    "           versionsKnown, portFound and port\n"
+    "trekora-cli --port NAME or TREKORA_PORT names the receiver's port (a name or a device\n"
+    "path) and skips the search. The error stream says when the named port is not a serial\n"
+    "port, or another program holds the port.\n"
+    "Exit status: 0 the versions were read, 2 bad arguments, 3 no receiver was found or it did\n"
+    "not answer.\n";
 } // namespace
 
 int runInfoCommand(const QStringList &arguments, const CliContext &context)
@@ -38,14 +42,17 @@ int runInfoCommand(const QStringList &arguments, const CliContext &context)
     if (!parser.positionalArguments().isEmpty())
         return refuseArguments(unexpectedArgumentReason(parser.positionalArguments()), kInfoUsage, context);
 
-    const std::unique_ptr<ReceiverWorker> worker = context.makeWorker();
+    const std::unique_ptr<ReceiverWorker> worker = context.makeWorker(context.namedPort);
     const ReceiverReport report = probeReceiver(*worker);
     printPortNote(context.err, report);
-    noteUnclaimedBridge(context, report);
+    noteNoReceiver(context, report);
+    if (report.portFound && !report.versionsKnown && report.portNote.isEmpty())
+        printMessage(context.err, QStringLiteral("the receiver on %1 did not answer").arg(report.port));
     if (parser.isSet(json)) {
         QJsonObject object = receiverReportJson(report);
-        object.insert(QStringLiteral("outcome"),
-                      report.versionsKnown ? QStringLiteral("versions-read") : QStringLiteral("versions-unknown"));
+        object.insert(QStringLiteral("outcome"), report.versionsKnown ? QStringLiteral("versions-read")
+                                                 : report.portFound  ? QStringLiteral("versions-unknown")
+                                                                     : QStringLiteral("no-receiver"));
         printJsonObject(context.out, object);
     } else {
         printTextLine(context.out, report.status);

@@ -6,9 +6,10 @@
 #include "cli/clicontext.h"
 #include "cli/clioutput.h"
 #include "cli/commandarguments.h"
+#include "cli/exitstatus.h"
 #include "cli/imagesummary.h"
 #include "cli/interruptwatch.h"
-#include "cli/unclaimedbridgenote.h"
+#include "cli/noreceivernote.h"
 #include "cli/workerreplies.h"
 #include "loader/downloadimport.h"
 #include "loader/programmingpace.h"
@@ -21,11 +22,11 @@
 
 namespace {
 
-constexpr int kExitDone = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitBadInput = 2;
-// What a shell reports for a program ended by Ctrl-C.
-constexpr int kExitInterrupted = 130;
+constexpr int kExitDone = exitCode(ExitStatus::Done);
+constexpr int kExitFailed = exitCode(ExitStatus::ProgrammingFailed);
+constexpr int kExitBadInput = exitCode(ExitStatus::BadInput);
+constexpr int kExitNoReceiver = exitCode(ExitStatus::NoReceiver);
+constexpr int kExitInterrupted = exitCode(ExitStatus::Interrupted);
 
 const char kLoadUsage[] =
     "Usage: trekora-cli load IN.gpx|IN.zip... [--fifo] [--json]\n"
@@ -39,20 +40,24 @@ const char kLoadUsage[] =
     "After a successful load it waits 4 seconds, as the window does, for the receiver to\n"
     "restart into its firmware, then reads and prints its status and versions once more.\n"
     "  --fifo   keep the caches in file order (at most 20), as \"Display by order in file\"\n"
-    "  --json   print one JSON object instead of the lines on the output, for scripts: outcome\n"
-    "           (\"loaded\", \"bad-input\", \"no-receiver\", \"failed\" or \"interrupted\"), message,\n"
-    "           files, failedFile, cachesInFile (of all the files), duplicates, cachesLoaded,\n"
-    "           droppedByLimit, overLimit, imageSize, receiver (status, firmware,\n"
-    "           database, versionsKnown, portFound), result, afterLoad (the receiver again) and\n"
-    "           retries (exchanges sent again after line errors); what was not reached is null\n"
+    "  --json   print one JSON object instead of the lines on the output, for scripts: format,\n"
+    "           outcome (\"loaded\", \"bad-input\", \"no-receiver\", \"failed\" or \"interrupted\"),\n"
+    "           message and problem (why a file was refused), files, failedFile, cachesInFile\n"
+    "           (of all the files), duplicates, cachesLoaded, droppedByLimit, overLimit,\n"
+    "           imageSize, receiver (status, detection, firmware, database, versionsKnown,\n"
+    "           portFound, port), result (\"ok\", \"flash-write-failed\" and so on) with its\n"
+    "           resultText, portTrouble (\"in-use\", \"disconnected\"), afterLoad (the receiver\n"
+    "           again) and retries (exchanges sent again after line errors); what was not\n"
+    "           reached is null\n"
     "After the run the error stream says how many exchanges were sent again after line errors,\n"
     "and whether another program held the port or the receiver was disconnected.\n"
     "Ctrl-C or SIGTERM while the receiver is programmed ends the run at its next exchange,\n"
     "as a failed run ends: the receiver is restarted into its firmware and the port released.\n"
     "Its database is then incomplete: load again. A second Ctrl-C or SIGTERM exits at once\n"
     "and leaves the receiver as it is.\n"
-    "Exit status: 0 loaded, 1 no receiver was found or the receiver or the programming failed,\n"
-    "2 bad input, 130 interrupted.\n";
+    "Exit status: 0 loaded, 1 programming failed (the receiver's database may be incomplete),\n"
+    "2 bad arguments or a bad file (the receiver was not touched), 3 no receiver was found\n"
+    "(nothing was written), 130 interrupted.\n";
 
 QString interruptedText()
 {
@@ -93,53 +98,46 @@ public:
     LoadCommand(const CliContext &context, bool json)
         : context(context), json(json)
     {
-        for (const char *key : {"message", "failedFile", "cachesInFile", "duplicates", "cachesLoaded",
-                                "droppedByLimit", "overLimit", "imageSize", "receiver", "result", "afterLoad"})
+        for (const char *key : {"receiver", "result", "resultText", "portTrouble", "afterLoad"})
             summary.insert(QLatin1String(key), QJsonValue::Null);
     }
 
     int run(const QStringList &paths, bool fifoOrder)
     {
-        summary.insert(QStringLiteral("files"), paths.size());
         const DownloadImport imported = importForDownload(paths, fifoOrder);
         printImportMessages(context.err, imported, paths);
-        if (imported.outcome.status != ImportStatus::Ready)
-            summary.insert(QStringLiteral("message"), imported.outcome.message);
-        if (!imported.failedFile.isEmpty())
-            summary.insert(QStringLiteral("failedFile"), imported.failedFile);
+        const QJsonObject importFields = importJson(imported, paths.size());
+        for (auto field = importFields.begin(); field != importFields.end(); ++field)
+            summary.insert(field.key(), field.value());
         if (!imported.imageBuilt())
             return end("bad-input", kExitBadInput);
-        const MergeCounts &counts = imported.counts;
-        summary.insert(QStringLiteral("cachesInFile"), counts.cachesRead);
-        summary.insert(QStringLiteral("duplicates"), counts.duplicates);
-        summary.insert(QStringLiteral("cachesLoaded"), counts.loaded);
-        summary.insert(QStringLiteral("droppedByLimit"), counts.droppedByLimit());
-        summary.insert(QStringLiteral("overLimit"), imported.overLimit());
-        summary.insert(QStringLiteral("imageSize"), imported.image.size());
         if (paths.size() > 1)
-            printLine(mergeSummaryText(counts, cacheLimit(fifoOrder)));
+            printLine(mergeSummaryText(imported.counts, cacheLimit(fifoOrder)));
 
-        const std::unique_ptr<ReceiverWorker> worker = context.makeWorker();
+        const std::unique_ptr<ReceiverWorker> worker = context.makeWorker(context.namedPort);
         const ReceiverReport found = probeReceiver(*worker);
         summary.insert(QStringLiteral("receiver"), receiverReportJson(found));
         printLine(found.status);
         printPortNote(context.err, found);
         if (!found.portFound) {
-            noteUnclaimedBridge(context, found);
-            return end("no-receiver", kExitFailed);
+            noteNoReceiver(context, found);
+            return end("no-receiver", kExitNoReceiver);
         }
 
         const LoadResult programmed = programImage(*worker, imported.image, context);
         const QString resultText = loadResultText(programmed);
-        summary.insert(QStringLiteral("result"), resultText);
+        summary.insert(QStringLiteral("result"), loadResultCode(programmed));
+        summary.insert(QStringLiteral("resultText"), resultText);
+        if (programmed.portTrouble != PortTrouble::None)
+            summary.insert(QStringLiteral("portTrouble"), portTroubleCode(programmed.portTrouble));
         printLine(resultText);
         // The probe has said already when another program holds the port.
         const QString portNote = portTroubleNote(programmed, found.port);
         if (!portNote.isEmpty() && portNote != found.portNote)
-            printTextLine(context.err, portNote);
+            printMessage(context.err, portNote);
         retries = found.retries + programmed.retries;
         if (!json)
-            printTextLine(context.err, QStringLiteral("Retries after line errors: %1").arg(retries));
+            printMessage(context.err, QStringLiteral("Retries after line errors: %1").arg(retries));
         if (programmed.error == LoadError::UserCancel) {
             printTextLine(context.err, interruptedText());
             return end("interrupted", kExitInterrupted);

@@ -10,5 +10,8 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("trekora-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TREKORA_VERSION));
-    return runTrekoraCli(QCoreApplication::arguments().mid(1), systemCliContext());
+    CliContext context = systemCliContext();
+    // Read here only, so that --port can stand in for it.
+    context.namedPort = portNamedByEnvironment();
+    return runTrekoraCli(QCoreApplication::arguments().mid(1), context);
 }

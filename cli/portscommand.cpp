@@ -3,15 +3,20 @@
 
 #include "cli/clicommands.h"
 #include "cli/clicontext.h"
+#include "cli/clioutput.h"
 #include "cli/commandarguments.h"
+#include "cli/exitstatus.h"
+#include "cli/noreceivernote.h"
+#include "cli/workerreplies.h"
 #include "device/discovery.h"
-#include "device/unclaimedbridge.h"
+#include "loader/receiverreport.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QStringList>
-#include <QTextStream>
 
 #include <cstdio>
 #include <optional>
@@ -22,16 +27,20 @@
 #endif
 
 namespace {
-constexpr int kExitReceiverFound = 0;
-constexpr int kExitNoReceiver = 1;
+constexpr int kExitReceiverFound = exitCode(ExitStatus::Done);
+constexpr int kExitNoReceiver = exitCode(ExitStatus::NoReceiver);
 
 const char kPortsUsage[] =
-    "Usage: trekora-cli ports\n"
+    "Usage: trekora-cli ports [--json]\n"
     "Lists the serial ports, marks the one of the receiver's USB bridge (Silicon Labs CP210x,\n"
     "10C4:EA60) and tells which ports you lack the permission to open. When the bridge is\n"
-    "plugged in but no serial port belongs to it, it says so and how to mend it.\n"
-    "TREKORA_PORT names the receiver's port (a name or a device path) and skips the search.\n"
-    "Exit status: 0 the receiver's port was found, 1 it was not, 2 bad arguments.\n";
+    "plugged in but no serial port belongs to it, the error stream says so and how to mend it.\n"
+    "trekora-cli --port NAME or TREKORA_PORT names the receiver's port (a name or a device\n"
+    "path) and skips the search; a name that is not a serial port is refused, as info refuses it.\n"
+    "  --json   print one JSON object instead, for scripts: format, outcome (\"receiver-found\"\n"
+    "           or \"no-receiver\"), ports (each with name, path, receiver, noPermission),\n"
+    "           receiverPort, namedBy, portNote, bridgeUnclaimed and permissionMissing\n"
+    "Exit status: 0 the receiver's port was found, 2 bad arguments, 3 it was not.\n";
 
 // The device path of a listed port: the name itself when it is a path already.
 QString devicePathOf(const QString &name, const QList<SerialPortDescription> &present)
@@ -64,59 +73,79 @@ bool namesSamePort(const QString &name, const QString &receiver, const QString &
 int runPortsCommand(const QStringList &arguments, const CliContext &context)
 {
     QCommandLineParser parser;
+    const QCommandLineOption jsonOption(QStringLiteral("json"));
+    parser.addOption(jsonOption);
     if (const std::optional<int> ended = parseCommandArguments(parser, arguments, kPortsUsage, context))
         return *ended;
     if (!parser.positionalArguments().isEmpty())
         return refuseArguments(unexpectedArgumentReason(parser.positionalArguments()), kPortsUsage, context);
+    const bool json = parser.isSet(jsonOption);
 
-    // One listing serves the list, the search and the device paths.
+    // One listing serves the list, the search and the device paths. A named port is checked as
+    // info checks it, so that a folder or /dev/null is never called the receiver's.
     const QList<SerialPortDescription> present = context.ports();
-    const QStringList candidates = sortedPortNames(present);
-    const std::optional<QString> foundPort = findReceiverPort([&present] { return present; });
-    const bool found = foundPort.has_value();
-    const QString receiver = foundPort.value_or(QString());
+    const ReceiverPortSearch search =
+        searchReceiverPort(context.namedPort, [&present] { return present; }, context.checkPortName);
+    ReceiverReport found;   // what info's search would find, without asking the receiver
+    found.portFound = search.port.has_value();
+    found.port = search.port.value_or(QString());
+    found.portNote = search.refusal;
+    found.bridgeUnclaimed = !found.portFound && search.refusal.isEmpty() && context.bridgeUnclaimed(present);
 
-    QTextStream out(context.out);
+    const QStringList candidates = sortedPortNames(present);
+    QStringList lines{candidates.isEmpty() ? QStringLiteral("No serial ports found.") : QStringLiteral("Serial ports:")};
+    QJsonArray portsJson;
     bool permissionMissing = false;
     bool receiverListed = false;
-    out << (candidates.isEmpty() ? "No serial ports found.\n" : "Serial ports:\n");
     for (const QString &name : candidates) {
         const QString path = devicePathOf(name, present);
-        const bool isReceiver = found && namesSamePort(name, receiver, path);
+        const bool isReceiver = found.portFound && namesSamePort(name, found.port, path);
         receiverListed = receiverListed || isReceiver;
         const bool denied = lacksPermission(path);
         permissionMissing = permissionMissing || denied;
-        out << "  " << name;
+        QString line = QStringLiteral("  ") + name;
         if (isReceiver)
-            out << "  <- the receiver";
+            line += QStringLiteral("  <- the receiver");
         if (denied)
-            out << "  (no permission to open " << path << ")";
-        out << '\n';
+            line += QStringLiteral("  (no permission to open %1)").arg(path);
+        lines.append(line);
+        portsJson.append(QJsonObject{{QStringLiteral("name"), name},
+                                     {QStringLiteral("path"), path},
+                                     {QStringLiteral("receiver"), isReceiver},
+                                     {QStringLiteral("noPermission"), denied}});
     }
 
-    bool receiverExists = found;
-    if (!found && context.bridgeUnclaimed(present)) {
-        out << "No receiver found.\n" << unclaimedBridgeAdvice() << '\n';
-    } else if (!found) {
-        out << "No receiver found: no USB bridge 10C4:EA60 is attached.\n";
-    } else {
-        out << "Receiver port: " << receiver;
-        if (!qEnvironmentVariableIsEmpty(kPortEnvironmentVariable))
-            out << " (named by " << kPortEnvironmentVariable << ")";
-        out << '\n';
-        const QString path = devicePathOf(receiver, present);
-        if (QDir::isAbsolutePath(path) && !QFile::exists(path)) {
-            out << "  (" << path << " does not exist)\n";
-            receiverExists = false;
-        } else if (!receiverListed && lacksPermission(path)) {
-            out << "  (no permission to open " << path << ")\n";
+    const bool named = !context.namedPort.name.isEmpty();
+    if (found.portFound) {
+        lines.append(named ? QStringLiteral("Receiver port: %1 (named by %2)").arg(found.port, context.namedPort.origin)
+                           : QStringLiteral("Receiver port: %1").arg(found.port));
+        const QString path = devicePathOf(found.port, present);
+        if (!receiverListed && lacksPermission(path)) {
+            lines.append(QStringLiteral("  (no permission to open %1)").arg(path));
             permissionMissing = true;
         }
     }
-
     if (permissionMissing)
-        out << "You may not open some serial ports. On Linux, add yourself to the dialout group:\n"
-               "  sudo usermod -aG dialout $USER\n"
-               "then log out and in again.\n";
-    return receiverExists ? kExitReceiverFound : kExitNoReceiver;
+        lines.append(QStringLiteral("You may not open some serial ports. On Linux, add yourself to the dialout group:\n"
+                                    "  sudo usermod -aG dialout $USER\n"
+                                    "then log out and in again."));
+
+    printPortNote(context.err, found);
+    noteNoReceiver(context, found);
+    if (json) {
+        printJsonObject(context.out,
+                        QJsonObject{
+                            {QStringLiteral("outcome"), found.portFound ? QStringLiteral("receiver-found")
+                                                                        : QStringLiteral("no-receiver")},
+                            {QStringLiteral("ports"), portsJson},
+                            {QStringLiteral("receiverPort"), found.portFound ? QJsonValue(found.port) : QJsonValue()},
+                            {QStringLiteral("namedBy"), named ? QJsonValue(context.namedPort.origin) : QJsonValue()},
+                            {QStringLiteral("portNote"), found.portNote.isEmpty() ? QJsonValue() : QJsonValue(found.portNote)},
+                            {QStringLiteral("bridgeUnclaimed"), found.bridgeUnclaimed},
+                            {QStringLiteral("permissionMissing"), permissionMissing},
+                        });
+    } else {
+        printTextLine(context.out, lines.join(QLatin1Char('\n')));
+    }
+    return found.portFound ? kExitReceiverFound : kExitNoReceiver;
 }

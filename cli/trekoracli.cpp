@@ -29,6 +29,65 @@ const CliCommand kCommands[] = {
 
 const char kHelpCommand[] = "help";
 
+// What follows the command list: the options, the exit statuses and the JSON fields, so that the
+// manual page made from this text documents them.
+const char kGeneralHelp[] =
+    "\nOptions:\n"
+    "  --port NAME     the receiver's port, a name such as ttyUSB1 or a device path, taken\n"
+    "                  instead of searching for the receiver's USB bridge (10C4:EA60); no other\n"
+    "                  port is tried in its stead. It overrides TREKORA_PORT.\n"
+    "  -h, --help      this text\n"
+    "  -v, --version   the version, and which chip programs are embedded\n"
+    "  -o OUT.bin      (image) the image file to write\n"
+    "  --fifo          (image, load) keep the caches in file order (at most 20), as \"Display by\n"
+    "                  order in file\" does in the window\n"
+    "  --json          (every command) print one JSON object on the output instead of the\n"
+    "                  lines, for scripts; the messages stay on the error stream\n"
+    "\nExit status:\n"
+    "  0     done\n"
+    "  1     programming failed: the receiver's database may be incomplete; load again\n"
+    "  2     bad arguments or a bad file (a Pocket Query that cannot be loaded, an image\n"
+    "        file that cannot be written): the receiver was not touched\n"
+    "  3     no receiver found (for info: or it did not answer): nothing was written\n"
+    "  130   interrupted by Ctrl-C or SIGTERM\n"
+    "\nJSON output:\n"
+    "  Each command prints one object on one line. Every object has \"format\": 1 (the\n"
+    "  layout's version) and \"outcome\", an identifier of how the command ended. Identifiers\n"
+    "  never change; the texts beside them are the window's. What a run did not reach is null.\n"
+    "\n"
+    "  image   outcome (\"written\", \"bad-input\", \"write-failed\"), files, failedFile,\n"
+    "          message, problem, cachesInFile, duplicates, cachesLoaded, droppedByLimit,\n"
+    "          overLimit, imageSize, output\n"
+    "  info    outcome (\"versions-read\", \"versions-unknown\", \"no-receiver\"), status,\n"
+    "          detection, firmware, database, versionsKnown, portFound, port\n"
+    "  ports   outcome (\"receiver-found\", \"no-receiver\"), ports (each with name, path,\n"
+    "          receiver, noPermission), receiverPort, namedBy, portNote, bridgeUnclaimed,\n"
+    "          permissionMissing\n"
+    "  load    outcome (\"loaded\", \"bad-input\", \"no-receiver\", \"failed\", \"interrupted\"),\n"
+    "          files, failedFile, message, problem, cachesInFile, duplicates, cachesLoaded,\n"
+    "          droppedByLimit, overLimit, imageSize, receiver, result, resultText, portTrouble,\n"
+    "          afterLoad, retries\n"
+    "\nJSON fields:\n"
+    "  problem         why a Pocket Query was refused: \"cannot-read\", \"parse-error\",\n"
+    "                  \"not-pocket-query\", \"not-gpx-1.0\", \"image-failed\"; message is its text\n"
+    "  failedFile      the Pocket Query that was refused\n"
+    "  detection       what the search found: \"detected\", \"update-kit-detected\" (a port, but\n"
+    "                  no answer) or \"detection-failed\" (no port); status is its text\n"
+    "  receiver        what the search before the load found (status, detection, firmware,\n"
+    "                  database, versionsKnown, portFound, port); afterLoad the same, read again\n"
+    "                  after a load\n"
+    "  result          how programming ended: \"ok\", \"cannot-open-port\", \"flash-open-failed\",\n"
+    "                  \"flash-erase-failed\", \"flash-write-failed\", \"flash-checksum-failed\",\n"
+    "                  \"cancelled\", \"session-already-open\", \"loader-error\", \"com-error\",\n"
+    "                  \"session-open-failed\", \"burner-error\", \"invalid-image-type\",\n"
+    "                  \"invalid-image-size\", \"database-too-large\", \"no-session\"; resultText\n"
+    "                  is its text\n"
+    "  portTrouble     \"in-use\" (another program held the port), \"disconnected\" (the port\n"
+    "                  went away during the run) or null\n"
+    "  retries         exchanges sent again after line errors\n"
+    "  namedBy         \"--port\" or \"TREKORA_PORT\" when the receiver's port was named;\n"
+    "                  portNote says why a named port was refused\n";
+
 const CliCommand *commandNamed(const QString &name)
 {
     const auto found = std::find_if(std::cbegin(kCommands), std::cend(kCommands),
@@ -38,19 +97,23 @@ const CliCommand *commandNamed(const QString &name)
 
 void printUsage(FILE *stream)
 {
-    std::fputs("Usage: trekora-cli COMMAND [ARGUMENTS...]\n"
+    std::fputs("Usage: trekora-cli [--port NAME] COMMAND [ARGUMENTS...]\n"
+               "       trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo] [--json]\n"
+               "       trekora-cli [--port NAME] info [--json]\n"
+               "       trekora-cli [--port NAME] ports [--json]\n"
+               "       trekora-cli [--port NAME] load IN.gpx|IN.zip... [--fifo] [--json]\n"
                "       trekora-cli COMMAND --help\n"
                "       trekora-cli help [COMMAND]\n"
                "       trekora-cli --version\n"
+               "Loads Pocket Queries into a Trekora receiver and reads its versions, as the Trekora\n"
+               "Utility's window does. Results go to the output; messages and the progress go to the\n"
+               "error stream, each message on one line that starts with \"trekora-cli:\".\n"
                "\nCommands:\n",
                stream);
     for (const CliCommand &command : kCommands)
         std::fprintf(stream, "  %-8s %s\n", command.name, command.help);
     std::fprintf(stream, "  %-8s %s\n", kHelpCommand, "this text, or with a command's name that command's usage");
-    std::fputs("\nOptions:\n"
-               "  -h, --help      this text\n"
-               "  -v, --version   the version, and which chip programs are embedded\n",
-               stream);
+    std::fputs(kGeneralHelp, stream);
 }
 
 // Which of the chip maker's programs this build carries: a build with stand-ins can only
@@ -100,7 +163,8 @@ int runTrekoraCli(const QStringList &arguments, const CliContext &context)
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({help, version});
+    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("NAME"));
+    parser.addOptions({help, version, port});
     if (!parser.parse(QStringList(QStringLiteral("trekora-cli")) + arguments)) {
         printArgumentProblem(parser.errorText(), context);
         printUsage(context.err);
@@ -115,6 +179,20 @@ int runTrekoraCli(const QStringList &arguments, const CliContext &context)
         return 0;
     }
 
+    CliContext commandContext = context;
+    if (parser.isSet(port)) {
+        const QStringList names = parser.values(port);
+        if (names.size() != 1 || names.first().isEmpty()) {
+            printArgumentProblem(names.size() > 1 ? QStringLiteral("Give one port, not %1.").arg(names.size())
+                                                  : QStringLiteral("Give the port's name with --port NAME."),
+                                 context);
+            printUsage(context.err);
+            return kExitUsage;
+        }
+        commandContext.namedPort.name = names.first();
+        commandContext.namedPort.origin = QStringLiteral("--port");
+    }
+
     QStringList commandArguments = parser.positionalArguments();
     if (commandArguments.isEmpty()) {
         printUsage(context.err);
@@ -122,7 +200,7 @@ int runTrekoraCli(const QStringList &arguments, const CliContext &context)
     }
     const QString name = commandArguments.takeFirst();
     if (name == QLatin1String(kHelpCommand))
-        return runHelp(commandArguments, context);
+        return runHelp(commandArguments, commandContext);
     const CliCommand *command = commandNamed(name);
-    return command ? command->run(commandArguments, context) : refuseCommand(name, context);
+    return command ? command->run(commandArguments, commandContext) : refuseCommand(name, commandContext);
 }

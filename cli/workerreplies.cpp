@@ -1,6 +1,7 @@
 #include "cli/workerreplies.h"
 
 #include "cli/clioutput.h"
+#include "cli/resultcodes.h"
 
 #include <QJsonObject>
 
@@ -18,15 +19,17 @@ QJsonObject receiverReportJson(const ReceiverReport &report)
 {
     return QJsonObject{
         {QStringLiteral("status"), report.status},
+        {QStringLiteral("detection"), detectionCode(report)},
         {QStringLiteral("firmware"), report.firmware},
         {QStringLiteral("database"), report.database},
         {QStringLiteral("versionsKnown"), report.versionsKnown},
         {QStringLiteral("portFound"), report.portFound},
+        {QStringLiteral("port"), report.portFound ? QJsonValue(report.port) : QJsonValue()},
     };
 }
 
 void printPortNote(FILE *stream, const ReceiverReport &report)
 {
     if (!report.portNote.isEmpty())
-        printTextLine(stream, report.portNote);
+        printMessage(stream, report.portNote);
 }

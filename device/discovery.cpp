@@ -78,16 +78,16 @@ bool isBridge(const SerialPortDescription &port)
     return port.hasIdentifiers && port.vendorId == kBridgeVendorId && port.productId == kBridgeProductId;
 }
 
-// Why the port that TREKORA_PORT names is not taken; empty when it is.
-QString refusalOf(const QString &name, PortNameStatus status)
+// Why the named port is not taken; empty when it is.
+QString refusalOf(const NamedPort &named, PortNameStatus status)
 {
     switch (status) {
     case PortNameStatus::SerialPort:
         break;
     case PortNameStatus::Missing:
-        return QStringLiteral("%1=%2 does not exist").arg(QLatin1String(kPortEnvironmentVariable), name);
+        return QStringLiteral("%1=%2 does not exist").arg(named.origin, named.name);
     case PortNameStatus::NotSerialPort:
-        return QStringLiteral("%1=%2 is not a serial port").arg(QLatin1String(kPortEnvironmentVariable), name);
+        return QStringLiteral("%1=%2 is not a serial port").arg(named.origin, named.name);
     }
     return QString();
 }
@@ -149,14 +149,25 @@ std::optional<QString> bridgePort(const QList<SerialPortDescription> &ports)
     return bridge->portName;
 }
 
+NamedPort portNamedByEnvironment()
+{
+    NamedPort named;
+    named.name = qEnvironmentVariable(kPortEnvironmentVariable);
+    return named;
+}
+
 ReceiverPortSearch searchReceiverPort(const PortSource &source, const PortNameCheck &check)
 {
+    return searchReceiverPort(portNamedByEnvironment(), source, check);
+}
+
+ReceiverPortSearch searchReceiverPort(const NamedPort &named, const PortSource &source, const PortNameCheck &check)
+{
     ReceiverPortSearch search;
-    const QString chosen = qEnvironmentVariable(kPortEnvironmentVariable);
-    if (!chosen.isEmpty()) {
-        search.refusal = check ? refusalOf(chosen, check(chosen)) : QString();
+    if (!named.name.isEmpty()) {
+        search.refusal = check ? refusalOf(named, check(named.name)) : QString();
         if (search.refusal.isEmpty())
-            search.port = chosen;
+            search.port = named.name;
         else
             qCDebug(lcDevice, "%s", qPrintable(search.refusal));
     } else if (source) {

@@ -44,6 +44,16 @@ std::optional<QString> bridgePort(const QList<SerialPortDescription> &ports);
 // Looks at a port name without opening the port, as SerialLink::checkPortName does.
 using PortNameCheck = std::function<PortNameStatus(const QString &name)>;
 
+// A port the user named, which is taken instead of searching for the bridge, and what named it:
+// the texts that refuse it say "ORIGIN=NAME".
+struct NamedPort
+{
+    QString name;   // empty: none was named
+    QString origin = QLatin1String(kPortEnvironmentVariable);
+};
+// The port TREKORA_PORT names now.
+NamedPort portNamedByEnvironment();
+
 // What the search for the receiver's port found.
 struct ReceiverPortSearch
 {
@@ -52,10 +62,12 @@ struct ReceiverPortSearch
     QString refusal;
 };
 
-// TREKORA_PORT when set and not empty (a port name or a full device path) and check takes it,
-// else the bridge's port; the source is asked (once) only when the variable does not decide.
-// A TREKORA_PORT that check refuses finds no port: no other is looked for in its stead. An empty
-// check takes every name.
+// The named port when there is one (a port name or a full device path) and check takes it, else
+// the bridge's port; the source is asked (once) only when no port is named. A named port that
+// check refuses finds no port: no other is looked for in its stead. An empty check takes every
+// name.
+ReceiverPortSearch searchReceiverPort(const NamedPort &named, const PortSource &source, const PortNameCheck &check);
+// The same with the port TREKORA_PORT names.
 ReceiverPortSearch searchReceiverPort(const PortSource &source, const PortNameCheck &check);
 // The same, with every TREKORA_PORT taken.
 std::optional<QString> findReceiverPort(const PortSource &source = presentSerialPorts);

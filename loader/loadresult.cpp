@@ -65,7 +65,51 @@ const char *failureDetail(LoadError error)
     }
     return "";
 }
+// The identifier of each result beside its text above; scripts rely on these never changing.
+const char *errorCode(LoadError error)
+{
+    switch (error) {
+    case LoadError::None:
+        return "ok";
+    case LoadError::NoSession:
+        return "no-session";
+    case LoadError::CannotOpenPort:
+        return "cannot-open-port";
+    case LoadError::FlashOpenFail:
+        return "flash-open-failed";
+    case LoadError::DeviceEraseFail:
+        return "flash-erase-failed";
+    case LoadError::DeviceWriteFail:
+        return "flash-write-failed";
+    case LoadError::DeviceChecksumFail:
+        return "flash-checksum-failed";
+    case LoadError::UserCancel:
+        return "cancelled";
+    case LoadError::SessionAlreadyOpen:
+        return "session-already-open";
+    case LoadError::LoaderError:
+        return "loader-error";
+    case LoadError::ComError:
+        return "com-error";
+    case LoadError::SessionOpenFail:
+        return "session-open-failed";
+    case LoadError::BurnerError:
+        return "burner-error";
+    case LoadError::InvalidFileType:
+        return "invalid-image-type";
+    case LoadError::InvalidFileSize:
+        return "invalid-image-size";
+    case LoadError::DatabaseTooLarge:
+        return "database-too-large";
+    }
+    return "failed";
+}
 } // namespace
+
+QString loadResultCode(const LoadResult &result)
+{
+    return QLatin1String(errorCode(result.error));
+}
 
 QString loadResultText(const LoadResult &result)
 {
@@ -88,6 +132,19 @@ QString loadOutcomeText(const LoadResult &result)
 QString disconnectionNote()
 {
     return QStringLiteral("(the receiver was disconnected)");
+}
+
+QString portTroubleCode(PortTrouble trouble)
+{
+    switch (trouble) {
+    case PortTrouble::None:
+        break;
+    case PortTrouble::InUse:
+        return QStringLiteral("in-use");
+    case PortTrouble::Disconnected:
+        return QStringLiteral("disconnected");
+    }
+    return QString();
 }
 
 QString portTroubleNote(const LoadResult &result, const QString &portName)

@@ -52,9 +52,14 @@ Q_DECLARE_METATYPE(LoadResult)
 // "Flash programming failed." followed by the error's text, or the stage's legacy name followed
 // by " -> Unspecified error..." when there was no session.
 QString loadResultText(const LoadResult &result);
+// The result's stable identifier for scripts ("ok", "flash-write-failed"), the same whatever
+// language the texts are in.
+QString loadResultCode(const LoadResult &result);
 // What the Handy Info panel shows at the end of a run: the result's text, followed by
 // " (the receiver was disconnected)" when the port went away during the run.
 QString loadOutcomeText(const LoadResult &result);
+// The identifier of what the port did to a run ("in-use", "disconnected"); empty for none.
+QString portTroubleCode(PortTrouble trouble);
 // The note that follows the result's text when the port went away during the run.
 QString disconnectionNote();
 // What the command line adds on its error stream about the port of a run: that another program

@@ -27,8 +27,9 @@ QString versionText(const QByteArray &reply)
 }
 } // namespace
 
-ReceiverSession::ReceiverSession(SerialLink &link, PortSource ports, UnclaimedBridgeCheck bridgeUnclaimed)
-    : link(link), ports(std::move(ports)), bridgeUnclaimed(std::move(bridgeUnclaimed))
+ReceiverSession::ReceiverSession(SerialLink &link, PortSource ports, UnclaimedBridgeCheck bridgeUnclaimed,
+                                 std::optional<NamedPort> namedPort)
+    : link(link), ports(std::move(ports)), bridgeUnclaimed(std::move(bridgeUnclaimed)), namedPort(std::move(namedPort))
 {
 }
 
@@ -38,7 +39,8 @@ ReceiverReport ReceiverSession::probe()
     link.clearDisconnected();
     // The listing is kept for the bridge check below, so that the ports are listed once.
     QList<SerialPortDescription> listed;
-    const ReceiverPortSearch search = searchReceiverPort([&] { return listed = ports(); },
+    const ReceiverPortSearch search = searchReceiverPort(namedPort ? *namedPort : portNamedByEnvironment(),
+                                                         [&] { return listed = ports(); },
                                                          [this](const QString &name) { return link.checkPortName(name); });
     const std::optional<QString> &found = search.port;
     port = found.value_or(QString());
@@ -47,7 +49,7 @@ ReceiverReport ReceiverSession::probe()
     report.status = QLatin1String(found ? kUpdateKitDetected : kDetectionFailed);
 
     report.portFound = found.has_value();
-    // Only a search that listed the ports (TREKORA_PORT did not decide) can blame the bridge.
+    // Only a search that listed the ports (no named port decided) can blame the bridge.
     report.bridgeUnclaimed = !found && search.refusal.isEmpty() && bridgeUnclaimed(listed);
     report.port = port;
     // Without a port there is no receiver to restart, so a second attempt could not help.

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class SerialLink;
 
 // Finds the receiver and reads its versions, and remembers what the last probe found for the
@@ -13,10 +15,12 @@ class SerialLink;
 class ReceiverSession
 {
 public:
+    // namedPort, when given, stands for TREKORA_PORT, which is then not read.
     ReceiverSession(SerialLink &link, PortSource ports,
-                    UnclaimedBridgeCheck bridgeUnclaimed = systemUnclaimedBridgeCheck());
+                    UnclaimedBridgeCheck bridgeUnclaimed = systemUnclaimedBridgeCheck(),
+                    std::optional<NamedPort> namedPort = std::nullopt);
 
-    // Finds the receiver's port (TREKORA_PORT, or one listing of the ports), then asks for the
+    // Finds the receiver's port (the named port, or one listing of the ports), then asks for the
     // versions; a receiver that does not answer is restarted into its firmware and, a second
     // later, asked once more. Without a port it is asked once, and the report tells whether the
     // bridge is on the USB bus with no port of its own.
@@ -32,6 +36,7 @@ private:
     SerialLink &link;
     PortSource ports;
     UnclaimedBridgeCheck bridgeUnclaimed;
+    std::optional<NamedPort> namedPort;
     bool probed = false;
     QString port;
     bool versionsRead = false;

@@ -13,13 +13,15 @@
 // the link makes its serial port only when it opens one.
 struct ReceiverWorker::Receiver
 {
-    Receiver(PortSource ports, std::function<bool()> stopRequested)
-        : session(link, std::move(ports)), programmer(link, engine, std::move(stopRequested))
+    Receiver(std::optional<NamedPort> namedPort, std::function<bool()> stopRequested)
+        : session(link, presentSerialPorts, systemUnclaimedBridgeCheck(), std::move(namedPort)),
+          programmer(link, engine, std::move(stopRequested))
     {
     }
     Receiver(SerialBackend &backend, WaitFunction wait, PortSource ports, UnclaimedBridgeCheck bridgeUnclaimed,
-             std::function<bool()> stopRequested)
-        : link(backend, std::move(wait)), session(link, std::move(ports), std::move(bridgeUnclaimed)),
+             std::optional<NamedPort> namedPort, std::function<bool()> stopRequested)
+        : link(backend, std::move(wait)),
+          session(link, std::move(ports), std::move(bridgeUnclaimed), std::move(namedPort)),
           programmer(link, engine, std::move(stopRequested))
     {
     }
@@ -39,16 +41,18 @@ void registerSignalTypes()
 }
 } // namespace
 
-ReceiverWorker::ReceiverWorker(QObject *parent)
-    : QObject(parent), receiver(std::make_unique<Receiver>(presentSerialPorts, stopRequest()))
+ReceiverWorker::ReceiverWorker(std::optional<NamedPort> namedPort, QObject *parent)
+    : QObject(parent), receiver(std::make_unique<Receiver>(std::move(namedPort), stopRequest()))
 {
     registerSignalTypes();
 }
 
 ReceiverWorker::ReceiverWorker(SerialBackend &backend, WaitFunction wait, PortSource ports,
-                               UnclaimedBridgeCheck bridgeUnclaimed, QObject *parent)
+                               UnclaimedBridgeCheck bridgeUnclaimed, std::optional<NamedPort> namedPort,
+                               QObject *parent)
     : QObject(parent), receiver(std::make_unique<Receiver>(backend, std::move(wait), std::move(ports),
-                                                           std::move(bridgeUnclaimed), stopRequest()))
+                                                           std::move(bridgeUnclaimed), std::move(namedPort),
+                                                           stopRequest()))
 {
     registerSignalTypes();
 }

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class SerialBackend;
 
@@ -27,12 +28,14 @@ class ReceiverWorker : public QObject
     Q_OBJECT
 
 public:
-    // The system's serial ports over QSerialPort, real sleeping.
-    explicit ReceiverWorker(QObject *parent = nullptr);
-    // A backend the caller keeps alive, its wait function (the virtual clock), port source and
-    // USB bus.
+    // The system's serial ports over QSerialPort, real sleeping. namedPort, when given, is the
+    // port the user named; without it each probe takes TREKORA_PORT.
+    explicit ReceiverWorker(std::optional<NamedPort> namedPort = std::nullopt, QObject *parent = nullptr);
+    // A backend the caller keeps alive, its wait function (the virtual clock), port source, USB
+    // bus and named port.
     ReceiverWorker(SerialBackend &backend, WaitFunction wait, PortSource ports = presentSerialPorts,
-                   UnclaimedBridgeCheck bridgeUnclaimed = systemUnclaimedBridgeCheck(), QObject *parent = nullptr);
+                   UnclaimedBridgeCheck bridgeUnclaimed = systemUnclaimedBridgeCheck(),
+                   std::optional<NamedPort> namedPort = std::nullopt, QObject *parent = nullptr);
     ~ReceiverWorker() override;   // ends an open flash session and releases the port
 
     // Thread-safe: a running program() stops at its next exchange with the receiver (in the

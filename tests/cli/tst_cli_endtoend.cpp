@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -208,6 +210,8 @@ private slots:
     void loadInterrupted_data();
     void loadInterrupted();
     void loadInterruptedTwiceExitsAtOnce();
+    void scriptsReadStatusAndJson_data();
+    void scriptsReadStatusAndJson();
 
 private:
     QTemporaryDir scratch;
@@ -392,6 +396,8 @@ void CliEndToEndTest::loadRejectsBadInput()
     QString expected = importMessage(path);
     if (expected.isEmpty())
         expected = imageFailedText();
+    // One line after the program's name: the window's line break after a colon is a blank.
+    expected = QStringLiteral("trekora-cli: ") + expected.replace(QStringLiteral(":\n"), QStringLiteral(": "));
 
     // No receiver behind the port: bad input must be reported as such, not as a device failure.
     const QString noPort = scratch.filePath(QStringLiteral("no-such-port"));
@@ -439,6 +445,61 @@ void CliEndToEndTest::loadInterruptedTwiceExitsAtOnce()
     QVERIFY2(load.exitCode == 130, qPrintable(load.out + load.err));
     QCOMPARE(load.out.split('\n', Qt::SkipEmptyParts), QStringList({kDetected}));
     QVERIFY2(load.err.endsWith(kInterrupted + '\n'), qPrintable(load.err));
+}
+
+void CliEndToEndTest::scriptsReadStatusAndJson_data()
+{
+    QTest::addColumn<QStringList>("arguments");   // SIM stands for the simulator's device, QUERY for a Pocket Query
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("err");   // the whole error stream, with NOPORT for the missing port; empty: not checked
+
+    // TREKORA_PORT names a missing port in every row: only --port reaches the simulator.
+    QTest::newRow("info, --port over TREKORA_PORT")
+        << QStringList{"--port", "SIM", "info", "--json"} << 0 << "versions-read" << QString();
+    QTest::newRow("info, no receiver") << QStringList{"info", "--json"} << 3 << "no-receiver"
+                                       << "trekora-cli: TREKORA_PORT=NOPORT does not exist\n";
+    QTest::newRow("ports") << QStringList{"--port", "SIM", "ports", "--json"} << 0 << "receiver-found" << QString();
+    QTest::newRow("ports, no receiver") << QStringList{"ports", "--json"} << 3 << "no-receiver"
+                                        << "trekora-cli: TREKORA_PORT=NOPORT does not exist\n";
+    QTest::newRow("image") << QStringList{"image", "QUERY", "-o", "IMAGE", "--json"} << 0 << "written" << QString();
+    QTest::newRow("load") << QStringList{"--port", "SIM", "load", "QUERY", "--json"} << 0 << "loaded" << QString();
+    QTest::newRow("load, no receiver") << QStringList{"load", "QUERY", "--json"} << 3 << "no-receiver"
+                                       << "trekora-cli: TREKORA_PORT=NOPORT does not exist\n";
+    QTest::newRow("load, bad file") << QStringList{"--port", "SIM", "load", "NOPORT", "--json"} << 2 << "bad-input"
+                                    << QString();
+}
+
+// What a script sees of the program: its exit status, one JSON object of the first format on
+// the output, and the messages on the error stream.
+void CliEndToEndTest::scriptsReadStatusAndJson()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outcome);
+    QFETCH(QString, err);
+
+    const QString noPort = scratch.filePath(QStringLiteral("no-such-port"));
+    Simulator simulator;
+    QVERIFY(simulator.start({"--firmware", kFirmware, "--database", kDatabase}));
+    arguments.replaceInStrings(QStringLiteral("SIM"), simulator.devicePath());
+    arguments.replaceInStrings(QStringLiteral("QUERY"), smallQueryPath);
+    arguments.replaceInStrings(QStringLiteral("IMAGE"), scratch.filePath(QStringLiteral("script.bin")));
+    arguments.replaceInStrings(QStringLiteral("NOPORT"), noPort);
+    const RunResult run = runProgram(kCliPath, arguments, environmentWithPort(noPort));
+    QVERIFY(simulator.stop());
+
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.out + run.err));
+    QCOMPARE(run.out.count(QLatin1Char('\n')), 1);
+    const QJsonObject object = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QCOMPARE(object.value("format").toInt(), 1);
+    QCOMPARE(object.value("outcome").toString(), outcome);
+    if (!err.isEmpty())
+        QCOMPARE(run.err, QString(err).replace(QStringLiteral("NOPORT"), noPort));
+    for (const QString &line : run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.startsWith(QStringLiteral("Programming: ")))
+            QVERIFY2(line.startsWith(QStringLiteral("trekora-cli: ")), qPrintable(run.err));
+    }
 }
 
 QTEST_GUILESS_MAIN(CliEndToEndTest)

@@ -5,6 +5,7 @@
 
 #include "cli/clicontext.h"
 #include "cli/trekoracli.h"
+#include "device/serialdevicecheck.h"
 #include "device/unclaimedbridge.h"
 #include "loader/downloadimport.h"
 #include "loader/programmingpace.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -32,6 +34,10 @@ namespace {
 constexpr int kDatabaseArea = 3;
 constexpr int kSoftwareVersionRequest = 0xB5;
 constexpr int kProgramRequest = 8;
+constexpr int kExitDone = 0;
+constexpr int kExitProgrammingFailed = 1;
+constexpr int kExitBadInput = 2;
+constexpr int kExitNoReceiver = 3;
 constexpr int kExitInterrupted = 130;
 
 const QString kDetected = QStringLiteral("The Trekora detected!");
@@ -52,6 +58,8 @@ struct CliRun
     QString err;
 
     QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
+    // The output is one JSON object on one line, of the layout's first format.
+    bool printedJson() const { return out.count(QLatin1Char('\n')) == 1 && json().value("format").toInt() == 1; }
     QString describe() const { return QStringLiteral("exit %1\nout:\n%2\nerr:\n%3").arg(exitCode).arg(out, err); }
 };
 
@@ -79,18 +87,27 @@ SerialPortDescription portDescription(const QString &name, const QString &locati
     return port;
 }
 
-// The commands' receiver is the virtual one, listed with the given ports; the pauses of the
-// command itself (not those of the link) are kept in order.
+// A message on the error stream: one line, after the program's name.
+QString message(const QString &text)
+{
+    return QStringLiteral("trekora-cli: ") + text + QLatin1Char('\n');
+}
+
+// The commands' receiver is the virtual one, listed with the given ports and reached through
+// the port named (the virtual one unless a test says otherwise; the program takes it from
+// TREKORA_PORT); the pauses of the command itself (not those of the link) are kept in order.
 struct VirtualCli
 {
     VirtualCli(VirtualReceiver &receiver, const QList<SerialPortDescription> &listed = {})
     {
         context = systemCliContext();
+        context.namedPort.name = QString::fromLatin1(VirtualReceiver::kPortName);
+        context.checkPortName = [&receiver](const QString &name) { return receiver.serialBackend().checkPortName(name); };
         const PortSource ports = [listed] { return listed; };
         context.ports = ports;
-        context.makeWorker = [this, &receiver, ports] {
+        context.makeWorker = [this, &receiver, ports](const NamedPort &namedPort) {
             auto worker = std::make_unique<ReceiverWorker>(receiver.serialBackend(), receiver.waitFunction(), ports,
-                                                           context.bridgeUnclaimed);
+                                                           context.bridgeUnclaimed, namedPort);
             if (prepareWorker)
                 prepareWorker(*worker);
             return worker;
@@ -170,6 +187,11 @@ private slots:
     void ports_data();
     void ports();
 
+    void image_data();
+    void image();
+    void helpDocumentsScripting_data();
+    void helpDocumentsScripting();
+
 private:
     QTemporaryDir scratch;
     QString queryPath;
@@ -191,7 +213,7 @@ void TestCliCommands::usage_data()
     QTest::addColumn<QString>("outStart");   // the output starts with it; empty: no output
     QTest::addColumn<QString>("errStart");   // the error stream starts with it; empty: nothing there
 
-    const QString general = QStringLiteral("Usage: trekora-cli COMMAND [ARGUMENTS...]\n");
+    const QString general = QStringLiteral("Usage: trekora-cli [--port NAME] COMMAND [ARGUMENTS...]\n");
     QTest::newRow("help") << QStringList{"help"} << 0 << general << QString();
     QTest::newRow("-h") << QStringList{"-h"} << 0 << general << QString();
     QTest::newRow("--help") << QStringList{"--help"} << 0 << general << QString();
@@ -216,7 +238,7 @@ void TestCliCommands::usage_data()
                                               "Usage: trekora-cli info [--json]\n";
     QTest::newRow("ports with an argument") << QStringList{"ports", "extra"} << 2 << QString()
                                             << "trekora-cli: Unexpected argument 'extra'.\n\n"
-                                               "Usage: trekora-cli ports\n";
+                                               "Usage: trekora-cli ports [--json]\n";
     QTest::newRow("load without a file") << QStringList{"load"} << 2 << QString()
                                          << "trekora-cli: Give the Pocket Query to read.\n\nUsage: trekora-cli load";
     QTest::newRow("load with an empty file") << QStringList{"load", "a.gpx", ""} << 2 << QString()
@@ -224,11 +246,20 @@ void TestCliCommands::usage_data()
                                                 "Usage: trekora-cli load";
     // Read before the receiver is looked for.
     QTest::newRow("load with two missing files") << QStringList{"load", "a.gpx", "b.gpx"} << 2 << QString()
-                                                 << "trekora-cli: file 1 of 2, a.gpx, cannot be loaded:\n"
-                                                    "Cannot read file a.gpx:";
+                                                 << "trekora-cli: file 1 of 2, a.gpx, cannot be loaded: "
+                                                    "Cannot read file a.gpx: ";
     QTest::newRow("image with two outputs") << QStringList{"image", "a.gpx", "-o", "x.bin", "-o", "y.bin"} << 2
                                             << QString()
                                             << "trekora-cli: Give one image file, not 2.\n\nUsage: trekora-cli image";
+    QTest::newRow("--port without a name") << QStringList{"--port"} << 2 << QString()
+                                           << "trekora-cli: Missing value after '--port'.\n\n" + general;
+    QTest::newRow("--port with an empty name") << QStringList{"--port", "", "info"} << 2 << QString()
+                                               << "trekora-cli: Give the port's name with --port NAME.\n\n" + general;
+    QTest::newRow("--port twice") << QStringList{"--port", "a", "--port", "b", "info"} << 2 << QString()
+                                  << "trekora-cli: Give one port, not 2.\n\n" + general;
+    // A global option: after the command's name it is the command's, which does not take it.
+    QTest::newRow("--port after the command") << QStringList{"info", "--port", "a"} << 2 << QString()
+                                              << "trekora-cli: Unknown option 'port'.\n\nUsage: trekora-cli info";
     QTest::newRow("image with an empty output") << QStringList{"image", "a.gpx", "-o", ""} << 2 << QString()
                                                 << "trekora-cli: Give the image file with -o OUT.bin.\n\n"
                                                    "Usage: trekora-cli image";
@@ -277,22 +308,32 @@ void TestCliCommands::info_data()
     QTest::addColumn<bool>("bridgeUnclaimed");
     QTest::addColumn<bool>("json");
     QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outcome");     // in the JSON object
+    QTest::addColumn<QString>("detection");   // in the JSON object
     QTest::addColumn<QStringList>("texts");   // status, firmware, database
+    QTest::addColumn<QString>("err");         // the whole error stream
     QTest::addColumn<int>("queries");
     QTest::addColumn<qint64>("virtualMs");    // -1: not checked
 
     const QStringList answered{kDetected, kFirmware, kDatabase};
     const QStringList silent{kKitDetected, kUnknownFirmware, kUnknownDatabase};
     const QStringList none{kDetectionFailed, kUnknownFirmware, kUnknownDatabase};
+    const QString noAnswer = message(QStringLiteral("the receiver on trekora-virtual did not answer"));
     for (const bool json : {false, true}) {
         const char *form = json ? "json" : "lines";
-        QTest::addRow("answers, %s", form) << Setting::Answers << false << json << 0 << answered << 1 << qint64(-1);
+        QTest::addRow("answers, %s", form) << Setting::Answers << false << json << kExitDone << "versions-read"
+                                           << "detected" << answered << QString() << 1 << qint64(-1);
         // Restarted into its firmware and asked again a second later, as the window does.
-        QTest::addRow("silent, %s", form) << Setting::Silent << false << json << 1 << silent << 2 << qint64(-1);
+        QTest::addRow("silent, %s", form) << Setting::Silent << false << json << kExitNoReceiver << "versions-unknown"
+                                          << "update-kit-detected" << silent << noAnswer << 2 << qint64(-1);
         // Nothing to restart, so no second try and no pause.
-        QTest::addRow("no port, %s", form) << Setting::NoPort << false << json << 1 << none << 0 << qint64(0);
+        QTest::addRow("no port, %s", form) << Setting::NoPort << false << json << kExitNoReceiver << "no-receiver"
+                                           << "detection-failed" << none
+                                           << message("No receiver found: no USB bridge 10C4:EA60 is attached.") << 0
+                                           << qint64(0);
         QTest::addRow("bridge without a port, %s", form)
-            << Setting::NoPort << true << json << 1 << none << 0 << qint64(0);
+            << Setting::NoPort << true << json << kExitNoReceiver << "no-receiver" << "detection-failed" << none
+            << message(unclaimedBridgeAdvice()) << 0 << qint64(0);
     }
 }
 
@@ -302,7 +343,10 @@ void TestCliCommands::info()
     QFETCH(bool, bridgeUnclaimed);
     QFETCH(bool, json);
     QFETCH(int, exitCode);
+    QFETCH(QString, outcome);
+    QFETCH(QString, detection);
     QFETCH(QStringList, texts);
+    QFETCH(QString, err);
     QFETCH(int, queries);
     QFETCH(qint64, virtualMs);
 
@@ -310,8 +354,9 @@ void TestCliCommands::info()
     config.silent = setting == Setting::Silent;
     VirtualReceiver receiver(config);
     const bool portNamed = setting != Setting::NoPort;
-    EnvironmentOverride port(kPortEnvironmentVariable, portNamed ? QByteArray(VirtualReceiver::kPortName) : QByteArray());
     VirtualCli cli(receiver);
+    if (!portNamed)
+        cli.context.namedPort = NamedPort();
     cli.bridgeUnclaimed = bridgeUnclaimed;
 
     QStringList arguments{QStringLiteral("info")};
@@ -320,19 +365,21 @@ void TestCliCommands::info()
     const CliRun run = cli.run(arguments);
     QVERIFY2(run.exitCode == exitCode, qPrintable(run.describe()));
     if (json) {
-        QCOMPARE(run.out.count(QLatin1Char('\n')), 1);
+        QVERIFY2(run.printedJson(), qPrintable(run.describe()));
         const QJsonObject object = run.json();
+        QCOMPARE(object.value("outcome").toString(), outcome);
         QCOMPARE(object.value("status").toString(), texts.at(0));
+        QCOMPARE(object.value("detection").toString(), detection);
         QCOMPARE(object.value("firmware").toString(), texts.at(1));
         QCOMPARE(object.value("database").toString(), texts.at(2));
         QCOMPARE(object.value("versionsKnown").toBool(), exitCode == 0);
         QCOMPARE(object.value("portFound").toBool(), portNamed);
-        QCOMPARE(object.value("outcome").toString(),
-                 exitCode == 0 ? QStringLiteral("versions-read") : QStringLiteral("versions-unknown"));
+        QCOMPARE(object.value("port"), portNamed ? QJsonValue(QString::fromLatin1(VirtualReceiver::kPortName))
+                                                 : QJsonValue());
     } else {
         QCOMPARE(run.out, texts.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     }
-    QCOMPARE(run.err.contains(unclaimedBridgeAdvice()), bridgeUnclaimed);
+    QCOMPARE(run.err, err);
     QCOMPARE(receiver.model().requestCount(kSoftwareVersionRequest), queries);
     QCOMPARE(runModeRestarts(receiver.lineEvents()), setting == Setting::Silent ? 1 : 0);
     if (virtualMs >= 0)
@@ -347,6 +394,7 @@ void TestCliCommands::load_data()
     QTest::addColumn<bool>("json");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("result");      // the programming's identifier; empty: not reached
     QTest::addColumn<QStringList>("lines");   // the output without --json
     QTest::addColumn<QString>("errText");     // on the error stream; empty: not checked
     QTest::addColumn<bool>("loaded");         // the receiver's flash holds the image
@@ -355,20 +403,22 @@ void TestCliCommands::load_data()
     for (const bool json : {false, true}) {
         const char *form = json ? "json" : "lines";
         // After the load the versions are read again, as the window does.
-        QTest::addRow("loads, %s", form) << Setting::Answers << json << 0 << "loaded"
+        QTest::addRow("loads, %s", form) << Setting::Answers << json << kExitDone << "loaded" << "ok"
                                          << QStringList{kDetected, kDone, kDetected, kFirmware, kDatabase}
                                          << QString() << true;
         // Reached through its boot loader; it stays silent afterwards as well.
         QTest::addRow("silent receiver, %s", form)
-            << Setting::Silent << json << 0 << "loaded"
+            << Setting::Silent << json << kExitDone << "loaded" << "ok"
             << QStringList{kKitDetected, kDone, kKitDetected, kUnknownFirmware, kUnknownDatabase} << QString() << true;
-        QTest::addRow("no receiver, %s", form) << Setting::NoPort << json << 1 << "no-receiver"
-                                               << QStringList{kDetectionFailed} << QString() << false;
+        // Said on the error stream too, and told apart from a failed programming by its status.
+        QTest::addRow("no receiver, %s", form)
+            << Setting::NoPort << json << kExitNoReceiver << "no-receiver" << QString() << QStringList{kDetectionFailed}
+            << message(QStringLiteral("No receiver found: no USB bridge 10C4:EA60 is attached.")) << false;
         QTest::addRow("chunk refused, %s", form)
-            << Setting::RefusesChunks << json << 1 << "failed"
+            << Setting::RefusesChunks << json << kExitProgrammingFailed << "failed" << "flash-write-failed"
             << QStringList{kDetected, failed + QStringLiteral("  ... Device Write Fail")} << QString() << false;
         QTest::addRow("interrupted, %s", form)
-            << Setting::Interrupted << json << kExitInterrupted << "interrupted"
+            << Setting::Interrupted << json << kExitInterrupted << "interrupted" << "cancelled"
             << QStringList{kDetected, failed + QStringLiteral("  ... User Cancel")} << kInterrupted + '\n' << false;
     }
 }
@@ -379,6 +429,7 @@ void TestCliCommands::load()
     QFETCH(bool, json);
     QFETCH(int, exitCode);
     QFETCH(QString, outcome);
+    QFETCH(QString, result);
     QFETCH(QStringList, lines);
     QFETCH(QString, errText);
     QFETCH(bool, loaded);
@@ -393,9 +444,9 @@ void TestCliCommands::load()
     }
     VirtualReceiver receiver(config);
     const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
-    EnvironmentOverride port(kPortEnvironmentVariable,
-                             setting == Setting::NoPort ? QByteArray() : QByteArray(VirtualReceiver::kPortName));
     VirtualCli cli(receiver);
+    if (setting == Setting::NoPort)
+        cli.context.namedPort = NamedPort();
     if (setting == Setting::Interrupted) {
         // What the first Ctrl-C does to the run.
         cli.prepareWorker = [](ReceiverWorker &worker) {
@@ -412,10 +463,11 @@ void TestCliCommands::load()
     const CliRun run = cli.run(arguments);
     QVERIFY2(run.exitCode == exitCode, qPrintable(run.describe()));
     if (json) {
-        QCOMPARE(run.out.count(QLatin1Char('\n')), 1);
+        QVERIFY2(run.printedJson(), qPrintable(run.describe()));
         const QJsonObject object = run.json();
         QCOMPARE(object.value("outcome").toString(), outcome);
         QCOMPARE(object.value("message").type(), QJsonValue::Null);
+        QCOMPARE(object.value("problem").type(), QJsonValue::Null);
         QCOMPARE(object.value("cachesInFile").toInt(), 200);
         QCOMPARE(object.value("cachesLoaded").toInt(), 200);
         QCOMPARE(object.value("overLimit").toBool(true), false);
@@ -424,10 +476,9 @@ void TestCliCommands::load()
         QCOMPARE(object.value("retries").toInteger(-1), 0);
         QCOMPARE(object.value("receiver").toObject().value("status").toString(), lines.at(0));
         QCOMPARE(object.value("receiver").toObject().value("portFound").toBool(), setting != Setting::NoPort);
-        if (lines.size() > 1)
-            QCOMPARE(object.value("result").toString(), lines.at(1));
-        else
-            QCOMPARE(object.value("result").type(), QJsonValue::Null);
+        QCOMPARE(object.value("result"), result.isEmpty() ? QJsonValue() : QJsonValue(result));
+        QCOMPARE(object.value("resultText"), lines.size() > 1 ? QJsonValue(lines.at(1)) : QJsonValue());
+        QCOMPARE(object.value("portTrouble"), QJsonValue());
         if (lines.size() > 2) {
             const QJsonObject after = object.value("afterLoad").toObject();
             QCOMPARE(after.value("status").toString(), lines.at(2));
@@ -480,7 +531,6 @@ void TestCliCommands::loadMergesSeveralFiles()
     QVERIFY(!image.isEmpty());
 
     VirtualReceiver receiver;
-    EnvironmentOverride port(kPortEnvironmentVariable, QByteArray(VirtualReceiver::kPortName));
     VirtualCli cli(receiver);
     QStringList arguments = QStringList{QStringLiteral("load")} + paths;
     if (json)
@@ -488,6 +538,7 @@ void TestCliCommands::loadMergesSeveralFiles()
     const CliRun run = cli.run(arguments);
     QVERIFY2(run.exitCode == 0, qPrintable(run.describe()));
     if (json) {
+        QVERIFY2(run.printedJson(), qPrintable(run.describe()));
         const QJsonObject object = run.json();
         QCOMPARE(object.value("outcome").toString(), QStringLiteral("loaded"));
         QCOMPARE(object.value("files").toInt(), 2);
@@ -512,15 +563,19 @@ void TestCliCommands::loadRefusesBadInputWithoutProbing_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("content");   // null: no such file
+    QTest::addColumn<QString>("problem");      // the JSON's identifier
     QTest::addColumn<bool>("json");
     for (const bool json : {false, true}) {
         const char *form = json ? "json" : "lines";
-        QTest::addRow("missing file, %s", form) << "absent.gpx" << QByteArray() << json;
-        QTest::addRow("not XML, %s", form) << "garbage.gpx" << QByteArray("this is not XML <<<") << json;
+        QTest::addRow("missing file, %s", form) << "absent.gpx" << QByteArray() << "cannot-read" << json;
+        // The window's text spans two lines; here it is one.
+        QTest::addRow("not XML, %s", form) << "garbage.gpx" << QByteArray("this is not XML <<<") << "parse-error"
+                                           << json;
         QTest::addRow("GPX 1.1, %s", form) << "gpx11.gpx"
-                                           << QByteArray("<?xml version=\"1.0\"?><gpx version=\"1.1\"></gpx>") << json;
-        QTest::addRow("no caches, %s", form) << "empty.gpx"
-                                             << QByteArray("<gpx version=\"1.0\"><name>x</name></gpx>") << json;
+                                           << QByteArray("<?xml version=\"1.0\"?><gpx version=\"1.1\"></gpx>")
+                                           << "not-gpx-1.0" << json;
+        QTest::addRow("no caches, %s", form) << "empty.gpx" << QByteArray("<gpx version=\"1.0\"><name>x</name></gpx>")
+                                             << "image-failed" << json;
     }
 }
 
@@ -528,6 +583,7 @@ void TestCliCommands::loadRefusesBadInputWithoutProbing()
 {
     QFETCH(QString, fileName);
     QFETCH(QByteArray, content);
+    QFETCH(QString, problem);
     QFETCH(bool, json);
     const QString path = scratch.filePath(fileName);
     if (!content.isNull()) {
@@ -535,8 +591,10 @@ void TestCliCommands::loadRefusesBadInputWithoutProbing()
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(content), content.size());
     }
-    const QString message = importText(path);
-    QVERIFY(!message.isEmpty());
+    QString text = importText(path);
+    QVERIFY(!text.isEmpty());
+    text.replace(QStringLiteral(":\n"), QStringLiteral(": "));
+    QVERIFY(!text.contains(QLatin1Char('\n')));
 
     VirtualReceiver receiver;
     VirtualCli cli(receiver);
@@ -544,12 +602,16 @@ void TestCliCommands::loadRefusesBadInputWithoutProbing()
     if (json)
         arguments << QStringLiteral("--json");
     const CliRun run = cli.run(arguments);
-    QVERIFY2(run.exitCode == 2, qPrintable(run.describe()));
-    QCOMPARE(run.err, message + QLatin1Char('\n'));
+    QVERIFY2(run.exitCode == kExitBadInput, qPrintable(run.describe()));
+    QCOMPARE(run.err, message(text));
     if (json) {
+        QVERIFY2(run.printedJson(), qPrintable(run.describe()));
         const QJsonObject object = run.json();
         QCOMPARE(object.value("outcome").toString(), QStringLiteral("bad-input"));
-        QCOMPARE(object.value("message").toString(), message);
+        QCOMPARE(object.value("message").toString(), text);
+        QCOMPARE(object.value("problem").toString(), problem);
+        // The image is built from all the files at once: no one file fails it.
+        QCOMPARE(object.value("failedFile"), problem == QLatin1String("image-failed") ? QJsonValue() : QJsonValue(path));
         QCOMPARE(object.value("receiver").type(), QJsonValue::Null);
         QCOMPARE(object.value("imageSize").type(), QJsonValue::Null);
     } else {
@@ -568,29 +630,33 @@ void TestCliCommands::portTroubleAndRetries_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("lines");   // the output without --json, up to the run's result
     QTest::addColumn<QString>("note");        // once on the error stream; empty: none
+    QTest::addColumn<QString>("trouble");     // the JSON's portTrouble; empty: null
     QTest::addColumn<int>("retries");         // -1: not reported
 
     const QString failed = QStringLiteral("Flash programming failed.");
     const QString missing = QStringLiteral("TREKORA_PORT=/dev/trekora-no-such-port does not exist");
     const QString inUse = QStringLiteral("port trekora-virtual is in use by another program");
     const QStringList unknown{kUnknownFirmware, kUnknownDatabase};
-    QTest::newRow("info, named port missing") << Setting::NamedPortMissing << "info" << false << 1
-                                              << (QStringList{kDetectionFailed} + unknown) << missing << -1;
-    QTest::newRow("info, port in use") << Setting::PortInUse << "info" << false << 1
-                                       << (QStringList{kKitDetected} + unknown) << inUse << -1;
+    QTest::newRow("info, named port missing") << Setting::NamedPortMissing << "info" << false << kExitNoReceiver
+                                              << (QStringList{kDetectionFailed} + unknown) << missing << QString()
+                                              << -1;
+    QTest::newRow("info, port in use") << Setting::PortInUse << "info" << false << kExitNoReceiver
+                                       << (QStringList{kKitDetected} + unknown) << inUse << QString() << -1;
     for (const bool json : {false, true}) {
         const char *form = json ? "json" : "lines";
         QTest::addRow("load, named port missing, %s", form)
-            << Setting::NamedPortMissing << "load" << json << 1 << QStringList{kDetectionFailed} << missing << 0;
+            << Setting::NamedPortMissing << "load" << json << kExitNoReceiver << QStringList{kDetectionFailed}
+            << missing << QString() << 0;
         QTest::addRow("load, port in use, %s", form)
-            << Setting::PortInUse << "load" << json << 1
-            << QStringList{kKitDetected, failed + QStringLiteral("  ... Cannot Open Port")} << inUse << 0;
+            << Setting::PortInUse << "load" << json << kExitProgrammingFailed
+            << QStringList{kKitDetected, failed + QStringLiteral("  ... Cannot Open Port")} << inUse << "in-use" << 0;
         QTest::addRow("load, unplugged, %s", form)
-            << Setting::PortVanishes << "load" << json << 1
+            << Setting::PortVanishes << "load" << json << kExitProgrammingFailed
             << QStringList{kDetected, failed + QStringLiteral("  ... Device Write Fail")}
-            << QStringLiteral("(the receiver was disconnected)") << 0;
+            << QStringLiteral("(the receiver was disconnected)") << "disconnected" << 0;
         QTest::addRow("load, chunk refused once, %s", form)
-            << Setting::RefusedOnce << "load" << json << 0 << QStringList{kDetected, kDone} << QString() << 1;
+            << Setting::RefusedOnce << "load" << json << kExitDone << QStringList{kDetected, kDone} << QString()
+            << QString() << 1;
     }
 }
 
@@ -604,6 +670,7 @@ void TestCliCommands::portTroubleAndRetries()
     QFETCH(int, exitCode);
     QFETCH(QStringList, lines);
     QFETCH(QString, note);
+    QFETCH(QString, trouble);
     QFETCH(int, retries);
 
     ReceiverConfig config;
@@ -620,10 +687,9 @@ void TestCliCommands::portTroubleAndRetries()
     config.faults.append(fault);
     VirtualReceiver receiver(config);
     const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
-    EnvironmentOverride port(kPortEnvironmentVariable, setting == Setting::NamedPortMissing
-                                                           ? QByteArrayLiteral("/dev/trekora-no-such-port")
-                                                           : QByteArray(VirtualReceiver::kPortName));
     VirtualCli cli(receiver);
+    if (setting == Setting::NamedPortMissing)
+        cli.context.namedPort.name = QStringLiteral("/dev/trekora-no-such-port");
     QStringList arguments{command};
     if (command == QLatin1String("load"))
         arguments << queryPath;
@@ -632,11 +698,12 @@ void TestCliCommands::portTroubleAndRetries()
     const CliRun run = cli.run(arguments);
     QVERIFY2(run.exitCode == exitCode, qPrintable(run.describe()));
 
-    const QString retriesLine = QStringLiteral("Retries after line errors: %1\n").arg(retries);
+    const QString retriesLine = message(QStringLiteral("Retries after line errors: %1").arg(retries));
     if (json) {
+        QVERIFY2(run.printedJson(), qPrintable(run.describe()));
         const QJsonObject object = run.json();
-        if (lines.size() > 1)
-            QCOMPARE(object.value("result").toString(), lines.at(1));
+        QCOMPARE(object.value("resultText"), lines.size() > 1 ? QJsonValue(lines.at(1)) : QJsonValue());
+        QCOMPARE(object.value("portTrouble"), trouble.isEmpty() ? QJsonValue() : QJsonValue(trouble));
         QCOMPARE(object.value("retries").toInteger(-1), qint64(retries));
         QVERIFY(!run.err.contains(retriesLine));
     } else {
@@ -649,7 +716,7 @@ void TestCliCommands::portTroubleAndRetries()
                      && !run.err.contains(QStringLiteral("disconnected")),
                  qPrintable(run.describe()));
     else
-        QVERIFY2(run.err.count(note + QLatin1Char('\n')) == 1, qPrintable(run.describe()));
+        QVERIFY2(run.err.count(message(note)) == 1, qPrintable(run.describe()));
 
     const QByteArray image = downloadImage(queryPath);
     const QByteArray area = receiver.model().flashArea(kDatabaseArea);
@@ -669,7 +736,6 @@ void TestCliCommands::progressBarEndsItsLineBeforeAFailure()
     if (!terminal.stream())
         QSKIP("No pseudo-terminal can be made here");
     VirtualReceiver receiver(withFaultTimes(ReceiverFault::NonZeroStatus, kProgramRequest, 1, 2));
-    EnvironmentOverride port(kPortEnvironmentVariable, QByteArray(VirtualReceiver::kPortName));
     VirtualCli cli(receiver);
     cli.context.out = terminal.stream();
     cli.context.err = terminal.stream();
@@ -688,30 +754,68 @@ void TestCliCommands::progressBarEndsItsLineBeforeAFailure()
 
 void TestCliCommands::ports_data()
 {
+    QTest::addColumn<QStringList>("options");   // before the command's name
+    QTest::addColumn<QString>("variable");      // what TREKORA_PORT names; empty: nothing
     QTest::addColumn<bool>("bridgeListed");
-    QTest::addColumn<bool>("bridgeOnBus");   // the fake USB bus shows the bridge
+    QTest::addColumn<bool>("bridgeOnBus");      // the fake USB bus shows the bridge
+    QTest::addColumn<bool>("json");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("expectedLines");
-    QTest::addColumn<bool>("advice");
+    QTest::addColumn<QString>("expectedErr");
+    QTest::addColumn<QString>("receiverPort");  // in the JSON; empty: null
+    QTest::addColumn<QString>("namedBy");       // in the JSON; empty: null
 
-    const QString noBridge = QStringLiteral("No receiver found: no USB bridge 10C4:EA60 is attached.");
-    QTest::newRow("bridge with its port") << true << true << 0
-                                          << QStringList{"Serial ports:", "  ttyS0", "  ttyUSB0  <- the receiver",
-                                                         "Receiver port: ttyUSB0"}
-                                          << false;
-    QTest::newRow("no bridge") << false << false << 1 << QStringList{"Serial ports:", "  ttyS0", noBridge} << false;
-    // The braille daemon holds it: on the bus, but no tty.
-    QTest::newRow("bridge without a port") << false << true << 1
-                                           << QStringList{"Serial ports:", "  ttyS0", "No receiver found."} << true;
+    const QString noBridge = message(QStringLiteral("No receiver found: no USB bridge 10C4:EA60 is attached."));
+    const QString virtualPort = QString::fromLatin1(VirtualReceiver::kPortName);
+    const QStringList listing{"Serial ports:", "  ttyS0"};
+    const QStringList none;
+    for (const bool json : {false, true}) {
+        const char *form = json ? "json" : "lines";
+        QTest::addRow("bridge with its port, %s", form)
+            << none << QString() << true << true << json << kExitDone
+            << QStringList{"Serial ports:", "  ttyS0", "  ttyUSB0  <- the receiver", "Receiver port: ttyUSB0"}
+            << QString() << "ttyUSB0" << QString();
+        QTest::addRow("no bridge, %s", form) << none << QString() << false << false << json << kExitNoReceiver
+                                             << listing << noBridge << QString() << QString();
+        // The braille daemon holds it: on the bus, but no tty.
+        QTest::addRow("bridge without a port, %s", form)
+            << none << QString() << false << true << json << kExitNoReceiver << listing
+            << message(unclaimedBridgeAdvice()) << QString() << QString();
+        QTest::addRow("named by TREKORA_PORT, %s", form)
+            << none << virtualPort << true << true << json << kExitDone
+            << (listing + QStringList{"  ttyUSB0", "Receiver port: trekora-virtual (named by TREKORA_PORT)"})
+            << QString() << virtualPort << "TREKORA_PORT";
+        // The option wins over the variable.
+        QTest::addRow("named by --port, %s", form)
+            << QStringList{"--port", virtualPort} << QStringLiteral("/dev/null") << false << false << json << kExitDone
+            << (listing + QStringList{"Receiver port: trekora-virtual (named by --port)"}) << QString()
+            << virtualPort << "--port";
+        // Checked as info checks it: never called the receiver's port.
+        QTest::addRow("TREKORA_PORT names a folder, %s", form)
+            << none << QStringLiteral("/") << true << true << json << kExitNoReceiver << (listing + QStringList{"  ttyUSB0"})
+            << message(QStringLiteral("TREKORA_PORT=/ is not a serial port")) << QString() << "TREKORA_PORT";
+        QTest::addRow("--port names /dev/null, %s", form)
+            << QStringList{"--port=/dev/null"} << QString() << false << false << json << kExitNoReceiver << listing
+            << message(QStringLiteral("--port=/dev/null is not a serial port")) << QString() << "--port";
+        QTest::addRow("--port names nothing, %s", form)
+            << QStringList{"--port", "/dev/trekora-no-such-port"} << virtualPort << false << false << json
+            << kExitNoReceiver << listing
+            << message(QStringLiteral("--port=/dev/trekora-no-such-port does not exist")) << QString() << "--port";
+    }
 }
 
 void TestCliCommands::ports()
 {
+    QFETCH(QStringList, options);
+    QFETCH(QString, variable);
     QFETCH(bool, bridgeListed);
     QFETCH(bool, bridgeOnBus);
+    QFETCH(bool, json);
     QFETCH(int, exitCode);
     QFETCH(QStringList, expectedLines);
-    QFETCH(bool, advice);
+    QFETCH(QString, expectedErr);
+    QFETCH(QString, receiverPort);
+    QFETCH(QString, namedBy);
 
     // A sysfs tree with the bridge's USB device on the bus, or with another device only.
     QTemporaryDir sysfs;
@@ -725,7 +829,7 @@ void TestCliCommands::ports()
     QVERIFY(writeText(device + QStringLiteral("/idVendor"), bridgeOnBus ? "10c4\n" : "1d6b\n"));
     QVERIFY(writeText(device + QStringLiteral("/idProduct"), bridgeOnBus ? "ea60\n" : "0002\n"));
 
-    // Device files that exist, so that the listing does not call them missing.
+    // Device files that exist and may be opened.
     const QString serial = scratch.filePath(QStringLiteral("ttyS0"));
     const QString usb = scratch.filePath(QStringLiteral("ttyUSB0"));
     QVERIFY(writeText(serial, QByteArray()) && writeText(usb, QByteArray()));
@@ -734,20 +838,139 @@ void TestCliCommands::ports()
         listed.append(portDescription(QStringLiteral("ttyUSB0"), usb, true));
 
     VirtualReceiver receiver;
-    EnvironmentOverride port(kPortEnvironmentVariable, QByteArray());
     VirtualCli cli(receiver, listed);
+    cli.context.namedPort.name = variable;
+    // The virtual port passes the virtual receiver's check; other names the system's.
+    cli.context.checkPortName = [&receiver](const QString &name) {
+        return name == QLatin1String(VirtualReceiver::kPortName) ? receiver.serialBackend().checkPortName(name)
+                                                                  : checkSerialPortName(name);
+    };
     const QString sysfsRoot = sysfs.path();
     cli.context.bridgeUnclaimed = [sysfsRoot](const QList<SerialPortDescription> &ports) {
         return bridgeHasNoSerialPort(sysfsRoot, ports);
     };
-    const CliRun run = cli.run({QStringLiteral("ports")});
+    QStringList arguments = options + QStringList{QStringLiteral("ports")};
+    if (json)
+        arguments << QStringLiteral("--json");
+    const CliRun run = cli.run(arguments);
     QVERIFY2(run.exitCode == exitCode, qPrintable(run.describe()));
-    QStringList expected = expectedLines;
-    if (advice)
-        expected << unclaimedBridgeAdvice();
-    QCOMPARE(run.out, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    QCOMPARE(run.err, QString());
+    QCOMPARE(run.err, expectedErr);
+    if (json) {
+        QVERIFY2(run.printedJson(), qPrintable(run.describe()));
+        const QJsonObject object = run.json();
+        QCOMPARE(object.value("outcome").toString(),
+                 exitCode == kExitDone ? QStringLiteral("receiver-found") : QStringLiteral("no-receiver"));
+        QCOMPARE(object.value("receiverPort"), receiverPort.isEmpty() ? QJsonValue() : QJsonValue(receiverPort));
+        QCOMPARE(object.value("namedBy"), namedBy.isEmpty() ? QJsonValue() : QJsonValue(namedBy));
+        QCOMPARE(object.value("bridgeUnclaimed").toBool(), expectedErr.contains(unclaimedBridgeAdvice()));
+        QCOMPARE(object.value("permissionMissing").toBool(true), false);
+        QCOMPARE(object.value("portNote").isNull(), !expectedErr.contains(QLatin1Char('=')));
+        const QJsonArray ports = object.value("ports").toArray();
+        QCOMPARE(ports.size(), listed.size());
+        for (const QJsonValue &port : ports) {
+            const QJsonObject entry = port.toObject();
+            QCOMPARE(entry.value("receiver").toBool(), entry.value("name").toString() == receiverPort);
+            QCOMPARE(entry.value("noPermission").toBool(true), false);
+        }
+    } else {
+        QCOMPARE(run.out, expectedLines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
     QCOMPARE(receiver.serialBackend().openCount(), 0);
+}
+
+void TestCliCommands::image_data()
+{
+    QTest::addColumn<QString>("input");    // in the scratch folder
+    QTest::addColumn<QString>("output");   // in the scratch folder
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("errStart");   // empty: nothing on the error stream
+
+    for (const bool json : {false, true}) {
+        const char *form = json ? "json" : "lines";
+        QTest::addRow("written, %s", form) << "query.gpx" << "image.bin" << json << kExitDone << "written" << QString();
+        QTest::addRow("missing Pocket Query, %s", form) << "absent.gpx" << "image.bin" << json << kExitBadInput
+                                                        << "bad-input" << "trekora-cli: Cannot read file absent.gpx: ";
+        QTest::addRow("output is the input, %s", form)
+            << "query.gpx" << "query.gpx" << json << kExitBadInput << "write-failed"
+            << "trekora-cli: the image file " + scratch.filePath("query.gpx") + " is the Pocket Query";
+        QTest::addRow("output folder missing, %s", form) << "query.gpx" << "no-folder/image.bin" << json << kExitBadInput
+                                                         << "write-failed" << "trekora-cli: cannot write the image file";
+    }
+}
+
+// Touches no receiver; its JSON counts what it wrote.
+void TestCliCommands::image()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(bool, json);
+    QFETCH(int, exitCode);
+    QFETCH(QString, outcome);
+    QFETCH(QString, errStart);
+
+    const QString inputPath = scratch.filePath(input);
+    const QString outputPath = scratch.filePath(output);
+    if (output != input)
+        QFile::remove(outputPath);
+    VirtualReceiver receiver;
+    VirtualCli cli(receiver);
+    QStringList arguments{QStringLiteral("image"), inputPath, QStringLiteral("-o"), outputPath};
+    if (json)
+        arguments << QStringLiteral("--json");
+    const CliRun run = cli.run(arguments);
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.describe()));
+    if (errStart.isEmpty()) {
+        QCOMPARE(run.err, QString());
+    } else {
+        QVERIFY2(run.err.startsWith(errStart), qPrintable(run.describe()));
+        QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+    }
+    const bool written = exitCode == kExitDone;
+    QCOMPARE(QFile::exists(outputPath), written || output == input);
+    if (json) {
+        QVERIFY2(run.printedJson(), qPrintable(run.describe()));
+        const QJsonObject object = run.json();
+        QCOMPARE(object.value("outcome").toString(), outcome);
+        QCOMPARE(object.value("files").toInt(), 1);
+        QCOMPARE(object.value("output").toString(), outputPath);
+        QCOMPARE(object.value("problem"), outcome == QLatin1String("bad-input") ? QJsonValue("cannot-read") : QJsonValue());
+        const bool built = outcome != QLatin1String("bad-input") && output != input;
+        QCOMPARE(object.value("cachesLoaded"), built ? QJsonValue(200) : QJsonValue());
+        QCOMPARE(object.value("imageSize"), built ? QJsonValue(downloadImage(inputPath).size()) : QJsonValue());
+    } else {
+        QCOMPARE(run.out, written ? QStringLiteral("200 caches loaded, 0 dropped by the limit of 5001, image %1 bytes\n")
+                                        .arg(downloadImage(inputPath).size())
+                                  : QString());
+    }
+    QCOMPARE(receiver.serialBackend().openCount(), 0);
+}
+
+// The manual page is made from --help: it must carry what scripts rely on.
+void TestCliCommands::helpDocumentsScripting_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("option --port") << "\n  --port NAME ";
+    QTest::newRow("exit 0") << "\n  0     done\n";
+    QTest::newRow("exit 1") << "\n  1     programming failed";
+    QTest::newRow("exit 2") << "\n  2     bad arguments or a bad file";
+    QTest::newRow("exit 3") << "\n  3     no receiver found";
+    QTest::newRow("exit 130") << "\n  130   interrupted";
+    QTest::newRow("JSON format") << "\"format\": 1";
+    for (const char *code : {"flash-write-failed", "no-receiver", "versions-unknown", "receiver-found", "write-failed",
+                             "cannot-read", "update-kit-detected", "disconnected"})
+        QTest::addRow("identifier %s", code) << QStringLiteral("\"%1\"").arg(QLatin1String(code));
+}
+
+void TestCliCommands::helpDocumentsScripting()
+{
+    QFETCH(QString, text);
+    VirtualReceiver receiver;
+    VirtualCli cli(receiver);
+    const CliRun run = cli.run({QStringLiteral("--help")});
+    QCOMPARE(run.exitCode, kExitDone);
+    QVERIFY2(run.out.contains(text), qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(TestCliCommands)

@@ -4,11 +4,14 @@
 #include "capturedstream.h"
 
 #include "cli/chunkprogress.h"
+#include "cli/clioutput.h"
 #include "cli/fileidentity.h"
 #include "cli/imagesummary.h"
 #include "pocketquery/querymerge.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,6 +36,9 @@ private slots:
     void mergeSummary();
     void fileIdentity_data();
     void fileIdentity();
+    void messageIsOneLine_data();
+    void messageIsOneLine();
+    void jsonCarriesItsFormat();
 
 private:
     QTemporaryDir scratch;
@@ -182,6 +188,44 @@ void TestCliOutput::fileIdentity()
     QFETCH(bool, same);
     QCOMPARE(sameExistingFile(first, second), same);
     QCOMPARE(sameExistingFile(second, first), same);
+}
+
+void TestCliOutput::messageIsOneLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");   // what the error stream shows
+    QTest::newRow("one line") << "TREKORA_PORT=/dev/null is not a serial port"
+                              << "trekora-cli: TREKORA_PORT=/dev/null is not a serial port\n";
+    // The window's texts break after a colon.
+    QTest::newRow("break after a colon") << "Cannot read file a.gpx:\nNo such file or directory."
+                                         << "trekora-cli: Cannot read file a.gpx: No such file or directory.\n";
+    QTest::newRow("parse error") << "PQ File parse error at line 2, column 9:\nPremature end of document."
+                                 << "trekora-cli: PQ File parse error at line 2, column 9: Premature end of document.\n";
+    QTest::newRow("other break") << "first\nsecond" << "trekora-cli: first: second\n";
+}
+
+void TestCliOutput::messageIsOneLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    CapturedStream stream;
+    printMessage(stream.stream(), text);
+    QCOMPARE(stream.text(), line);
+}
+
+// Every object says which layout it has, whatever the command put in it; one line each.
+void TestCliOutput::jsonCarriesItsFormat()
+{
+    CapturedStream stream;
+    printJsonObject(stream.stream(), QJsonObject{{QStringLiteral("outcome"), QStringLiteral("ok")}});
+    printJsonObject(stream.stream(), QJsonObject());
+    const QStringList lines = stream.text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(2), QString());
+    const QJsonObject first = QJsonDocument::fromJson(lines.at(0).toUtf8()).object();
+    QCOMPARE(first.value("format").toInt(), 1);
+    QCOMPARE(first.value("outcome").toString(), QStringLiteral("ok"));
+    QCOMPARE(QJsonDocument::fromJson(lines.at(1).toUtf8()).object(), QJsonObject({{QStringLiteral("format"), 1}}));
 }
 
 QTEST_GUILESS_MAIN(TestCliOutput)

@@ -45,11 +45,11 @@ private slots:
     void unusablePortGivesTheFailureTexts()
     {
         const Run run = runCli({QStringLiteral("info")}, absentPortPath());
-        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.exitCode, 3);
         QCOMPARE(run.lines, QStringList({QStringLiteral("The Trekora detection failed."),
                                          QStringLiteral("Unknown firmware version"),
                                          QStringLiteral("Unknown database version"), QString()}));
-        QVERIFY2(run.errors.contains("TREKORA_PORT=" + absentPortPath() + " does not exist\n"), run.errors.constData());
+        QCOMPARE(run.errors, "trekora-cli: TREKORA_PORT=" + absentPortPath() + " does not exist\n");
     }
 
     void unknownArgumentIsRefused()
@@ -60,16 +60,28 @@ private slots:
                  run.errors.constData());
     }
 
+    // The program reads TREKORA_PORT; --port wins over it.
+    void portsSaysWhenTheNamedPortIsMissing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("note");
+        QTest::newRow("TREKORA_PORT") << QStringList{"ports"} << absentPortPath()
+                                      << "TREKORA_PORT=" + absentPortPath() + " does not exist";
+        QTest::newRow("--port") << QStringList{"--port", QString::fromLocal8Bit(absentPortPath()), "ports"}
+                                << QByteArray("/dev/null") << "--port=" + absentPortPath() + " does not exist";
+    }
+
     void portsSaysWhenTheNamedPortIsMissing()
     {
-        const Run run = runCli({QStringLiteral("ports")}, absentPortPath());
-        QCOMPARE(run.exitCode, 1);
-        const QString receiverLine =
-            QStringLiteral("Receiver port: ") + QString::fromLocal8Bit(absentPortPath())
-            + QStringLiteral(" (named by TREKORA_PORT)");
-        QVERIFY2(run.lines.contains(receiverLine), qPrintable(run.lines.join(QLatin1Char('\n'))));
-        QVERIFY(run.lines.contains(QStringLiteral("  (") + QString::fromLocal8Bit(absentPortPath())
-                                   + QStringLiteral(" does not exist)")));
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, note);
+        const Run run = runCli(arguments, variable);
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(!run.lines.join(QLatin1Char('\n')).contains(QStringLiteral("Receiver port:")),
+                 qPrintable(run.lines.join(QLatin1Char('\n'))));
+        QCOMPARE(run.errors, "trekora-cli: " + note + "\n");
     }
 };
 

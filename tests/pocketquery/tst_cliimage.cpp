@@ -125,7 +125,7 @@ void CliImageTest::writesTheDownloadImage_data()
     QTest::addColumn<QString>("summary");
     QTest::addColumn<QString>("warning");
 
-    const QString warning = overLimitWarningText() + QLatin1Char('\n');
+    const QString warning = QStringLiteral("trekora-cli: ") + overLimitWarningText() + QLatin1Char('\n');
     if (QFileInfo::exists(fixture("pq-25-caches.gpx"))) {
         QTest::newRow("pq-25-caches") << fixture("pq-25-caches.gpx") << false
                                       << "25 caches loaded, 0 dropped by the limit of 5001, image 762 bytes\n" << QString();
@@ -165,20 +165,20 @@ void CliImageTest::writesTheDownloadImage()
 void CliImageTest::refusesWhatDownloadRefuses_data()
 {
     QTest::addColumn<QString>("input");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message");   // after "trekora-cli: ", on one line
 
     QTest::newRow("missing file") << scratch.filePath(QStringLiteral("absent.gpx"))
-                                  << "Cannot read file absent.gpx:\nNo such file or directory.\n";
+                                  << "Cannot read file absent.gpx: No such file or directory.\n";
     QTest::newRow("GPX 1.1") << writeFile(QStringLiteral("v11.gpx"), "<gpx version=\"1.1\"><wpt/></gpx>")
                              << "The file is not an GPX version 1.0 file.\n";
     QTest::newRow("other XML") << writeFile(QStringLiteral("loc.xml"), "<loc><waypoint/></loc>")
                                << "The file is not in pocket query *.gpx format.\n";
     QTest::newRow("cut off") << writeFile(QStringLiteral("cut.gpx"), "<gpx version=\"1.0\">\n<wpt lat=")
-                             << "PQ File parse error at line 2, column 9:\nPremature end of document.\n";
+                             << "PQ File parse error at line 2, column 9: Premature end of document.\n";
     QTest::newRow("archive of waypoints only")
         << zipOf(QStringLiteral("wpts.zip"),
                  {{QStringLiteral("1234567-wpts.gpx"), "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>"}})
-        << "Cannot read file wpts.zip:\nThe archive holds no Pocket Query *.gpx file.\n";
+        << "Cannot read file wpts.zip: The archive holds no Pocket Query *.gpx file.\n";
     QTest::newRow("no caches") << writeFile(QStringLiteral("none.gpx"), "<gpx version=\"1.0\"><name>n</name></gpx>")
                                << imageFailedText() + QLatin1Char('\n');
 }
@@ -191,7 +191,7 @@ void CliImageTest::refusesWhatDownloadRefuses()
     QFile::remove(output);
     const Run result = run({QStringLiteral("image"), input, QStringLiteral("-o"), output});
     QCOMPARE(result.exitCode, 2);
-    QCOMPARE(result.err, message);
+    QCOMPARE(result.err, QStringLiteral("trekora-cli: ") + message);
     QCOMPARE(result.out, QString());
     QVERIFY(!QFileInfo::exists(output));
 }
@@ -214,7 +214,8 @@ void CliImageTest::zippedQueryGivesItsImage()
     const QString output = scratch.filePath(QStringLiteral("zipped.bin"));
     const Run result = run({QStringLiteral("image"), input, QStringLiteral("-o"), output});
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.err, QStringLiteral("The archive holds 2 Pocket Queries; the largest, 7654321.gpx, is read.\n"));
+    QCOMPARE(result.err,
+             QStringLiteral("trekora-cli: The archive holds 2 Pocket Queries; the largest, 7654321.gpx, is read.\n"));
     QCOMPARE(result.out, QStringLiteral("3 caches loaded, 0 dropped by the limit of 5001, image %1 bytes\n")
                              .arg(readAll(output).size()));
     const QByteArray expected = stepwiseImage(larger, false);
@@ -264,7 +265,7 @@ void CliImageTest::refusesItsOwnInput()
     QFETCH(QString, output);
     const QByteArray before = readAll(input);
     const Run result = run({QStringLiteral("image"), input, QStringLiteral("-o"), output});
-    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.err, QStringLiteral("trekora-cli: the image file %1 is the Pocket Query %2 itself; "
                                         "give -o another file\n")
                              .arg(output, input));
@@ -305,7 +306,7 @@ void CliImageTest::refusesAnyOfItsInputs()
     const QString second = writeFile(QStringLiteral("second.gpx"), "<gpx version=\"1.0\"><wpt lat=\"3\" lon=\"4\"/></gpx>");
     const QByteArray before = readAll(second);
     const Run result = run({QStringLiteral("image"), first, second, QStringLiteral("-o"), second});
-    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.err, QStringLiteral("trekora-cli: the image file %1 is the Pocket Query %1 itself; "
                                         "give -o another file\n")
                              .arg(second));
@@ -377,7 +378,7 @@ void CliImageTest::unwritableOutput()
 #endif
     const QStringList before = QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     const Run result = run({QStringLiteral("image"), input, QStringLiteral("-o"), output}, childSetup);
-    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.exitCode, 2);
     const QString prefix = QStringLiteral("trekora-cli: cannot write the image file ") + output + QStringLiteral(": ");
     QVERIFY2(result.err.startsWith(prefix), qPrintable(result.err));
     if (!reason.isEmpty())
@@ -405,7 +406,7 @@ void CliImageTest::usage_data()
                               << "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]" << QString();
     QTest::newRow("image --help") << QStringList{"image", "--help"} << 0
                                   << "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]" << QString();
-    QTest::newRow("no command") << QStringList{} << 2 << QString() << "Usage: trekora-cli COMMAND";
+    QTest::newRow("no command") << QStringList{} << 2 << QString() << "Usage: trekora-cli [--port NAME] COMMAND";
     QTest::newRow("unknown command") << QStringList{"burn"} << 2 << QString() << "unknown command 'burn'";
     QTest::newRow("image without -o") << QStringList{"image", "in.gpx"} << 2 << QString()
                                       << "trekora-cli: Give the image file with -o OUT.bin.\n\n"
