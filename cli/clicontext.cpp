@@ -9,7 +9,7 @@ CliContext systemCliContext()
     context.out = stdout;
     context.err = stderr;
     context.makeWorker = [] { return std::make_unique<ReceiverWorker>(); };
-    context.wait = sleepMilliseconds;
+    context.wait = WaitFunction();   // real sleeping, which Ctrl-C cuts short
     context.ports = presentSerialPorts;
     context.bridgeUnclaimed = systemUnclaimedBridgeCheck();
     return context;

@@ -21,7 +21,8 @@ struct CliContext
     FILE *err = nullptr;
     // The worker that reaches the receiver; one per command run.
     std::function<std::unique_ptr<ReceiverWorker>()> makeWorker;
-    // The pause between a load and the versions read after it.
+    // The pause between a load and the versions read after it; empty for real sleeping (a
+    // wait function is called with the whole pause, real sleeping stops at Ctrl-C).
     WaitFunction wait;
     PortSource ports;
     // Whether the receiver's bridge is on the USB bus with no serial port of its own, for the

@@ -4,6 +4,7 @@
 #include "cli/clicontext.h"
 #include "cli/clioutput.h"
 #include "cli/commandarguments.h"
+#include "cli/interruptwatch.h"
 #include "cli/unclaimedbridgenote.h"
 #include "cli/workerreplies.h"
 
@@ -13,6 +14,8 @@
 namespace {
 constexpr int kExitVersionsRead = 0;
 constexpr int kExitVersionsUnknown = 1;
+// What a shell reports for a program ended by Ctrl-C.
+constexpr int kExitInterrupted = 130;
 
 const char kInfoUsage[] =
     "Usage: trekora-cli info [--json]\n"
@@ -25,7 +28,14 @@ const char kInfoUsage[] =
     "TREKORA_PORT names the receiver's port (a name or a device path) and skips the search.\n"
     "The error stream says when TREKORA_PORT is not a serial port, or another program holds\n"
     "the port.\n"
-    "Exit status: 0 the versions were read, 1 they were not, 2 bad arguments.\n";
+    "Ctrl-C or SIGTERM ends the probe at its next wait or read; the receiver's database is\n"
+    "not touched.\n"
+    "Exit status: 0 the versions were read, 1 they were not, 2 bad arguments, 130 interrupted.\n";
+
+QString interruptedText()
+{
+    return QStringLiteral("Interrupted: the old database is still there.");
+}
 } // namespace
 
 int runInfoCommand(const QStringList &arguments, const CliContext &context)
@@ -39,7 +49,13 @@ int runInfoCommand(const QStringList &arguments, const CliContext &context)
         return refuseArguments(unexpectedArgumentReason(parser.positionalArguments()), kInfoUsage, context);
 
     const std::unique_ptr<ReceiverWorker> worker = context.makeWorker();
+    const InterruptWatch watch([&worker] { worker->cancel(); },
+                               [&context] { printTextLine(context.err, interruptedText()); }, kExitInterrupted);
     const ReceiverReport report = probeReceiver(*worker);
+    if (worker->stopWasRequested()) {
+        printTextLine(context.err, interruptedText());
+        return kExitInterrupted;
+    }
     printPortNote(context.err, report);
     noteUnclaimedBridge(context, report);
     if (parser.isSet(json)) {
