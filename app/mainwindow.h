@@ -37,12 +37,14 @@ public:
     // Takes a worker without parent, or makes one on the system's serial ports. The first probe
     // starts at once; the panel says "Loading..." until it reports.
     explicit MainWindow(std::unique_ptr<ReceiverWorker> worker = {}, QWidget *parent = nullptr);
-    // Cancels a run under way and joins the worker's thread; the worker releases the port.
+    // Stops the worker's probe or run at its next wait or read and joins the worker's thread;
+    // the worker releases the port.
     ~MainWindow() override;
 
 protected:
-    // While a download is being written, asks first; a confirmed close cancels the run and
-    // closes once the worker reports its end (receiver restarted, port released).
+    // While a run may still cost the receiver's database, asks first, naming what it costs; a
+    // confirmed close stops the run and closes once the worker reports its end. Otherwise
+    // (a probe, the file being read, at rest) closes at once.
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -61,6 +63,10 @@ private:
     void showImportFailure(const DownloadImport &import);
 
     bool downloadRunning() const;
+    // A run is under way and its database is not complete yet.
+    bool closeCostsTheDatabase() const;
+    QString closeQuestionText() const;
+    void acceptClose(QCloseEvent *event);
     void requestProbe();
     void refreshAfterRun();
     void settle();
@@ -91,6 +97,7 @@ private:
     State state = State::Idle;
     bool probeAgain = false;  // Refresh or the timer came while a probe was running
     bool closeWhenRunEnds = false;   // the user confirmed closing during a download
+    DatabaseState runDatabase = DatabaseState::Untouched;   // of the run under way or the last one
 
     friend class MainWindowProbe;   // lets the tests and the window benchmark reach its state and seams
 };
