@@ -48,6 +48,7 @@ MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *
     connect(worker, &ReceiverWorker::imported, this, &MainWindow::takeImport);
     connect(worker, &ReceiverWorker::progress, this, &MainWindow::showProgress);
     connect(worker, &ReceiverWorker::programmed, this, &MainWindow::endProgramming);
+    connect(worker, &ReceiverWorker::databaseChanged, this, [this](DatabaseState state) { runDatabase = state; });
     workerThread.start();
 
     showStatusText(tr("Loading..."));
@@ -58,23 +59,50 @@ MainWindow::~MainWindow()
 {
     if (importThread)
         importThread->wait();
-    worker->cancel();
+    // A probe or a run ends at its next wait or read, so that the join is short.
+    worker->stop();
     workerThread.quit();
     workerThread.wait();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (downloadRunning()) {
-        event->ignore();
-        if (closeWhenRunEnds
-            || !dialogs.ask(this, tr("Trekora Utility"),
-                            tr("A download is being written to the Trekora. Stop it and close?")))
-            return;
-        closeWhenRunEnds = true;
-        worker->cancel();
+    if (!closeCostsTheDatabase()) {
+        acceptClose(event);
         return;
     }
+    event->ignore();
+    if (closeWhenRunEnds)
+        return;   // confirmed already; the window closes when the run reports its end
+    const bool stopIt = dialogs.ask(this, tr("Trekora Utility"), closeQuestionText());
+    // The run may have ended, or reached a complete database, while the question was open.
+    if (!closeCostsTheDatabase()) {
+        if (stopIt)
+            acceptClose(event);
+        return;
+    }
+    if (!stopIt)
+        return;
+    closeWhenRunEnds = true;
+    worker->stop();
+}
+
+bool MainWindow::closeCostsTheDatabase() const
+{
+    return state == State::Programming && runDatabase != DatabaseState::Complete;
+}
+
+QString MainWindow::closeQuestionText() const
+{
+    const QString question = tr("A download is being written to the Trekora. Stop it and close?");
+    const QString consequence = runDatabase == DatabaseState::Untouched
+                                    ? tr("Nothing has been erased yet: the old database is still there.")
+                                    : tr("The receiver's database will be left incomplete: load it again.");
+    return question + QLatin1String("\n\n") + consequence;
+}
+
+void MainWindow::acceptClose(QCloseEvent *event)
+{
     settings.rememberGeometry(saveGeometry());
     event->accept();
 }
@@ -284,13 +312,6 @@ void MainWindow::startImport(const QStringList &paths, bool fifoOrder)
 
 void MainWindow::takeImport(const DownloadImport &import)
 {
-    if (closeWhenRunEnds) {
-        // Closing was confirmed while the file was read: nothing is written.
-        setCursor(Qt::ArrowCursor);
-        settle();
-        close();
-        return;
-    }
     if (!import.imageBuilt()) {
         const ImportStatus status = import.outcome.status;
         // Nothing was read, so these come without the wait cursor.
@@ -338,6 +359,7 @@ void MainWindow::startProgramming(const QByteArray &image)
     // Busy, without a percentage, while the receiver is switched, the burner sent and the area
     // erased; the first chunk brings the count.
     ui->progressBar_1->setRange(0, 0);
+    runDatabase = DatabaseState::Untouched;
     ui->progressBar_1->reset();
     showStatusText(tr("Database upgrading...   Please wait, this may take a few minutes!"));
     QMetaObject::invokeMethod(

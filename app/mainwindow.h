@@ -37,7 +37,8 @@ public:
     // Takes a worker without parent, or makes one on the system's serial ports. The first probe
     // starts at once; the panel says "Loading..." until it reports.
     explicit MainWindow(std::unique_ptr<ReceiverWorker> worker = {}, QWidget *parent = nullptr);
-    // Cancels a run under way and joins the worker's thread; the worker releases the port.
+    // Stops the worker's probe or run at its next wait or read and joins the worker's thread;
+    // the worker releases the port.
     ~MainWindow() override;
 
     // Select File's answer, dropped files or the files named on the command line: they become the
@@ -45,8 +46,9 @@ public:
     void chooseFiles(const QStringList &paths);
 
 protected:
-    // While a download is being written, asks first; a confirmed close cancels the run and
-    // closes once the worker reports its end (receiver restarted, port released).
+    // While a run may still cost the receiver's database, asks first, naming what it costs; a
+    // confirmed close stops the run and closes once the worker reports its end. Otherwise
+    // (a probe, the file being read, at rest) closes at once.
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -68,6 +70,10 @@ private:
     void setState(State next);
     // Download, Select File and Refresh can be used only while no download is under way.
     void updateCommands();
+    // A run is under way and its database is not complete yet.
+    bool closeCostsTheDatabase() const;
+    QString closeQuestionText() const;
+    void acceptClose(QCloseEvent *event);
     // Refresh, F5 and the timer: the status bar says so while the probe runs.
     void requestProbe();
     void startProbe();
@@ -112,6 +118,7 @@ private:
     QByteArray pendingImage;   // imported, waiting for a probe before it is programmed
     int runChunks = 0;         // chunks of the run under way or the last one
     bool closeWhenRunEnds = false;   // the user confirmed closing during a download
+    DatabaseState runDatabase = DatabaseState::Untouched;   // of the run under way or the last one
 
     friend class MainWindowProbe;   // lets the tests and the window benchmark reach its state and seams
 };

@@ -7,6 +7,10 @@
 // Every wait of the worker sleeps for real: the silent receiver's read time-outs run out on the
 // clock, and the in-process virtual receiver is paced by real sleeps besides its virtual clock,
 // so each phase lasts about as long as on a real line.
+//
+// Then the time a close takes in each phase: from close() (the close question, where there is
+// one, answered Yes at once) until the window is gone and the worker's thread joined, which is
+// all that stands between the user's close and the end of the process.
 
 #include "app/mainwindow.h"
 #include "device/serialbackend.h"
@@ -35,6 +39,7 @@ constexpr int kCaches = 5001;
 constexpr int kTickMs = 1;
 constexpr int kPhaseTimeoutMs = 5 * 60 * 1000;
 constexpr double kTargetMs = 50.0;
+constexpr double kCloseTargetMs = 500.0;
 constexpr char kSilentPortName[] = "silent-receiver";
 
 // A port that opens and takes every byte but never answers: each read lasts its whole time-out.
@@ -108,6 +113,130 @@ void print(const PhaseFigures &figures)
 {
     std::printf("%-38s longest block %7.1f ms   (phase %8.1f ms, %6d ticks)%s\n", figures.name,
                 figures.longestBlockMs, figures.durationMs, figures.ticks, figures.timedOut ? "  TIMED OUT" : "");
+}
+
+struct CloseFigures
+{
+    const char *phase;
+    double closeMs = -1;   // -1: the phase was not reached
+};
+
+// Sleeps as the link sleeps for real: in slices, ending at the worker's stop.
+WaitFunction pacedWait(const WaitFunction &virtualWait, const std::function<bool()> &stopped)
+{
+    return [virtualWait, stopped](int milliseconds) {
+        waitUnlessStopped(WaitFunction(), milliseconds, stopped);
+        virtualWait(milliseconds);
+    };
+}
+
+// Runs the event loop until done() holds or timeoutMs pass; false on the time-out.
+bool runUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void runFor(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    runUntil([&clock, milliseconds] { return clock.elapsed() >= milliseconds; }, milliseconds + 1000);
+}
+
+// Builds a window, drives it into a phase with reach(), then closes it and times the close.
+CloseFigures measureClose(const char *phase, const std::function<std::unique_ptr<ReceiverWorker>(
+                                                  const std::function<bool()> &stopped)> &makeWorker,
+                          const std::function<bool(MainWindow &, const MainWindowProbe &)> &reach)
+{
+    CloseFigures figures{phase};
+    ReceiverWorker *worker = nullptr;
+    std::unique_ptr<MainWindow> window(new MainWindow(makeWorker([&worker] { return worker && worker->stopWasRequested(); })));
+    const MainWindowProbe probe(*window);
+    worker = &probe.worker();
+    probe.dialogs().setMessageHandler([](const Dialogs::MessageRequest &) {});
+    probe.dialogs().setQuestionHandler([](const Dialogs::MessageRequest &) { return true; });
+    window->show();
+    if (!reach(*window, probe))
+        return figures;
+    QElapsedTimer clock;
+    clock.start();
+    window->close();
+    if (!runUntil([&window] { return !window->isVisible(); }, kPhaseTimeoutMs))
+        return figures;
+    window.reset();
+    figures.closeMs = double(clock.nsecsElapsed()) / 1e6;
+    return figures;
+}
+
+std::vector<CloseFigures> measureCloses(const QString &gpxPath)
+{
+    std::vector<CloseFigures> closes;
+    const auto onSilentPort = [](SerialBackend &port) {
+        return [&port](const std::function<bool()> &) {
+            return std::make_unique<ReceiverWorker>(port, WaitFunction());
+        };
+    };
+    {
+        const QByteArray previousPort = qgetenv("TREKORA_PORT");
+        const bool hadPort = qEnvironmentVariableIsSet("TREKORA_PORT");
+        qputenv("TREKORA_PORT", kSilentPortName);
+        SilentPort port;
+        closes.push_back(measureClose("probe of a silent receiver", onSilentPort(port),
+                                      [](MainWindow &, const MainWindowProbe &) {
+                                          // Well inside the first version query's time-outs.
+                                          runFor(1500);
+                                          return true;
+                                      }));
+        if (hadPort)
+            qputenv("TREKORA_PORT", previousPort);
+        else
+            qunsetenv("TREKORA_PORT");
+    }
+
+    VirtualReceiver receiver;
+    const auto onReceiver = [&receiver](const std::function<bool()> &stopped) {
+        return std::make_unique<ReceiverWorker>(receiver.serialBackend(), pacedWait(receiver.waitFunction(), stopped));
+    };
+    const auto startDownload = [&gpxPath](const MainWindowProbe &probe) {
+        probe.dialogs().setFileHandler([&gpxPath](const Dialogs::FileRequest &) { return QStringList{gpxPath}; });
+        if (!runUntil([&probe] { return probe.settled(); }, kPhaseTimeoutMs))
+            return false;
+        probe.ui().button_SelectFile->click();
+        probe.ui().button_Download->click();
+        return true;
+    };
+    closes.push_back(measureClose("probe of a receiver that answers", onReceiver,
+                                  [](MainWindow &, const MainWindowProbe &probe) {
+                                      return probe.state() == MainWindow::State::Probing;
+                                  }));
+    closes.push_back(measureClose("import of 5001 caches", onReceiver,
+                                  [&](MainWindow &, const MainWindowProbe &probe) {
+                                      return startDownload(probe) && probe.state() == MainWindow::State::Importing;
+                                  }));
+    closes.push_back(measureClose("pgrmInit, before the erase", onReceiver,
+                                  [&](MainWindow &, const MainWindowProbe &probe) {
+                                      // In the flash-update command's 1.5 s pause.
+                                      return startDownload(probe)
+                                             && runUntil([&probe] { return probe.state() == MainWindow::State::Programming; },
+                                                         kPhaseTimeoutMs)
+                                             && (runFor(500), true);
+                                  }));
+    closes.push_back(measureClose("chunks", onReceiver, [&](MainWindow &, const MainWindowProbe &probe) {
+        return startDownload(probe)
+               && runUntil([&probe] { return probe.ui().progressBar_1->value() >= 10; }, kPhaseTimeoutMs);
+    }));
+    closes.push_back(measureClose("4 s before the refresh", onReceiver, [&](MainWindow &, const MainWindowProbe &probe) {
+        return startDownload(probe)
+               && runUntil([&probe] { return probe.state() == MainWindow::State::WaitingForRefresh; }, kPhaseTimeoutMs);
+    }));
+    return closes;
 }
 
 // Start-up against a receiver that never answers: the window must be up at once while the probe
@@ -209,5 +338,19 @@ int main(int argc, char *argv[])
         return !figures.timedOut && figures.longestBlockMs <= kTargetMs;
     });
     std::printf("Target: no phase blocks the event loop for more than %.0f ms: %s\n", kTargetMs, met ? "met" : "NOT met");
+
+    std::printf("\nTime from close() to the window gone and the worker's thread joined, per phase\n");
+    const std::vector<CloseFigures> closes = measureCloses(gpxPath);
+    for (const CloseFigures &close : closes) {
+        if (close.closeMs < 0)
+            std::printf("%-38s phase not reached\n", close.phase);
+        else
+            std::printf("%-38s close %7.1f ms\n", close.phase, close.closeMs);
+    }
+    const bool closesMet = std::all_of(closes.begin(), closes.end(), [](const CloseFigures &close) {
+        return close.closeMs >= 0 && close.closeMs <= kCloseTargetMs;
+    });
+    std::printf("Target: a close ends the window within %.0f ms in every phase: %s\n", kCloseTargetMs,
+                closesMet ? "met" : "NOT met");
     return 0;
 }

@@ -10,7 +10,7 @@ CliContext systemCliContext()
     context.out = stdout;
     context.err = stderr;
     context.makeWorker = [](const NamedPort &namedPort) { return std::make_unique<ReceiverWorker>(namedPort); };
-    context.wait = sleepMilliseconds;
+    context.wait = WaitFunction();   // real sleeping, which Ctrl-C cuts short
     context.ports = presentSerialPorts;
     context.checkPortName = checkSerialPortName;
     context.bridgeUnclaimed = systemUnclaimedBridgeCheck();

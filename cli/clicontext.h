@@ -26,7 +26,8 @@ struct CliContext
     NamedPort namedPort;
     // Whether a named port is a serial port, for the ports command (a worker's link checks its own).
     PortNameCheck checkPortName;
-    // The pause between a load and the versions read after it.
+    // The pause between a load and the versions read after it; empty for real sleeping (a
+    // wait function is called with the whole pause, real sleeping stops at Ctrl-C).
     WaitFunction wait;
     PortSource ports;
     // Whether the receiver's bridge is on the USB bus with no serial port of its own, for the

@@ -5,6 +5,7 @@
 #include "cli/clioutput.h"
 #include "cli/commandarguments.h"
 #include "cli/exitstatus.h"
+#include "cli/interruptwatch.h"
 #include "cli/noreceivernote.h"
 #include "cli/workerreplies.h"
 
@@ -14,6 +15,7 @@
 namespace {
 constexpr int kExitVersionsRead = exitCode(ExitStatus::Done);
 constexpr int kExitVersionsUnknown = exitCode(ExitStatus::NoReceiver);
+constexpr int kExitInterrupted = exitCode(ExitStatus::Interrupted);
 
 const char kInfoUsage[] =
     "Usage: trekora-cli info [--json]\n"
@@ -28,8 +30,15 @@ const char kInfoUsage[] =
     "trekora-cli --port NAME or TREKORA_PORT names the receiver's port (a name or a device\n"
     "path) and skips the search. The error stream says when the named port is not a serial\n"
     "port, or another program holds the port.\n"
+    "Ctrl-C or SIGTERM ends the probe at its next wait or read; the receiver's database is\n"
+    "not touched.\n"
     "Exit status: 0 the versions were read, 2 bad arguments, 3 no receiver was found or it did\n"
-    "not answer.\n";
+    "not answer, 130 interrupted.\n";
+
+QString interruptedText()
+{
+    return QStringLiteral("Interrupted: the old database is still there.");
+}
 } // namespace
 
 int runInfoCommand(const QStringList &arguments, const CliContext &context)
@@ -43,7 +52,13 @@ int runInfoCommand(const QStringList &arguments, const CliContext &context)
         return refuseArguments(unexpectedArgumentReason(parser.positionalArguments()), kInfoUsage, context);
 
     const std::unique_ptr<ReceiverWorker> worker = context.makeWorker(context.namedPort);
+    const InterruptWatch watch([&worker] { worker->cancel(); },
+                               [&context] { printMessage(context.err, interruptedText()); }, kExitInterrupted);
     const ReceiverReport report = probeReceiver(*worker);
+    if (worker->stopWasRequested()) {
+        printMessage(context.err, interruptedText());
+        return kExitInterrupted;
+    }
     printPortNote(context.err, report);
     noteNoReceiver(context, report);
     if (report.portFound && !report.versionsKnown && report.portNote.isEmpty())

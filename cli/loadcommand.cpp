@@ -20,6 +20,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
 constexpr int kExitDone = exitCode(ExitStatus::Done);
@@ -51,40 +54,44 @@ const char kLoadUsage[] =
     "           reached is null\n"
     "After the run the error stream says how many exchanges were sent again after line errors,\n"
     "and whether another program held the port or the receiver was disconnected.\n"
-    "Ctrl-C or SIGTERM while the receiver is programmed ends the run at its next exchange,\n"
-    "as a failed run ends: the receiver is restarted into its firmware and the port released.\n"
-    "Its database is then incomplete: load again. A second Ctrl-C or SIGTERM exits at once\n"
-    "and leaves the receiver as it is.\n"
+    "Ctrl-C or SIGTERM ends the load at its next step and says what became of the\n"
+    "receiver's database: before the first erase the old database is still there; once the\n"
+    "erase began it is incomplete (load again); once its CRC matched the new one is complete.\n"
+    "A run stopped so ends as a failed run ends: the receiver is restarted into its firmware\n"
+    "and the port released. A probe stops at its next wait or read. A second Ctrl-C or\n"
+    "SIGTERM exits at once and leaves the receiver as it is.\n"
     "Exit status: 0 loaded, 1 programming failed (the receiver's database may be incomplete),\n"
     "2 bad arguments or a bad file (the receiver was not touched), 3 no receiver was found\n"
     "(nothing was written), 130 interrupted.\n";
 
-QString interruptedText()
+QString interruptedText(DatabaseState database)
 {
+    switch (database) {
+    case DatabaseState::Untouched:
+        return QStringLiteral("Interrupted: the old database is still there.");
+    case DatabaseState::Incomplete:
+        break;
+    case DatabaseState::Complete:
+        return QStringLiteral("Interrupted: the new database is complete.");
+    }
     return QStringLiteral("Interrupted: the receiver's database is incomplete; load again.");
 }
 
-// Programs the image with the worker, the progress on the error stream. Ctrl-C and SIGTERM
-// cancel the run while it lasts.
-LoadResult programImage(ReceiverWorker &worker, const QByteArray &image, const CliContext &context)
+// Programs the image with the worker, the progress on the error stream and the database's
+// state kept in database as the run goes.
+LoadResult programImage(ReceiverWorker &worker, const QByteArray &image, ChunkProgress &progress,
+                        std::atomic<DatabaseState> &database)
 {
-    ChunkProgress progress(chunkCountFor(static_cast<qint32>(image.size())), context.err,
-                           ChunkProgress::styleFor(context.err));
     LoadResult ended;
     const QMetaObject::Connection progressed =
         QObject::connect(&worker, &ReceiverWorker::progress, [&progress](int done, int) { progress.update(done); });
+    const QMetaObject::Connection changed = QObject::connect(
+        &worker, &ReceiverWorker::databaseChanged, [&database](DatabaseState state) { database = state; });
     const QMetaObject::Connection programmed = QObject::connect(
         &worker, &ReceiverWorker::programmed, [&ended](const LoadResult &result) { ended = result; });
-    {
-        const InterruptWatch watch([&worker] { worker.cancel(); },
-                                   [&progress, &context] {
-                                       progress.abandon();
-                                       printTextLine(context.err, interruptedText());
-                                   },
-                                   kExitInterrupted);
-        worker.program(image);
-    }
+    worker.program(image);
     QObject::disconnect(progressed);
+    QObject::disconnect(changed);
     QObject::disconnect(programmed);
     if (!ended.ok())
         progress.abandon();
@@ -104,7 +111,23 @@ public:
 
     int run(const QStringList &paths, bool fifoOrder)
     {
+        // Made first, so that Ctrl-C and SIGTERM reach it in every step of the load.
+        const std::unique_ptr<ReceiverWorker> worker = context.makeWorker(context.namedPort);
+        std::atomic<DatabaseState> database{DatabaseState::Untouched};
+        std::unique_ptr<ChunkProgress> progress;
+        std::atomic<ChunkProgress *> shownProgress{nullptr};   // for the watch's thread
+        const InterruptWatch watch([&worker] { worker->cancel(); },
+                                   [this, &shownProgress, &database] {
+                                       if (ChunkProgress *shown = shownProgress)
+                                           shown->abandon();
+                                       printMessage(context.err, interruptedText(database));
+                                   },
+                                   kExitInterrupted);
+
+        summary.insert(QStringLiteral("files"), paths.size());
         const DownloadImport imported = importForDownload(paths, fifoOrder);
+        if (worker->stopWasRequested())
+            return interrupted(DatabaseState::Untouched);
         printImportMessages(context.err, imported, paths);
         const QJsonObject importFields = importJson(imported, paths.size());
         for (auto field = importFields.begin(); field != importFields.end(); ++field)
@@ -114,8 +137,9 @@ public:
         if (paths.size() > 1)
             printLine(mergeSummaryText(imported.counts, cacheLimit(fifoOrder)));
 
-        const std::unique_ptr<ReceiverWorker> worker = context.makeWorker(context.namedPort);
         const ReceiverReport found = probeReceiver(*worker);
+        if (worker->stopWasRequested())
+            return interrupted(DatabaseState::Untouched);
         summary.insert(QStringLiteral("receiver"), receiverReportJson(found));
         printLine(found.status);
         printPortNote(context.err, found);
@@ -124,7 +148,10 @@ public:
             return end("no-receiver", kExitNoReceiver);
         }
 
-        const LoadResult programmed = programImage(*worker, imported.image, context);
+        progress = std::make_unique<ChunkProgress>(chunkCountFor(static_cast<qint32>(imported.image.size())),
+                                                   context.err, ChunkProgress::styleFor(context.err));
+        shownProgress = progress.get();
+        const LoadResult programmed = programImage(*worker, imported.image, *progress, database);
         const QString resultText = loadResultText(programmed);
         summary.insert(QStringLiteral("result"), loadResultCode(programmed));
         summary.insert(QStringLiteral("resultText"), resultText);
@@ -138,16 +165,20 @@ public:
         retries = found.retries + programmed.retries;
         if (!json)
             printMessage(context.err, QStringLiteral("Retries after line errors: %1").arg(retries));
-        if (programmed.error == LoadError::UserCancel) {
-            printTextLine(context.err, interruptedText());
-            return end("interrupted", kExitInterrupted);
-        }
+        // Also when the signal came during the CRC check, too late to stop the run.
+        if (worker->stopWasRequested())
+            return interrupted(programmed.database);
         if (!programmed.ok())
             return end("failed", kExitFailed);
 
         // As the window does: the receiver is given time to restart, then asked again.
-        context.wait(kRefreshDelayMs);
+        const bool waited = waitUnlessStopped(context.wait, kRefreshDelayMs,
+                                              [&worker] { return worker->stopWasRequested(); });
+        if (!waited)
+            return interrupted(DatabaseState::Complete);
         const ReceiverReport after = probeReceiver(*worker);
+        if (worker->stopWasRequested())
+            return interrupted(DatabaseState::Complete);
         summary.insert(QStringLiteral("afterLoad"), receiverReportJson(after));
         printLine(after.status);
         printLine(after.firmware);
@@ -160,6 +191,12 @@ private:
     {
         if (!json)
             printTextLine(context.out, text);
+    }
+
+    int interrupted(DatabaseState database)
+    {
+        printMessage(context.err, interruptedText(database));
+        return end("interrupted", kExitInterrupted);
     }
 
     int end(const char *outcome, int exitStatus)

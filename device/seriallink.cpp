@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 
 namespace {
 // Lets the driver finish with the old rate before the new one is applied.
@@ -57,6 +58,8 @@ SerialResult SerialLink::open(const QString &name, qint32 rate)
 SerialResult SerialLink::openPort(const QString &name, qint32 rate)
 {
     close();
+    if (stopRequested())
+        return SerialResult::Stopped;
     // The whole name in the file system's encoding: a shortened one would name another device.
     const QByteArray encoded = QFile::encodeName(name);
     if (encoded.isEmpty() || encoded.size() > kMaxPortNameBytes)
@@ -109,13 +112,45 @@ SerialResult SerialLink::read(unsigned char *buffer, int count, int *received)
         return SerialResult::NotOpen;
     if (!buffer || count < 0)
         return SerialResult::Failed;
-    const qint64 got = backend->read(reinterpret_cast<char *>(buffer), count, kReadIntervalTimeoutMs,
-                                     readTotalTimeoutMs(count));
+    bool stopped = false;
+    const qint64 got = stopCheck ? readInSlices(reinterpret_cast<char *>(buffer), count, &stopped)
+                                 : backend->read(reinterpret_cast<char *>(buffer), count, kReadIntervalTimeoutMs,
+                                                 readTotalTimeoutMs(count));
     if (got < 0)
         return refused();
     if (received)
         *received = static_cast<int>(got);
-    return got == count ? SerialResult::Ok : SerialResult::Short;
+    if (got == count)
+        return SerialResult::Ok;
+    return stopped ? SerialResult::Stopped : SerialResult::Short;
+}
+
+// The gap between two bytes is counted from the end of the slice that brought the last one,
+// so it may run up to one slice longer than kReadIntervalTimeoutMs; the total limit is kept.
+qint64 SerialLink::readInSlices(char *buffer, int count, bool *stopped)
+{
+    const int totalMs = readTotalTimeoutMs(count);
+    int elapsedMs = 0;
+    int quietMs = 0;   // since the slice that brought the last byte
+    qint64 got = 0;
+    while (got < count) {
+        if (stopCheck()) {
+            *stopped = true;
+            break;
+        }
+        int slice = std::min(kStopCheckSliceMs, totalMs - elapsedMs);
+        if (got > 0)
+            slice = std::min(slice, kReadIntervalTimeoutMs - quietMs);
+        if (slice <= 0)
+            break;
+        const qint64 more = backend->read(buffer + got, count - got, kReadIntervalTimeoutMs, slice);
+        if (more < 0)
+            return more;
+        elapsedMs += slice;
+        quietMs = more > 0 ? 0 : quietMs + slice;
+        got += more;
+    }
+    return got;
 }
 
 SerialResult SerialLink::write(const unsigned char *data, int count)
@@ -124,6 +159,8 @@ SerialResult SerialLink::write(const unsigned char *data, int count)
         return SerialResult::NotOpen;
     if (!data || count < 0)
         return SerialResult::Failed;
+    if (stopRequested())
+        return SerialResult::Stopped;
     const qint64 written = backend->write(reinterpret_cast<const char *>(data), count);
     if (written < 0)
         return refused();
@@ -138,6 +175,8 @@ SerialResult SerialLink::discardInput(int *discarded)
         return SerialResult::NotOpen;
     std::array<char, kDiscardChunkBytes> chunk;
     for (int reads = 0; reads < kDiscardMaxReads; ++reads) {
+        if (stopRequested())
+            return SerialResult::Stopped;
         const qint64 got = backend->read(chunk.data(), qint64(chunk.size()), kDiscardQuietMs, kDiscardQuietMs);
         if (got < 0)
             return refused();
@@ -200,29 +239,40 @@ PortNameStatus SerialLink::checkPortName(const QString &name) const
 
 void SerialLink::restartIntoFirmware()
 {
+    if (stopRequested())
+        return;
     setDataTerminalReady(false);
     setRequestToSend(false);
-    wait(kRunModeLinesLowMs);
+    if (!wait(kRunModeLinesLowMs))
+        return;
     setRequestToSend(true);
     wait(kRunModeRtsHighMs);
 }
 
 void SerialLink::restartIntoBootLoader()
 {
+    if (stopRequested())
+        return;
     setDataTerminalReady(true);
-    wait(kBootModeDtrHighMs);
+    if (!wait(kBootModeDtrHighMs))
+        return;
     setRequestToSend(true);
     wait(kBootModeRtsHighMs);
 }
 
-void SerialLink::wait(int milliseconds)
+bool SerialLink::wait(int milliseconds)
 {
-    if (milliseconds <= 0)
-        return;
-    if (waitFunction)
-        waitFunction(milliseconds);
-    else
-        sleepMilliseconds(milliseconds);
+    return waitUnlessStopped(waitFunction, milliseconds, stopCheck);
+}
+
+void SerialLink::setStopCheck(StopCheck check)
+{
+    stopCheck = std::move(check);
+}
+
+bool SerialLink::stopRequested() const
+{
+    return stopCheck && stopCheck();
 }
 
 // Line requests of the restart sequences: their results are not looked at, and without a port

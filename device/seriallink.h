@@ -37,6 +37,7 @@ enum class SerialResult {
     Short,        // the read ended at its time-out, or the write took fewer bytes than given
     InUse,        // open: another program holds the port
     Disconnected, // the device went away while the port was open
+    Stopped,      // a stop was asked for: the read or write was cut short or not made
 };
 
 // What the trace and the command line say about a port that another program holds.
@@ -60,16 +61,17 @@ public:
 
     // Closes any port open on this link, then opens name (a bare name or a full device path) at
     // rate, 8N1, no flow control, DTR and RTS dropped, buffers purged. On failure no port is open;
-    // InUse when another program holds the port, CannotOpen for any other reason.
+    // InUse when another program holds the port, Stopped after a stop, CannotOpen for any
+    // other reason.
     SerialResult open(const QString &name, qint32 rate);
     // Without any call when rate is already in force; otherwise waits 1 ms and applies it.
     SerialResult setRate(qint32 rate);
     // Reads exactly count bytes within the read time-outs: Ok, Short (fewer came), Failed,
-    // Disconnected or NotOpen.
+    // Disconnected, NotOpen or Stopped.
     SerialResult read(unsigned char *buffer, int count);
     // Like read, and tells how many bytes came.
     SerialResult read(unsigned char *buffer, int count, int *received);
-    // Writes all count bytes: Ok, Short, Failed, Disconnected or NotOpen.
+    // Writes all count bytes: Ok, Short, Failed, Disconnected, NotOpen, or Stopped (nothing sent).
     SerialResult write(const unsigned char *data, int count);
     // Reads and drops whatever arrives until the line has been quiet for kDiscardQuietMs: Ok,
     // Short when it never fell quiet, Failed, Disconnected or NotOpen. discarded, when given,
@@ -97,15 +99,27 @@ public:
     PortNameStatus checkPortName(const QString &name) const;
 
     // Drop DTR, drop RTS, 400 ms, raise RTS, 500 ms: restarts the receiver into its firmware.
-    // Without an open port the line requests are skipped while the waits still run.
+    // Without an open port the line requests are skipped while the waits still run. A stop
+    // ends a sequence where it is: without its pauses it would not reach the receiver.
     void restartIntoFirmware();
     // Raise DTR, 1000 ms, raise RTS, 1000 ms: restarts the receiver into its boot loader.
     void restartIntoBootLoader();
 
-    // Waits through the link's wait function (virtual time in tests).
-    void wait(int milliseconds);
+    // Waits through the link's wait function (virtual time in tests). Returns false when a stop
+    // came before or during the wait.
+    bool wait(int milliseconds);
+
+    // Asked before and during every wait, read and write from now on: once it answers true,
+    // waits end (real sleeping within kStopCheckSliceMs), reads end Stopped at their next slice
+    // of kStopCheckSliceMs, and no port is opened and nothing more is written (a port already
+    // open is still handed back by close). Without one, each read is one call of
+    // the backend with the whole time-outs.
+    void setStopCheck(StopCheck check);
+    bool stopRequested() const;
 
 private:
+    // A read whose time-outs run in slices, with the stop check asked before each.
+    qint64 readInSlices(char *buffer, int count, bool *stopped);
     void setDataTerminalReady(bool high);
     void setRequestToSend(bool high);
     SerialResult openPort(const QString &name, qint32 rate);
@@ -116,6 +130,7 @@ private:
     std::unique_ptr<SerialBackend> ownedBackend;
     SerialBackend *backend;
     WaitFunction waitFunction;
+    StopCheck stopCheck;
     bool portOpen = false;
     QString openName;
     SerialResult openResult = SerialResult::NotOpen;

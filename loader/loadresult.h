@@ -37,16 +37,25 @@ enum class PortTrouble {
     Disconnected,   // the port went away while the run used it
 };
 
+// What became of the receiver's database during a run.
+enum class DatabaseState {
+    Untouched,    // nothing erased or written yet: the old database is still there
+    Incomplete,   // an erase or a write began, and the chip's CRC has not matched
+    Complete,     // the chip's CRC of the new database matched what was sent
+};
+
 struct LoadResult
 {
     LoadError error = LoadError::None;
     LoadStep step = LoadStep::Prepare;
     PortTrouble portTrouble = PortTrouble::None;
     int retries = 0;   // flash engine exchanges sent again during the run
+    DatabaseState database = DatabaseState::Untouched;
 
     bool ok() const { return error == LoadError::None; }
 };
 Q_DECLARE_METATYPE(LoadResult)
+Q_DECLARE_METATYPE(DatabaseState)
 
 // The text that ends a run in the Handy Info panel: "Flash Programming Done." for success,
 // "Flash programming failed." followed by the error's text, or the stage's legacy name followed

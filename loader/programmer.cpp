@@ -59,6 +59,7 @@ LoadResult Programmer::prepare(const QString &portName, bool runsFirmware, qint3
 {
     port = portName;
     engineReached = false;
+    database = DatabaseState::Untouched;
     const ImageKind *kind = imageKindFor(imageType);
     if (!kind)
         return endRun({LoadError::InvalidFileType, LoadStep::Prepare});
@@ -140,6 +141,7 @@ LoadError Programmer::eraseSectorSets(quint32 flashLimit)
             break;
         if (stopping())
             return LoadError::UserCancel;
+        markDatabase(DatabaseState::Incomplete);
         const CommandResult erased = engine.eraseSectorSet(set);
         if (!erased.ok()) {
             qCDebug(lcLoader, "EraseSectorSet Result = %lld.", traceCode(erased));
@@ -163,6 +165,7 @@ LoadResult Programmer::write(quint32 offset, const unsigned char *data, quint32 
 
     const quint32 pieceLength = std::min(length, quint32(kChunkSize));
     crc = crc16Update(data, pieceLength, crc);
+    markDatabase(DatabaseState::Incomplete);
     const CommandResult programmed = engine.program(offset, data, pieceLength);
     if (!programmed.ok()) {
         qCDebug(lcLoader, "Result = %lld.", traceCode(programmed));
@@ -185,6 +188,7 @@ LoadResult Programmer::finish()
         qCDebug(lcLoader, "Result = %d.", int(LoadError::DeviceChecksumFail));
         return endRun({LoadError::DeviceChecksumFail, LoadStep::Finish});
     }
+    markDatabase(DatabaseState::Complete);
     return endRun({LoadError::None, LoadStep::Finish});
 }
 
@@ -205,7 +209,17 @@ LoadResult Programmer::endRun(LoadResult result)
     close();
     restartReceiverIntoFirmware(link, port);
     result.retries = retries();
+    result.database = database;
     return result;
+}
+
+void Programmer::markDatabase(DatabaseState state)
+{
+    if (state == database)
+        return;
+    database = state;
+    if (databaseChanged)
+        databaseChanged(state);
 }
 
 void Programmer::close()

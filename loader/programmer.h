@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <utility>
 
 class FlashEngine;
 class SerialLink;
@@ -44,6 +45,10 @@ public:
     void close();
     bool isAreaOpen() const { return areaOpen; }
 
+    // Called on the running thread each time the receiver's database changes state during a
+    // run: the first erase or write makes it Incomplete, a matching CRC Complete.
+    void onDatabaseChange(std::function<void(DatabaseState)> changed) { databaseChanged = std::move(changed); }
+
 private:
     LoadError startAndOpenArea(quint32 area);
     LoadError eraseSectorSets(quint32 flashLimit);
@@ -52,6 +57,7 @@ private:
     // Flash engine exchanges sent again during this run; 0 when it never reached the engine.
     int retries() const;
     bool stopping() const { return stopRequested && stopRequested(); }
+    void markDatabase(DatabaseState state);
 
     SerialLink &link;
     FlashEngine &engine;
@@ -61,4 +67,6 @@ private:
     bool areaOpen = false;
     quint16 crc = 0xFFFF;
     quint32 imageSize = 0;
+    DatabaseState database = DatabaseState::Untouched;
+    std::function<void(DatabaseState)> databaseChanged;
 };

@@ -13,16 +13,16 @@
 // the link makes its serial port only when it opens one.
 struct ReceiverWorker::Receiver
 {
-    Receiver(std::optional<NamedPort> namedPort, std::function<bool()> stopRequested)
+    Receiver(std::optional<NamedPort> namedPort, std::function<bool()> runShouldEnd)
         : session(link, presentSerialPorts, systemUnclaimedBridgeCheck(), std::move(namedPort)),
-          programmer(link, engine, std::move(stopRequested))
+          programmer(link, engine, std::move(runShouldEnd))
     {
     }
     Receiver(SerialBackend &backend, WaitFunction wait, PortSource ports, UnclaimedBridgeCheck bridgeUnclaimed,
-             std::optional<NamedPort> namedPort, std::function<bool()> stopRequested)
+             std::optional<NamedPort> namedPort, std::function<bool()> runShouldEnd)
         : link(backend, std::move(wait)),
           session(link, std::move(ports), std::move(bridgeUnclaimed), std::move(namedPort)),
-          programmer(link, engine, std::move(stopRequested))
+          programmer(link, engine, std::move(runShouldEnd))
     {
     }
 
@@ -38,13 +38,15 @@ void registerSignalTypes()
     qRegisterMetaType<ReceiverReport>();
     qRegisterMetaType<DownloadImport>();
     qRegisterMetaType<LoadResult>();
+    qRegisterMetaType<DatabaseState>();
 }
 } // namespace
 
 ReceiverWorker::ReceiverWorker(std::optional<NamedPort> namedPort, QObject *parent)
-    : QObject(parent), receiver(std::make_unique<Receiver>(std::move(namedPort), stopRequest()))
+    : QObject(parent), receiver(std::make_unique<Receiver>(std::move(namedPort), [this] { return runShouldEnd(); }))
 {
     registerSignalTypes();
+    connectReceiver();
 }
 
 ReceiverWorker::ReceiverWorker(SerialBackend &backend, WaitFunction wait, PortSource ports,
@@ -52,26 +54,53 @@ ReceiverWorker::ReceiverWorker(SerialBackend &backend, WaitFunction wait, PortSo
                                QObject *parent)
     : QObject(parent), receiver(std::make_unique<Receiver>(backend, std::move(wait), std::move(ports),
                                                            std::move(bridgeUnclaimed), std::move(namedPort),
-                                                           stopRequest()))
+                                                           [this] { return runShouldEnd(); }))
 {
     registerSignalTypes();
+    connectReceiver();
 }
 
 ReceiverWorker::~ReceiverWorker() = default;
 
+void ReceiverWorker::connectReceiver()
+{
+    receiver->link.setStopCheck([this] { return linkShouldStop(); });
+    receiver->programmer.onDatabaseChange([this](DatabaseState state) { emit databaseChanged(state); });
+}
+
 void ReceiverWorker::cancel()
 {
+    everStopped = true;
     cancelRequested = true;
 }
 
-std::function<bool()> ReceiverWorker::stopRequest()
+void ReceiverWorker::stop()
 {
-    return [this] { return cancelRequested.load(); };
+    everStopped = true;
+    stopRequested = true;
+}
+
+bool ReceiverWorker::stopWasRequested() const
+{
+    return everStopped;
+}
+
+bool ReceiverWorker::runShouldEnd() const
+{
+    return cancelRequested || stopRequested;
+}
+
+bool ReceiverWorker::linkShouldStop() const
+{
+    // A cancelled run still ends as a failed run ends, and that needs the link's pauses.
+    return stopRequested || (cancelRequested && !programming);
 }
 
 void ReceiverWorker::probe()
 {
-    emit probed(receiver->session.probe());
+    const ReceiverReport report = receiver->session.probe();
+    cancelRequested = false;
+    emit probed(report);
 }
 
 void ReceiverWorker::importFiles(const QStringList &paths, bool fifoOrder)
@@ -83,9 +112,14 @@ void ReceiverWorker::program(const QByteArray &image)
 {
     SerialLink &link = receiver->link;
     link.clearDisconnected();
+    programming = true;
     LoadResult result = runProgramming(image);
+    programming = false;
     // A cancel that came too late for this run must not end the next one.
     cancelRequested = false;
+    // A stopped link cuts the exchange under way short: that is the stop, not a fault.
+    if (stopRequested && !result.ok())
+        result.error = LoadError::UserCancel;
     if (!result.ok() && link.wasDisconnected())
         result.portTrouble = PortTrouble::Disconnected;
     else if (result.error == LoadError::CannotOpenPort && link.lastOpenResult() == SerialResult::InUse)
@@ -99,7 +133,7 @@ LoadResult ReceiverWorker::runProgramming(const QByteArray &image)
     if (!session.hasProbed())
         return {LoadError::NoSession, LoadStep::Prepare};
     // Cancelled before it began: the receiver's database is still whole.
-    if (cancelRequested)
+    if (runShouldEnd())
         return {LoadError::UserCancel, LoadStep::Prepare};
     Programmer &programmer = receiver->programmer;
     const auto size = static_cast<qint32>(image.size());
@@ -113,7 +147,7 @@ LoadResult ReceiverWorker::runProgramming(const QByteArray &image)
     const int total = chunkCountFor(size);
     qint32 sent = 0;
     for (int chunk = 1; chunk <= total; ++chunk) {
-        if (cancelRequested)
+        if (runShouldEnd())
             return programmer.abandon(LoadError::UserCancel);
         const qint32 length = std::min(kChunkSize, size - sent);
         const LoadResult written = programmer.write(quint32(sent), bytes + sent, quint32(length));

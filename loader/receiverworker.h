@@ -38,13 +38,21 @@ public:
                    std::optional<NamedPort> namedPort = std::nullopt, QObject *parent = nullptr);
     ~ReceiverWorker() override;   // ends an open flash session and releases the port
 
-    // Thread-safe: a running program() stops at its next exchange with the receiver (in the
+    // Thread-safe. A probe under way ends at its next wait or read of the link, with what it
+    // found so far. A running program() stops at its next exchange with the receiver (in the
     // prepare step, between switching, session start, area open, blank check and each erase;
     // then before each chunk) and ends as a failed run ends (flash session closed, receiver
     // restarted into its firmware, port released).
-    // A cancel() that comes before a queued program() has started ends that run; each run
-    // clears the request when it ends.
+    // A cancel() that comes before a queued probe() or program() has started ends that one;
+    // each probe and run clears the request when it ends.
     void cancel();
+    // Thread-safe, for good: the work under way ends at its next wait or read of the link and
+    // sends nothing more, later work ends at once, and the receiver is left where it is (its
+    // restart needs pauses a closing window cannot wait for; the next probe restarts a receiver
+    // that does not answer). A run stopped so ends with UserCancel.
+    void stop();
+    // Thread-safe: whether cancel() or stop() was called since the worker was made.
+    bool stopWasRequested() const;
 
 public slots:
     // Finds the receiver and reads its versions (with the restart-and-retry of a silent one).
@@ -63,13 +71,23 @@ signals:
     void progress(int done, int total);
     // text is what the Handy Info panel shows for result (loadOutcomeText).
     void programmed(const LoadResult &result, const QString &text);
+    // During a run, each time the receiver's database changes state; each run begins Untouched.
+    void databaseChanged(DatabaseState state);
 
 private:
     LoadResult runProgramming(const QByteArray &image);
-    // What the programmer asks between the exchanges of its prepare step.
-    std::function<bool()> stopRequest();
+    // What the programmer asks between the exchanges of its prepare step and the worker
+    // before each chunk.
+    bool runShouldEnd() const;
+    // What the link asks at its waits and reads: a stop always, a cancel outside a run.
+    bool linkShouldStop() const;
+    // The link's stop check and the programmer's database reports.
+    void connectReceiver();
 
     struct Receiver;
     std::unique_ptr<Receiver> receiver;
     std::atomic_bool cancelRequested{false};
+    std::atomic_bool stopRequested{false};
+    std::atomic_bool everStopped{false};
+    bool programming = false;   // read and written on the worker's own thread only
 };

@@ -288,8 +288,9 @@ void TestProgrammingDriver::endShowsWorkersText()
     checkPanelRefreshed();
 }
 
-// Closing the window in the middle of a run stops it at the next chunk: the receiver is
-// restarted into its firmware and its port released before the window is gone.
+// Destroying the window in the middle of a run stops it at once: no further chunk, no restart
+// of the receiver (its pauses would hold the close), and its port released before the window
+// is gone.
 void TestProgrammingDriver::closingMidRunReleasesReceiver()
 {
     start();
@@ -297,17 +298,20 @@ void TestProgrammingDriver::closingMidRunReleasesReceiver()
     holdAfterFirstChunk(subject->probe.worker(), *gate);
     subject->probe.startProgramming(patternImage(size));
     QTRY_VERIFY(gate->holding());
+    const ReceiverModel::Mode modeInTheRun = receiver->model().mode();
 
-    // The window's destructor cancels first, then joins; the gate opens while it waits.
-    std::thread opener([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The window's destructor stops the worker first, then joins; the gate opens after the stop.
+    ReceiverWorker &worker = subject->probe.worker();
+    std::thread opener([this, &worker] {
+        while (!worker.stopWasRequested())
+            std::this_thread::yield();
         gate->open();
     });
     subject.reset();
     opener.join();
 
     QCOMPARE(receiver->model().requestCount(kProgramOpcode), 1);
-    QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);
+    QCOMPARE(receiver->model().mode(), modeInTheRun);
     QVERIFY(!receiver->serialBackend().isOpen());
 }
 

@@ -20,9 +20,12 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 namespace {
 const QString kCloseQuestion = QStringLiteral("A download is being written to the Trekora. Stop it and close?");
+const QString kBeforeErase = QStringLiteral("Nothing has been erased yet: the old database is still there.");
+const QString kAfterErase = QStringLiteral("The receiver's database will be left incomplete: load it again.");
 const QString kDone = QStringLiteral("Flash Programming Done.");
 constexpr int kRunTimeoutMs = 60000;
 constexpr int kDatabaseArea = 3;
@@ -93,6 +96,9 @@ private slots:
     void closeDuringDownload_data();
     void closeDuringDownload();
     void closeWhenIdleAsksNothing();
+    void runEndsWhileTheQuestionIsOpen_data();
+    void runEndsWhileTheQuestionIsOpen();
+    void closeDuringAProbeStopsIt();
 
 private:
     void openOnReceiver();
@@ -390,9 +396,9 @@ void TestWindowDesktop::closeDuringDownload_data()
     QTest::newRow("declined in the prepare step") << false << true;
 }
 
-// Closing while the image is written asks first. Confirmed, the run ends at its next exchange
-// as a failed run ends (receiver back in its firmware, port released) and the window closes
-// then; declined, the download goes on to its end and the window stays.
+// Closing while the image is written asks first and names what it costs. Confirmed, the run
+// stops at once (nothing more is sent, the receiver is left where it is, the port released)
+// and the window closes then; declined, the download goes on to its end and the window stays.
 void TestWindowDesktop::closeDuringDownload()
 {
     QFETCH(bool, confirm);
@@ -409,26 +415,32 @@ void TestWindowDesktop::closeDuringDownload()
         holdAfterFirstChunk(subject->probe.worker(), *gate);
     QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(gate->holding(), kRunTimeoutMs);
+    if (!inPrepare)   // the window has heard of the erase, which came before the first chunk
+        QTRY_COMPARE(subject->probe.ui().progressBar_1->value(), 1);
 
     subject->dialogs.answerQuestion(confirm);
     QVERIFY(!subject->window->close());
     QCOMPARE(subject->dialogs.questions.size(), 1);
     QCOMPARE(subject->dialogs.questions.first().title, QStringLiteral("Trekora Utility"));
-    QCOMPARE(subject->dialogs.questions.first().text, kCloseQuestion);
+    QCOMPARE(subject->dialogs.questions.first().text,
+             kCloseQuestion + QStringLiteral("\n\n") + (inPrepare ? kBeforeErase : kAfterErase));
     QCOMPARE(subject->dialogs.questions.first().parent, subject->window.get());
     QVERIFY(subject->window->isVisible());
 
+    const QByteArray sentBeforeTheAnswer = receiver->hostBytes();
     gate->open();
     QTRY_COMPARE_WITH_TIMEOUT(programmed.size(), 1, kRunTimeoutMs);
     const auto result = programmed.first().first().value<LoadResult>();
     QCOMPARE(result.error, confirm ? LoadError::UserCancel : LoadError::None);
     if (confirm) {
-        QCOMPARE(result.step, inPrepare ? LoadStep::Prepare : LoadStep::WriteChunk);
+        QCOMPARE(result.database, inPrepare ? DatabaseState::Untouched : DatabaseState::Incomplete);
+        QCOMPARE(receiver->hostBytes(), sentBeforeTheAnswer);
         // Stopped before the erase, the old database is still whole.
         QCOMPARE(receiver->model().flashArea(kDatabaseArea) == oldDatabase, inPrepare);
+    } else {
+        QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);
     }
     QCOMPARE(subject->window->isVisible(), !confirm);
-    QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);
     QVERIFY(!receiver->serialBackend().isOpen());
     QCOMPARE(subject->dialogs.questions.size(), 1);
 }
@@ -441,6 +453,75 @@ void TestWindowDesktop::closeWhenIdleAsksNothing()
     QVERIFY(subject->window->close());
     QVERIFY(subject->dialogs.questions.isEmpty());
     QVERIFY(!subject->window->isVisible());
+}
+
+void TestWindowDesktop::runEndsWhileTheQuestionIsOpen_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+// The run ends while the close question is open. Yes then just closes; No leaves a window with
+// no close pending, so the next download runs to its end with the window open.
+void TestWindowDesktop::runEndsWhileTheQuestionIsOpen()
+{
+    QFETCH(bool, confirm);
+    openOnReceiver();
+    subject->selectFile(queryPath);
+    subject->window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(subject->window.get()));
+    QSignalSpy programmed(&subject->reports, &WorkerSignals::programmed);
+    holdAfterFirstChunk(subject->probe.worker(), *gate);
+    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(gate->holding(), kRunTimeoutMs);
+
+    int asked = 0;
+    subject->probe.dialogs().setQuestionHandler([&](const Dialogs::MessageRequest &) {
+        ++asked;
+        gate->open();
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(programmed.size(), 1, kRunTimeoutMs); }();
+        return confirm;
+    });
+    QCOMPARE(subject->window->close(), confirm);
+    QCOMPARE(asked, 1);
+    QVERIFY(programmed.first().first().value<LoadResult>().ok());
+    QCOMPARE(subject->window->isVisible(), !confirm);
+    if (confirm)
+        return;
+
+    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(programmed.size(), 2, kRunTimeoutMs);
+    QVERIFY(programmed.last().first().value<LoadResult>().ok());
+    QVERIFY(subject->window->isVisible());
+    QCOMPARE(asked, 1);
+}
+
+// Closing while the receiver is probed asks nothing and stops the probe: once the window has
+// asked the worker to stop, nothing more goes to the receiver.
+void TestWindowDesktop::closeDuringAProbeStopsIt()
+{
+    openOnReceiver();
+    subject->window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(subject->window.get()));
+    gate->shut();   // the settle after the switch-off
+    subject->probe.ui().button_refreshHandyInfo->click();
+    QTRY_VERIFY_WITH_TIMEOUT(gate->holding(), kRunTimeoutMs);
+
+    QVERIFY(subject->window->close());
+    QVERIFY(subject->dialogs.questions.isEmpty());
+    const QByteArray sentBeforeTheClose = receiver->hostBytes();
+    ReceiverWorker &worker = subject->probe.worker();
+    // The gate opens once the window's destructor has asked the worker to stop.
+    std::thread opener([&] {
+        while (!worker.stopWasRequested())
+            std::this_thread::yield();
+        gate->open();
+    });
+    subject.reset();
+    opener.join();
+    QCOMPARE(receiver->hostBytes(), sentBeforeTheClose);
+    QVERIFY(!receiver->serialBackend().isOpen());
 }
 
 QTEST_MAIN(TestWindowDesktop)

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -175,6 +176,20 @@ RunResult loadWithSignals(const QString &path, const QString &port, const QList<
     return finishRun(load, result);
 }
 
+// Runs trekora-cli with arguments and sends it SIGINT once its probe of a receiver that never
+// answers is under way (the probe's time-outs and its restart-and-retry last seconds).
+RunResult interruptedDuringProbe(const QStringList &arguments, const QString &port)
+{
+    QProcess command;
+    command.setProcessEnvironment(environmentWithPort(port));
+    command.start(kCliPath, arguments);
+    if (!command.waitForStarted(kCliTimeoutMs))
+        return finishRun(command);
+    QThread::msleep(1000);
+    ::kill(static_cast<pid_t>(command.processId()), SIGINT);
+    return finishRun(command);
+}
+
 // What Download would say about a file: the import's own message.
 QString importMessage(const QString &path)
 {
@@ -212,6 +227,8 @@ private slots:
     void loadInterruptedTwiceExitsAtOnce();
     void scriptsReadStatusAndJson_data();
     void scriptsReadStatusAndJson();
+    void interruptedDuringTheProbe_data();
+    void interruptedDuringTheProbe();
 
 private:
     QTemporaryDir scratch;
@@ -500,6 +517,29 @@ void CliEndToEndTest::scriptsReadStatusAndJson()
         if (!line.startsWith(QStringLiteral("Programming: ")))
             QVERIFY2(line.startsWith(QStringLiteral("trekora-cli: ")), qPrintable(run.err));
     }
+}
+
+void CliEndToEndTest::interruptedDuringTheProbe_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("info") << QStringList{"info"};
+    QTest::newRow("load") << QStringList{"load", fullQueryPath};
+}
+
+// Ctrl-C while a silent receiver is probed: the probe stops, the command says so and exits
+// 130, and nothing was written.
+void CliEndToEndTest::interruptedDuringTheProbe()
+{
+    QFETCH(QStringList, arguments);
+    Simulator simulator;
+    QVERIFY(simulator.start({"--silent"}));
+    const RunResult interrupted = interruptedDuringProbe(arguments, simulator.devicePath());
+    QVERIFY(simulator.stop());
+
+    QVERIFY2(interrupted.exitCode == 130, qPrintable(interrupted.out + interrupted.err));
+    QCOMPARE(interrupted.out, QString());
+    QVERIFY2(interrupted.err.endsWith(QStringLiteral("Interrupted: the old database is still there.\n")),
+             qPrintable(interrupted.err));
 }
 
 QTEST_GUILESS_MAIN(CliEndToEndTest)

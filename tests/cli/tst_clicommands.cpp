@@ -46,7 +46,7 @@ const QString kDetectionFailed = QStringLiteral("The Trekora detection failed.")
 const QString kUnknownFirmware = QStringLiteral("Unknown firmware version");
 const QString kUnknownDatabase = QStringLiteral("Unknown database version");
 const QString kDone = QStringLiteral("Flash Programming Done.");
-const QString kInterrupted = QStringLiteral("Interrupted: the receiver's database is incomplete; load again.");
+const QString kInterrupted = QStringLiteral("trekora-cli: Interrupted: the receiver's database is incomplete; load again.");
 
 const QString kFirmware = QString::fromLatin1(ReceiverConfig().firmwareVersion);
 const QString kDatabase = QString::fromLatin1(ReceiverConfig().databaseVersion);
@@ -106,8 +106,16 @@ struct VirtualCli
         const PortSource ports = [listed] { return listed; };
         context.ports = ports;
         context.makeWorker = [this, &receiver, ports](const NamedPort &namedPort) {
-            auto worker = std::make_unique<ReceiverWorker>(receiver.serialBackend(), receiver.waitFunction(), ports,
-                                                           context.bridgeUnclaimed, namedPort);
+            const WaitFunction linkClock = receiver.waitFunction();
+            auto worker = std::make_unique<ReceiverWorker>(
+                receiver.serialBackend(),
+                [this, linkClock](int milliseconds) {
+                    linkClock(milliseconds);
+                    if (onLinkWait)
+                        onLinkWait(*madeWorker, milliseconds);
+                },
+                ports, context.bridgeUnclaimed, namedPort);
+            madeWorker = worker.get();
             if (prepareWorker)
                 prepareWorker(*worker);
             return worker;
@@ -116,6 +124,8 @@ struct VirtualCli
         context.wait = [this, clock](int milliseconds) {
             pauses.append(milliseconds);
             clock(milliseconds);
+            if (onPause)
+                onPause(*madeWorker);
         };
         context.bridgeUnclaimed = [this](const QList<SerialPortDescription> &) { return bridgeUnclaimed; };
     }
@@ -124,6 +134,10 @@ struct VirtualCli
 
     CliContext context;
     std::function<void(ReceiverWorker &)> prepareWorker;
+    // After each wait of the worker's link, and after each pause of the command itself.
+    std::function<void(ReceiverWorker &, int milliseconds)> onLinkWait;
+    std::function<void(ReceiverWorker &)> onPause;
+    ReceiverWorker *madeWorker = nullptr;
     bool bridgeUnclaimed = false;
     QList<int> pauses;
 };
@@ -151,6 +165,9 @@ enum class Setting {
     RefusedOnce,      // the burner refuses the second program request once
 };
 
+// Where Ctrl-C comes in a command.
+enum class Step { InfoProbe, Probe, Prepare, Chunks, CrcCheck, RefreshPause, ProbeAfterLoad };
+
 QString importText(const QString &path)
 {
     return importForDownload({path}, false).outcome.message;
@@ -159,6 +176,7 @@ QString importText(const QString &path)
 } // namespace
 
 Q_DECLARE_METATYPE(Setting)
+Q_DECLARE_METATYPE(Step)
 
 class TestCliCommands : public QObject
 {
@@ -176,6 +194,8 @@ private slots:
 
     void load_data();
     void load();
+    void interruptedInEachStep_data();
+    void interruptedInEachStep();
     void loadMergesSeveralFiles_data();
     void loadMergesSeveralFiles();
     void loadRefusesBadInputWithoutProbing_data();
@@ -509,6 +529,93 @@ void TestCliCommands::load()
     // Only a loaded receiver is given the window's pause before it is asked again.
     QCOMPARE(cli.pauses, loaded ? QList<int>{kRefreshDelayMs} : QList<int>());
     QVERIFY(endedInRunMode(receiver));
+}
+
+void TestCliCommands::interruptedInEachStep_data()
+{
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("lastWords");   // the error stream's last line
+    QTest::addColumn<bool>("loaded");
+
+    const QString userCancel = QStringLiteral("Flash programming failed.  ... User Cancel");
+    const QString untouched = QStringLiteral("Interrupted: the old database is still there.");
+    const QString incomplete = QStringLiteral("Interrupted: the receiver's database is incomplete; load again.");
+    const QString complete = QStringLiteral("Interrupted: the new database is complete.");
+    QTest::newRow("info's probe") << Step::InfoProbe << QStringList() << untouched << false;
+    QTest::newRow("probe") << Step::Probe << QStringList() << untouched << false;
+    QTest::newRow("prepare step") << Step::Prepare << QStringList{kDetected, userCancel} << untouched << false;
+    QTest::newRow("chunks") << Step::Chunks << QStringList{kDetected, userCancel} << incomplete << false;
+    // Too late to stop the run: it ends, and is told as interrupted.
+    QTest::newRow("CRC check") << Step::CrcCheck << QStringList{kDetected, kDone} << complete << true;
+    QTest::newRow("the 4 s pause") << Step::RefreshPause << QStringList{kDetected, kDone} << complete << true;
+    QTest::newRow("probe after the load") << Step::ProbeAfterLoad << QStringList{kDetected, kDone} << complete << true;
+}
+
+// Ctrl-C (the worker's cancel, which the interrupt watch calls) in each step of info and load:
+// exit status 130, and a last line that says what became of the receiver's database.
+void TestCliCommands::interruptedInEachStep()
+{
+    QFETCH(Step, step);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, lastWords);
+    QFETCH(bool, loaded);
+
+    VirtualReceiver receiver;
+    const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
+    EnvironmentOverride port(kPortEnvironmentVariable, QByteArray(VirtualReceiver::kPortName));
+    VirtualCli cli(receiver);
+    switch (step) {
+    case Step::InfoProbe:
+    case Step::Probe:
+        // The settle after the switch-off, in the first version query.
+        cli.onLinkWait = [](ReceiverWorker &worker, int) { worker.cancel(); };
+        break;
+    case Step::Prepare:
+        cli.onLinkWait = [](ReceiverWorker &worker, int milliseconds) {
+            if (milliseconds == 1500)   // after the flash-update command
+                worker.cancel();
+        };
+        break;
+    case Step::Chunks:
+    case Step::CrcCheck:
+        cli.prepareWorker = [step](ReceiverWorker &worker) {
+            QObject::connect(&worker, &ReceiverWorker::progress, &worker, [&worker, step](int done, int total) {
+                if (done == (step == Step::Chunks ? 2 : total))
+                    worker.cancel();
+            });
+        };
+        break;
+    case Step::RefreshPause:
+        cli.onPause = [](ReceiverWorker &worker) { worker.cancel(); };
+        break;
+    case Step::ProbeAfterLoad:
+        cli.onLinkWait = [&cli](ReceiverWorker &worker, int) {
+            if (!cli.pauses.isEmpty())
+                worker.cancel();
+        };
+        break;
+    }
+
+    const QStringList arguments = step == Step::InfoProbe ? QStringList{QStringLiteral("info")}
+                                                          : QStringList{QStringLiteral("load"), queryPath};
+    const CliRun run = cli.run(arguments);
+    QVERIFY2(run.exitCode == kExitInterrupted, qPrintable(run.describe()));
+    QCOMPARE(run.out, lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    QVERIFY2(run.err.endsWith(lastWords + QLatin1Char('\n')), qPrintable(run.describe()));
+    QCOMPARE(run.err.count(QStringLiteral("Interrupted")), 1);
+
+    const QByteArray image = downloadImage(queryPath);
+    const QByteArray area = receiver.model().flashArea(kDatabaseArea);
+    if (loaded)
+        QCOMPARE(area.left(image.size()), image);
+    else if (lastWords.contains(QStringLiteral("old database")))
+        QCOMPARE(area, oldDatabase);
+    // A run ends as a failed run ends: back in its firmware, the port released.
+    QVERIFY(endedInRunMode(receiver));
+    // Nothing is asked after the interruption: a probe stops before its request goes out.
+    const bool cutFirstProbe = step == Step::InfoProbe || step == Step::Probe;
+    QCOMPARE(receiver.model().requestCount(kSoftwareVersionRequest), cutFirstProbe ? 0 : 1);
 }
 
 void TestCliCommands::loadMergesSeveralFiles_data()

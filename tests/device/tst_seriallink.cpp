@@ -48,6 +48,13 @@ private slots:
     void portGoneBetweenOpensIsADisconnection();
     void portNameCheckIsTheBackends_data();
     void portNameCheckIsTheBackends();
+    void stoppableReads_data();
+    void stoppableReads();
+    void stoppedLinkSendsAndWaitsNoMore_data();
+    void stoppedLinkSendsAndWaitsNoMore();
+    void stopInsideAWait();
+    void realSleepingStopsBetweenSlices_data();
+    void realSleepingStopsBetweenSlices();
 };
 
 void SerialLinkTest::openConfiguresAndPurges()
@@ -564,6 +571,155 @@ void SerialLinkTest::portNameCheckIsTheBackends()
     QCOMPARE(port.link.checkPortName(QStringLiteral("ttyUSB0")), status);
     // Looked at without opening it.
     QVERIFY(port.backend.calls.isEmpty());
+}
+
+// Answers false for the first `after` questions, true from then on.
+static StopCheck stopAfter(int after, int *asked)
+{
+    return [after, asked] { return ++*asked > after; };
+}
+
+void SerialLinkTest::stoppableReads_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("arriving");
+    QTest::addColumn<int>("stopAfter");   // questions answered false before the stop
+    QTest::addColumn<QStringList>("expectedCalls");
+    QTest::addColumn<SerialResult>("expectedResult");
+    QTest::addColumn<int>("expectedReceived");
+
+    const QString slice = QStringLiteral("read %1 2000 50");
+    QStringList silent;
+    for (int i = 0; i < 40; ++i)
+        silent << slice.arg(4);
+    // 2016 ms in all: 40 slices of 50 ms and a last one of 16.
+    QTest::newRow("nothing arrives: the whole time-out in slices")
+        << 4 << QByteArray() << 1000 << (silent + QStringList{"read 4 2000 16"}) << SerialResult::Short << 0;
+    QTest::newRow("all at once") << 4 << QByteArray("abcd") << 1000 << QStringList{slice.arg(4)} << SerialResult::Ok
+                                 << 4;
+    QTest::newRow("stopped before the read") << 4 << QByteArray("abcd") << 0 << QStringList() << SerialResult::Stopped
+                                             << 0;
+    QTest::newRow("stopped after three slices") << 4 << QByteArray() << 3
+                                                << QStringList{slice.arg(4), slice.arg(4), slice.arg(4)}
+                                                << SerialResult::Stopped << 0;
+    QTest::newRow("part came, then the stop") << 4 << QByteArray("ab") << 2
+                                              << QStringList{slice.arg(4), slice.arg(2)} << SerialResult::Stopped << 2;
+}
+
+// With a stop check, a read runs its time-outs in slices and asks before each one.
+void SerialLinkTest::stoppableReads()
+{
+    QFETCH(int, count);
+    QFETCH(QByteArray, arriving);
+    QFETCH(int, stopAfter);
+    QFETCH(QStringList, expectedCalls);
+    QFETCH(SerialResult, expectedResult);
+    QFETCH(int, expectedReceived);
+
+    FakeSerialLink port;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    int asked = 0;
+    port.link.setStopCheck(::stopAfter(stopAfter, &asked));
+    port.backend.calls.clear();
+    port.backend.input = arriving;
+    QByteArray buffer(count, '\0');
+    int received = -1;
+    QCOMPARE(port.link.read(reinterpret_cast<unsigned char *>(buffer.data()), count, &received), expectedResult);
+    QCOMPARE(port.backend.calls, expectedCalls);
+    QCOMPARE(received, expectedReceived);
+}
+
+void SerialLinkTest::stoppedLinkSendsAndWaitsNoMore_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::newRow("write") << 0;
+    QTest::newRow("wait") << 1;
+    QTest::newRow("restart into the firmware") << 2;
+    QTest::newRow("restart into the boot loader") << 3;
+    QTest::newRow("discard input") << 4;
+}
+
+// Once stopped, the link writes nothing, waits for nothing and leaves the lines as they are.
+void SerialLinkTest::stoppedLinkSendsAndWaitsNoMore()
+{
+    QFETCH(int, step);
+    FakeSerialLink port;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    port.backend.input = QByteArray("left over");
+    port.link.setStopCheck([] { return true; });
+    port.backend.calls.clear();
+    const unsigned char request[] = {0xA0, 0xA2};
+    switch (step) {
+    case 0:
+        QCOMPARE(port.link.write(request, 2), SerialResult::Stopped);
+        break;
+    case 1:
+        QVERIFY(!port.link.wait(1000));
+        break;
+    case 2:
+        port.link.restartIntoFirmware();
+        break;
+    case 3:
+        port.link.restartIntoBootLoader();
+        break;
+    default:
+        QCOMPARE(port.link.discardInput(), SerialResult::Stopped);
+        break;
+    }
+    QCOMPARE(port.backend.calls, QStringList());
+    QVERIFY(port.backend.written.isEmpty());
+}
+
+// A stop that comes during a pause of a restart sequence ends the sequence there.
+void SerialLinkTest::stopInsideAWait()
+{
+    FakeSerialBackend backend;
+    bool stopped = false;
+    SerialLink link(backend, [&](int milliseconds) {
+        backend.calls << QStringLiteral("wait %1").arg(milliseconds);
+        stopped = true;
+    });
+    link.setStopCheck([&stopped] { return stopped; });
+    QCOMPARE(link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
+    backend.calls.clear();
+    link.restartIntoFirmware();
+    QCOMPARE(backend.calls, QStringList({"dtr 0", "rts 0", "wait 400"}));
+}
+
+void SerialLinkTest::realSleepingStopsBetweenSlices_data()
+{
+    QTest::addColumn<int>("milliseconds");
+    QTest::addColumn<int>("stopAfter");
+    QTest::addColumn<QList<int>>("slices");
+    QTest::addColumn<bool>("whole");
+
+    QTest::newRow("not stopped") << 120 << 1000 << QList<int>{50, 50, 20} << true;
+    QTest::newRow("stopped at once") << 120 << 0 << QList<int>() << false;
+    QTest::newRow("stopped after two slices") << 1000 << 3 << QList<int>{50, 50} << false;
+    QTest::newRow("nothing to wait") << 0 << 1000 << QList<int>() << true;
+}
+
+// Without a wait function the sleep goes in slices, each after a look at the stop check; a
+// wait function (a virtual clock) gets the whole pause.
+void SerialLinkTest::realSleepingStopsBetweenSlices()
+{
+    QFETCH(int, milliseconds);
+    QFETCH(int, stopAfter);
+    QFETCH(QList<int>, slices);
+    QFETCH(bool, whole);
+
+    int asked = 0;
+    QList<int> slept;
+    const bool ended = waitUnlessStopped(WaitFunction(), milliseconds, ::stopAfter(stopAfter, &asked),
+                                         [&slept](int slice) { slept << slice; });
+    QCOMPARE(slept, slices);
+    QCOMPARE(ended, whole);
+
+    asked = 0;
+    QList<int> virtualWaits;
+    waitUnlessStopped([&virtualWaits](int pause) { virtualWaits << pause; }, milliseconds,
+                      ::stopAfter(stopAfter, &asked), [](int) { QFAIL("a virtual clock never sleeps"); });
+    QCOMPARE(virtualWaits, (stopAfter == 0 || milliseconds == 0) ? QList<int>() : QList<int>{milliseconds});
 }
 
 QTEST_GUILESS_MAIN(SerialLinkTest)

@@ -54,6 +54,7 @@ void checkCancelledBeforeWriting(const QSignalSpy &programmed, const QSignalSpy 
     QCOMPARE(resultOf(programmed).error, LoadError::UserCancel);
     QCOMPARE(resultOf(programmed).step, LoadStep::Prepare);
     QCOMPARE(textOf(programmed), kFailed + QStringLiteral("  ... User Cancel"));
+    QCOMPARE(resultOf(programmed).database, DatabaseState::Untouched);
     QCOMPARE(progress.count(), 0);
     QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
     QVERIFY(endedInRunMode(receiver));
@@ -104,12 +105,17 @@ private slots:
         worker.probe();
         QSignalSpy progress(&worker, &ReceiverWorker::progress);
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
+        QSignalSpy database(&worker, &ReceiverWorker::databaseChanged);
         const QByteArray image = patternBytes(120386);
         const int chunks = chunkCountFor(qint32(image.size()));
         worker.program(image);
 
         QCOMPARE(programmed.count(), 1);
         QVERIFY(resultOf(programmed).ok());
+        QCOMPARE(resultOf(programmed).database, DatabaseState::Complete);
+        QCOMPARE(database.count(), 2);
+        QCOMPARE(database.at(0).at(0).value<DatabaseState>(), DatabaseState::Incomplete);
+        QCOMPARE(database.at(1).at(0).value<DatabaseState>(), DatabaseState::Complete);
         QCOMPARE(textOf(programmed), kDone);
         QCOMPARE(progress.count(), chunks);
         for (int i = 0; i < chunks; ++i) {
@@ -209,6 +215,7 @@ private slots:
 
         QCOMPARE(programmed.count(), 1);
         QCOMPARE(resultOf(programmed).error, LoadError::UserCancel);
+        QCOMPARE(resultOf(programmed).database, DatabaseState::Incomplete);
         QCOMPARE(textOf(programmed), kFailed + QStringLiteral("  ... User Cancel"));
         QCOMPARE(progress.count(), 2);
         QCOMPARE(receiver.model().requestCount(kProgramRequest), 2);
@@ -279,6 +286,132 @@ private slots:
         worker.probe();
         worker.program(image);
         QVERIFY(resultOf(programmed).ok());
+    }
+
+    // A stop reaches a probe of a receiver that never answers at its next wait or read: from
+    // then on no port is opened, nothing is sent, no restart begins and no time passes, and
+    // the probe reports.
+    void stopReachesASilentProbe_data()
+    {
+        QTest::addColumn<int>("stopAtWait");   // the wait of the probe (from 1) during which the stop comes
+        QTest::newRow("the settle after the switch-off") << 1;
+        QTest::newRow("the restart into the firmware") << 2;
+        QTest::newRow("the pause before the second query") << 4;
+    }
+
+    void stopReachesASilentProbe()
+    {
+        QFETCH(int, stopAtWait);
+        ReceiverConfig config;
+        config.silent = true;
+        VirtualReceiver receiver(config);
+        const WaitFunction virtualWait = receiver.waitFunction();
+        ReceiverWorker *subject = nullptr;
+        int waits = 0;
+        qint64 stoppedAt = -1;
+        QByteArray sentBeforeStop;
+        int restartsBeforeStop = 0;
+        int opensBeforeStop = 0;
+        ReceiverWorker worker(receiver.serialBackend(), [&](int milliseconds) {
+            virtualWait(milliseconds);
+            if (++waits == stopAtWait) {
+                subject->stop();
+                stoppedAt = receiver.elapsedMilliseconds();
+                sentBeforeStop = receiver.hostBytes();
+                restartsBeforeStop = runModeRestarts(receiver.lineEvents());
+                opensBeforeStop = receiver.serialBackend().openCount();
+            }
+        });
+        subject = &worker;
+        QSignalSpy probed(&worker, &ReceiverWorker::probed);
+        worker.probe();
+
+        QCOMPARE(probed.count(), 1);
+        QVERIFY(!probed.first().at(0).value<ReceiverReport>().versionsKnown);
+        QCOMPARE(waits, stopAtWait);
+        QCOMPARE(receiver.elapsedMilliseconds(), stoppedAt);
+        QCOMPARE(receiver.hostBytes(), sentBeforeStop);
+        QCOMPARE(runModeRestarts(receiver.lineEvents()), restartsBeforeStop);
+        QCOMPARE(receiver.serialBackend().openCount(), opensBeforeStop);
+        QVERIFY(!receiver.serialBackend().isOpen());
+        QVERIFY(worker.stopWasRequested());
+
+        // For good: a later probe sends nothing either.
+        worker.probe();
+        QCOMPARE(receiver.hostBytes(), sentBeforeStop);
+        QCOMPARE(receiver.elapsedMilliseconds(), stoppedAt);
+    }
+
+    // A cancel (Ctrl-C) also ends a probe at its next wait, yet belongs to that probe only.
+    void cancelEndsAProbe()
+    {
+        ReceiverConfig config;
+        config.silent = true;
+        VirtualReceiver receiver(config);
+        const WaitFunction virtualWait = receiver.waitFunction();
+        ReceiverWorker *subject = nullptr;
+        ReceiverWorker worker(receiver.serialBackend(), [&](int milliseconds) {
+            virtualWait(milliseconds);
+            if (subject)
+                subject->cancel();
+        });
+        subject = &worker;
+        worker.probe();
+        const qint64 cancelledProbe = receiver.elapsedMilliseconds();
+        subject = nullptr;
+        worker.probe();
+        // The whole restart-and-retry: two queries with their time-outs, the restart and the pause.
+        QVERIFY2(receiver.elapsedMilliseconds() - cancelledProbe > 4 * cancelledProbe,
+                 qPrintable(QStringLiteral("%1 then %2").arg(cancelledProbe).arg(receiver.elapsedMilliseconds())));
+        QVERIFY(worker.stopWasRequested());
+    }
+
+    void stopDuringARun_data()
+    {
+        QTest::addColumn<int>("stopAtChunk");   // 0: during the flash-update command's pause
+        QTest::addColumn<DatabaseState>("database");
+        QTest::newRow("prepare step") << 0 << DatabaseState::Untouched;
+        QTest::newRow("after chunk 2") << 2 << DatabaseState::Incomplete;
+    }
+
+    // A stop ends a run at once, with User Cancel: nothing more is sent, the port is released
+    // and the receiver is left where it is, without the restart's pauses.
+    void stopDuringARun()
+    {
+        QFETCH(int, stopAtChunk);
+        QFETCH(DatabaseState, database);
+        VirtualReceiver receiver;
+        const WaitFunction virtualWait = receiver.waitFunction();
+        ReceiverWorker *subject = nullptr;
+        QByteArray sentBeforeStop;
+        const auto stopHere = [&] {
+            subject->stop();
+            sentBeforeStop = receiver.hostBytes();
+        };
+        ReceiverWorker worker(receiver.serialBackend(), [&](int milliseconds) {
+            virtualWait(milliseconds);
+            if (subject && stopAtChunk == 0 && milliseconds == 1500)
+                stopHere();
+        });
+        worker.probe();
+        subject = &worker;
+        connect(&worker, &ReceiverWorker::progress, &worker, [&](int done) {
+            if (done == stopAtChunk)
+                stopHere();
+        });
+        const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
+        const int restartsBefore = runModeRestarts(receiver.lineEvents());
+        QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
+        worker.program(patternBytes(10 * 1024));
+
+        QCOMPARE(programmed.count(), 1);
+        QCOMPARE(resultOf(programmed).error, LoadError::UserCancel);
+        QCOMPARE(resultOf(programmed).database, database);
+        QCOMPARE(receiver.hostBytes(), sentBeforeStop);
+        QCOMPARE(receiver.model().requestCount(kProgramRequest), stopAtChunk);
+        QCOMPARE(receiver.model().flashArea(kDatabaseArea) == oldDatabase, database == DatabaseState::Untouched);
+        QCOMPARE(runModeRestarts(receiver.lineEvents()), restartsBefore);
+        QVERIFY(!receiver.serialBackend().isOpen());
     }
 
     void lineFaultsOverAWholeRun_data()
