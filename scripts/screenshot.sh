@@ -12,7 +12,7 @@ probe_timeout_tenths=100
 # First the build, then the same script again inside xvfb-run for the simulator, window and grab.
 if [ "${1:-}" != --inside-xvfb ]; then
     build_dir=${1:-$root/build-screenshot}
-    "$root/scripts/install-deps.sh"
+    "$root/scripts/install-deps.sh" --test
     if [ ! -f "$build_dir/CMakeCache.txt" ]; then
         launcher=()
         command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
