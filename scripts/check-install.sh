@@ -61,9 +61,11 @@ if [ "$desktop_categories" != "$metainfo_categories" ]; then
     exit 1
 fi
 
-# The desktop ties a window to its entry by the class in the window's WM_CLASS.
+# The desktop ties a window to its entry by the class in the window's WM_CLASS. The window runs
+# on X (test.sh asks Qt for its offscreen platform), with no receiver and its settings kept aside.
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")
-window_class=$(TREKORA_PORT=/nonexistent-trekora-port HOME=$stage/home XDG_CONFIG_HOME=$stage/home/.config \
+window_class=$(env -u QT_QPA_PLATFORM TREKORA_PORT=/nonexistent-trekora-port HOME="$stage/home" \
+    XDG_CONFIG_HOME="$stage/home/.config" \
     xvfb-run -a "$root/scripts/window-class.sh" "$stage/usr/bin/trekora-utility" "$window_timeout_tenths")
 if [ "$window_class" != "$startup_class" ]; then
     echo "the window reports the class '$window_class', the desktop entry's StartupWMClass is '$startup_class'" >&2
