@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless: once in a normal build,
 # once with AddressSanitizer and UndefinedBehaviorSanitizer; then installs into a scratch folder,
-# validates what was installed and makes the Debian package; last, when clang is there, runs each
-# fuzz target for a bounded time.
+# validates what was installed and makes the Debian package; parses the Windows and macOS workflow;
+# last, when clang is there, runs each fuzz target for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
 
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
@@ -20,6 +20,9 @@ scripts/build.sh build-tests -DTREKORA_BUILD_TESTS=ON
 
 echo "== Installed tree and Debian package"
 scripts/check-install.sh build-tests
+
+echo "== Windows and macOS workflow"
+scripts/check-workflows.sh
 
 echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
 scripts/build.sh build-sanitize -DTREKORA_BUILD_TESTS=ON -DTREKORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

@@ -6,11 +6,13 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <sys/stat.h>
+#endif
+#ifdef Q_OS_LINUX
 #include <sys/sysmacros.h>
 #endif
 
 namespace {
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
 constexpr char kTtyDriverListing[] = "/proc/tty/drivers";
 #endif
 
@@ -62,6 +64,11 @@ PortNameStatus checkSerialPortName(const QString &name)
         return errno == ENOENT || errno == ENOTDIR ? PortNameStatus::Missing : PortNameStatus::SerialPort;
     if (!S_ISCHR(device.st_mode))
         return PortNameStatus::NotSerialPort;
+#else
+    Q_UNUSED(name);
+#endif
+#ifdef Q_OS_LINUX
+    // Only Linux lists the device numbers its tty drivers serve, which tells /dev/null apart.
     QFile drivers(QString::fromLatin1(kTtyDriverListing));
     if (!drivers.open(QIODevice::ReadOnly))
         return PortNameStatus::SerialPort;
@@ -69,7 +76,6 @@ PortNameStatus checkSerialPortName(const QString &name)
                ? PortNameStatus::SerialPort
                : PortNameStatus::NotSerialPort;
 #else
-    Q_UNUSED(name);
     return PortNameStatus::SerialPort;
 #endif
 }

@@ -1,21 +1,80 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the Trekora Utility needs to build, run and test.
+# Installs the packages the Trekora Utility needs, with the system's package manager (apt, dnf or
+# pacman):
+#   scripts/install-deps.sh          what building and running need (run.sh)
+#   scripts/install-deps.sh --test   that, and what the tests, the install checks, the fuzzing and
+#                                    the screenshot need (test.sh)
 # Idempotent: does nothing when everything is present.
 set -euo pipefail
 
-packages=(
-    build-essential cmake
-    qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
-    xvfb xauth ccache ninja-build x11-apps netpbm
-    help2man desktop-file-utils appstream file dpkg-dev
-    libexpat1-dev libquazip1-qt6-dev clang libclang-rt-14-dev
-)
+with_tests=0
+case "${1:-}" in
+    "") ;;
+    --test) with_tests=1 ;;
+    *) echo "Usage: scripts/install-deps.sh [--test]" >&2; exit 2 ;;
+esac
 
-# One query for all of them: run.sh calls this on every start.
+if command -v apt-get >/dev/null 2>&1; then
+    manager=apt
+elif command -v dnf >/dev/null 2>&1; then
+    manager=dnf
+elif command -v pacman >/dev/null 2>&1; then
+    manager=pacman
+else
+    echo "install-deps.sh: no apt-get, dnf or pacman here; install by hand: a C++17 compiler, CMake," \
+        "Qt 6 (Core, Widgets, Xml, SerialPort), expat and QuaZip for Qt 6" >&2
+    exit 1
+fi
+
+# Each manager's names, in the same order: the tool chain, Qt, the libraries, a display for the
+# window without a screen (xvfb-run); then the test tools: man pages, the desktop and AppStream
+# validators, the Debian package and its lint, the workflow's YAML parser, X window properties,
+# the screenshot's window manager, grab and conversion, and clang with libFuzzer.
+case "$manager" in
+    apt)
+        run_packages=(build-essential cmake ninja-build ccache pkg-config
+                      qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+                      libexpat1-dev libquazip1-qt6-dev xvfb xauth)
+        test_packages=(help2man desktop-file-utils appstream file dpkg-dev lintian python3-yaml
+                       x11-utils x11-apps netpbm openbox clang libclang-rt-dev)
+        ;;
+    dnf)
+        run_packages=(gcc-c++ make cmake ninja-build ccache pkgconf-pkg-config
+                      qt6-qtbase-devel qt6-qtserialport-devel libglvnd-devel
+                      expat-devel quazip-qt6-devel xorg-x11-server-Xvfb xorg-x11-xauth)
+        test_packages=(help2man desktop-file-utils appstream file python3-pyyaml
+                       xprop xwininfo xwd netpbm-progs openbox clang compiler-rt)
+        ;;
+    pacman)
+        run_packages=(base-devel cmake ninja ccache pkgconf
+                      qt6-base qt6-serialport
+                      expat quazip-qt6 xorg-server-xvfb xorg-xauth)
+        test_packages=(help2man desktop-file-utils appstream file python-yaml
+                       xorg-xprop xorg-xwininfo xorg-xwd netpbm openbox clang compiler-rt)
+        ;;
+esac
+packages=("${run_packages[@]}")
+[ "$with_tests" = 1 ] && packages+=("${test_packages[@]}")
+
+# Which are installed, in one query: run.sh calls this on every start.
 declare -A installed=()
-while read -r package status; do
-    [ "$status" = "install ok installed" ] && installed[$package]=1
-done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
+case "$manager" in
+    apt)
+        while read -r package status; do
+            [ "$status" = "install ok installed" ] && installed[$package]=1
+        done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
+        ;;
+    dnf)
+        while read -r package; do
+            installed[$package]=1
+        done < <(rpm -q --qf '%{NAME}\n' "${packages[@]}" 2>/dev/null | grep -v ' ' || true)
+        ;;
+    pacman)
+        while read -r package _; do
+            installed[$package]=1
+        done < <(pacman -Q "${packages[@]}" 2>/dev/null || true)
+        ;;
+esac
 missing=()
 for package in "${packages[@]}"; do
     [ -n "${installed[$package]:-}" ] || missing+=("$package")
@@ -30,6 +89,16 @@ sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo_cmd=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+case "$manager" in
+    apt)
+        export DEBIAN_FRONTEND=noninteractive
+        "${sudo_cmd[@]}" apt-get update -qq
+        "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+        ;;
+    dnf)
+        "${sudo_cmd[@]}" dnf install -y "${missing[@]}"
+        ;;
+    pacman)
+        "${sudo_cmd[@]}" pacman -S --needed --noconfirm "${missing[@]}"
+        ;;
+esac

@@ -13,13 +13,7 @@ probe_timeout_tenths=100
 # First the build, then the same script again inside xvfb-run for the simulator, window and grab.
 if [ "${1:-}" != --inside-xvfb ]; then
     build_dir=${1:-$root/build-screenshot}
-    "$root/scripts/install-deps.sh"
-    # Only the picture needs a window manager: it draws the frame a desktop gives the window.
-    if ! command -v openbox >/dev/null 2>&1; then
-        sudo_cmd=()
-        [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends openbox
-    fi
+    "$root/scripts/install-deps.sh" --test
     if [ ! -f "$build_dir/CMakeCache.txt" ]; then
         launcher=()
         command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
