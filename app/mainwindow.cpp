@@ -181,7 +181,7 @@ void MainWindow::settle()
 void MainWindow::showReport(const ReceiverReport &report)
 {
     setInfoLabels(report.status, report.firmware, report.database, true);
-    showBridgeAdvice(report.bridgeUnclaimed);
+    showPortAdvice(report);
     // A Download clicked during the probe has taken over; its end brings a refresh of its own.
     if (state != State::Probing)
         return;
@@ -192,14 +192,17 @@ void MainWindow::showReport(const ReceiverReport &report)
     settle();
 }
 
-// Says why no receiver was found when its bridge has no serial port, and takes the advice back
-// once a probe no longer needs it.
-void MainWindow::showBridgeAdvice(bool bridgeUnclaimed)
+// Says why no receiver was found when its bridge has no serial port, or how to get at a port the
+// user may not open, and takes the advice back once a probe no longer needs it.
+void MainWindow::showPortAdvice(const ReceiverReport &report)
 {
+    const QString advice = report.bridgeUnclaimed ? unclaimedBridgeAdvice() : report.portAdvice;
     // The bar hides its widgets behind a message: the advice matters more than the last one.
-    if (bridgeUnclaimed)
+    if (!advice.isEmpty()) {
         statusBar()->clearMessage();
-    bridgeAdvice->setVisible(bridgeUnclaimed);
+        bridgeAdvice->setText(advice);
+    }
+    bridgeAdvice->setVisible(!advice.isEmpty());
 }
 
 void MainWindow::takeImport(const DownloadImport &import)

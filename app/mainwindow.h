@@ -66,7 +66,7 @@ private:
     void settle();
 
     void showReport(const ReceiverReport &report);
-    void showBridgeAdvice(bool bridgeUnclaimed);
+    void showPortAdvice(const ReceiverReport &report);
     void takeImport(const DownloadImport &import);
     void startProgramming(const QByteArray &image);
     void showProgress(int chunksWritten);
@@ -85,7 +85,7 @@ private:
     ReceiverWorker *worker;   // lives in workerThread, which deletes it when it finishes
     QTimer refreshTimer;      // kRefreshDelayMs after each run
     // In the status bar, wrapped so that it is read whole; shown while the receiver's bridge is on
-    // the USB bus without a serial port.
+    // the USB bus without a serial port, or while the user may not open the receiver's port.
     QLabel *bridgeAdvice;
     QStringList selectedFiles;   // merged in this order
     State state = State::Idle;

@@ -5,6 +5,7 @@
 #include "cli/clicontext.h"
 #include "cli/commandarguments.h"
 #include "device/discovery.h"
+#include "device/seriallink.h"
 #include "device/unclaimedbridge.h"
 
 #include <QCommandLineParser>
@@ -115,8 +116,6 @@ int runPortsCommand(const QStringList &arguments, const CliContext &context)
     }
 
     if (permissionMissing)
-        out << "You may not open some serial ports. On Linux, add yourself to the dialout group:\n"
-               "  sudo usermod -aG dialout $USER\n"
-               "then log out and in again.\n";
+        out << "You may not open some serial ports. " << portPermissionAdvice() << '\n';
     return receiverExists ? kExitReceiverFound : kExitNoReceiver;
 }

@@ -29,4 +29,6 @@ void printPortNote(FILE *stream, const ReceiverReport &report)
 {
     if (!report.portNote.isEmpty())
         printTextLine(stream, report.portNote);
+    if (!report.portAdvice.isEmpty())
+        printTextLine(stream, report.portAdvice);
 }
