@@ -68,7 +68,7 @@ QString portPermissionAdvice()
 {
 #ifdef Q_OS_LINUX
     return QStringLiteral(
-        "To be let at the receiver's port, add yourself to the dialout group "
+        "To use the receiver's port, add yourself to the dialout group "
         "(sudo usermod -aG dialout $USER, then log out and in again), or install the utility's udev rule "
         "(sudo cp 60-trekora-receiver.rules /etc/udev/rules.d/ && sudo udevadm control --reload, "
         "then plug the receiver in again).");

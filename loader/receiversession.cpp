@@ -25,6 +25,7 @@ QString versionText(const QByteArray &reply)
     const auto length = static_cast<qsizetype>(qstrnlen(reply.constData(), size_t(reply.size())));
     return length == 0 ? QStringLiteral("") : QString::fromLatin1(reply.constData(), length);
 }
+
 // Why the port did not open, when the reason is one the user can act on.
 void noteOpenFailure(SerialResult result, ReceiverReport *report)
 {
