@@ -31,8 +31,6 @@ MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *
     bridgeAdvice = new ElidedLabel(statusBar());
     bridgeAdvice->setObjectName(QStringLiteral("label_bridgeAdvice"));
     bridgeAdvice->setElideMode(Qt::ElideRight);
-    bridgeAdvice->setText(unclaimedBridgeAdvice());
-    bridgeAdvice->setToolTip(unclaimedBridgeAdvice());
     bridgeAdvice->hide();
     statusBar()->addWidget(bridgeAdvice, 1);
     fitToContentAndScreen();
@@ -271,7 +269,7 @@ void MainWindow::showReport(const ReceiverReport &report)
     receiverFound = report.portFound;
     bridgeUnclaimed = report.bridgeUnclaimed;
     if (std::exchange(probeAgain, false)) {
-        showBridgeAdvice(report.bridgeUnclaimed);
+        showPortAdvice(report);
         QMetaObject::invokeMethod(worker, &ReceiverWorker::probe, Qt::QueuedConnection);
         return;
     }
@@ -282,7 +280,7 @@ void MainWindow::showReport(const ReceiverReport &report)
         else
             statusBar()->showMessage(messageBeforeProbe);
     }
-    showBridgeAdvice(report.bridgeUnclaimed);
+    showPortAdvice(report);
     if (state == State::Probing)
         settle();
     // A Download waiting for this probe goes on; otherwise its end brings a refresh of its own.
@@ -290,14 +288,18 @@ void MainWindow::showReport(const ReceiverReport &report)
         continueDownload();
 }
 
-// Says why no receiver was found when its bridge has no serial port, and takes the advice back
-// once a probe no longer needs it.
-void MainWindow::showBridgeAdvice(bool bridgeUnclaimed)
+// Says why no receiver was found when its bridge has no serial port, or how to get at a port the
+// user may not open, and takes the advice back once a probe no longer needs it.
+void MainWindow::showPortAdvice(const ReceiverReport &report)
 {
+    const QString advice = report.bridgeUnclaimed ? unclaimedBridgeAdvice() : report.portAdvice;
     // The bar hides its widgets behind a message: the advice matters more than the last one.
-    if (bridgeUnclaimed)
+    if (!advice.isEmpty()) {
         statusBar()->clearMessage();
-    bridgeAdvice->setVisible(bridgeUnclaimed);
+        bridgeAdvice->setText(advice);
+        bridgeAdvice->setToolTip(advice);
+    }
+    bridgeAdvice->setVisible(!advice.isEmpty());
 }
 
 void MainWindow::startImport(const QStringList &paths, bool fifoOrder)

@@ -81,7 +81,7 @@ private:
     void settle();
 
     void showReport(const ReceiverReport &report);
-    void showBridgeAdvice(bool bridgeUnclaimed);
+    void showPortAdvice(const ReceiverReport &report);
     void startImport(const QStringList &paths, bool fifoOrder);
     void takeImport(const DownloadImport &import);
     // The image is ready: programs it once the receiver is known to be there.
@@ -105,7 +105,7 @@ private:
     // Reads the Pocket Queries beside the worker's probes, so that a file's faults are told at once.
     std::unique_ptr<QThread> importThread;
     // In the status bar, elided with the whole advice in its tool tip; shown while the receiver's
-    // bridge is on the USB bus without a serial port.
+    // bridge is on the USB bus without a serial port, or while the user may not open its port.
     ElidedLabel *bridgeAdvice;
     QStringList selectedFiles;   // merged in this order
     State state = State::Idle;

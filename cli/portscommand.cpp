@@ -9,6 +9,7 @@
 #include "cli/noreceivernote.h"
 #include "cli/workerreplies.h"
 #include "device/discovery.h"
+#include "device/seriallink.h"
 #include "loader/receiverreport.h"
 
 #include <QCommandLineParser>
@@ -126,9 +127,7 @@ int runPortsCommand(const QStringList &arguments, const CliContext &context)
         }
     }
     if (permissionMissing)
-        lines.append(QStringLiteral("You may not open some serial ports. On Linux, add yourself to the dialout group:\n"
-                                    "  sudo usermod -aG dialout $USER\n"
-                                    "then log out and in again."));
+        printMessage(context.err, QStringLiteral("You may not open some serial ports. ") + portPermissionAdvice());
 
     printPortNote(context.err, found);
     noteNoReceiver(context, found);

@@ -32,4 +32,6 @@ void printPortNote(FILE *stream, const ReceiverReport &report)
 {
     if (!report.portNote.isEmpty())
         printMessage(stream, report.portNote);
+    if (!report.portAdvice.isEmpty())
+        printMessage(stream, report.portAdvice);
 }

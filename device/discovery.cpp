@@ -81,13 +81,20 @@ bool isBridge(const SerialPortDescription &port)
 // Why the named port is not taken; empty when it is.
 QString refusalOf(const NamedPort &named, PortNameStatus status)
 {
+    const QString chosen = QStringLiteral("%1=%2").arg(named.origin, named.name);
     switch (status) {
     case PortNameStatus::SerialPort:
         break;
     case PortNameStatus::Missing:
-        return QStringLiteral("%1=%2 does not exist").arg(named.origin, named.name);
+        return chosen + QStringLiteral(" does not exist");
     case PortNameStatus::NotSerialPort:
-        return QStringLiteral("%1=%2 is not a serial port").arg(named.origin, named.name);
+        return chosen + QStringLiteral(" is not a serial port");
+    case PortNameStatus::Directory:
+        return chosen + QStringLiteral(" is not a serial port but a directory");
+    case PortNameStatus::SystemConsole:
+        return chosen + QStringLiteral(" is not a serial port but the system's console");
+    case PortNameStatus::VirtualTerminal:
+        return chosen + QStringLiteral(" is not a serial port but a virtual terminal of the screen");
     }
     return QString();
 }

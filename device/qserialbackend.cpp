@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 
 #ifdef Q_OS_UNIX
@@ -18,15 +17,12 @@ int remainingOf(int limitMs, const QElapsedTimer &timer)
     return static_cast<int>(std::max<qint64>(0, limitMs - timer.elapsed()));
 }
 
-// QSerialPort calls a port that another program holds a permission error, in its own words when
-// the other program holds the port's lock file, in the system's (EBUSY) when the device refuses
-// a second open because the first one made it exclusive.
-bool heldByAnotherProgram(const QSerialPort &port)
+// What QSerialPort's refusal of an open means once the claim has passed. The system let this
+// program at the device, so a permission error is another program's: its lock file on Unix, its
+// open handle on Windows, where a port has one user at a time.
+BackendFailure failureOfPortError(QSerialPort::SerialPortError error)
 {
-    if (port.error() != QSerialPort::PermissionError)
-        return false;
-    const QString reason = port.errorString();
-    return reason == QSerialPort::tr("Permission error while locking the device") || reason == qt_error_string(EBUSY);
+    return error == QSerialPort::PermissionError ? BackendFailure::InUse : BackendFailure::Other;
 }
 
 // A device that went away (unplugged, or a pseudo-terminal whose other end closed) leaves its
@@ -54,13 +50,20 @@ QSerialBackend::~QSerialBackend()
 bool QSerialBackend::open(const QString &name)
 {
     close();
+    // The claim opens the device first: its refusal carries the system's own reason.
+    if (!claim.claim(serialDevicePath(name))) {
+        failure = claim.failure();
+        qCDebug(lcDevice, "serial: cannot open %s: %s", qPrintable(name), qPrintable(qt_error_string(claim.systemError())));
+        return false;
+    }
     port = std::make_unique<QSerialPort>();
     // A full path is taken as it stands; on Unix a bare name means /dev/NAME.
     port->setPortName(name);
     if (!port->open(QIODevice::ReadWrite)) {
         qCDebug(lcDevice, "serial: cannot open %s: %s", qPrintable(name), qPrintable(port->errorString()));
-        failure = heldByAnotherProgram(*port) ? BackendFailure::InUse : BackendFailure::Other;
+        failure = failureOfPortError(port->error());
         port.reset();
+        claim.release();
         return false;
     }
     rememberLines();
@@ -220,15 +223,17 @@ void QSerialBackend::noteFailure()
 
 void QSerialBackend::close()
 {
-    if (!isOpen())
-        return;
-    // Qt restores the termios settings itself; the modem lines are ours to hand back.
-    if (linesKnown) {
-        setLine(&QSerialPort::setDataTerminalReady, foundDtr);
-        setLine(&QSerialPort::setRequestToSend, foundRts);
+    if (isOpen()) {
+        // Qt restores the termios settings itself; the modem lines are ours to hand back.
+        if (linesKnown) {
+            setLine(&QSerialPort::setDataTerminalReady, foundDtr);
+            setLine(&QSerialPort::setRequestToSend, foundRts);
+        }
+        port.reset();
+        linesKnown = false;
     }
-    port.reset();
-    linesKnown = false;
+    // After the port: the lock ends once the port is handed back.
+    claim.release();
 }
 
 bool QSerialBackend::isOpen() const

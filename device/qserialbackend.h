@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/portclaim.h"
 #include "device/serialbackend.h"
 
 #include <QSerialPort>
@@ -42,6 +43,7 @@ private:
     void noteFailure();
 
     std::unique_ptr<QSerialPort> port;   // only while open
+    PortClaim claim;                     // held while the port is open
     // DTR and RTS as found at open; pseudo-terminals have no modem lines to report.
     bool linesKnown = false;
     bool foundDtr = false;

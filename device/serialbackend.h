@@ -3,19 +3,31 @@
 #include <QString>
 #include <QtGlobal>
 
-// Why the last failed open, read, write or rate change of a backend failed, as far as it can tell.
+// Why the last failed open, read, write or rate change of a backend failed, as far as the
+// system's own error tells.
 enum class BackendFailure {
     Other,
-    InUse,   // open: another program holds the port
-    Gone,    // the device went away while open (unplugged, or the far end of the line closed)
+    InUse,           // open: another program holds the port
+    NoPermission,    // open: the user may not open the port
+    NotSerialPort,   // open: the device is no terminal
+    Gone,            // the device went away while open (unplugged, or the far end of the line closed)
 };
 
 // What a port name leads to, looked at without opening the port.
 enum class PortNameStatus {
-    SerialPort,      // a serial port, or a name the backend cannot look at before opening it
-    Missing,         // nothing by that name
-    NotSerialPort,   // a directory, a regular file or a device of another kind
+    SerialPort,        // a serial port, or a name the backend cannot look at before opening it
+    Missing,           // nothing by that name
+    NotSerialPort,     // a regular file or a device of another kind (/dev/null)
+    Directory,
+    SystemConsole,     // the system console, or the process's own terminal (/dev/console, /dev/tty)
+    VirtualTerminal,   // a text console of the screen (/dev/tty0 to /dev/tty63)
 };
+
+// Whether the name leads to something other than a serial port: never to be opened as one.
+inline bool isOtherThanSerialPort(PortNameStatus status)
+{
+    return status != PortNameStatus::SerialPort && status != PortNameStatus::Missing;
+}
 
 // What a serial link needs from a port. The real implementation is built on QSerialPort;
 // tests and the virtual receiver plug in their own so that no hardware is needed.

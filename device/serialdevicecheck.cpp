@@ -41,19 +41,30 @@ QString serialDevicePath(const QString &name)
 #endif
 }
 
-bool ttyDriversServe(const QByteArray &driverListing, quint32 major, quint32 minor)
+PortNameStatus ttyDriverKind(const QByteArray &driverListing, quint32 major, quint32 minor)
 {
     // Each line: driver name, device path, major number(s), minor number(s), kind.
     constexpr int kMajorField = 2;
     constexpr int kMinorField = 3;
+    constexpr int kKindField = 4;
     const QList<QByteArray> lines = driverListing.split('\n');
     for (const QByteArray &line : lines) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > kMinorField && rangeHolds(fields[kMajorField], major)
-            && rangeHolds(fields[kMinorField], minor))
-            return true;
+        if (fields.size() <= kMinorField || !rangeHolds(fields[kMajorField], major)
+            || !rangeHolds(fields[kMinorField], minor))
+            continue;
+        const QByteArray kind = fields.value(kKindField);
+        if (kind == "system:console" || kind == "system:/dev/tty")
+            return PortNameStatus::SystemConsole;
+        // tty0 is the screen's current text console, tty1 to tty63 the others.
+        if (kind == "system:vtmaster" || kind == "console")
+            return PortNameStatus::VirtualTerminal;
+        // The multiplexer and master ends of pseudo-terminals; the slave ends are serial lines.
+        if (kind.startsWith("system") || kind == "pty:master")
+            return PortNameStatus::NotSerialPort;
+        return PortNameStatus::SerialPort;
     }
-    return false;
+    return PortNameStatus::NotSerialPort;
 }
 
 PortNameStatus checkSerialPortName(const QString &name)
@@ -62,6 +73,8 @@ PortNameStatus checkSerialPortName(const QString &name)
     struct stat device = {};
     if (::stat(QFile::encodeName(serialDevicePath(name)).constData(), &device) != 0)
         return errno == ENOENT || errno == ENOTDIR ? PortNameStatus::Missing : PortNameStatus::SerialPort;
+    if (S_ISDIR(device.st_mode))
+        return PortNameStatus::Directory;
     if (!S_ISCHR(device.st_mode))
         return PortNameStatus::NotSerialPort;
 #else
@@ -72,9 +85,7 @@ PortNameStatus checkSerialPortName(const QString &name)
     QFile drivers(QString::fromLatin1(kTtyDriverListing));
     if (!drivers.open(QIODevice::ReadOnly))
         return PortNameStatus::SerialPort;
-    return ttyDriversServe(drivers.readAll(), major(device.st_rdev), minor(device.st_rdev))
-               ? PortNameStatus::SerialPort
-               : PortNameStatus::NotSerialPort;
+    return ttyDriverKind(drivers.readAll(), major(device.st_rdev), minor(device.st_rdev));
 #else
     return PortNameStatus::SerialPort;
 #endif

@@ -12,10 +12,13 @@
 // The device QSerialPort opens for a name: a path as it stands, on Unix a bare name in /dev.
 QString serialDevicePath(const QString &name);
 
-// Missing when nothing is there; NotSerialPort for a directory, a regular file or a device
-// that no tty driver serves (/dev/null). Where the drivers cannot be listed (not Linux), any
-// character device passes; on systems without device files every name does.
+// Missing when nothing is there; Directory; NotSerialPort for a regular file or a device that
+// no tty driver serves (/dev/null); SystemConsole or VirtualTerminal for the terminals of the
+// system itself. Where the drivers cannot be listed (not Linux), any character device passes;
+// on systems without device files every name does.
 PortNameStatus checkSerialPortName(const QString &name);
 
-// Whether one of the tty drivers in a /proc/tty/drivers listing serves the device number.
-bool ttyDriversServe(const QByteArray &driverListing, quint32 major, quint32 minor);
+// What the tty driver that serves the device number, in a /proc/tty/drivers listing, makes of
+// it: SerialPort for serial lines and pseudo-terminals, the terminal kinds of the system, or
+// NotSerialPort when no driver serves it.
+PortNameStatus ttyDriverKind(const QByteArray &driverListing, quint32 major, quint32 minor);

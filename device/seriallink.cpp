@@ -22,6 +22,23 @@ constexpr int kBootModeRtsHighMs = 1000;
 // the receiver uses (230400 bit/s brings some 2300 bytes in 100 ms).
 constexpr int kDiscardChunkBytes = 4096;
 
+// The result of an open the backend refused, by the reason it gives.
+SerialResult openRefusal(BackendFailure failure)
+{
+    switch (failure) {
+    case BackendFailure::InUse:
+        return SerialResult::InUse;
+    case BackendFailure::NoPermission:
+        return SerialResult::NoPermission;
+    case BackendFailure::NotSerialPort:
+        return SerialResult::NotSerialPort;
+    case BackendFailure::Other:
+    case BackendFailure::Gone:
+        break;
+    }
+    return SerialResult::CannotOpen;
+}
+
 int readTotalTimeoutMs(int count)
 {
     const qint64 total = kReadTotalConstantMs + qint64(kReadTotalPerByteMs) * count;
@@ -32,6 +49,33 @@ int readTotalTimeoutMs(int count)
 QString portInUseText(const QString &portName)
 {
     return QStringLiteral("port %1 is in use by another program").arg(portName);
+}
+
+QString portOpenFailureText(SerialResult result, const QString &portName)
+{
+    switch (result) {
+    case SerialResult::InUse:
+        return portInUseText(portName);
+    case SerialResult::NoPermission:
+        return QStringLiteral("you may not open port %1 (permission denied)").arg(portName);
+    case SerialResult::NotSerialPort:
+        return QStringLiteral("%1 is not a serial port").arg(portName);
+    default:
+        return QString();
+    }
+}
+
+QString portPermissionAdvice()
+{
+#ifdef Q_OS_LINUX
+    return QStringLiteral(
+        "To use the receiver's port, add yourself to the dialout group "
+        "(sudo usermod -aG dialout $USER, then log out and in again), or install the utility's udev rule "
+        "(sudo cp 60-trekora-receiver.rules /etc/udev/rules.d/ && sudo udevadm control --reload, "
+        "then plug the receiver in again).");
+#else
+    return QStringLiteral("Ask the computer's administrator for access to the receiver's serial port.");
+#endif
 }
 
 SerialLink::SerialLink()
@@ -64,10 +108,16 @@ SerialResult SerialLink::openPort(const QString &name, qint32 rate)
     const QByteArray encoded = QFile::encodeName(name);
     if (encoded.isEmpty() || encoded.size() > kMaxPortNameBytes)
         return SerialResult::CannotOpen;
+    // Opening a console or a virtual terminal would write the receiver's requests onto a screen.
+    if (isOtherThanSerialPort(backend->checkPortName(name))) {
+        qCDebug(lcDevice, "%s", qPrintable(portOpenFailureText(SerialResult::NotSerialPort, name)));
+        return SerialResult::NotSerialPort;
+    }
     if (!backend->open(QFile::decodeName(encoded))) {
-        if (backend->lastFailure() == BackendFailure::InUse) {
-            qCDebug(lcDevice, "%s", qPrintable(portInUseText(name)));
-            return SerialResult::InUse;
+        const SerialResult refusal = openRefusal(backend->lastFailure());
+        if (refusal != SerialResult::CannotOpen) {
+            qCDebug(lcDevice, "%s", qPrintable(portOpenFailureText(refusal, name)));
+            return refusal;
         }
         // The port this link had open before is no longer there: unplugged between two steps.
         if (name == openName && backend->checkPortName(name) == PortNameStatus::Missing)

@@ -31,17 +31,24 @@ constexpr int kMaxPortNameBytes = 255;
 
 enum class SerialResult {
     Ok,
-    CannotOpen,   // empty or over-long name, no such port, no permission, or settings refused
-    NotOpen,      // no port is open on this link
-    Failed,       // the system refused the read, write or setting
-    Short,        // the read ended at its time-out, or the write took fewer bytes than given
-    InUse,        // open: another program holds the port
-    Disconnected, // the device went away while the port was open
-    Stopped,      // a stop was asked for: the read or write was cut short or not made
+    CannotOpen,    // empty or over-long name, no such port, or settings refused
+    NotOpen,       // no port is open on this link
+    Failed,        // the system refused the read, write or setting
+    Short,         // the read ended at its time-out, or the write took fewer bytes than given
+    InUse,         // open: another program holds the port
+    NoPermission,  // open: the user may not open the port
+    NotSerialPort, // open: the name leads to something else (a console, a directory); nothing was opened
+    Disconnected,  // the device went away while the port was open
+    Stopped,       // a stop was asked for: the read or write was cut short or not made
 };
 
 // What the trace and the command line say about a port that another program holds.
 QString portInUseText(const QString &portName);
+// Why an open of portName failed, in words for the user, for the results that have a reason
+// the user can act on (InUse, NoPermission, NotSerialPort); empty for the others.
+QString portOpenFailureText(SerialResult result, const QString &portName);
+// How to get the permission to open the receiver's port.
+QString portPermissionAdvice();
 
 // One serial link to one receiver: it opens the receiver's port for each exchange sequence at
 // the rate that sequence needs and hands it back, with the settings and line states it had,
@@ -60,9 +67,10 @@ public:
     SerialLink &operator=(const SerialLink &) = delete;
 
     // Closes any port open on this link, then opens name (a bare name or a full device path) at
-    // rate, 8N1, no flow control, DTR and RTS dropped, buffers purged. On failure no port is open;
-    // InUse when another program holds the port, Stopped after a stop, CannotOpen for any
-    // other reason.
+    // rate, 8N1, no flow control, DTR and RTS dropped, buffers purged. On failure no port is open:
+    // NotSerialPort, before any open, when the name leads to something else than a serial port;
+    // InUse when another program holds the port; NoPermission when the user may not open it;
+    // Stopped after a stop; CannotOpen for any other reason.
     SerialResult open(const QString &name, qint32 rate);
     // Without any call when rate is already in force; otherwise waits 1 ms and applies it.
     SerialResult setRate(qint32 rate);

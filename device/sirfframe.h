@@ -9,9 +9,13 @@ namespace sirf {
 
 // Message ids of the requests this program sends.
 constexpr quint8 kSetMessageRate = 0xA6;    // mode 2 at rate 0 switches off periodic output
-constexpr quint8 kSoftwareVersion = 0xB5;   // answered with the same id and the firmware text
-constexpr quint8 kDatabaseVersion = 0xB6;   // answered with the same id and the database text
+// The version requests are answered with the text behind a message id of the receiver's choice.
+constexpr quint8 kSoftwareVersion = 0xB5;
+constexpr quint8 kDatabaseVersion = 0xB6;
 constexpr quint8 kFlashUpdate = 0x94;       // sends the receiver into its boot loader
+// The receiver's answer that it took, or refused, the request whose id follows.
+constexpr quint8 kAcknowledgement = 0x0B;
+constexpr quint8 kRefusal = 0x0C;
 
 constexpr int kHeaderSize = 4;    // start sequence and payload length
 constexpr int kTrailerSize = 4;   // checksum and end sequence

@@ -3,6 +3,8 @@
 #include "device/seriallink.h"
 #include "device/trace.h"
 
+#include <algorithm>
+
 namespace {
 // A receiver whose output never stops must not hold a step forever: after this many frames
 // without the reply the step gives up as if no reply had come.
@@ -17,6 +19,7 @@ int traceCode(QueryResult result)
     case QueryResult::Ok:
         return 0;
     case QueryResult::BadReply:
+    case QueryResult::LineEchoes:
         return 1;
     case QueryResult::WriteFailure:
         return 2;
@@ -52,6 +55,23 @@ QByteArray versionText(const QByteArray &payload)
     const qsizetype end = text.indexOf('\0');
     return end < 0 ? text : text.left(end);
 }
+
+bool isPrintableLatin1(char byte)
+{
+    const auto value = static_cast<unsigned char>(byte);
+    return (value >= 0x20 && value <= 0x7E) || value >= 0xA0;
+}
+
+// Whether a frame's payload can be a version reply: its bytes behind the id are text. An
+// acknowledgement, or refusal, of a request is no version whatever the id it names: the one
+// of the switch-off comes late when periodic output was still under way.
+bool carriesVersionText(const QByteArray &payload)
+{
+    const bool answersRequest = payload.size() == 2
+        && (quint8(payload.at(0)) == sirf::kAcknowledgement || quint8(payload.at(0)) == sirf::kRefusal);
+    const QByteArray text = versionText(payload);
+    return !answersRequest && std::all_of(text.cbegin(), text.cend(), isPrintableLatin1);
+}
 } // namespace
 
 VersionQuery::VersionQuery(SerialLink &link)
@@ -65,9 +85,15 @@ QueryResult VersionQuery::run(const QString &portName, ReceiverVersions *version
     if (link.open(portName, kQueryBaudRate) != SerialResult::Ok)
         return QueryResult::CannotOpenPort;
 
-    // Its result does not stop the query: the version requests tell whether the receiver answers.
+    // Its result does not stop the query, the version requests tell whether the receiver
+    // answers; except on a line that echoes, where they would read their own request.
     const QueryResult switchOffResult = withRetries("switch-off", [this] { return switchOffOutput(); });
     qCDebug(lcDevice, "CNL: Kill all output messages, result %d", traceCode(switchOffResult));
+    if (switchOffResult == QueryResult::LineEchoes) {
+        qCDebug(lcDevice, "port %s sends back what it is sent: no receiver asked", qPrintable(portName));
+        link.close();
+        return switchOffResult;
+    }
     link.wait(kOutputSettleMs);
 
     qCDebug(lcDevice, "CNL: Try SW Version Detect");
@@ -90,8 +116,8 @@ QueryResult VersionQuery::withRetries(const char *stepName, const std::function<
         heardReceiver = false;
         linkLost = false;
         const QueryResult result = step();
-        const bool worthRetrying =
-            result != QueryResult::Ok && !linkLost && (heardReceiver || result == QueryResult::WriteFailure);
+        const bool worthRetrying = result != QueryResult::Ok && result != QueryResult::LineEchoes && !linkLost
+                                   && (heardReceiver || result == QueryResult::WriteFailure);
         if (!worthRetrying || attempt == kExchangeAttempts)
             return result;
         if (link.discardInput() == SerialResult::Disconnected)
@@ -107,9 +133,10 @@ QueryResult VersionQuery::switchOffOutput()
     const QByteArray request = switchOffRequest();
     if (!writeRequest(request))
         return QueryResult::WriteFailure;
-    // One frame, whatever it says: the receiver's answer to this request is not looked at.
+    // One frame, whatever it says, unless it is the request itself: then the line echoes.
     QByteArray reply;
-    return readFrame(&reply);
+    const QueryResult result = readFrame(&reply);
+    return result == QueryResult::Ok && reply == request ? QueryResult::LineEchoes : result;
 }
 
 QueryResult VersionQuery::requestVersion(quint8 messageId, QByteArray *text)
@@ -118,7 +145,7 @@ QueryResult VersionQuery::requestVersion(quint8 messageId, QByteArray *text)
     if (!writeRequest(request))
         return QueryResult::WriteFailure;
     QByteArray payload;
-    if (const QueryResult result = readReply(request, &payload); result != QueryResult::Ok)
+    if (const QueryResult result = readReply(&payload); result != QueryResult::Ok)
         return result;
     *text = versionText(payload);
     return QueryResult::Ok;
@@ -147,10 +174,10 @@ void VersionQuery::noteLinkResult(SerialResult result)
     linkLost = linkLost || result == SerialResult::Disconnected || result == SerialResult::NotOpen;
 }
 
-// The first frame that carries the request's message id and is not the request itself.
-QueryResult VersionQuery::readReply(const QByteArray &request, QByteArray *payload)
+// The first frame whose payload carries a version text, whatever its message id: the
+// receiver chooses the id of its reply.
+QueryResult VersionQuery::readReply(QByteArray *payload)
 {
-    const char messageId = request.at(sirf::kHeaderSize);
     for (int frames = 0; frames < kMaxFramesPerReply; ++frames) {
         QByteArray frame;
         if (const QueryResult result = readFrame(&frame); result != QueryResult::Ok)
@@ -159,8 +186,7 @@ QueryResult VersionQuery::readReply(const QByteArray &request, QByteArray *paylo
         // A frame without even a message id carries no version.
         if (framePayload.isEmpty())
             return QueryResult::BadReply;
-        // A port that echoes the line hands back the request, which has the reply's id.
-        if (framePayload.at(0) == messageId && frame != request) {
+        if (carriesVersionText(framePayload)) {
             *payload = framePayload;
             return QueryResult::Ok;
         }

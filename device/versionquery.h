@@ -22,6 +22,7 @@ enum class QueryResult {
     WriteFailure,     // the request was not written whole
     ReadFailure,      // no reply header, a length the reply buffer cannot take, or a failed read
     BadReply,         // a reply came short, its start, end or checksum was wrong, or it had no id
+    LineEchoes,       // the switch-off request came back as it went out: the port is no receiver
 };
 
 struct ReceiverVersions
@@ -38,9 +39,9 @@ public:
 
     // Opens portName at 57600 bit/s, switches off periodic output, reads the software version
     // and, when that succeeded, the database version; closes the port. Returns the opening's or
-    // the software step's result. A failed database step leaves versions->database as it was.
-    // Each reply is checked whole; frames of other messages, and the request echoed back by the
-    // line, are passed over while more come within the read time-outs.
+    // the software step's result, or LineEchoes when the switch-off request came back as it was
+    // sent: a port that echoes is asked nothing more. A failed database step leaves
+    // versions->database as it was. Each reply is checked whole.
     //
     // A step whose reply came damaged or not at all while the receiver was sending (or whose
     // request was not written whole) is tried again, up to kExchangeAttempts times in all, after
@@ -51,16 +52,21 @@ public:
     int retries() const { return retryCount; }
 
     // The steps of run(), on a port the link already has open.
-    // Sends the switch-off request and reads one whole frame, whatever its message id.
+    // Sends the switch-off request and reads one whole frame, whatever its message id;
+    // LineEchoes when that frame is the request itself.
     QueryResult switchOffOutput();
-    // Sends the request for sirf::kSoftwareVersion or sirf::kDatabaseVersion and reads its reply;
-    // only on success is text replaced, by the reply's text.
+    // Sends the request for sirf::kSoftwareVersion or sirf::kDatabaseVersion and reads its reply:
+    // the first whole frame, whatever its message id, whose payload behind the id is text
+    // (printable Latin-1 up to the first zero byte; none at all is an empty text). Frames of
+    // binary data (periodic output that slipped past the switch-off) and the receiver's
+    // acknowledgements are passed over while more come within the read time-outs. Only on
+    // success is text replaced, by the reply's text.
     QueryResult requestVersion(quint8 messageId, QByteArray *text);
 
 private:
     QueryResult withRetries(const char *stepName, const std::function<QueryResult()> &step);
     bool writeRequest(const QByteArray &request);
-    QueryResult readReply(const QByteArray &request, QByteArray *payload);
+    QueryResult readReply(QByteArray *payload);
     QueryResult readFrame(QByteArray *frame);
     // A read of the link that notes whether any byte came and whether the link was lost.
     SerialResult read(unsigned char *buffer, int count);

@@ -33,7 +33,7 @@ bool readAreaInfo(ReplyReader &reply, quint32 value, FlashAreaInfo *info)
     const quint16 word2 = reply.u16();
     const quint32 flashLimit = reply.u32();
     const quint8 regionCount = reply.u8();
-    if (!reply.valid() || regionCount > FlashAreaInfo::kMaxRegions)
+    if (!reply.valid())
         return false;
     QVector<FlashRegion> regions(regionCount);
     for (FlashRegion &region : regions) {

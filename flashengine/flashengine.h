@@ -42,9 +42,9 @@ struct FlashRegion
 // Description of an opened flash area, as the burner reports it.
 struct FlashAreaInfo
 {
-    // Replies whose texts or region list exceed these are refused as malformed.
+    // Replies whose texts exceed this are refused as malformed. The region list takes as many
+    // entries as the reply carries: the reply buffer bounds it.
     static constexpr int kMaxTextBytes = 63;
-    static constexpr int kMaxRegions = 10;
 
     quint32 value = 0;
     QByteArray text1;

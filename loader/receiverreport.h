@@ -15,8 +15,12 @@ struct ReceiverReport
     bool bridgeUnclaimed = false;
     QString port;             // the port asked; empty when none was found
     // Why the port could not be used, for the command line's error stream: a TREKORA_PORT that
-    // is not a serial port, or a port another program holds. Empty otherwise.
+    // is not a serial port, a port another program holds or the user may not open, a port that
+    // echoes. Empty otherwise.
     QString portNote;
+    // What the user can do about it, for the window's status bar and the command line's error
+    // stream: how to get the permission to open the port. Empty otherwise.
+    QString portAdvice;
     int retries = 0;   // version query steps sent again
 };
 Q_DECLARE_METATYPE(ReceiverReport)

@@ -25,6 +25,17 @@ QString versionText(const QByteArray &reply)
     const auto length = static_cast<qsizetype>(qstrnlen(reply.constData(), size_t(reply.size())));
     return length == 0 ? QStringLiteral("") : QString::fromLatin1(reply.constData(), length);
 }
+
+// Why the port did not open, when the reason is one the user can act on.
+void noteOpenFailure(SerialResult result, ReceiverReport *report)
+{
+    const QString reason = portOpenFailureText(result, report->port);
+    if (reason.isEmpty())
+        return;
+    report->portNote = reason;
+    if (result == SerialResult::NoPermission)
+        report->portAdvice = portPermissionAdvice();
+}
 } // namespace
 
 ReceiverSession::ReceiverSession(SerialLink &link, PortSource ports, UnclaimedBridgeCheck bridgeUnclaimed,
@@ -59,8 +70,8 @@ ReceiverReport ReceiverSession::probe()
         ReceiverVersions versions;
         const QueryResult result = query.run(port, &versions);
         report.retries += query.retries();
-        if (result == QueryResult::CannotOpenPort && link.lastOpenResult() == SerialResult::InUse)
-            report.portNote = portInUseText(port);
+        if (result == QueryResult::CannotOpenPort && found)
+            noteOpenFailure(link.lastOpenResult(), &report);
         if (result == QueryResult::Ok) {
             report.versionsKnown = true;
             report.firmware = versionText(versions.software);
@@ -71,6 +82,11 @@ ReceiverReport ReceiverSession::probe()
         qCDebug(lcLoader, "Version query attempt %d failed, result %d", attempt, int(result));
         report.firmware = QLatin1String(kUnknownFirmware);
         report.database = QLatin1String(kUnknownDatabase);
+        // A line that echoes does so after a restart too, and no receiver answers through it.
+        if (result == QueryResult::LineEchoes) {
+            report.portNote = QStringLiteral("port %1 sends back what it is sent: it is not the receiver").arg(port);
+            break;
+        }
         if (attempt < attempts) {
             restartReceiverIntoFirmware(link, port);
             link.wait(kRestartPauseMs);

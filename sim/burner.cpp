@@ -104,9 +104,12 @@ EngineAnswer Burner::open(const QByteArray &body, quint32 forcedStatus)
     simfields::appendU16(reply, kDeviceWord1);
     simfields::appendU16(reply, kDeviceWord2);
     simfields::appendU32(reply, config.flashLimit);
-    reply.append(char(1));   // one region: the whole area
-    simfields::appendU32(reply, 0);
-    simfields::appendU32(reply, areaSize);
+    const quint32 regions = quint32(qBound(1, config.openReplyRegions, 255));
+    reply.append(char(regions));
+    for (quint32 region = 0; region < regions; ++region) {
+        simfields::appendU32(reply, region * (areaSize / regions));
+        simfields::appendU32(reply, areaSize / regions);
+    }
     reply.append(char(kDeviceByte));
     simfields::appendU16(reply, kDeviceWord3);
     return EngineAnswer::replying(reply);

@@ -264,6 +264,8 @@ void ReceiverModel::hostSetLines(bool dtr, bool rts)
 void ReceiverModel::hostWrite(const QByteArray &bytes)
 {
     state->hostBytes.append(bytes);
+    if (state->config.lineEchoes && !state->vanished)
+        state->output.append(bytes);
     for (char byte : bytes) {
         if (state->vanished || !state->ready())
             return;

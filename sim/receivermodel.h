@@ -45,6 +45,8 @@ struct ReceiverConfig
     bool silent = false;                 // never answers in run mode
     bool answersOnlyAfterReset = false;  // ignores queries until restarted by the run-mode line sequence
     bool periodicOutput = false;         // sends periodic frames until the switch-off request
+    int versionReplyId = -1;             // message id of the version replies; -1: the request's own
+    bool lineEchoes = false;             // every byte the host writes comes straight back (a loop-back)
     bool startInBootLoader = false;
 
     // GPS chip as the boot stub reports it
@@ -58,6 +60,7 @@ struct ReceiverConfig
     quint32 areaSize = 0x200000;         // size of flash areas 0 and 3
     quint32 flashLimit = 0x200000;       // reported by the open reply; nothing at or above it is written
     bool blankFlash = false;             // false: area 3 starts with an older database, area 0 with firmware
+    int openReplyRegions = 1;            // the open reply lists the area as this many equal regions (1-255)
 
     QList<FaultInjection> faults;
 
@@ -68,6 +71,8 @@ struct ReceiverConfig
 
     // Another program holds the port: every open fails as in use.
     bool portHeldElsewhere = false;
+    // The user may not open the port: every open fails for want of permission.
+    bool portPermissionDenied = false;
 };
 
 // One line request of the host (DTR, RTS or both), with both lines as they stand after it.

@@ -3,11 +3,9 @@
 #include "sim/bytefields.h"
 
 namespace {
-// Reply message ids: the acknowledgement of a command, and the version replies, which
-// carry the request's own id.
+// Reply message ids: the acknowledgement of a command; the version replies carry the request's
+// own id unless the configuration names another.
 constexpr char kAcknowledgement = 0x0B;
-constexpr char kPeriodicMessage = 0x02;
-constexpr int kPeriodicPayloadLength = 41;
 
 QByteArray versionReply(quint8 id, const QByteArray &text)
 {
@@ -29,10 +27,10 @@ RunModeFirmware::Outcome RunModeFirmware::handle(const QByteArray &payload)
         outcome.replyPayload = simfields::fromBytes({quint8(kAcknowledgement), kSwitchOffOutput});
         break;
     case kSoftwareVersion:
-        outcome.replyPayload = versionReply(kSoftwareVersion, config.firmwareVersion);
+        outcome.replyPayload = versionReply(replyId(kSoftwareVersion), config.firmwareVersion);
         break;
     case kDatabaseVersion:
-        outcome.replyPayload = versionReply(kDatabaseVersion, config.databaseVersion);
+        outcome.replyPayload = versionReply(replyId(kDatabaseVersion), config.databaseVersion);
         break;
     case kFlashUpdate:
         outcome.switchesToBootLoader = true;
@@ -41,6 +39,11 @@ RunModeFirmware::Outcome RunModeFirmware::handle(const QByteArray &payload)
         break;
     }
     return outcome;
+}
+
+quint8 RunModeFirmware::replyId(quint8 requestId) const
+{
+    return config.versionReplyId < 0 ? requestId : quint8(config.versionReplyId);
 }
 
 void RunModeFirmware::restart()
@@ -53,10 +56,13 @@ bool RunModeFirmware::sendsPeriodicOutput() const
     return config.periodicOutput && outputOn;
 }
 
-// A navigation message: id and zero fields, of no interest to the host.
+// A navigation message (id 2): position, velocity, fix, week, time and channels, in binary.
 QByteArray RunModeFirmware::periodicPayload()
 {
-    QByteArray payload(kPeriodicPayloadLength, '\0');
-    payload[0] = kPeriodicMessage;
-    return payload;
+    return QByteArray::fromHex("02"
+                               "ffdae977" "ffb83f16" "00361ddb"   // ECEF X, Y, Z in metres
+                               "0000" "0000" "0000"               // velocity
+                               "04" "05" "00"                     // modes and HDOP
+                               "0874" "0a1b2c3d" "07"             // week, time of week, satellites
+                               "050c0d11141a1c1f00000000");       // channels
 }

@@ -32,6 +32,8 @@ public:
     static QByteArray periodicPayload();
 
 private:
+    quint8 replyId(quint8 requestId) const;
+
     const ReceiverConfig &config;
     bool outputOn = true;
 };

@@ -49,6 +49,9 @@ bool parseSimOptions(const QCoreApplication &app, SimOptions *options)
                                         "Answer queries only after a restart into the firmware; here only the "
                                         "stand-in above gives one, after a programming run from --boot-loader.");
     const QCommandLineOption periodic("periodic-output", "Send periodic frames until switched off.");
+    const QCommandLineOption replyId("version-reply-id", "Message id of the version replies (else the request's).",
+                                     "N");
+    const QCommandLineOption echoes("echo", "Send every byte the host writes straight back, as a loop-back plug does.");
     const QCommandLineOption bootLoader("boot-loader", "Start in the boot loader.");
     const QCommandLineOption chipKind("chip-kind", "Chip kind the boot stub reports.", "N");
     const QCommandLineOption chipVariant("chip-variant", "Chip variant.", "N");
@@ -57,6 +60,8 @@ bool parseSimOptions(const QCoreApplication &app, SimOptions *options)
     const QCommandLineOption sectorSet("sector-set-size", "Size of a flash sector set in bytes.", "N");
     const QCommandLineOption areaSize("area-size", "Size of flash areas 0 and 3 in bytes.", "N");
     const QCommandLineOption flashLimit("flash-limit", "Flash limit the open reply reports.", "N");
+    const QCommandLineOption openRegions("open-regions", "Regions (1 to 255) the open reply divides the area into.",
+                                         "N");
     const QCommandLineOption blank("blank-flash", "Start with blank flash (else area 3 holds an old database).");
     const QCommandLineOption fault("fault", "Inject a fault (repeatable); kinds below.", "KIND[:OPCODE[:N[:STATUS]]]");
     const QCommandLineOption corruptRate("corrupt-rate",
@@ -70,9 +75,9 @@ bool parseSimOptions(const QCoreApplication &app, SimOptions *options)
                                    "On stopping, print to stderr one line per rate, \"line-stats RATE "
                                    "HOST-BYTES RECEIVER-BYTES\", and \"line-lost BYTES\" for the receiver's "
                                    "bytes nobody read.");
-    parser.addOptions({link, firmware, database, silent, afterReset, periodic, bootLoader, chipKind, chipVariant,
-                       wordA, wordB, sectorSet, areaSize, flashLimit, blank, fault, corruptRate, seed, throttle, area3,
-                       stats});
+    parser.addOptions({link, firmware, database, silent, afterReset, periodic, replyId, echoes, bootLoader, chipKind,
+                       chipVariant, wordA, wordB, sectorSet, areaSize, flashLimit, openRegions, blank, fault,
+                       corruptRate, seed, throttle, area3, stats});
 
     if (!parser.parse(app.arguments())) {
         complain(parser.errorText());
@@ -95,6 +100,7 @@ bool parseSimOptions(const QCoreApplication &app, SimOptions *options)
     config.silent = parser.isSet(silent);
     config.answersOnlyAfterReset = parser.isSet(afterReset);
     config.periodicOutput = parser.isSet(periodic);
+    config.lineEchoes = parser.isSet(echoes);
     config.startInBootLoader = parser.isSet(bootLoader);
     config.blankFlash = parser.isSet(blank);
 
@@ -108,7 +114,8 @@ bool parseSimOptions(const QCoreApplication &app, SimOptions *options)
         {chipKind, 0xFF, config.chipKind},          {chipVariant, 0xFF, config.chipVariant},
         {wordA, 0xFFFF, config.identificationWordA}, {wordB, 0xFFFF, config.identificationWordB},
         {sectorSet, 0xFFFFFFFFu, config.sectorSetSize}, {areaSize, 0xFFFFFFFFu, config.areaSize},
-        {flashLimit, 0xFFFFFFFFu, config.flashLimit},
+        {flashLimit, 0xFFFFFFFFu, config.flashLimit}, {replyId, 0xFF, 0},
+        {openRegions, 0xFF, quint32(config.openReplyRegions)},
     };
     for (NumberOption &number : numbers) {
         if (parser.isSet(number.option) && !parseNumber(parser.value(number.option), number.maximum, &number.value)) {
@@ -123,6 +130,13 @@ bool parseSimOptions(const QCoreApplication &app, SimOptions *options)
     config.sectorSetSize = numbers[4].value;
     config.areaSize = numbers[5].value;
     config.flashLimit = numbers[6].value;
+    if (parser.isSet(replyId))
+        config.versionReplyId = int(numbers[7].value);
+    config.openReplyRegions = int(numbers[8].value);
+    if (config.openReplyRegions == 0) {
+        complain(QStringLiteral("--open-regions must not be 0"));
+        return false;
+    }
     if (config.sectorSetSize == 0) {
         complain(QStringLiteral("--sector-set-size must not be 0"));
         return false;

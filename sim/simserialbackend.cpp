@@ -13,8 +13,12 @@ SimSerialBackend::SimSerialBackend(ReceiverModel &model, const QString &portName
 
 bool SimSerialBackend::open(const QString &name)
 {
-    refusedAsHeld = !opened && names(name) && model.config().portHeldElsewhere;
-    if (opened || !names(name) || model.portVanished() || refusedAsHeld)
+    refusal = BackendFailure::Other;
+    if (!opened && names(name) && model.config().portHeldElsewhere)
+        refusal = BackendFailure::InUse;
+    else if (!opened && names(name) && model.config().portPermissionDenied)
+        refusal = BackendFailure::NoPermission;
+    if (opened || !names(name) || model.portVanished() || refusal != BackendFailure::Other)
         return false;
     opened = true;
     ++opens;
@@ -146,7 +150,7 @@ BackendFailure SimSerialBackend::lastFailure() const
 {
     if (model.portVanished())
         return BackendFailure::Gone;
-    return refusedAsHeld ? BackendFailure::InUse : BackendFailure::Other;
+    return refusal;
 }
 
 PortNameStatus SimSerialBackend::checkPortName(const QString &name) const

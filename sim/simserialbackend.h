@@ -26,8 +26,8 @@ public:
     qint64 read(char *data, qint64 count, int intervalMs, int totalMs) override;
     void close() override;
     bool isOpen() const override;
-    // InUse after an open refused because another program holds the port, Gone once the
-    // model's port vanished.
+    // InUse after an open refused because another program holds the port, NoPermission after
+    // one refused for want of permission, Gone once the model's port vanished.
     BackendFailure lastFailure() const override;
     // The model's port is the one serial port there is.
     PortNameStatus checkPortName(const QString &name) const override;
@@ -49,5 +49,5 @@ private:
     bool savedDtr = false;
     bool savedRts = false;
     qint32 savedRate = 0;
-    bool refusedAsHeld = false;
+    BackendFailure refusal = BackendFailure::Other;   // why the last open was refused
 };

@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 
 #include "apptestsupport.h"
+#include "device/seriallink.h"
 #include "device/unclaimedbridge.h"
 #include "fakesysfs.h"
 #include "sim/simserialbackend.h"
@@ -51,13 +52,14 @@ private slots:
     void adviceGoesOnceTheReceiverIsFound();
     void adviceTakesOverAnEarlierMessage();
     void otherMessagesStay();
+    void permissionAdviceWhileThePortIsRefused();
 
 private:
     // A window whose worker lists `ports` and looks at the fake USB bus, with TREKORA_PORT as given.
     void openWindow(bool bridgeOnBus, const QByteArray &portVariable = QByteArray());
     void refresh();
     // Whether the status bar shows the advice, with the whole of it in its tool tip.
-    bool adviceShown() const;
+    bool adviceShown(const QString &advice = unclaimedBridgeAdvice()) const;
 
     std::unique_ptr<VirtualReceiver> receiver;
     std::unique_ptr<PortVariable> portSetting;
@@ -107,13 +109,12 @@ void TestUnclaimedBridgeStatus::refresh()
     QVERIFY(subject->waitUntilSettled());
 }
 
-bool TestUnclaimedBridgeStatus::adviceShown() const
+bool TestUnclaimedBridgeStatus::adviceShown(const QString &advice) const
 {
     const QStatusBar *bar = subject->window->statusBar();
     const auto *label = bar->findChild<QLabel *>(QStringLiteral("label_bridgeAdvice"));
     // Elided in the bar, whole in the tool tip.
-    return label && label->isVisible() && label->text() == unclaimedBridgeAdvice()
-           && label->toolTip() == unclaimedBridgeAdvice();
+    return label && label->isVisible() && label->text() == advice && label->toolTip() == advice;
 }
 
 void TestUnclaimedBridgeStatus::statusAfterProbe_data()
@@ -185,6 +186,22 @@ void TestUnclaimedBridgeStatus::otherMessagesStay()
     QCOMPARE(subject->panel().first(), kDetected);
     QCOMPARE(subject->window->statusBar()->currentMessage(), summary);
     QVERIFY(!adviceShown());
+}
+
+// A port the user may not open: the panel says what it always said, the status bar how to get
+// the permission, until a probe opens the port.
+void TestUnclaimedBridgeStatus::permissionAdviceWhileThePortIsRefused()
+{
+    receiver->model().config().portPermissionDenied = true;
+    ports = {kBridgePort};
+    openWindow(true);
+    QCOMPARE(subject->panel().first(), QStringLiteral("The Trekora Update Kit detected!"));
+    QVERIFY(adviceShown(portPermissionAdvice()));
+
+    receiver->model().config().portPermissionDenied = false;
+    refresh();
+    QCOMPARE(subject->panel().first(), kDetected);
+    QVERIFY(!adviceShown(portPermissionAdvice()));
 }
 
 QTEST_MAIN(TestUnclaimedBridgeStatus)

@@ -202,6 +202,8 @@ private slots:
     void loadRefusesBadInputWithoutProbing();
     void portTroubleAndRetries_data();
     void portTroubleAndRetries();
+    void portWithoutPermissionComesWithItsFix_data();
+    void portWithoutPermissionComesWithItsFix();
     void progressBarEndsItsLineBeforeAFailure();
 
     void ports_data();
@@ -832,6 +834,35 @@ void TestCliCommands::portTroubleAndRetries()
     if (setting == Setting::NamedPortMissing || setting == Setting::PortInUse)
         QCOMPARE(area, oldDatabase);
     QVERIFY(!receiver.serialBackend().isOpen());
+}
+
+void TestCliCommands::portWithoutPermissionComesWithItsFix_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("info") << "info";
+    QTest::newRow("load") << "load";
+}
+
+// The system's refusal and, on the line after it, what to do about it.
+void TestCliCommands::portWithoutPermissionComesWithItsFix()
+{
+    QFETCH(QString, command);
+    ReceiverConfig config;
+    config.portPermissionDenied = true;
+    VirtualReceiver receiver(config);
+    const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
+    EnvironmentOverride port(kPortEnvironmentVariable, QByteArray(VirtualReceiver::kPortName));
+    VirtualCli cli(receiver);
+    QStringList arguments{command};
+    if (command == QLatin1String("load"))
+        arguments << queryPath;
+    const CliRun run = cli.run(arguments);
+    QVERIFY2(run.exitCode == 1, qPrintable(run.describe()));
+    QVERIFY2(run.out.startsWith(kKitDetected + QLatin1Char('\n')), qPrintable(run.describe()));
+    const QString refusal = QStringLiteral("you may not open port trekora-virtual (permission denied)\n");
+    QVERIFY2(run.err.count(refusal + portPermissionAdvice() + QLatin1Char('\n')) == 1, qPrintable(run.describe()));
+    QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
+    QVERIFY(receiver.hostBytes().isEmpty());
 }
 
 // On a terminal the progress bar is one line redrawn in place; a run that fails ends that line

@@ -88,7 +88,9 @@ BackendFailure FakeSerialBackend::lastFailure() const
 {
     if (heldElsewhere)
         return BackendFailure::InUse;
-    return gone ? BackendFailure::Gone : BackendFailure::Other;
+    if (gone)
+        return BackendFailure::Gone;
+    return portOpen ? BackendFailure::Other : openRefusal;
 }
 
 PortNameStatus FakeSerialBackend::checkPortName(const QString &name) const

@@ -53,6 +53,8 @@ public:
     // writes fail and say so; 0: never.
     int vanishingRead = 0;
     bool heldElsewhere = false;   // open fails because another program holds the port
+    // Why an open fails when openSucceeds is false.
+    BackendFailure openRefusal = BackendFailure::Other;
     PortNameStatus nameStatus = PortNameStatus::SerialPort;   // what checkPortName answers
 
 private:

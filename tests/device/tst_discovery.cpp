@@ -189,6 +189,19 @@ void DiscoveryTest::chosenPortIsChecked_data()
                                        << "TREKORA_PORT=/dev/null is not a serial port" << 0
                                        << QStringList{"TREKORA_PORT=/dev/null is not a serial port",
                                                       "CNL: Auto device detect failed"};
+    QTest::newRow("directory") << QByteArray("/dev") << PortNameStatus::Directory << QString()
+                               << "TREKORA_PORT=/dev is not a serial port but a directory" << 0
+                               << QStringList{"TREKORA_PORT=/dev is not a serial port but a directory",
+                                              "CNL: Auto device detect failed"};
+    QTest::newRow("console") << QByteArray("/dev/console") << PortNameStatus::SystemConsole << QString()
+                             << "TREKORA_PORT=/dev/console is not a serial port but the system's console" << 0
+                             << QStringList{"TREKORA_PORT=/dev/console is not a serial port but the system's console",
+                                            "CNL: Auto device detect failed"};
+    QTest::newRow("virtual terminal")
+        << QByteArray("tty0") << PortNameStatus::VirtualTerminal << QString()
+        << "TREKORA_PORT=tty0 is not a serial port but a virtual terminal of the screen" << 0
+        << QStringList{"TREKORA_PORT=tty0 is not a serial port but a virtual terminal of the screen",
+                       "CNL: Auto device detect failed"};
     // Without the variable there is nothing to check: the bridge is searched for.
     QTest::newRow("unset") << QByteArray() << PortNameStatus::Missing << "ttyS1" << QString() << 1
                            << QStringList{"CNL: Auto device detect  ttyS1"};
@@ -234,8 +247,15 @@ void DiscoveryTest::chosenPortThatIsNoSerialDevice_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expectedRefusal");
     QTest::newRow("missing file") << "/dev/trekora-no-such-port" << "TREKORA_PORT=/dev/trekora-no-such-port does not exist";
-    QTest::newRow("directory") << "/tmp" << "TREKORA_PORT=/tmp is not a serial port";
+    QTest::newRow("directory") << "/tmp" << "TREKORA_PORT=/tmp is not a serial port but a directory";
     QTest::newRow("null device") << "/dev/null" << "TREKORA_PORT=/dev/null is not a serial port";
+    if (QFile::exists(QStringLiteral("/proc/tty/drivers"))) {
+        QTest::newRow("console") << "/dev/console"
+                                 << "TREKORA_PORT=/dev/console is not a serial port but the system's console";
+        if (QFile::exists(QStringLiteral("/dev/tty0")))
+            QTest::newRow("virtual terminal")
+                << "/dev/tty0" << "TREKORA_PORT=/dev/tty0 is not a serial port but a virtual terminal of the screen";
+    }
     // The regular file is made by the test; its name is filled in there.
     QTest::newRow("regular file") << QString() << "TREKORA_PORT=%1 is not a serial port";
 }

@@ -7,6 +7,7 @@
 
 Q_DECLARE_METATYPE(SerialResult)
 Q_DECLARE_METATYPE(PortNameStatus)
+Q_DECLARE_METATYPE(BackendFailure)
 
 // The serial link over a scripted backend: which calls reach the port, with which limits,
 // and which waits the link makes.
@@ -38,6 +39,10 @@ private slots:
     void emptyWaitFunctionSleeps();
     void twoLinksAreIndependent();
     void portHeldElsewhereIsInUse();
+    void openRefusalKeepsTheSystemsReason_data();
+    void openRefusalKeepsTheSystemsReason();
+    void otherThanSerialPortIsNotOpened_data();
+    void otherThanSerialPortIsNotOpened();
     void discardInputReadsUntilQuiet_data();
     void discardInputReadsUntilQuiet();
     void discardInputWithoutPort();
@@ -430,6 +435,65 @@ void SerialLinkTest::portHeldElsewhereIsInUse()
     port.backend.openSucceeds = true;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
     QCOMPARE(port.link.lastOpenResult(), SerialResult::Ok);
+}
+
+// The backend's reason for a refused open reaches the caller as a result of its own, and the
+// trace says it in words.
+void SerialLinkTest::openRefusalKeepsTheSystemsReason_data()
+{
+    QTest::addColumn<BackendFailure>("refusal");
+    QTest::addColumn<SerialResult>("result");
+    QTest::addColumn<QStringList>("trace");
+    QTest::newRow("in use") << BackendFailure::InUse << SerialResult::InUse
+                            << QStringList{"port ttyUSB0 is in use by another program"};
+    QTest::newRow("no permission") << BackendFailure::NoPermission << SerialResult::NoPermission
+                                   << QStringList{"you may not open port ttyUSB0 (permission denied)"};
+    QTest::newRow("no terminal") << BackendFailure::NotSerialPort << SerialResult::NotSerialPort
+                                 << QStringList{"ttyUSB0 is not a serial port"};
+    QTest::newRow("any other") << BackendFailure::Other << SerialResult::CannotOpen << QStringList();
+}
+
+void SerialLinkTest::openRefusalKeepsTheSystemsReason()
+{
+    QFETCH(BackendFailure, refusal);
+    QFETCH(SerialResult, result);
+    QFETCH(QStringList, trace);
+    FakeSerialLink port;
+    port.backend.openSucceeds = false;
+    port.backend.openRefusal = refusal;
+    TraceCapture captured;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), result);
+    QCOMPARE(port.link.lastOpenResult(), result);
+    QVERIFY(!port.link.isOpen());
+    QCOMPARE(captured.lines(), trace);
+    QCOMPARE(portOpenFailureText(result, QStringLiteral("ttyUSB0")), trace.value(0));
+}
+
+void SerialLinkTest::otherThanSerialPortIsNotOpened_data()
+{
+    QTest::addColumn<PortNameStatus>("status");
+    QTest::addColumn<SerialResult>("result");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("system console") << PortNameStatus::SystemConsole << SerialResult::NotSerialPort << QStringList();
+    QTest::newRow("virtual terminal") << PortNameStatus::VirtualTerminal << SerialResult::NotSerialPort
+                                      << QStringList();
+    QTest::newRow("directory") << PortNameStatus::Directory << SerialResult::NotSerialPort << QStringList();
+    QTest::newRow("other device") << PortNameStatus::NotSerialPort << SerialResult::NotSerialPort << QStringList();
+    // A name that cannot be looked at first is left to the open.
+    QTest::newRow("missing") << PortNameStatus::Missing << SerialResult::CannotOpen << QStringList{"open ttyUSB0"};
+}
+
+void SerialLinkTest::otherThanSerialPortIsNotOpened()
+{
+    QFETCH(PortNameStatus, status);
+    QFETCH(SerialResult, result);
+    QFETCH(QStringList, calls);
+    FakeSerialLink port;
+    port.backend.nameStatus = status;
+    port.backend.openSucceeds = status != PortNameStatus::Missing;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), result);
+    QCOMPARE(port.backend.calls, calls);
+    QVERIFY(port.backend.written.isEmpty());
 }
 
 void SerialLinkTest::discardInputReadsUntilQuiet_data()

@@ -8,14 +8,30 @@
 #include <QThread>
 #include <QtTest>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <chrono>
 #include <thread>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
+// Descriptors of this process open on the device at path.
+int descriptorsOn(const QString &path)
+{
+    int count = 0;
+    const QStringList entries = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (QFile::symLinkTarget(QStringLiteral("/proc/self/fd/") + entry) == path)
+            ++count;
+    }
+    return count;
+}
+
 // A pseudo-terminal whose slave end plays the serial port. The test keeps its own descriptor
 // on the slave to look at the settings the layer leaves there.
 class PseudoTerminal
@@ -93,16 +109,7 @@ public:
     }
 
     // Descriptors of this process open on the slave, besides the test's own.
-    int descriptorsOfLayer() const
-    {
-        int count = 0;
-        const QStringList entries = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot);
-        for (const QString &entry : entries) {
-            if (QFile::symLinkTarget(QStringLiteral("/proc/self/fd/") + entry) == QString::fromLocal8Bit(path))
-                ++count;
-        }
-        return count - 1;
-    }
+    int descriptorsOfLayer() const { return descriptorsOn(QString::fromLocal8Bit(path)) - 1; }
 
     QString portName() const { return QString::fromLocal8Bit(path); }
 
@@ -112,6 +119,9 @@ private:
     int master = -1;
     int slave = -1;
 };
+
+// Descriptors the layer holds on an open port: the port's own and the claim that locks it.
+constexpr int kDescriptorsOfOpenPort = 2;
 
 bool sameSettings(const termios &a, const termios &b)
 {
@@ -142,6 +152,12 @@ private slots:
     void backendBelongsToThreadThatOpensIt();
     void queriesVersionsOverPseudoTerminal();
     void portHeldByAnotherOpenIsInUse();
+    void portHeldByAnotherProgramIsInUse_data();
+    void portHeldByAnotherProgramIsInUse();
+    void portStaysLockedWhileOpen();
+    void portWithoutPermissionSaysSo();
+    void otherDevicesAreRefusedUnopened_data();
+    void otherDevicesAreRefusedUnopened();
     void farEndClosedDuringReadIsDisconnected();
     void pseudoTerminalIsASerialPort();
 
@@ -189,11 +205,11 @@ void SerialPtyTest::secondOpenClosesFirst()
     const termios secondBefore = second.settings();
 
     QCOMPARE(link.open(first.portName(), 57600), SerialResult::Ok);
-    QCOMPARE(first.descriptorsOfLayer(), 1);
+    QCOMPARE(first.descriptorsOfLayer(), kDescriptorsOfOpenPort);
     QCOMPARE(link.open(second.portName(), 38400), SerialResult::Ok);
     QCOMPARE(first.descriptorsOfLayer(), 0);
     QVERIFY(sameSettings(first.settings(), firstBefore));
-    QCOMPARE(second.descriptorsOfLayer(), 1);
+    QCOMPARE(second.descriptorsOfLayer(), kDescriptorsOfOpenPort);
     const termios secondActive = second.settings();
     QCOMPARE(cfgetospeed(&secondActive), speed_t(B38400));
 
@@ -428,16 +444,97 @@ void SerialPtyTest::portHeldByAnotherOpenIsInUse()
     QCOMPARE(link.open(pty.portName(), 57600), SerialResult::Ok);
     QSerialBackend otherBackend;
     SerialLink other(otherBackend, [](int) {});
-    const SerialResult second = other.open(pty.portName(), 57600);
-    if (second == SerialResult::Ok)
-        QSKIP("this system lets a second program open a serial port that is in use");
-    QCOMPARE(second, SerialResult::InUse);
+    // Refused to root as well, whom the kernel lets past an exclusive descriptor.
+    QCOMPARE(other.open(pty.portName(), 57600), SerialResult::InUse);
     QCOMPARE(otherBackend.lastFailure(), BackendFailure::InUse);
     // The first link goes on undisturbed, and once it lets go the port is free.
-    QCOMPARE(pty.descriptorsOfLayer(), 1);
+    QCOMPARE(pty.descriptorsOfLayer(), kDescriptorsOfOpenPort);
     link.close();
     QCOMPARE(other.open(pty.portName(), 57600), SerialResult::Ok);
     other.close();
+}
+
+void SerialPtyTest::portHeldByAnotherProgramIsInUse_data()
+{
+    QTest::addColumn<bool>("exclusive");   // else locked
+#ifdef TIOCGEXCL
+    QTest::newRow("exclusive descriptor (TIOCEXCL)") << true;
+#endif
+    QTest::newRow("locked device (flock)") << false;
+}
+
+// Another program's hold, in either of the ways serial programs take a port.
+void SerialPtyTest::portHeldByAnotherProgramIsInUse()
+{
+    QFETCH(bool, exclusive);
+    PseudoTerminal pty;
+    QVERIFY(pty.isValid());
+    const int holder = ::open(pty.path.constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(holder >= 0);
+    QCOMPARE(exclusive ? ::ioctl(holder, TIOCEXCL) : ::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    QCOMPARE(link.open(pty.portName(), 57600), SerialResult::InUse);
+    QCOMPARE(backend.lastFailure(), BackendFailure::InUse);
+    QVERIFY(!backend.isOpen());
+    QCOMPARE(pty.descriptorsOfLayer(), 1);   // only the holder's
+
+    if (exclusive)
+        QCOMPARE(::ioctl(holder, TIOCNXCL), 0);
+    ::close(holder);
+    QCOMPARE(link.open(pty.portName(), 57600), SerialResult::Ok);
+}
+
+// Serial tools that lock a port find this one's locked while the link has it open.
+void SerialPtyTest::portStaysLockedWhileOpen()
+{
+    PseudoTerminal pty;
+    QVERIFY(pty.isValid());
+    const int other = ::open(pty.path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    QVERIFY(other >= 0);
+    QCOMPARE(link.open(pty.portName(), 57600), SerialResult::Ok);
+    QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), -1);
+    QCOMPARE(errno, EWOULDBLOCK);
+    link.close();
+    QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
+}
+
+// The system's own reason, not Qt's words for it.
+void SerialPtyTest::portWithoutPermissionSaysSo()
+{
+    if (geteuid() == 0)
+        QSKIP("root may open any device");
+    PseudoTerminal pty;
+    QVERIFY(pty.isValid());
+    QCOMPARE(::chmod(pty.path.constData(), 0), 0);
+    QCOMPARE(link.open(pty.portName(), 57600), SerialResult::NoPermission);
+    QCOMPARE(backend.lastFailure(), BackendFailure::NoPermission);
+    QCOMPARE(pty.descriptorsOfLayer(), 0);
+}
+
+void SerialPtyTest::otherDevicesAreRefusedUnopened_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("null device") << "/dev/null";
+    QTest::newRow("directory") << "/dev";
+    if (QFile::exists(QStringLiteral("/proc/tty/drivers"))) {
+        QTest::newRow("system console") << "/dev/console";
+        QTest::newRow("own terminal") << "/dev/tty";
+        if (QFile::exists(QStringLiteral("/dev/tty0")))
+            QTest::newRow("virtual terminal") << "/dev/tty0";
+    }
+}
+
+// A name that leads to no serial port is refused before anything is opened, so that nothing is
+// ever written to a screen.
+void SerialPtyTest::otherDevicesAreRefusedUnopened()
+{
+    QFETCH(QString, name);
+    const int descriptorsBefore = descriptorsOn(name);
+    QCOMPARE(link.open(name, 57600), SerialResult::NotSerialPort);
+    QCOMPARE(link.lastOpenResult(), SerialResult::NotSerialPort);
+    QVERIFY(!backend.isOpen());
+    QCOMPARE(descriptorsOn(name), descriptorsBefore);
 }
 
 void SerialPtyTest::farEndClosedDuringReadIsDisconnected()

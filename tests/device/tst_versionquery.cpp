@@ -37,10 +37,12 @@ QByteArray databaseReply(const QByteArray &text)
     return reply("\xB6" + text);
 }
 
-// What the receiver sends unasked while its output is on, and its answer to the switch-off.
+// What the receiver sends unasked while its output is on (navigation data: position, velocity,
+// fix, week, time, channels), and its answer to the switch-off.
 QByteArray periodicFrame()
 {
-    return reply(QByteArray("\x02", 1) + QByteArray(40, '\0'));
+    return reply(QByteArray::fromHex("02ffdae977ffb83f1600361ddb0000000000000405000874000a1b2c07"
+                                     "050c0d11141a1c1f00000000"));
 }
 
 QByteArray acknowledgement()
@@ -74,12 +76,16 @@ private slots:
     void checksReplyFrame();
     void skipsOtherMessages_data();
     void skipsOtherMessages();
+    void takesTheFirstTextWhateverItsId_data();
+    void takesTheFirstTextWhateverItsId();
     void requestVersion_data();
     void requestVersion();
     void switchOffOutputSendsRequestAndReadsOneFrame_data();
     void switchOffOutputSendsRequestAndReadsOneFrame();
     void run_data();
     void run();
+    void echoingPortIsAskedNothingMore_data();
+    void echoingPortIsAskedNothingMore();
     void retryDrainsTheLineFirst();
     void retriesCountPerRun();
     void vanishedReceiverIsNotAskedAgain();
@@ -182,8 +188,8 @@ void VersionQueryTest::checksReplyFrame()
     QCOMPARE(port.backend.input.toHex(' '), expectedUnread.toHex(' '));
 }
 
-// Frames of other messages, and the request echoed by the line, are passed over; whatever
-// follows is checked as a reply again, until the read time-outs end.
+// Frames that carry no text are passed over; whatever follows is checked as a reply again,
+// until the read time-outs end.
 void VersionQueryTest::skipsOtherMessages_data()
 {
     QTest::addColumn<QByteArray>("arriving");
@@ -198,15 +204,15 @@ void VersionQueryTest::skipsOtherMessages_data()
     QTest::newRow("acknowledgement and periodic frames, then the reply")
         << acknowledgement() + periodicFrame() + periodicFrame() + version + "NEXT" << QueryResult::Ok
         << QByteArray("TRK-FW 3.2.1") << 8 << QByteArray("NEXT");
-    QTest::newRow("database reply is another message")
-        << databaseReply(QByteArray("TRK-DB 2026.12", 15)) << QueryResult::ReadFailure << kEarlierText << 3
-        << QByteArray();
     QTest::newRow("only other messages, then silence")
         << periodicFrame() + acknowledgement() << QueryResult::ReadFailure << kEarlierText << 5 << QByteArray();
-    QTest::newRow("request echoed, then silence")
-        << kSoftwareFrame << QueryResult::ReadFailure << kEarlierText << 3 << QByteArray();
-    QTest::newRow("request echoed, then the reply")
-        << kSoftwareFrame + version << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << 4 << QByteArray();
+    QTest::newRow("refusal of the request, then the reply")
+        << reply("\x0C\xB5") + version << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << 4 << QByteArray();
+    QTest::newRow("control character before the zero byte")
+        << softwareReply(QByteArray("1.0\x01", 5)) + version << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << 4
+        << QByteArray();
+    QTest::newRow("delete character") << softwareReply("1.0\x7F") << QueryResult::ReadFailure << kEarlierText << 3
+                                      << QByteArray();
     QTest::newRow("spoilt frame of another message stops the step")
         << reply(QByteArray("\x02", 1) + QByteArray(40, '\0'), 1) + version << QueryResult::BadReply << kEarlierText
         << 2 << version;
@@ -233,6 +239,47 @@ void VersionQueryTest::skipsOtherMessages()
     QCOMPARE(query.requestVersion(sirf::kSoftwareVersion, &text), expectedResult);
     QCOMPARE(text, expectedText);
     QCOMPARE(readsIn(port.backend.calls), expectedReads);
+    QCOMPARE(port.backend.input.toHex(' '), expectedUnread.toHex(' '));
+}
+
+// The receiver chooses the id of its version reply: the first frame with text behind its id is
+// the reply, an empty text included.
+void VersionQueryTest::takesTheFirstTextWhateverItsId_data()
+{
+    QTest::addColumn<QByteArray>("arriving");
+    QTest::addColumn<QByteArray>("expectedText");
+    QTest::addColumn<QByteArray>("expectedUnread");
+
+    const QByteArray text("TRK-FW 3.2.1", 13);
+    QTest::newRow("the request's id") << softwareReply(text) << QByteArray("TRK-FW 3.2.1") << QByteArray();
+    QTest::newRow("id 6") << reply("\x06" + text) << QByteArray("TRK-FW 3.2.1") << QByteArray();
+    QTest::newRow("id 0x86") << reply("\x86" + text) << QByteArray("TRK-FW 3.2.1") << QByteArray();
+    QTest::newRow("the other version request's id")
+        << databaseReply(text) << QByteArray("TRK-FW 3.2.1") << QByteArray();
+    QTest::newRow("empty text") << reply(QByteArray::fromHex("B500")) << QByteArray("") << QByteArray();
+    QTest::newRow("empty text, id 6") << reply(QByteArray::fromHex("0600")) << QByteArray("") << QByteArray();
+    QTest::newRow("Latin-1 text") << reply("\x06" "Version \xE9t\xE9") << QByteArray("Version \xE9t\xE9")
+                                  << QByteArray();
+    QTest::newRow("periodic binary frame first, then id 6")
+        << periodicFrame() + reply("\x06" + text) << QByteArray("TRK-FW 3.2.1") << QByteArray();
+    // Only the first text is the reply; the frames behind it are left for the next step.
+    QTest::newRow("two texts") << reply("\x86" "A") + softwareReply("B") << QByteArray("A") << softwareReply("B");
+}
+
+void VersionQueryTest::takesTheFirstTextWhateverItsId()
+{
+    QFETCH(QByteArray, arriving);
+    QFETCH(QByteArray, expectedText);
+    QFETCH(QByteArray, expectedUnread);
+
+    FakeSerialLink port;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), kQueryBaudRate), SerialResult::Ok);
+    port.backend.input = arriving;
+    VersionQuery query(port.link);
+    QByteArray text = kEarlierText;
+    QCOMPARE(query.requestVersion(sirf::kSoftwareVersion, &text), QueryResult::Ok);
+    QCOMPARE(text, expectedText);
+    QVERIFY(!text.isNull());
     QCOMPARE(port.backend.input.toHex(' '), expectedUnread.toHex(' '));
 }
 
@@ -320,6 +367,11 @@ void VersionQueryTest::switchOffOutputSendsRequestAndReadsOneFrame_data()
     QTest::newRow("wrong end bytes") << reply("\x0B\xA6", 0, "\xA0\xA2", "\xB0\xB0") << false
                                      << QueryResult::BadReply << QByteArray();
     QTest::newRow("write fails") << acknowledgement() << true << QueryResult::WriteFailure << QByteArray();
+    QTest::newRow("the request itself: the line echoes")
+        << kSwitchOffFrame << false << QueryResult::LineEchoes << QByteArray();
+    // Any other frame is the receiver's, even one that carries the switch-off's id.
+    QTest::newRow("another frame with the request's id")
+        << reply(QByteArray::fromHex("A602000000000001")) << false << QueryResult::Ok << QByteArray();
 }
 
 void VersionQueryTest::switchOffOutputSendsRequestAndReadsOneFrame()
@@ -436,15 +488,12 @@ void VersionQueryTest::run_data()
         << QStringList{"CNL: Kill all output messages, result 3", "CNL: Try SW Version Detect",
                        "CNL: End SW Version Detect, result 3"}
         << 0;
-    // Every request comes back as it went out: a whole, correct frame, but never a reply.
-    QTest::newRow("loop-back port is not a receiver")
-        << QList<QByteArray>{} << true << QueryResult::ReadFailure << kEarlierText << kEarlierText
-        << kSwitchOffFrame + kSoftwareFrame + kSoftwareFrame + kSoftwareFrame
-        << QStringList{"CNL: Kill all output messages, result 0", "CNL: Try SW Version Detect",
-                       "retry 2 of 3: software version request sent again after result 3",
-                       "retry 3 of 3: software version request sent again after result 3",
-                       "CNL: End SW Version Detect, result 3"}
-        << 2;
+    QTest::newRow("version replies with another id")
+        << QList<QByteArray>{acknowledgement(), reply("\x06" "TRK-FW 3.2.1"), reply("\x86" "TRK-DB 2026.12")} << false
+        << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12") << allThree << allFine << 0;
+    QTest::newRow("empty version texts")
+        << QList<QByteArray>{acknowledgement(), reply(QByteArray::fromHex("B500")), reply(QByteArray::fromHex("B600"))}
+        << false << QueryResult::Ok << QByteArray("") << QByteArray("") << allThree << allFine << 0;
 }
 
 void VersionQueryTest::run()
@@ -482,6 +531,36 @@ void VersionQueryTest::run()
     QCOMPARE(calls.last(), QStringLiteral("close"));
     QVERIFY(!port.backend.isOpen());
     QVERIFY(!port.link.isOpen());
+}
+
+// A line that hands back every byte, with or without a receiver behind it, is found out at the
+// switch-off and asked nothing more: its echo of a version request would pass for an empty text.
+void VersionQueryTest::echoingPortIsAskedNothingMore()
+{
+    QFETCH(QList<QByteArray>, answers);
+    FakeSerialLink port;
+    port.backend.replies = answers;
+    port.backend.echoes = true;
+    ReceiverVersions versions{kEarlierText, kEarlierText};
+    TraceCapture trace;
+    VersionQuery query(port.link);
+    QCOMPARE(query.run(QStringLiteral("ttyUSB0"), &versions), QueryResult::LineEchoes);
+    QCOMPARE(versions.software, kEarlierText);
+    QCOMPARE(versions.database, kEarlierText);
+    QCOMPARE(port.backend.written.toHex(' '), kSwitchOffFrame.toHex(' '));
+    QCOMPARE(query.retries(), 0);
+    QCOMPARE(trace.lines(), QStringList({"CNL: Kill all output messages, result 1",
+                                         "port ttyUSB0 sends back what it is sent: no receiver asked"}));
+    QCOMPARE(port.backend.calls.last(), QStringLiteral("close"));
+    QVERIFY(!port.backend.calls.contains(QStringLiteral("wait 500")));
+}
+
+void VersionQueryTest::echoingPortIsAskedNothingMore_data()
+{
+    QTest::addColumn<QList<QByteArray>>("answers");
+    QTest::newRow("loop-back plug") << QList<QByteArray>{};
+    QTest::newRow("echo, then a receiver's answers")
+        << QList<QByteArray>{acknowledgement(), softwareReply("TRK-FW 3.2.1"), databaseReply("DB")};
 }
 
 // What is left of a damaged reply is read and dropped before the request goes out again, so

@@ -124,6 +124,9 @@ void EngineVirtualReceiverTest::programsAndVerifiesTheDatabaseArea_data()
     QTest::newRow("variant 0, 26 MHz") << inBootLoader(0x51, 0, 0x3000, 0x001F) << 5000;
     QTest::newRow("variant 0, clock from word A") << inBootLoader(0x51, 0, 0x1000, 0) << 1024;
     QTest::newRow("kind 35") << inBootLoader(35, 1, 0x3000, 0x0017) << 70000;
+    ReceiverConfig sectorList = inBootLoader(0x51, 1, 0x3000, 0x0017);
+    sectorList.openReplyRegions = 32;
+    QTest::newRow("open reply lists 32 regions") << sectorList << 5000;
 }
 
 void EngineVirtualReceiverTest::programsAndVerifiesTheDatabaseArea()
@@ -142,6 +145,8 @@ void EngineVirtualReceiverTest::programsAndVerifiesTheDatabaseArea()
     FlashAreaInfo info;
     QCOMPARE(engine.openArea(kDatabaseArea, 0, &info), answered(0));
     QCOMPARE(info.flashLimit, config.flashLimit);
+    QCOMPARE(info.regions.size(), config.openReplyRegions);
+    QCOMPARE(info.regions.last().start + info.regions.last().length, config.areaSize);
 
     // The area holds an older database: erase the sector sets the image will cover.
     QCOMPARE(engine.checkBlank(0, quint32(imageSize)), answered(12));

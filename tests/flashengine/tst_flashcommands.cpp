@@ -35,6 +35,15 @@ struct OpenReply
     }
 };
 
+// Regions that differ from one another, so that a lost or shifted entry shows.
+QList<FlashRegion> distinctRegions(int count)
+{
+    QList<FlashRegion> regions;
+    for (int i = 0; i < count; ++i)
+        regions.append(FlashRegion{quint32(i) * 0x10000u, 0x10000u + quint32(i)});
+    return regions;
+}
+
 const QByteArray kOpenRequest = bytes({0x06}) + be32(3) + be32(0) + be32(0) + be32(0);
 
 // An area description filled with markers, to see what the engine wrote.
@@ -73,6 +82,8 @@ private slots:
     void openReadsTheReplyAndSendsTheFollowUp();
     void openReplyShapes_data();
     void openReplyShapes();
+    void openKeepsEveryRegion_data();
+    void openKeepsEveryRegion();
     void openFollowUpValueWraps();
     void openFollowUpDecides_data();
     void openFollowUpDecides();
@@ -167,12 +178,11 @@ void FlashCommandsTest::openReplyShapes_data()
     // The reply ends inside the first text: its zero byte is missing.
     QTest::newRow("text without its zero") << good.body().left(1 + 12 + 5) << kNoAnswer;
 
-    OpenReply fullRegions;
-    fullRegions.regions = QList<FlashRegion>(FlashAreaInfo::kMaxRegions, FlashRegion{1, 2});
-    QTest::newRow("regions at the limit") << fullRegions.body() << answered(0);
-    OpenReply tooManyRegions;
-    tooManyRegions.regions = QList<FlashRegion>(FlashAreaInfo::kMaxRegions + 1, FlashRegion{1, 2});
-    QTest::newRow("one region too many") << tooManyRegions.body() << kNoAnswer;
+    OpenReply tooFewEntries;
+    tooFewEntries.regions = distinctRegions(32);
+    QByteArray countTooHigh = tooFewEntries.body();
+    countTooHigh[countTooHigh.size() - 3 - 32 * 8 - 1] = char(33);
+    QTest::newRow("regionCount 33, 32 entries") << countTooHigh << kNoAnswer;
     // regionCount says 2, but only one entry follows before the last three bytes.
     QByteArray missingEntry = good.body();
     missingEntry.remove(missingEntry.size() - 3 - 8, 8);
@@ -203,6 +213,41 @@ void FlashCommandsTest::openReplyShapes()
         QCOMPARE(info.regions[0].start, 0xAAAAAAAAu);
         QCOMPARE(info.flashLimit, 0xAAAAAAAAu);
     }
+}
+
+// A burner may list every sector of the area: the list is bounded by the reply buffer alone.
+void FlashCommandsTest::openKeepsEveryRegion_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("regionCount");
+
+    QTest::newRow("32 regions") << QByteArray("SST39VF3201") << 32;
+    // 27 bytes of other fields and 157 entries of 8 make 1283 bytes: the largest list that
+    // fits the reply buffer with the two texts empty.
+    QTest::newRow("as many as the reply buffer holds") << QByteArray() << 157;
+}
+
+void FlashCommandsTest::openKeepsEveryRegion()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, regionCount);
+    OpenReply reply;
+    reply.text1 = text;
+    reply.text2 = text;
+    reply.regions = distinctRegions(regionCount);
+    QVERIFY(reply.body().size() <= kMaxReplyBodyLength);
+    expectExchange(rig->line, {kOpenRequest, reply.body()});
+    expectExchange(rig->line, {bytes({0x1A}) + be32(0x2000), statusReply(0x1B, 0)});
+    FlashAreaInfo info = markedInfo();
+    QCOMPARE(rig->engine.openArea(3, 0, &info), answered(0));
+    verifyLineFollowedScript();
+    QCOMPARE(info.regions.size(), regionCount);
+    for (int i = 0; i < regionCount; ++i) {
+        QCOMPARE(info.regions[i].start, reply.regions[i].start);
+        QCOMPARE(info.regions[i].length, reply.regions[i].length);
+    }
+    QCOMPARE(int(info.deviceByte), 0x42);
+    QCOMPARE(info.word3, quint16(0xBEEF));
 }
 
 void FlashCommandsTest::openFollowUpValueWraps()

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 Q_DECLARE_METATYPE(ReceiverFault)
+Q_DECLARE_METATYPE(ReceiverConfig)
 
 namespace {
 constexpr int kSoftwareVersionRequest = 0xB5;
@@ -123,6 +124,100 @@ private slots:
         QVERIFY(!receiver.serialBackend().isOpen());
     }
 
+    void versionReplies_data()
+    {
+        QTest::addColumn<ReceiverConfig>("config");
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<QString>("database");
+
+        const ReceiverConfig defaults;
+        const QString firmware = QString::fromLatin1(defaults.firmwareVersion);
+        const QString database = QString::fromLatin1(defaults.databaseVersion);
+        QTest::newRow("reply id equal to the request's") << defaults << firmware << database;
+        ReceiverConfig id6;
+        id6.versionReplyId = 6;
+        QTest::newRow("reply id 6") << id6 << firmware << database;
+        ReceiverConfig id86;
+        id86.versionReplyId = 0x86;
+        QTest::newRow("reply id 0x86") << id86 << firmware << database;
+        ReceiverConfig emptyTexts;
+        emptyTexts.firmwareVersion = "";
+        emptyTexts.databaseVersion = "";
+        QTest::newRow("empty texts") << emptyTexts << QString("") << QString("");
+        ReceiverConfig periodic;
+        periodic.periodicOutput = true;
+        QTest::newRow("periodic binary frames until the switch-off") << periodic << firmware << database;
+        ReceiverConfig periodicId6 = periodic;
+        periodicId6.versionReplyId = 6;
+        QTest::newRow("periodic binary frames, reply id 6") << periodicId6 << firmware << database;
+    }
+
+    // The receiver chooses the id of its version replies, and may have no text to tell.
+    void versionReplies()
+    {
+        QFETCH(ReceiverConfig, config);
+        QFETCH(QString, firmware);
+        QFETCH(QString, database);
+        VirtualReceiver receiver(config);
+        SerialLink link(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverSession session(link, presentSerialPorts);
+        const ReceiverReport report = session.probe();
+        QCOMPARE(report.status, kDetected);
+        QCOMPARE(report.firmware, firmware);
+        QCOMPARE(report.database, database);
+        QVERIFY(!report.firmware.isNull());
+        QVERIFY(report.versionsKnown);
+        QCOMPARE(receiver.model().requestCount(kSoftwareVersionRequest), 1);
+        QCOMPARE(receiver.model().requestCount(kDatabaseVersionRequest), 1);
+        QCOMPARE(runModeRestarts(receiver.lineEvents()), 0);
+        QVERIFY(report.portNote.isEmpty());
+    }
+
+    void echoingPort_data()
+    {
+        QTest::addColumn<bool>("receiverBehind");
+        QTest::newRow("loop-back plug") << false;
+        QTest::newRow("receiver behind an echoing line") << true;
+    }
+
+    // A port that hands back what it is sent is never taken for the receiver: it is found out at
+    // the switch-off, asked nothing more and not restarted.
+    void echoingPort()
+    {
+        QFETCH(bool, receiverBehind);
+        ReceiverConfig config;
+        config.lineEchoes = true;
+        config.silent = !receiverBehind;
+        VirtualReceiver receiver(config);
+        SerialLink link(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverSession session(link, presentSerialPorts);
+        const ReceiverReport report = session.probe();
+        QCOMPARE(report.status, kKitDetected);
+        QCOMPARE(report.firmware, kUnknownFirmware);
+        QCOMPARE(report.database, kUnknownDatabase);
+        QVERIFY(!report.versionsKnown);
+        QCOMPARE(report.portNote, QStringLiteral("port trekora-virtual sends back what it is sent: it is not the receiver"));
+        QCOMPARE(receiver.hostBytes(), QByteArray::fromHex("a0a20008a60200000000000000a8b0b3"));
+        QCOMPARE(runModeRestarts(receiver.lineEvents()), 0);
+    }
+
+    // The system's refusal of the port for want of permission comes with its fix.
+    void portWithoutPermission()
+    {
+        ReceiverConfig config;
+        config.portPermissionDenied = true;
+        VirtualReceiver receiver(config);
+        SerialLink link(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverSession session(link, presentSerialPorts);
+        const ReceiverReport report = session.probe();
+        QCOMPARE(report.status, kKitDetected);
+        QCOMPARE(report.firmware, kUnknownFirmware);
+        QCOMPARE(report.portNote, QStringLiteral("you may not open port trekora-virtual (permission denied)"));
+        QCOMPARE(report.portAdvice, portPermissionAdvice());
+        QVERIFY(!report.portAdvice.isEmpty());
+        QVERIFY(receiver.hostBytes().isEmpty());
+    }
+
     // The switch-off request, then the two version requests, byte for byte.
     void queryFrames()
     {
@@ -160,8 +255,15 @@ private slots:
         QTest::addColumn<QByteArray>("path");   // empty: the test's own folder
         QTest::addColumn<QString>("reason");
         QTest::addRow("missing") << absentPortPath() << QStringLiteral("does not exist");
-        QTest::addRow("a folder") << QByteArray() << QStringLiteral("is not a serial port");
+        QTest::addRow("a folder") << QByteArray() << QStringLiteral("is not a serial port but a directory");
         QTest::addRow("not a tty") << QByteArrayLiteral("/dev/null") << QStringLiteral("is not a serial port");
+        if (QFile::exists(QStringLiteral("/proc/tty/drivers"))) {
+            QTest::addRow("the console") << QByteArrayLiteral("/dev/console")
+                                         << QStringLiteral("is not a serial port but the system's console");
+            if (QFile::exists(QStringLiteral("/dev/tty0")))
+                QTest::addRow("a virtual terminal") << QByteArrayLiteral("/dev/tty0")
+                                                    << QStringLiteral("is not a serial port but a virtual terminal of the screen");
+        }
     }
 
     // TREKORA_PORT decides without a listing: a name that leads to no serial port finds no
