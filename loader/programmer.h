@@ -12,11 +12,16 @@ class SerialLink;
 
 // Rate of the flash engine's burner.
 constexpr qint32 kFlashBaudRate = 230400;
+constexpr int kMaxSessionRestarts = 2;
 
 // Writes one image into the receiver's flash through the link and the engine over it:
 // prepare, then write each piece in order from offset 0, then finish. Every failure and
 // finish() end the run the same way: the flash area and the engine session are closed (or
 // the port released), and the receiver is restarted into its firmware.
+//
+// A reply the line damaged during the session start or the area open, before anything was
+// erased, restarts the receiver and the session, at most kMaxSessionRestarts times: the chip
+// may have taken a request that cannot go again (a burner piece, the rate change, the open).
 class Programmer
 {
 public:
@@ -45,7 +50,11 @@ public:
     bool isAreaOpen() const { return areaOpen; }
 
 private:
+    // Starts the session and prepares the area, again after a damaged reply while nothing is
+    // erased yet.
     LoadError startAndOpenArea(quint32 area);
+    LoadError startAndOpenAreaOnce(quint32 area);
+    void switchToBootLoader();
     LoadError eraseSectorSets(quint32 flashLimit);
     // Closes, restarts the receiver into its firmware and counts the run's retries into result.
     LoadResult endRun(LoadResult result);
@@ -57,7 +66,11 @@ private:
     FlashEngine &engine;
     std::function<bool()> stopRequested;
     QString port;
+    bool runsFirmware = false;    // the receiver answered the version query
     bool engineReached = false;   // this run has started the engine's session start
+    bool eraseBegun = false;      // an erase request went out: the old contents may be gone
+    int sessionRestarts = 0;
+    int earlierSessionRetries = 0;   // retries of the sessions this run started before the last
     bool areaOpen = false;
     quint16 crc = 0xFFFF;
     quint32 imageSize = 0;
