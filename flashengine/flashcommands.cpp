@@ -87,7 +87,7 @@ CommandResult FlashEngine::openArea(quint32 target, quint32 option, FlashAreaInf
 {
     for (int attempt = 1;; ++attempt) {
         const CommandResult result = openAreaOnce(target, option, info);
-        if (result.answered || !transport.replyDamagedOnLine() || attempt == kExchangeAttempts)
+        if (result.answered || !transport.replyDamagedOnLine() || attempt == kOpenAttempts)
             return result;
         // The area may now be open, confirmed or not, and neither request may come again before
         // it is closed. Closing answers either way (a closed area gives a failure status).
@@ -204,9 +204,16 @@ FlashEngine::PieceOnFlash FlashEngine::readPieceBack(quint32 address, const unsi
         cells.fill(kErasedByte);
         return cells;
     }();
+    // The chip answered a moment ago: a CRC lost on the line is asked for again, a CRC the chip
+    // refuses or does not answer is not.
     quint16 onFlash = 0;
-    if (!computeCrc(address, length, kCrcStart, &onFlash).ok())
-        return PieceOnFlash::Unknown;
+    for (int read = 1;; ++read) {
+        const CommandResult crcRead = computeCrc(address, length, kCrcStart, &onFlash);
+        if (crcRead.ok())
+            break;
+        if (crcRead.answered || !transport.replyDamagedOnLine() || read == kReadBackAttempts)
+            return PieceOnFlash::Unknown;
+    }
     // A piece of erased bytes is written once it reads back erased: this test comes first.
     if (onFlash == crc16Update(data, length, kCrcStart))
         return PieceOnFlash::Written;

@@ -80,6 +80,12 @@ struct FlashAreaInfo
 class FlashEngine
 {
 public:
+    // Opens of an area, each closed again after a damaged answer, before openArea gives up.
+    static constexpr int kOpenAttempts = 5;
+    // Reads of a range's CRC after a lost program reply, each of them an exchange with its own
+    // attempts, before the piece is given up as unknown.
+    static constexpr int kReadBackAttempts = 3;
+
     explicit FlashEngine(SerialLink &link);
     FlashEngine(const FlashEngine &) = delete;
     FlashEngine &operator=(const FlashEngine &) = delete;

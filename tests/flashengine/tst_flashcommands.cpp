@@ -375,7 +375,7 @@ quint16 modbus(const QByteArray &data)
 }
 
 // What a range holds when its CRC is read back.
-enum RangeOnFlash { Written, Erased, Other, Unreadable };
+enum RangeOnFlash { Written, Erased, Other, Unreadable, Refused };
 
 QByteArray erasedCells(int count)
 {
@@ -495,8 +495,10 @@ void FlashCommandsTest::programReplyLostIsReadBack_data()
                                                   << true;
     QTest::newRow("bad check byte, other bytes") << LineFault::BadCheckByte << QByteArray() << int(Other) << false
                                                  << false;
-    QTest::newRow("bad check byte, CRC not readable") << LineFault::BadCheckByte << QByteArray() << int(Unreadable)
-                                                      << false << false;
+    QTest::newRow("bad check byte, CRC damaged at every read") << LineFault::BadCheckByte << QByteArray()
+                                                               << int(Unreadable) << false << false;
+    QTest::newRow("bad check byte, CRC refused") << LineFault::BadCheckByte << QByteArray() << int(Refused) << false
+                                                 << false;
     QTest::newRow("no reply, piece written") << LineFault::NoReply << QByteArray() << int(Written) << false << true;
     QTest::newRow("no reply, cells erased") << LineFault::NoReply << QByteArray() << int(Erased) << true << true;
     QTest::newRow("reply of the wrong form, piece written")
@@ -520,10 +522,14 @@ void FlashCommandsTest::programReplyLostIsReadBack()
         expectExchange(rig->line, {lastRequest, replyOfTheFirst});
     const QByteArray crcOfRange = crcRequest(0x1400, 452);
     const QByteArray cells = onFlash == Written ? last : onFlash == Erased ? erasedCells(452) : QByteArray(452, '\x11');
-    if (onFlash == Unreadable)
-        expectRepeatedExchange(rig->line, {crcOfRange, statusReply(0x1F, 0)}, kExchangeAttempts);
-    else
+    if (onFlash == Unreadable) {
+        for (int attempt = 0; attempt < FlashEngine::kReadBackAttempts * kExchangeAttempts; ++attempt)
+            expectFailedAttempt(rig->line, {crcOfRange, statusReply(0x1F, 0) + be16(0)}, LineFault::BadCheckByte);
+    } else if (onFlash == Refused) {
+        expectExchange(rig->line, {crcOfRange, statusReply(0x1F, 3) + be16(0)});
+    } else {
         expectExchange(rig->line, {crcOfRange, statusReply(0x1F, 0) + be16(modbus(cells))});
+    }
     if (sentAgain)
         expectExchange(rig->line, {lastRequest, statusReply(0x09, 0)});
     QCOMPARE(rig->engine.program(0x1000, raw(data), quint32(data.size())), done ? answered(0) : kNoAnswer);
@@ -563,11 +569,11 @@ void FlashCommandsTest::openDamagedOnTheLineIsClosedAndOpenedAgain()
     QCOMPARE(rig->line.writes.count(framed(kOpenRequest)), 2);
     QCOMPARE(info.flashLimit, 0x00200000u);
 
-    // Damaged every time: three opens, then the caller learns the line spoiled the last answer.
+    // Damaged every time: after the last open the caller learns the line spoiled its answer.
     rig->line.writes.clear();
-    for (int attempt = 0; attempt < kExchangeAttempts; ++attempt) {
+    for (int attempt = 0; attempt < FlashEngine::kOpenAttempts; ++attempt) {
         expectFailedAttempt(rig->line, open, LineFault::BadCheckByte);
-        if (attempt + 1 < kExchangeAttempts)
+        if (attempt + 1 < FlashEngine::kOpenAttempts)
             expectExchange(rig->line, {bytes({0x0E}), statusReply(0x0F, 0)});
     }
     QCOMPARE(rig->engine.openArea(3, 0, &info), kNoAnswer);

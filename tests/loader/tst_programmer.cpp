@@ -551,14 +551,16 @@ private slots:
         QTest::newRow("burner piece") << kBurnerPiece << 1 << LoadError::None << 0;
         QTest::newRow("area open, once") << kOpenRequest << 1 << LoadError::None << 0;
         QTest::newRow("confirmation, once") << kOpenConfirmation << 1 << LoadError::None << 0;
-        QTest::newRow("area open, three times") << kOpenRequest << kExchangeAttempts << LoadError::None << 1;
+        QTest::newRow("area open, three times") << kOpenRequest << kExchangeAttempts << LoadError::None << 0;
+        QTest::newRow("area open, at every attempt of one session")
+            << kOpenRequest << FlashEngine::kOpenAttempts << LoadError::None << 1;
         QTest::newRow("sector set info, at every attempt") << kSectorSetRequest << kExchangeAttempts << LoadError::None
                                                            << 1;
         // Every session meets it: after two restarts the step's own text, which names no port.
         QTest::newRow("boot packet, every session") << kBootPacket << 3 << LoadError::LoaderError << 2;
         QTest::newRow("rate change, every session") << kRateChange << 3 << LoadError::ComError << 2;
         QTest::newRow("burner start, every session") << kBurnerStart << 3 << LoadError::BurnerError << 2;
-        QTest::newRow("confirmation, every session") << kOpenConfirmation << 3 * kExchangeAttempts
+        QTest::newRow("confirmation, every session") << kOpenConfirmation << 3 * FlashEngine::kOpenAttempts
                                                      << LoadError::FlashOpenFail << 2;
         // Once an erase went out, the old database may be gone: no restart.
         QTest::newRow("erase, at every attempt") << kEraseRequest << kExchangeAttempts << LoadError::DeviceEraseFail
@@ -604,8 +606,11 @@ private slots:
         QTest::newRow("reply damaged, read back on the second try")
             << ReceiverFault::BadCheckByte << kExchangeAttempts - 1 << LoadError::None << 0;
         QTest::newRow("refused: sent again at once") << ReceiverFault::Nak << 0 << LoadError::None << 1;
-        QTest::newRow("reply damaged, CRC never readable")
-            << ReceiverFault::BadCheckByte << kExchangeAttempts << LoadError::DeviceWriteFail << 0;
+        QTest::newRow("reply damaged, CRC damaged at every attempt of one read")
+            << ReceiverFault::BadCheckByte << kExchangeAttempts << LoadError::None << 0;
+        QTest::newRow("reply damaged, CRC never readable") << ReceiverFault::BadCheckByte
+                                                           << FlashEngine::kReadBackAttempts * kExchangeAttempts
+                                                           << LoadError::DeviceWriteFail << 0;
     }
 
     void programReplyLost()
