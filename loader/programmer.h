@@ -12,6 +12,7 @@ class SerialLink;
 
 // Rate of the flash engine's burner.
 constexpr qint32 kFlashBaudRate = 230400;
+// Engine sessions started again in one run after a reply the line damaged.
 constexpr int kMaxSessionRestarts = 2;
 
 // Writes one image into the receiver's flash through the link and the engine over it:
@@ -19,9 +20,10 @@ constexpr int kMaxSessionRestarts = 2;
 // finish() end the run the same way: the flash area and the engine session are closed (or
 // the port released), and the receiver is restarted into its firmware.
 //
-// A reply the line damaged during the session start or the area open, before anything was
-// erased, restarts the receiver and the session, at most kMaxSessionRestarts times: the chip
-// may have taken a request that cannot go again (a burner piece, the rate change, the open).
+// A reply the line damaged during the session start or the area's preparation, before anything
+// was erased, restarts the receiver into its firmware, switches it into its boot loader again
+// and starts a new session, at most kMaxSessionRestarts times: the chip may have taken a
+// request that cannot go again (the boot packet, the rate change, the burner start, the open).
 class Programmer
 {
 public:

@@ -310,6 +310,8 @@ private slots:
         QTest::newRow("already open") << EngineError::SessionAlreadyOpen << LoadError::SessionAlreadyOpen;
         QTest::newRow("no session") << EngineError::NoSession << LoadError::SessionOpenFail;
         QTest::newRow("port") << EngineError::PortFailure << LoadError::CannotOpenPort;
+        // The port opened; the chip's answer to the rate change failed.
+        QTest::newRow("rate change") << EngineError::RateChangeFailed << LoadError::ComError;
         QTest::newRow("boot stub") << EngineError::BootStubRejected << LoadError::LoaderError;
         QTest::newRow("exchange") << EngineError::ExchangeFailed << LoadError::ComError;
         QTest::newRow("clock unknown") << EngineError::ClockUnknown << LoadError::SessionOpenFail;
