@@ -65,8 +65,9 @@ bool configureClock(EngineTransport &transport, quint8 variant, quint32 clockHz)
     return transport.exchange(request, replyIsExactly(replyOpcode(EngineOpcode::ClockConfiguration)));
 }
 
-// Each piece names the offset it goes to, so a piece sent again lands where it did before; the
-// burner start hands the chip over to the burner, which would not know the request again.
+// The stub takes each piece once, in order: a piece it acknowledged is in, even when the reply
+// behind the ACK was lost (the reply tells no more than its opcode), and is never sent again.
+// The burner start hands the chip over to the burner, which would not know the request again.
 // The burner's replies carry more than their opcode; only the opcode is examined.
 bool uploadBurner(EngineTransport &transport)
 {
@@ -75,7 +76,8 @@ bool uploadBurner(EngineTransport &transport)
         const quint32 pieceLength = std::min(kBurnerPieceSize, burner.length - offset);
         RequestBuilder request(transport, EngineOpcode::BurnerPiece);
         request.u32(offset).bytes(burner.bytes + offset, static_cast<int>(pieceLength));
-        if (!transport.exchange(request, replyStartsWith(replyOpcode(EngineOpcode::BurnerPiece)))) {
+        if (!transport.exchange(request, replyStartsWith(replyOpcode(EngineOpcode::BurnerPiece)), Resend::IfRefused)
+            && !transport.acknowledgedBeforeReplyLost()) {
             qCDebug(lcFlash) << "burner piece at" << offset << "refused";
             return false;
         }
@@ -133,25 +135,27 @@ EngineError FlashEngine::identifyChip()
                                                        : EngineError::ExchangeFailed;
 }
 
-bool FlashEngine::changeRate(quint32 rate)
+EngineError FlashEngine::changeRate(quint32 rate)
 {
     // A rate with a divisor is below 49107000 bit/s, so it also fits the link's rate type.
     quint16 divisor = 0;
     if (!rateDivisor(kind, rate, &divisor)) {
         qCDebug(lcFlash) << "no divisor for rate" << rate;
-        return false;
+        return EngineError::PortFailure;
     }
     // The chip answers at the old rate and moves to the new one once the host has answered:
     // after that a request again at the old rate would not be understood, so the rate change is
     // sent again only when the chip refused it or gave no sign of it.
     if (!transport.exchange(RequestBuilder(transport, EngineOpcode::RateChange).u32(rate).u16(divisor),
                             replyIsExactly(replyOpcode(EngineOpcode::RateChange)), Resend::IfRefused))
-        return false;
-    return transport.serialLink().setRate(static_cast<qint32>(rate)) == SerialResult::Ok;
+        return EngineError::RateChangeFailed;
+    return transport.serialLink().setRate(static_cast<qint32>(rate)) == SerialResult::Ok ? EngineError::None
+                                                                                         : EngineError::PortFailure;
 }
 
 EngineError FlashEngine::startSession(const QString &portName, quint32 rate)
 {
+    transport.forgetLastFailure();
     if (sessionOpen)
         return EngineError::SessionAlreadyOpen;
     transport.resetRetries();
@@ -162,8 +166,9 @@ EngineError FlashEngine::startSession(const QString &portName, quint32 rate)
     const EngineError identified = identifyChip();
     if (identified != EngineError::None)
         return startFailed("chip identification", identified);
-    if (!changeRate(rate))
-        return startFailed("rate change", EngineError::PortFailure);
+    const EngineError rateChanged = changeRate(rate);
+    if (rateChanged != EngineError::None)
+        return startFailed("rate change", rateChanged);
     if (!uploadBurner(transport))
         return startFailed("burner upload", EngineError::BurnerFailed);
     sessionOpen = true;

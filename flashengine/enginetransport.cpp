@@ -3,6 +3,7 @@
 #include "device/seriallink.h"
 #include "device/trace.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -165,33 +166,44 @@ AttemptOutcome EngineTransport::receivePacket()
 
 AttemptOutcome EngineTransport::attempt(const RequestBuilder &request, const ReplyCheck &accepted)
 {
+    lastAttemptAcknowledged = false;
     if (!request.fits())
         return AttemptOutcome::NotSent;
     const AttemptOutcome sent = sendPacket(request.length());
-    if (sent != AttemptOutcome::Done)
+    if (sent != AttemptOutcome::Done && sent != AttemptOutcome::WrongAnswer)
         return sent;
     const AttemptOutcome received = receivePacket();
+    // A chip that refuses a request sends no reply: one that began means it was taken.
+    lastAttemptAcknowledged = sent == AttemptOutcome::Done || received != AttemptOutcome::NoReply;
     if (received != AttemptOutcome::Done)
-        return received;
+        return sent == AttemptOutcome::WrongAnswer && received == AttemptOutcome::NoReply ? sent : received;
     if (accepted && !accepted(*this)) {
         qCDebug(lcFlash) << "reply to opcode" << request.opcode() << "not of the form expected";
         return AttemptOutcome::ReplyUnfit;
     }
+    if (sent == AttemptOutcome::WrongAnswer)
+        qCDebug(lcFlash) << "a damaged answer byte, then a whole reply: taken as acknowledged";
     return AttemptOutcome::Done;
 }
 
 bool EngineTransport::exchange(const RequestBuilder &request, const ReplyCheck &accepted, Resend resend)
 {
-    if (!request.fits())
+    lastFailure = AttemptOutcome::Done;
+    discardedAfterFailure = 0;
+    if (!request.fits()) {
+        lastFailure = AttemptOutcome::NotSent;
         return false;
+    }
     for (int attempt = 1;; ++attempt) {
         const AttemptOutcome outcome = this->attempt(request, accepted);
+        lastFailure = outcome;
         if (outcome == AttemptOutcome::Done)
             return true;
         if (outcome == AttemptOutcome::LinkLost)
             return false;
         // Settled after the last attempt too, so that the next request finds the chip listening.
         const int discarded = settleLine(outcome);
+        discardedAfterFailure = std::max(discarded, 0);
         if (discarded < 0 || attempt == kExchangeAttempts)
             return false;
         if (resend == Resend::IfRefused && !chipDidNotTakeIt(outcome, discarded)) {
@@ -202,6 +214,33 @@ bool EngineTransport::exchange(const RequestBuilder &request, const ReplyCheck &
         qCDebug(lcFlash, "retry %d of %d: opcode 0x%02x sent again after %s", attempt + 1, kExchangeAttempts,
                 request.opcode(), describe(outcome));
     }
+}
+
+bool EngineTransport::replyDamagedOnLine() const
+{
+    switch (lastFailure) {
+    case AttemptOutcome::WrongAnswer:
+    case AttemptOutcome::ReplyCutShort:
+    case AttemptOutcome::ReplyTooLong:
+    case AttemptOutcome::ReplyDamaged:
+        return true;
+    case AttemptOutcome::Refused:   // a NAK with a reply behind it was an ACK the line damaged
+        return discardedAfterFailure > 0;
+    default:
+        return false;
+    }
+}
+
+bool EngineTransport::mayHaveBeenCarriedOut() const
+{
+    return lastFailure != AttemptOutcome::Done && !chipDidNotTakeIt(lastFailure, discardedAfterFailure);
+}
+
+bool EngineTransport::acknowledgedBeforeReplyLost() const
+{
+    return lastAttemptAcknowledged
+           && (lastFailure == AttemptOutcome::NoReply || lastFailure == AttemptOutcome::ReplyCutShort
+               || lastFailure == AttemptOutcome::ReplyTooLong || lastFailure == AttemptOutcome::ReplyDamaged);
 }
 
 int EngineTransport::settleLine(AttemptOutcome failed)

@@ -37,12 +37,13 @@ enum class AttemptOutcome {
 
 // Whether a failed exchange may go out again as the identical request.
 enum class Resend {
-    // The request does the same however often the chip carries it out: it reads, or it writes
-    // the same bytes to the same place.
+    // The request does the same however often the chip carries it out: it reads, erases or
+    // checks.
     Always,
-    // The request moves the chip on (to another program, another rate, a closed area): it goes
-    // out again only when the chip refused it or gave no sign of it at all. Once the chip has
-    // acknowledged it, it may have moved on, and the same request would not be understood.
+    // The request changes the chip's state (another program, another rate, an open area,
+    // programmed cells): it goes out again only when the chip refused it or gave no sign of it
+    // at all. Once the chip may have carried it out, the same request again could be refused
+    // or do harm; the caller finds out what became of it.
     IfRefused,
 };
 
@@ -65,7 +66,9 @@ public:
     SerialLink &serialLink() { return link; }
 
     // One attempt: sends the request, receives its reply packet and answers it; accepted (when
-    // given) judges the reply's form.
+    // given) judges the reply's form. An answer byte that is neither ACK nor NAK may be an ACK
+    // the line damaged: a whole reply of the expected form behind it still completes the
+    // exchange.
     AttemptOutcome attempt(const RequestBuilder &request, const ReplyCheck &accepted = {});
     // Attempts the exchange up to kExchangeAttempts times. Before the request goes out again,
     // what is left on the line is dropped, and a reply the chip began that the host did not
@@ -80,6 +83,20 @@ public:
     // Requests sent again since the count was last reset.
     int retries() const { return retryCount; }
     void resetRetries() { retryCount = 0; }
+    // A request sent again by a caller after it found out what became of the first.
+    void countRetry() { ++retryCount; }
+    // For a step that fails without an exchange: no failure of an earlier one is told.
+    void forgetLastFailure() { lastFailure = AttemptOutcome::Done; }
+
+    // What the last exchange that failed says about the chip, as long as no exchange began since:
+    // The chip answered, but its answer byte or its reply came damaged, cut short or too long:
+    // the line spoiled the answer of a chip that is there and listening.
+    bool replyDamagedOnLine() const;
+    // The chip may have carried the request out: it did not refuse it or stay silent.
+    bool mayHaveBeenCarriedOut() const;
+    // The chip acknowledged the request: it carried it out, only the reply was lost (missing,
+    // damaged, cut short or too long).
+    bool acknowledgedBeforeReplyLost() const;
 
 private:
     friend class RequestBuilder;
@@ -95,6 +112,9 @@ private:
     SerialLink &link;
     int receivedLength = 0;
     int retryCount = 0;
+    AttemptOutcome lastFailure = AttemptOutcome::Done;   // Done while the last exchange succeeded
+    int discardedAfterFailure = 0;
+    bool lastAttemptAcknowledged = false;
     // The request stays in its own buffer, so that it can go out again after a reply came.
     // It is built at offset 2 so that framing needs no copy.
     std::array<unsigned char, kPacketBufferSize> requestBuffer{};

@@ -3,12 +3,16 @@
 #include "flashengine/engineopcodes.h"
 #include "flashengine/enginetransport.h"
 
+#include "device/seriallink.h"
 #include "device/trace.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 constexpr quint32 kProgramPieceSize = 1024;
+constexpr unsigned char kErasedByte = 0xFF;
+constexpr quint16 kCrcStart = 0xFFFF;
 constexpr quint32 kFollowUpFactor = 32;
 
 constexpr CommandResult kExchangeFailed{};
@@ -81,6 +85,22 @@ CommandResult FlashEngine::statusCommand(const RequestBuilder &request, Resend r
 
 CommandResult FlashEngine::openArea(quint32 target, quint32 option, FlashAreaInfo *info)
 {
+    for (int attempt = 1;; ++attempt) {
+        const CommandResult result = openAreaOnce(target, option, info);
+        if (result.answered || !transport.replyDamagedOnLine() || attempt == kOpenAttempts)
+            return result;
+        // The area may now be open, confirmed or not, and neither request may come again before
+        // it is closed. Closing answers either way (a closed area gives a failure status).
+        qCDebug(lcFlash) << "open not confirmed on a damaged line: closing the area to open it again";
+        if (!statusCommand(RequestBuilder(transport, EngineOpcode::CloseArea)).answered)
+            return kExchangeFailed;
+        transport.countRetry();
+    }
+}
+
+// The open and its confirmation change the chip's state: neither is sent again once taken.
+CommandResult FlashEngine::openAreaOnce(quint32 target, quint32 option, FlashAreaInfo *info)
+{
     quint32 status = 0;
     FlashAreaInfo opened;
     const auto readsArea = [&status, &opened](const EngineTransport &replied) {
@@ -94,13 +114,14 @@ CommandResult FlashEngine::openArea(quint32 target, quint32 option, FlashAreaInf
         return false;
     };
     RequestBuilder request(transport, EngineOpcode::OpenArea);
-    if (!transport.exchange(request.u32(target).u32(option).u32(0).u32(0), readsArea))
+    if (!transport.exchange(request.u32(target).u32(option).u32(0).u32(0), readsArea, Resend::IfRefused))
         return kExchangeFailed;
     *info = opened;
     const CommandResult result = finish(status);
     if (!result.ok())
         return result;
-    return statusCommand(RequestBuilder(transport, EngineOpcode::OpenFollowUp).u32(opened.value * kFollowUpFactor));
+    return statusCommand(RequestBuilder(transport, EngineOpcode::OpenFollowUp).u32(opened.value * kFollowUpFactor),
+                         Resend::IfRefused);
 }
 
 CommandResult FlashEngine::checkBlank(quint32 start, quint32 length)
@@ -137,14 +158,68 @@ CommandResult FlashEngine::program(quint32 address, const unsigned char *data, q
         return CommandResult{true, lastBurnerStatus};
     for (quint32 done = 0; done < count;) {
         const quint32 pieceLength = std::min(kProgramPieceSize, count - done);
-        RequestBuilder request(transport, EngineOpcode::Program);
-        request.u32(address + done).u32(pieceLength).bytes(data + done, static_cast<int>(pieceLength));
-        const CommandResult result = statusCommand(request);
+        const CommandResult result = programPiece(address + done, data + done, pieceLength);
         if (!result.ok())
             return result;
         done += pieceLength;
     }
     return CommandResult{true, 0};
+}
+
+// Cells can be programmed only from their erased state, so a piece goes out again only when
+// the chip surely did not take it, or when its cells read back erased.
+CommandResult FlashEngine::programPiece(quint32 address, const unsigned char *data, quint32 length)
+{
+    for (int round = 1;; ++round) {
+        RequestBuilder request(transport, EngineOpcode::Program);
+        request.u32(address).u32(length).bytes(data, static_cast<int>(length));
+        const CommandResult result = statusCommand(request, Resend::IfRefused);
+        if (result.answered || !transport.mayHaveBeenCarriedOut())
+            return result;
+        switch (readPieceBack(address, data, length)) {
+        case PieceOnFlash::Written:
+            qCDebug(lcFlash) << "reply to the program request lost; the piece at" << address << "is written";
+            return finish(0);
+        case PieceOnFlash::Erased:
+            if (round == kExchangeAttempts)
+                return kExchangeFailed;
+            qCDebug(lcFlash) << "reply to the program request lost; the piece at" << address
+                             << "is still erased and goes again";
+            transport.countRetry();
+            continue;
+        case PieceOnFlash::Other:
+            qCDebug(lcFlash) << "reply to the program request lost; the flash at" << address
+                             << "holds neither the piece nor erased cells";
+            return kExchangeFailed;
+        case PieceOnFlash::Unknown:
+            return kExchangeFailed;
+        }
+    }
+}
+
+FlashEngine::PieceOnFlash FlashEngine::readPieceBack(quint32 address, const unsigned char *data, quint32 length)
+{
+    static const std::array<unsigned char, kProgramPieceSize> erased = [] {
+        std::array<unsigned char, kProgramPieceSize> cells{};
+        cells.fill(kErasedByte);
+        return cells;
+    }();
+    // The chip answered a moment ago: a CRC lost on the line is asked for again, a CRC the chip
+    // refuses or does not answer is not.
+    quint16 onFlash = 0;
+    for (int read = 1;; ++read) {
+        const CommandResult crcRead = computeCrc(address, length, kCrcStart, &onFlash);
+        if (crcRead.ok())
+            break;
+        if (crcRead.answered || !transport.replyDamagedOnLine() || read == kReadBackAttempts)
+            return PieceOnFlash::Unknown;
+    }
+    // A piece of erased bytes is written once it reads back erased: this test comes first.
+    if (onFlash == crc16Update(data, length, kCrcStart))
+        return PieceOnFlash::Written;
+    if (onFlash == crc16Update(erased.data(), length, kCrcStart))
+        return PieceOnFlash::Erased;
+    return PieceOnFlash::Other;
 }
 
 CommandResult FlashEngine::computeCrc(quint32 start, quint32 length, quint16 initialCrc, quint16 *crc)

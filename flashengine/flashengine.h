@@ -16,7 +16,8 @@ enum class EngineError {
     None,
     SessionAlreadyOpen,
     NoSession,
-    PortFailure,        // the port did not open, or the rate could not be changed
+    PortFailure,        // the port did not open, or took neither 38400 bit/s nor the new rate
+    RateChangeFailed,   // the chip's answer to the rate change was refused, missing or damaged
     BootStubRejected,
     ExchangeFailed,     // a request of the chip identification or clock set-up got no valid reply
     ClockUnknown,
@@ -62,15 +63,29 @@ struct FlashAreaInfo
 // its session state and the chip's reference clock, which it derives once and keeps for later
 // sessions on the same receiver.
 //
-// An exchange whose reply is missing, refused, cut short, damaged or of the wrong form is tried
-// again (EngineTransport::exchange); a reply that came whole and reports a failure is not. The
-// boot packet, the rate change, the burner start, the closing of an area and the end of the
-// session move the chip on, so they go out again only when the chip refused them or gave no
-// sign of them: after the rate change above all, a second request at the old rate would find
-// the chip at the new one.
+// A request that only reads, checks or erases is tried again when its reply is missing,
+// refused, cut short, damaged or of the wrong form (EngineTransport::exchange); a reply that
+// came whole and reports a failure is not. A request that changes the chip's state goes out
+// again only when the chip refused it or gave no sign of it, and otherwise the state is found
+// out first:
+// - a burner piece the chip acknowledged is in, whatever became of its reply (the stub takes
+//   pieces once each, in order);
+// - a damaged answer to the open or its confirmation closes the area, and the open starts
+//   again from a closed area;
+// - a program request whose reply was lost is followed by the CRC of its range: the piece is
+//   written, or its cells are still erased and it goes out again, or the call fails.
+// The boot packet, the rate change and the burner start are not sent again once taken: after
+// the rate change above all, a second request at the old rate would find the chip at the new
+// one. replyDamagedOnLine() tells the caller when a new session may get further.
 class FlashEngine
 {
 public:
+    // Opens of an area, each closed again after a damaged answer, before openArea gives up.
+    static constexpr int kOpenAttempts = 5;
+    // Reads of a range's CRC after a lost program reply, each of them an exchange with its own
+    // attempts, before the piece is given up as unknown.
+    static constexpr int kReadBackAttempts = 3;
+
     explicit FlashEngine(SerialLink &link);
     FlashEngine(const FlashEngine &) = delete;
     FlashEngine &operator=(const FlashEngine &) = delete;
@@ -102,16 +117,25 @@ public:
     quint32 lastStatus() const { return lastBurnerStatus; }
     // Requests sent again since the last session start began, its own included.
     int retries() const { return transport.retries(); }
+    // The last request that failed was answered, but the line damaged the answer; false once
+    // a later exchange went through.
+    bool replyDamagedOnLine() const { return transport.replyDamagedOnLine(); }
 
 private:
     // Steps of the session start that read or keep the chip's kind, variant and clock.
     EngineError identifyChip();
     EngineError deriveReferenceClock();
-    bool changeRate(quint32 rate);
+    EngineError changeRate(quint32 rate);
     // The outcome of a command whose reply was accepted; keeps its status as the last one.
     CommandResult finish(quint32 status);
     // A command whose reply holds the status alone.
     CommandResult statusCommand(const RequestBuilder &request, Resend resend = Resend::Always);
+    CommandResult openAreaOnce(quint32 target, quint32 option, FlashAreaInfo *info);
+    // One program request of at most 1024 bytes, followed by the CRC of its range when the chip
+    // may have carried it out but its reply was lost.
+    CommandResult programPiece(quint32 address, const unsigned char *data, quint32 length);
+    enum class PieceOnFlash { Written, Erased, Other, Unknown };
+    PieceOnFlash readPieceBack(quint32 address, const unsigned char *data, quint32 length);
 
     EngineTransport transport;
     bool sessionOpen = false;

@@ -49,7 +49,8 @@ struct LoadResult
     LoadError error = LoadError::None;
     LoadStep step = LoadStep::Prepare;
     PortTrouble portTrouble = PortTrouble::None;
-    int retries = 0;   // flash engine exchanges sent again during the run
+    int retries = 0;           // flash engine exchanges sent again during the run
+    int sessionRestarts = 0;   // engine sessions started again after a damaged reply
     DatabaseState database = DatabaseState::Untouched;
 
     bool ok() const { return error == LoadError::None; }

@@ -55,11 +55,15 @@ Programmer::~Programmer()
         close();
 }
 
-LoadResult Programmer::prepare(const QString &portName, bool runsFirmware, qint32 imageType, qint32 size)
+LoadResult Programmer::prepare(const QString &portName, bool receiverRunsFirmware, qint32 imageType, qint32 size)
 {
     port = portName;
+    runsFirmware = receiverRunsFirmware;
     engineReached = false;
     database = DatabaseState::Untouched;
+    eraseBegun = false;
+    sessionRestarts = 0;
+    earlierSessionRetries = 0;
     const ImageKind *kind = imageKindFor(imageType);
     if (!kind)
         return endRun({LoadError::InvalidFileType, LoadStep::Prepare});
@@ -67,13 +71,7 @@ LoadResult Programmer::prepare(const QString &portName, bool runsFirmware, qint3
     if (static_cast<quint32>(size) > kind->maximumSize)
         return endRun({LoadError::InvalidFileSize, LoadStep::Prepare});
 
-    // A receiver that answered the version query runs its firmware and takes the command;
-    // otherwise only the line sequence reaches its boot loader. Either may fail unnoticed:
-    // the session start that follows then fails and tells.
-    if (runsFirmware)
-        sendFlashUpdateCommand(link, port);
-    else
-        restartReceiverIntoBootLoader(link, port);
+    switchToBootLoader();
     if (stopping())
         return endRun({LoadError::UserCancel, LoadStep::Prepare});
 
@@ -85,7 +83,35 @@ LoadResult Programmer::prepare(const QString &portName, bool runsFirmware, qint3
     return {LoadError::None, LoadStep::Prepare};
 }
 
+// A receiver that answered the version query runs its firmware and takes the command;
+// otherwise only the line sequence reaches its boot loader. Either may fail unnoticed: the
+// session start that follows then fails and tells.
+void Programmer::switchToBootLoader()
+{
+    if (runsFirmware)
+        sendFlashUpdateCommand(link, port);
+    else
+        restartReceiverIntoBootLoader(link, port);
+}
+
 LoadError Programmer::startAndOpenArea(quint32 area)
+{
+    for (;;) {
+        const LoadError error = startAndOpenAreaOnce(area);
+        if (error == LoadError::None || error == LoadError::UserCancel || eraseBegun
+            || sessionRestarts == kMaxSessionRestarts || !engine.replyDamagedOnLine() || stopping())
+            return error;
+        ++sessionRestarts;
+        qCDebug(lcLoader, "Reply damaged on the line before the erase: session restart %d of %d", sessionRestarts,
+                kMaxSessionRestarts);
+        earlierSessionRetries += engine.retries();
+        close();
+        restartReceiverIntoFirmware(link, port);
+        switchToBootLoader();
+    }
+}
+
+LoadError Programmer::startAndOpenAreaOnce(quint32 area)
 {
     qCDebug(lcLoader, "SiRFflashEngineEPStartSession");
     engineReached = true;
@@ -142,6 +168,7 @@ LoadError Programmer::eraseSectorSets(quint32 flashLimit)
         if (stopping())
             return LoadError::UserCancel;
         markDatabase(DatabaseState::Incomplete);
+        eraseBegun = true;
         const CommandResult erased = engine.eraseSectorSet(set);
         if (!erased.ok()) {
             qCDebug(lcLoader, "EraseSectorSet Result = %lld.", traceCode(erased));
@@ -194,7 +221,7 @@ LoadResult Programmer::finish()
 
 int Programmer::retries() const
 {
-    return engineReached ? engine.retries() : 0;
+    return engineReached ? earlierSessionRetries + engine.retries() : 0;
 }
 
 LoadResult Programmer::abandon(LoadError reason)
@@ -210,6 +237,7 @@ LoadResult Programmer::endRun(LoadResult result)
     restartReceiverIntoFirmware(link, port);
     result.retries = retries();
     result.database = database;
+    result.sessionRestarts = sessionRestarts;
     return result;
 }
 

@@ -13,11 +13,18 @@ class SerialLink;
 
 // Rate of the flash engine's burner.
 constexpr qint32 kFlashBaudRate = 230400;
+// Engine sessions started again in one run after a reply the line damaged.
+constexpr int kMaxSessionRestarts = 2;
 
 // Writes one image into the receiver's flash through the link and the engine over it:
 // prepare, then write each piece in order from offset 0, then finish. Every failure and
 // finish() end the run the same way: the flash area and the engine session are closed (or
 // the port released), and the receiver is restarted into its firmware.
+//
+// A reply the line damaged during the session start or the area's preparation, before anything
+// was erased, restarts the receiver into its firmware, switches it into its boot loader again
+// and starts a new session, at most kMaxSessionRestarts times: the chip may have taken a
+// request that cannot go again (the boot packet, the rate change, the burner start, the open).
 class Programmer
 {
 public:
@@ -50,7 +57,11 @@ public:
     void onDatabaseChange(std::function<void(DatabaseState)> changed) { databaseChanged = std::move(changed); }
 
 private:
+    // Starts the session and prepares the area, again after a damaged reply while nothing is
+    // erased yet.
     LoadError startAndOpenArea(quint32 area);
+    LoadError startAndOpenAreaOnce(quint32 area);
+    void switchToBootLoader();
     LoadError eraseSectorSets(quint32 flashLimit);
     // Closes, restarts the receiver into its firmware and counts the run's retries into result.
     LoadResult endRun(LoadResult result);
@@ -63,7 +74,11 @@ private:
     FlashEngine &engine;
     std::function<bool()> stopRequested;
     QString port;
+    bool runsFirmware = false;    // the receiver answered the version query
     bool engineReached = false;   // this run has started the engine's session start
+    bool eraseBegun = false;      // an erase request went out: the old contents may be gone
+    int sessionRestarts = 0;
+    int earlierSessionRetries = 0;   // retries of the sessions this run started before the last
     bool areaOpen = false;
     quint16 crc = 0xFFFF;
     quint32 imageSize = 0;

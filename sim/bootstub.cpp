@@ -3,7 +3,6 @@
 #include "sim/bytefields.h"
 #include "sim/clockconfiguration.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace {
@@ -45,6 +44,7 @@ void BootStub::reset()
     clockReady = false;
     rateChanged = false;
     burnerReceived = 0;
+    piecesOutOfOrder = false;
 }
 
 quint16 BootStub::rateDivisor(quint8 chipKind, quint32 rate)
@@ -140,25 +140,29 @@ EngineAnswer BootStub::rateChange(const QByteArray &body)
     return answer;
 }
 
-// Body: 02, offset (u32), up to 1280 burner bytes. Each piece is stored at its offset, so a
-// piece sent again overwrites itself; a piece beyond the end of those received leaves a gap
-// and is refused.
+// Body: 02, offset (u32), up to 1280 burner bytes. The stub appends each piece to those it has;
+// it takes a piece sent again or out of order like any other, but the burner it then holds
+// is broken. A piece beyond the burner's length or larger than 1280 bytes is refused.
 EngineAnswer BootStub::burnerPiece(const QByteArray &body)
 {
     if (!rateChanged || body.size() <= kBurnerPieceHeaderLength)
         return EngineAnswer::rejected();
     const quint32 offset = simfields::readU32(body, 1);
     const quint32 length = quint32(body.size() - kBurnerPieceHeaderLength);
-    if (offset > burnerReceived || length > kBurnerPieceMax || quint64(offset) + length > kBurnerLength)
+    if (length > kBurnerPieceMax || quint64(offset) + length > kBurnerLength)
         return EngineAnswer::rejected();
-    burnerReceived = std::max(burnerReceived, offset + length);
+    if (offset != burnerReceived)
+        piecesOutOfOrder = true;
+    else
+        burnerReceived += length;
     return EngineAnswer::replying(reply(kBurnerPieceRequest));
 }
 
-// Body: 04 00 00 00 00, once the whole burner is in.
+// Body: 04 00 00 00 00. The stub hands over to whatever burner it holds; a broken or partial
+// one then answers nothing.
 EngineAnswer BootStub::burnerStart(const QByteArray &body)
 {
-    if (body.size() != kBurnerStartLength || simfields::readU32(body, 1) != 0 || burnerReceived != kBurnerLength)
+    if (!rateChanged || body.size() != kBurnerStartLength || simfields::readU32(body, 1) != 0)
         return EngineAnswer::rejected();
     EngineAnswer answer = EngineAnswer::replying(reply(kBurnerStartRequest));
     answer.modeAfterAnswer = ReceiverModel::Mode::Burner;

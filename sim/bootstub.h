@@ -20,6 +20,9 @@ public:
     explicit BootStub(const ReceiverConfig &config);
     // A restart loses the stub and the burner pieces it collected.
     void reset();
+    // Every piece came once, in order, and the burner is whole: once started it runs. A piece
+    // sent again or out of order leaves a burner that cannot run, which the stub does not know.
+    bool burnerIntact() const { return !piecesOutOfOrder && burnerReceived == kBurnerLength; }
 
     // The boot loader: only the boot packet is taken.
     EngineAnswer handleBootLoader(const QByteArray &body);
@@ -41,4 +44,5 @@ private:
     bool clockReady = false;     // the clock is configured (kind 35: the short path was taken)
     bool rateChanged = false;
     quint32 burnerReceived = 0;
+    bool piecesOutOfOrder = false;
 };

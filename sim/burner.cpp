@@ -47,9 +47,30 @@ Burner::Burner(const ReceiverConfig &config, FlashArea &area0, FlashArea &area3)
 {
 }
 
+void Burner::start(bool intact)
+{
+    reset();
+    running = intact;
+}
+
 void Burner::reset()
 {
     openArea = nullptr;
+    areaState = AreaState::Closed;
+    running = false;
+}
+
+quint32 Burner::areaReadyStatus() const
+{
+    switch (areaState) {
+    case AreaState::Closed:
+        return kStatusNotOpen;
+    case AreaState::Opened:
+        return kStatusOutOfOrder;
+    case AreaState::Confirmed:
+        break;
+    }
+    return kStatusOk;
 }
 
 EngineAnswer Burner::handle(const QByteArray &body, quint32 forcedStatus)
@@ -84,15 +105,22 @@ bool Burner::writable(quint32 start, quint32 length) const
 }
 
 // Body: 06, target, option, 0, 0. Reply: status, value, a spare word, the area's description.
+// Only a closed area is opened.
 EngineAnswer Burner::open(const QByteArray &body, quint32 forcedStatus)
 {
     if (body.size() != kOpenLength)
         return EngineAnswer::rejected();
     const quint32 target = simfields::readU32(body, 1);
     FlashArea *area = target == 0 ? &area0 : target == 3 ? &area3 : nullptr;
-    const quint32 status = decide(forcedStatus, area ? kStatusOk : kStatusNoSuchArea);
+    quint32 status = kStatusOk;
+    if (areaState != AreaState::Closed)
+        status = kStatusOutOfOrder;
+    else if (!area)
+        status = kStatusNoSuchArea;
+    status = decide(forcedStatus, status);
     if (status == kStatusOk) {
         openArea = area;
+        areaState = AreaState::Opened;
     }
     const quint32 areaSize = area ? area->size() : 0;
     QByteArray reply = statusReply(kOpen, status);
@@ -115,20 +143,26 @@ EngineAnswer Burner::open(const QByteArray &body, quint32 forcedStatus)
     return EngineAnswer::replying(reply);
 }
 
-// Body: 1A, the open reply's value times 32.
+// Body: 1A, the open reply's value times 32; once, straight after the open.
 EngineAnswer Burner::confirmOpen(const QByteArray &body, quint32 forcedStatus)
 {
     if (body.size() != kConfirmOpenLength)
         return EngineAnswer::rejected();
     quint32 status = kStatusOk;
-    if (!openArea)
+    if (areaState == AreaState::Closed)
         status = kStatusNotOpen;
+    else if (areaState == AreaState::Confirmed)
+        status = kStatusOutOfOrder;
     else if (simfields::readU32(body, 1) != quint32(kOpenValue * 32u))
         status = kStatusBadArgument;
-    return EngineAnswer::replying(statusReply(kConfirmOpen, decide(forcedStatus, status)));
+    status = decide(forcedStatus, status);
+    if (status == kStatusOk)
+        areaState = AreaState::Confirmed;
+    return EngineAnswer::replying(statusReply(kConfirmOpen, status));
 }
 
-// Body: 08, address, count, count bytes.
+// Body: 08, address, count, count bytes. Only erased cells are programmed: a request that
+// reaches a cell already programmed is refused, and counted.
 EngineAnswer Burner::program(const QByteArray &body, quint32 forcedStatus)
 {
     if (body.size() < kProgramHeaderLength
@@ -136,14 +170,19 @@ EngineAnswer Burner::program(const QByteArray &body, quint32 forcedStatus)
         return EngineAnswer::rejected();
     const quint32 address = simfields::readU32(body, 1);
     const QByteArray data = body.mid(kProgramHeaderLength);
-    quint32 status = kStatusOk;
-    if (!openArea)
-        status = kStatusNotOpen;
-    else if (quint32(data.size()) > kMaxProgramLength)
-        status = kStatusBadArgument;
-    else if (!writable(address, quint32(data.size())))
-        status = kStatusOutOfRange;
-    status = decide(forcedStatus, status);
+    const quint32 status = decide(forcedStatus, [&] {
+        if (const quint32 notReady = areaReadyStatus())
+            return notReady;
+        if (quint32(data.size()) > kMaxProgramLength)
+            return kStatusBadArgument;
+        if (!writable(address, quint32(data.size())))
+            return kStatusOutOfRange;
+        if (!openArea->isBlank(address, quint32(data.size()))) {
+            ++unerasedPrograms;
+            return kStatusNotErased;
+        }
+        return kStatusOk;
+    }());
     if (status == kStatusOk)
         openArea->program(address, data);
     return EngineAnswer::replying(statusReply(kProgram, status));
@@ -156,14 +195,13 @@ EngineAnswer Burner::erase(const QByteArray &body, quint32 forcedStatus)
         return EngineAnswer::rejected();
     const quint32 start = simfields::readU32(body, 1);
     const quint32 length = simfields::readU32(body, 5);
-    quint32 status = kStatusOk;
-    if (!openArea)
-        status = kStatusNotOpen;
-    else if (!openArea->isSectorSet(start, length))
-        status = kStatusBadArgument;
-    else if (start >= config.flashLimit)
-        status = kStatusOutOfRange;
-    status = decide(forcedStatus, status);
+    const quint32 status = decide(forcedStatus, [&] {
+        if (const quint32 notReady = areaReadyStatus())
+            return notReady;
+        if (!openArea->isSectorSet(start, length))
+            return kStatusBadArgument;
+        return start >= config.flashLimit ? kStatusOutOfRange : kStatusOk;
+    }());
     if (status == kStatusOk)
         openArea->erase(start, length);
     return EngineAnswer::replying(statusReply(kErase, status));
@@ -173,9 +211,11 @@ EngineAnswer Burner::close(const QByteArray &body, quint32 forcedStatus)
 {
     if (body.size() != 1)
         return EngineAnswer::rejected();
-    const quint32 status = decide(forcedStatus, openArea ? kStatusOk : kStatusNotOpen);
-    if (status == kStatusOk)
+    const quint32 status = decide(forcedStatus, areaState != AreaState::Closed ? kStatusOk : kStatusNotOpen);
+    if (status == kStatusOk) {
         openArea = nullptr;
+        areaState = AreaState::Closed;
+    }
     return EngineAnswer::replying(statusReply(kClose, status));
 }
 
@@ -186,12 +226,11 @@ EngineAnswer Burner::sectorSetInfo(const QByteArray &body, quint32 forcedStatus)
         return EngineAnswer::rejected();
     quint32 start = 0;
     quint32 length = 0;
-    quint32 status = kStatusOk;
-    if (!openArea)
-        status = kStatusNotOpen;
-    else if (!openArea->sectorSet(simfields::readU32(body, 1), &start, &length))
-        status = kStatusOutOfRange;
-    status = decide(forcedStatus, status);
+    const quint32 status = decide(forcedStatus, [&] {
+        if (const quint32 notReady = areaReadyStatus())
+            return notReady;
+        return openArea->sectorSet(simfields::readU32(body, 1), &start, &length) ? kStatusOk : kStatusOutOfRange;
+    }());
     if (status != kStatusOk)
         start = length = 0;
     QByteArray reply = statusReply(kSectorSetInfo, status);
@@ -207,14 +246,14 @@ EngineAnswer Burner::blankCheck(const QByteArray &body, quint32 forcedStatus)
         return EngineAnswer::rejected();
     const quint32 start = simfields::readU32(body, 1);
     const quint32 length = simfields::readU32(body, 5);
-    quint32 status = kStatusOk;
-    if (!openArea)
-        status = kStatusNotOpen;
-    else if (!openArea->contains(start, length))
-        status = kStatusOutOfRange;
-    else if (!openArea->isBlank(start, length))
-        status = kStatusNotBlank;
-    return EngineAnswer::replying(statusReply(kBlankCheck, decide(forcedStatus, status)));
+    const quint32 status = decide(forcedStatus, [&] {
+        if (const quint32 notReady = areaReadyStatus())
+            return notReady;
+        if (!openArea->contains(start, length))
+            return kStatusOutOfRange;
+        return openArea->isBlank(start, length) ? kStatusOk : kStatusNotBlank;
+    }());
+    return EngineAnswer::replying(statusReply(kBlankCheck, status));
 }
 
 // Body: 1E, start, length, initial CRC. Reply: status, CRC-16/MODBUS of the range.
@@ -224,12 +263,11 @@ EngineAnswer Burner::computeCrc(const QByteArray &body, quint32 forcedStatus)
         return EngineAnswer::rejected();
     const quint32 start = simfields::readU32(body, 1);
     const quint32 length = simfields::readU32(body, 5);
-    quint32 status = kStatusOk;
-    if (!openArea)
-        status = kStatusNotOpen;
-    else if (!openArea->contains(start, length))
-        status = kStatusOutOfRange;
-    status = decide(forcedStatus, status);
+    const quint32 status = decide(forcedStatus, [&] {
+        if (const quint32 notReady = areaReadyStatus())
+            return notReady;
+        return openArea->contains(start, length) ? kStatusOk : kStatusOutOfRange;
+    }());
     const quint16 crc = status == kStatusOk ? openArea->crc(start, length, simfields::readU16(body, 9)) : 0;
     QByteArray reply = statusReply(kCrcRequest, status);
     simfields::appendU16(reply, crc);
@@ -242,5 +280,6 @@ EngineAnswer Burner::endSession(const QByteArray &body)
     if (body.size() != 1)
         return EngineAnswer::rejected();
     openArea = nullptr;
+    areaState = AreaState::Closed;
     return EngineAnswer::replying(QByteArray(1, char(kEndSession + 1)));
 }

@@ -16,6 +16,8 @@ public:
     static constexpr quint32 kStatusNotOpen = 3;
     static constexpr quint32 kStatusOutOfRange = 4;
     static constexpr quint32 kStatusBadArgument = 5;
+    static constexpr quint32 kStatusOutOfOrder = 6;     // a command the area's state does not allow
+    static constexpr quint32 kStatusNotErased = 7;      // programming over cells that are not erased
     static constexpr quint32 kStatusNotBlank = 12;
 
     // The open reply's value; opcode 26 must bring it back times 32 (wrapping at 32 bits).
@@ -28,8 +30,13 @@ public:
     // forcedStatus, when not 0, is answered instead of the command's own status and the
     // command does nothing.
     EngineAnswer handle(const QByteArray &body, quint32 forcedStatus);
+    // The stub hands over: a broken burner answers nothing.
+    void start(bool intact);
     // A restart ends the burner: no area is open.
     void reset();
+    bool runs() const { return running; }
+    // Program requests refused because they reached cells that were not erased.
+    int programsOverUnerased() const { return unerasedPrograms; }
 
 private:
     EngineAnswer open(const QByteArray &body, quint32 forcedStatus);
@@ -44,9 +51,18 @@ private:
 
     // Nothing is written at or above the flash limit.
     bool writable(quint32 start, quint32 length) const;
+    // The status of a flash command in the current state: 0 once the open is confirmed.
+    quint32 areaReadyStatus() const;
+
+    // An area is opened by 06 and confirmed by 1A straight after; only then do the flash
+    // commands work, and neither comes again before the area is closed.
+    enum class AreaState { Closed, Opened, Confirmed };
 
     const ReceiverConfig &config;
     FlashArea &area0;
     FlashArea &area3;
     FlashArea *openArea = nullptr;
+    AreaState areaState = AreaState::Closed;
+    bool running = false;
+    int unerasedPrograms = 0;
 };

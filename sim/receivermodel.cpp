@@ -155,6 +155,10 @@ struct ReceiverModel::State
 
     void handlePacket(const enginepacket::Received &packet)
     {
+        if (mode == Mode::Burner && !burner.runs()) {
+            qCDebug(lcFlash) << "virtual receiver: the burner is broken and answers nothing";
+            return;
+        }
         if (!packet.sumCorrect || packet.body.isEmpty()) {
             qCDebug(lcFlash) << "virtual receiver: packet with a bad sum or no body, NAK";
             send(QByteArray(1, enginepacket::kNak));
@@ -225,8 +229,11 @@ struct ReceiverModel::State
 
     void carryOutAfterAnswer()
     {
-        if (answered.modeAfterAnswer)
+        if (answered.modeAfterAnswer) {
             mode = *answered.modeAfterAnswer;
+            if (mode == Mode::Burner)
+                burner.start(stub.burnerIntact());
+        }
         if (answered.rateAfterAnswer)
             receiverRate = *answered.rateAfterAnswer;
         answered = EngineAnswer();
@@ -373,6 +380,16 @@ QByteArray ReceiverModel::hostAnswers() const
 int ReceiverModel::requestCount(int opcode) const
 {
     return state->faults.count(opcode);
+}
+
+int ReceiverModel::programsOverUnerasedCells() const
+{
+    return state->burner.programsOverUnerased();
+}
+
+bool ReceiverModel::burnerRuns() const
+{
+    return state->mode == Mode::Burner && state->burner.runs();
 }
 
 int ReceiverModel::corruptedByteCount() const

@@ -89,7 +89,9 @@ struct LineEvent
 };
 
 // The receiver at the far end of the line: run mode, boot loader, boot stub, burner, flash.
-// Driven byte by byte at the host's side of the line; time is virtual.
+// Driven byte by byte at the host's side of the line; time is virtual. It is as strict as a
+// real chip may be: burner pieces count only once each and in order, flash commands come only
+// in the state that allows them, and only erased cells are programmed.
 //
 // A rising edge of RTS restarts the receiver: into its boot loader when DTR is high, into its
 // firmware otherwise; it is deaf for kRestartMs. Bytes that travel at another rate than the
@@ -149,6 +151,10 @@ public:
     int requestCount(int opcode) const;
     // Bytes the line noise changed on their way to the host.
     int corruptedByteCount() const;
+    // Program requests the burner refused because they reached cells that were not erased.
+    int programsOverUnerasedCells() const;
+    // The burner was started whole, its pieces each once and in order, and answers.
+    bool burnerRuns() const;
 
 private:
     struct State;

@@ -180,26 +180,28 @@ void TestDownloadFaults::faults_data()
     QTest::addColumn<int>("fault");
     QTest::addColumn<bool>("unknownClock");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("times");   // requests in a row the fault meets
 
     const auto row = [](const char *name, int opcode, int occurrence, ReceiverFault fault,
-                        const char *reason, bool unknownClock = false) {
+                        const char *reason, bool unknownClock = false, int times = kExchangeAttempts) {
         QTest::newRow(name) << opcode << occurrence << int(fault) << unknownClock
-                            << QString::fromLatin1(reason);
+                            << QString::fromLatin1(reason) << times;
     };
     // Session start: the boot stub, the chip's identification and clock, the rate change.
     row("boot packet, no ACK", kBootPacket, 1, ReceiverFault::NoAck, "  ... Loader Error");
     row("boot packet, wrong check byte", kBootPacket, 1, ReceiverFault::BadCheckByte, "  ... Loader Error");
     row("chip kind, NAK", kChipKind, 1, ReceiverFault::Nak, "  ... COM Error");
     row("chip variant, no reply", kChipVariant, 1, ReceiverFault::NoReply, "  ... COM Error");
+    // A damaged reply restarts the session, twice at most: the fault meets every attempt of all three.
     row("identification A, bad check byte", kIdentificationA, 1, ReceiverFault::BadCheckByte,
-        "  ... COM Error");
+        "  ... COM Error", false, 3 * kExchangeAttempts);
     row("identification B, one byte too few", kIdentificationB, 1, ReceiverFault::MissingReplyByte,
         "  ... COM Error");
     row("clock configuration, one byte too many", kClockConfiguration, 1,
         ReceiverFault::ExtraReplyByte, "  ... COM Error");
     row("clock in no table", -1, 1, ReceiverFault::None, "  ... Session Open Fail", true);
     row("rate change, wrong reply opcode", kRateChange, 1, ReceiverFault::WrongReplyOpcode,
-        "  ... Cannot Open Port");
+        "  ... COM Error");
     // Burner upload.
     row("burner piece 5, NAK", kBurnerPiece, 5, ReceiverFault::Nak, "  ... Burner Error");
     row("burner piece 1, wrong reply opcode", kBurnerPiece, 1, ReceiverFault::WrongReplyOpcode,
@@ -217,7 +219,7 @@ void TestDownloadFaults::faults_data()
     // Programming and the final check.
     row("program 3, non-zero status", kProgram, 3, ReceiverFault::NonZeroStatus, "  ... Device Write Fail");
     row("program 1, NAK", kProgram, 1, ReceiverFault::Nak, "  ... Device Write Fail");
-    row("program 2, bad check byte", kProgram, 2, ReceiverFault::BadCheckByte, "  ... Device Write Fail");
+    row("program 2, no ACK", kProgram, 2, ReceiverFault::NoAck, "  ... Device Write Fail");
     // The panel says what ended the run.
     row("port vanishes at program 2", kProgram, 2, ReceiverFault::PortVanishes,
         "  ... Device Write Fail (the receiver was disconnected)");
@@ -234,11 +236,12 @@ void TestDownloadFaults::faults()
     QFETCH(int, fault);
     QFETCH(bool, unknownClock);
     QFETCH(QString, reason);
+    QFETCH(int, times);
     ReceiverConfig config;
     if (ReceiverFault(fault) != ReceiverFault::None) {
         // The fault meets every attempt of the exchange, so that no retry gets past it.
         FaultInjection injection{ReceiverFault(fault), opcode, occurrence};
-        injection.times = kExchangeAttempts;
+        injection.times = times;
         config.faults.append(injection);
     }
     if (unknownClock) {

@@ -65,10 +65,15 @@ QList<Exchange> sessionStart(const Chip &chip)
     return exchanges + burnerUpload();
 }
 
+bool isBurnerPiece(int step)
+{
+    return step >= FirstPiece && step < kBurnerStart;
+}
+
 // Steps that move the chip on: they go out again only when the chip refused them or said nothing.
 bool goesAgainOnlyWhenRefused(int step)
 {
-    return step == Boot || step == Rate || step == kBurnerStart;
+    return step == Boot || step == Rate || isBurnerPiece(step) || step == kBurnerStart;
 }
 
 // How many times a step is tried when the chip fails each attempt so.
@@ -76,6 +81,12 @@ int attemptsOf(int step, LineFault fault)
 {
     const bool chipTookIt = fault == LineFault::NoReply || fault == LineFault::BadCheckByte;
     return goesAgainOnlyWhenRefused(step) && chipTookIt ? 1 : kExchangeAttempts;
+}
+
+// A burner piece the chip acknowledged is in: the reply lost behind the ACK changes nothing.
+bool pieceTakenDespite(int step, LineFault fault)
+{
+    return isBurnerPiece(step) && (fault == LineFault::BadCheckByte || fault == LineFault::NoReply);
 }
 
 // Expects the exchanges up to `failing`, then `attempts` attempts of it on which the chip fails,
@@ -319,7 +330,7 @@ void EngineSessionTest::replyMustEndWithItsFields_data()
         {"boot", Boot, EngineError::BootStubRejected}, {"kind", Kind, EngineError::ExchangeFailed},
         {"variant", Variant, EngineError::ExchangeFailed}, {"word A", WordA, EngineError::ExchangeFailed},
         {"word B", WordB, EngineError::ExchangeFailed}, {"clock", Clock, EngineError::ExchangeFailed},
-        {"rate", Rate, EngineError::PortFailure},
+        {"rate", Rate, EngineError::RateChangeFailed},
     };
     for (const auto &s : steps) {
         const QByteArray reply = longPath.at(s.step).reply;
@@ -334,7 +345,7 @@ void EngineSessionTest::replyMustEndWithItsFields_data()
     const QByteArray stub = imageBytes(bootStubImage());
     QTest::newRow("boot: stub check byte wrong")
         << 0x51 << int(Boot) << bytes({'%', quint8(sumComplement(stub) + 1)}) << EngineError::BootStubRejected << 1;
-    QTest::newRow("rate: reply 00") << 0x51 << int(Rate) << bytes({0x00}) << EngineError::PortFailure << 1;
+    QTest::newRow("rate: reply 00") << 0x51 << int(Rate) << bytes({0x00}) << EngineError::RateChangeFailed << 1;
     QTest::newRow("short path: one byte too many")
         << 35 << int(ShortSetup) << bytes({0x27, 0}) << EngineError::ExchangeFailed << kExchangeAttempts;
     QTest::newRow("short path: wrong opcode")
@@ -344,10 +355,10 @@ void EngineSessionTest::replyMustEndWithItsFields_data()
     QTest::newRow("piece: extra bytes ignored") << 0x51 << int(FirstPiece) << bytes({0x03, 1, 2, 3}) << EngineError::None << 1;
     QTest::newRow("last piece: extra bytes ignored") << 0x51 << kBurnerStart - 1 << bytes({0x03, 0}) << EngineError::None << 1;
     QTest::newRow("start: extra bytes ignored") << 0x51 << kBurnerStart << bytes({0x05, 0, 0}) << EngineError::None << 1;
-    QTest::newRow("piece: wrong opcode")
-        << 0x51 << int(FirstPiece) + 3 << bytes({0x05}) << EngineError::BurnerFailed << kExchangeAttempts;
-    QTest::newRow("piece: empty reply")
-        << 0x51 << int(FirstPiece) << QByteArray() << EngineError::BurnerFailed << kExchangeAttempts;
+    // A whole reply of another form says the chip did not take the piece as it should: the
+    // piece is not sent again, since the stub takes each piece once.
+    QTest::newRow("piece: wrong opcode") << 0x51 << int(FirstPiece) + 3 << bytes({0x05}) << EngineError::BurnerFailed << 1;
+    QTest::newRow("piece: empty reply") << 0x51 << int(FirstPiece) << QByteArray() << EngineError::BurnerFailed << 1;
     QTest::newRow("start: wrong opcode") << 0x51 << kBurnerStart << bytes({0x03}) << EngineError::BurnerFailed << 1;
 }
 
@@ -372,7 +383,8 @@ void EngineSessionTest::replyMustEndWithItsFields()
     QCOMPARE(rig->engine.isSessionOpen(), error == EngineError::None);
 }
 
-// The chip fails every attempt of a step: the step ends the start with its error.
+// The chip fails every attempt of a step: the step ends the start with its error, except a
+// burner piece the chip acknowledged.
 void EngineSessionTest::transportFaultsGiveTheStepsError_data()
 {
     QTest::addColumn<int>("step");
@@ -382,7 +394,7 @@ void EngineSessionTest::transportFaultsGiveTheStepsError_data()
         {"boot", Boot, EngineError::BootStubRejected},  {"kind", Kind, EngineError::ExchangeFailed},
         {"variant", Variant, EngineError::ExchangeFailed}, {"word A", WordA, EngineError::ExchangeFailed},
         {"word B", WordB, EngineError::ExchangeFailed},  {"clock", Clock, EngineError::ExchangeFailed},
-        {"rate", Rate, EngineError::PortFailure},        {"first piece", FirstPiece, EngineError::BurnerFailed},
+        {"rate", Rate, EngineError::RateChangeFailed},   {"first piece", FirstPiece, EngineError::BurnerFailed},
         {"last piece", kBurnerStart - 1, EngineError::BurnerFailed}, {"burner start", kBurnerStart, EngineError::BurnerFailed},
     };
     const struct { const char *name; LineFault fault; } faults[] = {
@@ -400,11 +412,18 @@ void EngineSessionTest::transportFaultsGiveTheStepsError()
     QFETCH(LineFault, fault);
     QFETCH(EngineError, error);
     const int attempts = attemptsOf(step, fault);
-    expectFaultAt(rig->line, sessionStart(Chip()), step, fault, attempts);
-    QCOMPARE(start(), error);
+    const bool taken = pieceTakenDespite(step, fault);
+    const QList<Exchange> exchanges = sessionStart(Chip());
+    expectFaultAt(rig->line, exchanges, step, fault, attempts);
+    if (taken)
+        expectExchanges(rig->line, exchanges.mid(step + 1));
+    QCOMPARE(start(), taken ? EngineError::None : error);
     verifyLineFollowedScript();
-    QVERIFY(!rig->engine.isSessionOpen());
+    QCOMPARE(rig->engine.isSessionOpen(), taken);
     QCOMPARE(rig->engine.retries(), attempts - 1);
+    // Only a reply the line spoiled, with nothing after it, tells the caller a new session may help.
+    const bool damaged = fault == LineFault::BadCheckByte && !taken;
+    QCOMPARE(rig->engine.replyDamagedOnLine(), damaged);
 }
 
 // The chip fails one attempt of a step: the step goes again, byte for byte, and the start goes
@@ -420,13 +439,17 @@ void EngineSessionTest::transportFaultOnceIsRetried()
     QFETCH(LineFault, fault);
     QFETCH(EngineError, error);
     const bool retried = attemptsOf(step, fault) > 1;
+    const bool taken = pieceTakenDespite(step, fault);
     const QList<Exchange> exchanges = sessionStart(Chip());
     expectFaultAt(rig->line, exchanges, step, fault, 1);
     if (retried)
         expectExchanges(rig->line, exchanges.mid(step));
-    QCOMPARE(start(), retried ? EngineError::None : error);
+    else if (taken)
+        expectExchanges(rig->line, exchanges.mid(step + 1));
+    const bool started = retried || taken;
+    QCOMPARE(start(), started ? EngineError::None : error);
     verifyLineFollowedScript();
-    QCOMPARE(rig->engine.isSessionOpen(), retried);
+    QCOMPARE(rig->engine.isSessionOpen(), started);
     QCOMPARE(rig->engine.retries(), retried ? 1 : 0);
 }
 

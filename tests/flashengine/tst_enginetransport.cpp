@@ -136,7 +136,9 @@ void EngineTransportTest::requestNeedsAnAck_data()
     QTest::newRow("ACK") << kAckByte + reply << AttemptOutcome::Done;
     QTest::newRow("NAK") << kNakByte + reply << AttemptOutcome::Refused;
     QTest::newRow("no answer") << QByteArray() << AttemptOutcome::Unanswered;
-    QTest::newRow("other byte") << bytes({0x00}) + reply << AttemptOutcome::WrongAnswer;
+    QTest::newRow("other byte alone") << bytes({0x00}) << AttemptOutcome::WrongAnswer;
+    // An ACK the line damaged: the whole reply behind it shows the chip took the request.
+    QTest::newRow("other byte, then a whole reply") << bytes({0x00}) + reply << AttemptOutcome::Done;
 }
 
 void EngineTransportTest::requestNeedsAnAck()
@@ -302,8 +304,9 @@ void EngineTransportTest::failedAttemptIsRetried_data()
     QTest::newRow("NAK") << kNakByte << QList<QByteArray>() << "a NAK";
     QTest::newRow("no answer") << QByteArray() << QList<QByteArray>() << "no answer byte";
     QTest::newRow("no reply") << kAckByte << QList<QByteArray>() << "no reply";
-    QTest::newRow("answer byte damaged, reply behind it")
-        << bytes({0x86}) + reply << QList<QByteArray>{kNakByte} << "an answer byte that is neither ACK nor NAK";
+    QTest::newRow("answer byte damaged, damaged reply behind it")
+        << bytes({0x86}) + badlyFramed(bytes({0x2B, 0x51})) << QList<QByteArray>{kNakByte}
+        << "a reply with a wrong check byte";
     QTest::newRow("answer byte damaged alone") << bytes({0x07}) << QList<QByteArray>()
                                                << "an answer byte that is neither ACK nor NAK";
     QTest::newRow("check byte wrong") << kAckByte + badlyFramed(bytes({0x2B, 0x51})) << QList<QByteArray>{kNakByte}
@@ -382,17 +385,30 @@ void EngineTransportTest::changingRequestGoesAgainOnlyWhenRefused_data()
     QTest::addColumn<QByteArray>("arriving");
     QTest::addColumn<QList<QByteArray>>("hostWrites");
     QTest::addColumn<bool>("sentAgain");
+    QTest::addColumn<bool>("done");
+    // What the transport then tells of the failure: the line damaged a reply; the chip may
+    // have carried the request out; it acknowledged it, and then the reply was lost.
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<bool>("mayHaveBeenCarriedOut");
+    QTest::addColumn<bool>("acknowledgedBeforeReplyLost");
 
     const QByteArray rateReply = framed(bytes({0x01}));
-    QTest::newRow("NAK") << kNakByte << QList<QByteArray>() << true;
-    QTest::newRow("no answer") << QByteArray() << QList<QByteArray>() << true;
-    QTest::newRow("no reply after ACK") << kAckByte << QList<QByteArray>() << false;
-    QTest::newRow("check byte wrong") << kAckByte + badlyFramed(bytes({0x01})) << QList<QByteArray>{kNakByte} << false;
-    QTest::newRow("answer byte damaged, reply behind it") << bytes({0x86}) + rateReply << QList<QByteArray>{kNakByte}
-                                                          << false;
+    QTest::newRow("NAK") << kNakByte << QList<QByteArray>() << true << true << false << false << false;
+    QTest::newRow("no answer") << QByteArray() << QList<QByteArray>() << true << true << false << false << false;
+    QTest::newRow("no reply after ACK") << kAckByte << QList<QByteArray>() << false << false << false << true << true;
+    QTest::newRow("check byte wrong") << kAckByte + badlyFramed(bytes({0x01})) << QList<QByteArray>{kNakByte} << false
+                                      << false << true << true << true;
+    QTest::newRow("reply cut short") << kAckByte + rateReply.left(2) << QList<QByteArray>{kNakByte} << false << false
+                                     << true << true << true;
+    QTest::newRow("answer byte damaged, reply behind it") << bytes({0x86}) + rateReply << QList<QByteArray>{kAckByte}
+                                                          << false << true << false << false << false;
+    QTest::newRow("answer byte damaged alone") << bytes({0x86}) << QList<QByteArray>() << false << false << true
+                                               << true << false;
     QTest::newRow("reply of the wrong form") << kAckByte + framed(bytes({0x01, 0x00})) << QList<QByteArray>{kAckByte}
-                                             << false;
-    QTest::newRow("NAK with bytes behind it") << kNakByte + bytes({0x00}) << QList<QByteArray>{kNakByte} << false;
+                                             << false << false << false << true << false;
+    // An ACK the line turned into a NAK: the reply behind it shows the chip took the request.
+    QTest::newRow("NAK with bytes behind it") << kNakByte + bytes({0x00}) << QList<QByteArray>{kNakByte} << false
+                                              << false << true << true << false;
 }
 
 void EngineTransportTest::changingRequestGoesAgainOnlyWhenRefused()
@@ -400,6 +416,10 @@ void EngineTransportTest::changingRequestGoesAgainOnlyWhenRefused()
     QFETCH(QByteArray, arriving);
     QFETCH(QList<QByteArray>, hostWrites);
     QFETCH(bool, sentAgain);
+    QFETCH(bool, done);
+    QFETCH(bool, damaged);
+    QFETCH(bool, mayHaveBeenCarriedOut);
+    QFETCH(bool, acknowledgedBeforeReplyLost);
 
     const QByteArray rateChange = bytes({0x00}) + be32(230400) + be16(212);
     rig->line.expect(framed(rateChange), arriving);
@@ -409,10 +429,13 @@ void EngineTransportTest::changingRequestGoesAgainOnlyWhenRefused()
         expectExchange(rig->line, {rateChange, bytes({0x01})});
     RequestBuilder request(rig->transport, 0x00);
     request.u32(230400).u16(212);
-    QCOMPARE(rig->transport.exchange(request, replyIsExactly(0x01), Resend::IfRefused), sentAgain);
+    QCOMPARE(rig->transport.exchange(request, replyIsExactly(0x01), Resend::IfRefused), done);
     QVERIFY2(rig->line.mismatches.isEmpty(), qPrintable(rig->line.mismatches.join('\n')));
     QVERIFY(rig->line.scriptDone());
     QCOMPARE(rig->line.writes.count(framed(rateChange)), sentAgain ? 2 : 1);
+    QCOMPARE(rig->transport.replyDamagedOnLine(), damaged);
+    QCOMPARE(rig->transport.mayHaveBeenCarriedOut(), mayHaveBeenCarriedOut);
+    QCOMPARE(rig->transport.acknowledgedBeforeReplyLost(), acknowledgedBeforeReplyLost);
 }
 
 void EngineTransportTest::lostLinkIsNotRetried()

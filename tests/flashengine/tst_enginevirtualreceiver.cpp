@@ -186,8 +186,13 @@ void EngineVirtualReceiverTest::faultsOfTheReceiverGiveTheirCodes_data()
         << withFault(ReceiverFault::ExtraReplyByte, 0x2C, 1, every) << EngineError::ExchangeFailed;
     QTest::newRow("clock: bad check byte")
         << withFault(ReceiverFault::BadCheckByte, 0x28, 1, every) << EngineError::ExchangeFailed;
-    // The chip took the rate change and moved on: it is not asked again, so once is enough.
-    QTest::newRow("rate: missing byte") << withFault(ReceiverFault::MissingReplyByte, 0x00) << EngineError::PortFailure;
+    // The chip took the rate change and moved on: it is not asked again, so once is enough;
+    // the port is fine, the chip's answer failed.
+    QTest::newRow("rate: missing byte") << withFault(ReceiverFault::MissingReplyByte, 0x00)
+                                        << EngineError::RateChangeFailed;
+    // A whole reply of another form to a piece the stub took: it is not sent again.
+    QTest::newRow("burner piece 4: missing byte")
+        << withFault(ReceiverFault::MissingReplyByte, 0x02, 4) << EngineError::BurnerFailed;
     QTest::newRow("third burner piece: no answer")
         << withFault(ReceiverFault::NoAck, 0x02, 3, every) << EngineError::BurnerFailed;
     QTest::newRow("variant 0 without a clock")
@@ -206,30 +211,37 @@ void EngineVirtualReceiverTest::faultsOfTheReceiverGiveTheirCodes()
     QVERIFY(!rig.engine.isSessionOpen());
 }
 
-// One fault anywhere in a load, and the load still ends with the image in flash.
+// One fault anywhere in a load, and the load still ends with the image in flash. A request
+// that may have changed the chip's state is not simply sent again: a piece the stub
+// acknowledged is in, a program request is read back by its CRC, a damaged open is closed and
+// opened again.
 void EngineVirtualReceiverTest::faultOnceIsOvercome_data()
 {
     QTest::addColumn<ReceiverConfig>("config");
     QTest::addColumn<int>("opcode");
-    QTest::newRow("boot packet NAK") << withFault(ReceiverFault::Nak, 0x24) << 0x24;
-    QTest::newRow("kind: no answer") << withFault(ReceiverFault::NoAck, 0x2A) << 0x2A;
-    QTest::newRow("clock: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x28) << 0x28;
-    QTest::newRow("rate change NAK") << withFault(ReceiverFault::Nak, 0x00) << 0x00;
-    QTest::newRow("burner piece 4: missing byte") << withFault(ReceiverFault::MissingReplyByte, 0x02, 4) << 0x02;
-    QTest::newRow("burner piece 7: no reply") << withFault(ReceiverFault::NoReply, 0x02, 7) << 0x02;
-    QTest::newRow("open: wrong reply opcode") << withFault(ReceiverFault::WrongReplyOpcode, 0x06) << 0x06;
-    QTest::newRow("erase: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x0C) << 0x0C;
-    QTest::newRow("program 2: NAK") << withFault(ReceiverFault::Nak, 0x08, 2) << 0x08;
-    QTest::newRow("program 3: no reply") << withFault(ReceiverFault::NoReply, 0x08, 3) << 0x08;
-    QTest::newRow("program 5: extra byte") << withFault(ReceiverFault::ExtraReplyByte, 0x08, 5) << 0x08;
-    QTest::newRow("CRC: no reply") << withFault(ReceiverFault::NoReply, 0x1E) << 0x1E;
-    QTest::newRow("CRC: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x1E) << 0x1E;
+    QTest::addColumn<int>("sentAgain");   // requests of that opcode beyond a clean load's, and retries
+    QTest::newRow("boot packet NAK") << withFault(ReceiverFault::Nak, 0x24) << 0x24 << 1;
+    QTest::newRow("kind: no answer") << withFault(ReceiverFault::NoAck, 0x2A) << 0x2A << 1;
+    QTest::newRow("clock: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x28) << 0x28 << 1;
+    QTest::newRow("rate change NAK") << withFault(ReceiverFault::Nak, 0x00) << 0x00 << 1;
+    QTest::newRow("burner piece 4: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x02, 4) << 0x02 << 0;
+    QTest::newRow("burner piece 7: no reply") << withFault(ReceiverFault::NoReply, 0x02, 7) << 0x02 << 0;
+    QTest::newRow("open: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x06) << 0x06 << 1;
+    QTest::newRow("confirmation: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x1A) << 0x1A << 1;
+    QTest::newRow("erase: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x0C) << 0x0C << 1;
+    QTest::newRow("program 2: NAK") << withFault(ReceiverFault::Nak, 0x08, 2) << 0x08 << 1;
+    QTest::newRow("program 3: no reply") << withFault(ReceiverFault::NoReply, 0x08, 3) << 0x08 << 0;
+    QTest::newRow("program 5: extra byte") << withFault(ReceiverFault::ExtraReplyByte, 0x08, 5) << 0x08 << 0;
+    QTest::newRow("program 2: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x08, 2) << 0x08 << 0;
+    QTest::newRow("CRC: no reply") << withFault(ReceiverFault::NoReply, 0x1E) << 0x1E << 1;
+    QTest::newRow("CRC: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x1E) << 0x1E << 1;
 }
 
 void EngineVirtualReceiverTest::faultOnceIsOvercome()
 {
     QFETCH(ReceiverConfig, config);
     QFETCH(int, opcode);
+    QFETCH(int, sentAgain);
     const QByteArray image = imageOf(9000);
     VirtualReceiver clean(inBootLoader(0x51, 1, 0x3000, 0x0017));
     EngineOnReceiver cleanRig(clean);
@@ -240,9 +252,9 @@ void EngineVirtualReceiverTest::faultOnceIsOvercome()
     EngineOnReceiver rig(receiver);
     QVERIFY(loadDatabase(rig.engine, image));
     QCOMPARE(receiver.model().flashArea(int(kDatabaseArea)).left(image.size()), image);
-    QCOMPARE(rig.engine.retries(), 1);
-    // The request that met the fault went once more; nothing else did.
-    QCOMPARE(receiver.model().requestCount(opcode), clean.model().requestCount(opcode) + 1);
+    QCOMPARE(rig.engine.retries(), sentAgain);
+    QCOMPARE(receiver.model().requestCount(opcode), clean.model().requestCount(opcode) + sentAgain);
+    QCOMPARE(receiver.model().programsOverUnerasedCells(), 0);
 }
 
 // A whole reply that reports a failure ends the step at once.
@@ -277,8 +289,8 @@ void EngineVirtualReceiverTest::vanishedPortEndsTheRunAtOnce()
     QVERIFY(!rig.link.isOpen());
 }
 
-// Replies damaged at random on their way: every damaged exchange is tried again, and the
-// load ends with the image in flash. The seeds are fixed, so the same bytes are hit each run.
+// Replies damaged at random on their way: every damaged exchange is tried again or read back,
+// and the load ends with the image in flash. The seeds are fixed, so the same bytes are hit each run.
 void EngineVirtualReceiverTest::noisyLineStillLoadsTheImage_data()
 {
     QTest::addColumn<double>("rate");
@@ -299,7 +311,9 @@ void EngineVirtualReceiverTest::noisyLineStillLoadsTheImage()
     QVERIFY(loadDatabase(rig.engine, image));
     QCOMPARE(receiver.model().flashArea(int(kDatabaseArea)).left(image.size()), image);
     QVERIFY(receiver.model().corruptedByteCount() > 0);
-    QVERIFY(rig.engine.retries() > 0);
+    // However the damage was mended (asked again, read back, or a piece known taken by its
+    // ACK), no cell was programmed twice.
+    QCOMPARE(receiver.model().programsOverUnerasedCells(), 0);
 }
 
 // However bad the line, a load that reports success has the image in flash.

@@ -95,9 +95,13 @@ private slots:
     void programSplitsIntoRequestsOf1024();
     void programStopsAtTheFirstFailingPiece();
     void programOfNothingSendsNothingAndReturnsTheLastStatus();
-    void programReplyWithBadCheckByteIsRefused();
-    void programPieceFailingOnceIsSentAgain_data();
-    void programPieceFailingOnceIsSentAgain();
+    void programReplyWithBadCheckByteEveryTimeEndsAfterThreeReadBacks();
+    void programPieceRefusedOnceIsSentAgain_data();
+    void programPieceRefusedOnceIsSentAgain();
+    void programReplyLostIsReadBack_data();
+    void programReplyLostIsReadBack();
+    void openDamagedOnTheLineIsClosedAndOpenedAgain_data();
+    void openDamagedOnTheLineIsClosedAndOpenedAgain();
     void programStopsWhenAPieceFailsThreeTimes();
     void malformedReplyLeavesTheLastStatus();
 
@@ -197,8 +201,8 @@ void FlashCommandsTest::openReplyShapes()
 {
     QFETCH(QByteArray, reply);
     QFETCH(CommandResult, expected);
-    // A reply the engine refuses is asked for again, the identical request each time.
-    expectRepeatedExchange(rig->line, {kOpenRequest, reply}, expected.answered ? 1 : kExchangeAttempts);
+    // The open changes the chip's state: a whole reply the engine refuses is not asked for again.
+    expectRepeatedExchange(rig->line, {kOpenRequest, reply}, 1);
     if (expected.ok())
         expectExchange(rig->line, {bytes({0x1A}) + be32(0x2000), statusReply(0x1B, 0)});
     FlashAreaInfo info = markedInfo();
@@ -276,8 +280,7 @@ void FlashCommandsTest::openFollowUpDecides()
     QFETCH(QByteArray, followUpReply);
     QFETCH(CommandResult, expected);
     expectExchange(rig->line, {kOpenRequest, OpenReply().body()});
-    expectRepeatedExchange(rig->line, {bytes({0x1A}) + be32(0x2000), followUpReply},
-                           expected.answered ? 1 : kExchangeAttempts);
+    expectRepeatedExchange(rig->line, {bytes({0x1A}) + be32(0x2000), followUpReply}, 1);
     FlashAreaInfo info;
     QCOMPARE(rig->engine.openArea(3, 0, &info), expected);
     verifyLineFollowedScript();
@@ -351,8 +354,6 @@ void FlashCommandsTest::repliesMustEndWithTheirFields_data()
          bytes({0x14}) + be32(0), statusReply(0x15, 0) + be32(0) + be32(0x10000), kExchangeAttempts},
         {"compute CRC", [](FlashEngine &engine) { quint16 c; return engine.computeCrc(0, 16, 0xFFFF, &c); },
          bytes({0x1E}) + be32(0) + be32(16) + be16(0xFFFF), statusReply(0x1F, 0) + be16(0x1234), kExchangeAttempts},
-        {"program", [](FlashEngine &engine) { const unsigned char data[2] = {1, 2}; return engine.program(0, data, 2); },
-         bytes({0x08}) + be32(0) + be32(2) + bytes({1, 2}), statusReply(0x09, 0), kExchangeAttempts},
     };
     for (const auto &c : commands) {
         QTest::addRow("%s: one byte too many", c.name) << c.command << c.request << c.reply + bytes({0}) << c.attempts;
@@ -401,6 +402,31 @@ void FlashCommandsTest::outputsOfSectorSetInfoAndCrc()
 }
 
 namespace {
+QByteArray crcRequest(quint32 start, quint32 length)
+{
+    return bytes({0x1E}) + be32(start) + be32(length) + be16(0xFFFF);
+}
+
+// CRC-16/MODBUS bit by bit, apart from the engine's table.
+quint16 modbus(const QByteArray &data)
+{
+    quint16 crc = 0xFFFF;
+    for (char byte : data) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
+    }
+    return crc;
+}
+
+// What a range holds when its CRC is read back.
+enum RangeOnFlash { Written, Erased, Other, Unreadable, Refused };
+
+QByteArray erasedCells(int count)
+{
+    return QByteArray(count, char(0xFF));
+}
+
 QByteArray testData(int count)
 {
     QByteArray data(count, '\0');
@@ -450,28 +476,30 @@ void FlashCommandsTest::programOfNothingSendsNothingAndReturnsTheLastStatus()
     QCOMPARE(rig->line.writes.size(), writes);
 }
 
-void FlashCommandsTest::programReplyWithBadCheckByteIsRefused()
+// Each reply is refused with NAK; each time the cells read back erased, so the piece goes again,
+// until three rounds are spent.
+void FlashCommandsTest::programReplyWithBadCheckByteEveryTimeEndsAfterThreeReadBacks()
 {
     const QByteArray data = testData(16);
-    // Refused with NAK, and the same request again each time until the attempts are spent.
-    for (int attempt = 0; attempt < kExchangeAttempts; ++attempt)
+    for (int round = 0; round < kExchangeAttempts; ++round) {
         expectFailedAttempt(rig->line, {programRequest(0, data), statusReply(0x09, 0)}, LineFault::BadCheckByte);
+        expectExchange(rig->line, {crcRequest(0, 16), statusReply(0x1F, 0) + be16(modbus(erasedCells(16)))});
+    }
     QCOMPARE(rig->engine.program(0, raw(data), 16), kNoAnswer);
     verifyLineFollowedScript();
+    QCOMPARE(rig->engine.retries(), kExchangeAttempts - 1);
 }
 
-void FlashCommandsTest::programPieceFailingOnceIsSentAgain_data()
+void FlashCommandsTest::programPieceRefusedOnceIsSentAgain_data()
 {
     QTest::addColumn<LineFault>("fault");
     QTest::newRow("NAK") << LineFault::Nak;
     QTest::newRow("no answer") << LineFault::NoAnswer;
-    QTest::newRow("no reply") << LineFault::NoReply;
-    QTest::newRow("bad check byte") << LineFault::BadCheckByte;
 }
 
-// The same data over the same erased area gives the same flash: the piece goes again, byte for
-// byte, and the pieces after it follow as if nothing had happened.
-void FlashCommandsTest::programPieceFailingOnceIsSentAgain()
+// The chip refused the piece or gave no sign of it: the piece goes again, byte for byte, and
+// the pieces after it follow as if nothing had happened.
+void FlashCommandsTest::programPieceRefusedOnceIsSentAgain()
 {
     QFETCH(LineFault, fault);
     const QByteArray data = testData(2500);
@@ -493,6 +521,109 @@ void FlashCommandsTest::programStopsWhenAPieceFailsThreeTimes()
     QCOMPARE(rig->engine.program(0, raw(data), 2500), kNoAnswer);
     verifyLineFollowedScript();   // the third piece was never sent
     QCOMPARE(rig->engine.retries(), 2);
+}
+
+// The chip may have programmed the piece, but its reply was lost: the CRC of the piece's range
+// tells. The piece is written (done), its cells are erased (sent again), or they hold something
+// else (failure). Nothing is programmed over cells that are not erased.
+void FlashCommandsTest::programReplyLostIsReadBack_data()
+{
+    QTest::addColumn<LineFault>("fault");
+    QTest::addColumn<QByteArray>("replyOfTheFirst");   // empty: as the fault makes it
+    QTest::addColumn<int>("onFlash");
+    QTest::addColumn<bool>("sentAgain");
+    QTest::addColumn<bool>("done");
+
+    QTest::newRow("bad check byte, piece written") << LineFault::BadCheckByte << QByteArray() << int(Written) << false
+                                                   << true;
+    QTest::newRow("bad check byte, cells erased") << LineFault::BadCheckByte << QByteArray() << int(Erased) << true
+                                                  << true;
+    QTest::newRow("bad check byte, other bytes") << LineFault::BadCheckByte << QByteArray() << int(Other) << false
+                                                 << false;
+    QTest::newRow("bad check byte, CRC damaged at every read") << LineFault::BadCheckByte << QByteArray()
+                                                               << int(Unreadable) << false << false;
+    QTest::newRow("bad check byte, CRC refused") << LineFault::BadCheckByte << QByteArray() << int(Refused) << false
+                                                 << false;
+    QTest::newRow("no reply, piece written") << LineFault::NoReply << QByteArray() << int(Written) << false << true;
+    QTest::newRow("no reply, cells erased") << LineFault::NoReply << QByteArray() << int(Erased) << true << true;
+    QTest::newRow("reply of the wrong form, piece written")
+        << LineFault::NoReply << statusReply(0x09, 0) + bytes({0}) << int(Written) << false << true;
+}
+
+void FlashCommandsTest::programReplyLostIsReadBack()
+{
+    QFETCH(LineFault, fault);
+    QFETCH(QByteArray, replyOfTheFirst);
+    QFETCH(int, onFlash);
+    QFETCH(bool, sentAgain);
+    QFETCH(bool, done);
+    const QByteArray data = testData(1024 + 452);
+    const QByteArray last = data.mid(1024);
+    const QByteArray lastRequest = programRequest(0x1400, last);
+    expectExchange(rig->line, {programRequest(0x1000, data.left(1024)), statusReply(0x09, 0)});
+    if (replyOfTheFirst.isEmpty())
+        expectFailedAttempt(rig->line, {lastRequest, statusReply(0x09, 0)}, fault);
+    else
+        expectExchange(rig->line, {lastRequest, replyOfTheFirst});
+    const QByteArray crcOfRange = crcRequest(0x1400, 452);
+    const QByteArray cells = onFlash == Written ? last : onFlash == Erased ? erasedCells(452) : QByteArray(452, '\x11');
+    if (onFlash == Unreadable) {
+        for (int attempt = 0; attempt < FlashEngine::kReadBackAttempts * kExchangeAttempts; ++attempt)
+            expectFailedAttempt(rig->line, {crcOfRange, statusReply(0x1F, 0) + be16(0)}, LineFault::BadCheckByte);
+    } else if (onFlash == Refused) {
+        expectExchange(rig->line, {crcOfRange, statusReply(0x1F, 3) + be16(0)});
+    } else {
+        expectExchange(rig->line, {crcOfRange, statusReply(0x1F, 0) + be16(modbus(cells))});
+    }
+    if (sentAgain)
+        expectExchange(rig->line, {lastRequest, statusReply(0x09, 0)});
+    QCOMPARE(rig->engine.program(0x1000, raw(data), quint32(data.size())), done ? answered(0) : kNoAnswer);
+    verifyLineFollowedScript();
+    QCOMPARE(rig->line.writes.count(framed(lastRequest)), sentAgain ? 2 : 1);
+}
+
+// A damaged answer to the open or to its confirmation: the area may be open, so it is closed
+// (whatever the close answers) and the open goes again from a closed area.
+void FlashCommandsTest::openDamagedOnTheLineIsClosedAndOpenedAgain_data()
+{
+    QTest::addColumn<bool>("confirmationDamaged");
+    QTest::addColumn<QByteArray>("closeReply");
+    QTest::newRow("open reply damaged, area was open") << false << statusReply(0x0F, 0);
+    QTest::newRow("open reply damaged, area was not open") << false << statusReply(0x0F, 3);
+    QTest::newRow("confirmation damaged") << true << statusReply(0x0F, 0);
+}
+
+void FlashCommandsTest::openDamagedOnTheLineIsClosedAndOpenedAgain()
+{
+    QFETCH(bool, confirmationDamaged);
+    QFETCH(QByteArray, closeReply);
+    const Exchange open{kOpenRequest, OpenReply().body()};
+    const Exchange confirmation{bytes({0x1A}) + be32(0x2000), statusReply(0x1B, 0)};
+    if (confirmationDamaged) {
+        expectExchange(rig->line, open);
+        expectFailedAttempt(rig->line, confirmation, LineFault::BadCheckByte);
+    } else {
+        expectFailedAttempt(rig->line, open, LineFault::BadCheckByte);
+    }
+    expectExchange(rig->line, {bytes({0x0E}), closeReply});
+    expectExchange(rig->line, open);
+    expectExchange(rig->line, confirmation);
+    FlashAreaInfo info;
+    QCOMPARE(rig->engine.openArea(3, 0, &info), answered(0));
+    verifyLineFollowedScript();
+    QCOMPARE(rig->line.writes.count(framed(kOpenRequest)), 2);
+    QCOMPARE(info.flashLimit, 0x00200000u);
+
+    // Damaged every time: after the last open the caller learns the line spoiled its answer.
+    rig->line.writes.clear();
+    for (int attempt = 0; attempt < FlashEngine::kOpenAttempts; ++attempt) {
+        expectFailedAttempt(rig->line, open, LineFault::BadCheckByte);
+        if (attempt + 1 < FlashEngine::kOpenAttempts)
+            expectExchange(rig->line, {bytes({0x0E}), statusReply(0x0F, 0)});
+    }
+    QCOMPARE(rig->engine.openArea(3, 0, &info), kNoAnswer);
+    verifyLineFollowedScript();
+    QVERIFY(rig->engine.replyDamagedOnLine());
 }
 
 void FlashCommandsTest::malformedReplyLeavesTheLastStatus()

@@ -28,6 +28,9 @@ constexpr quint32 kSetSize = 0x10000;
 constexpr int kBootPacket = 0x24;
 constexpr int kKindRequest = 42;
 constexpr int kBurnerPiece = 2;
+constexpr int kRateChange = 0;
+constexpr int kBurnerStart = 4;
+constexpr int kOpenConfirmation = 0x1A;
 constexpr int kOpenRequest = 6;
 constexpr int kProgramRequest = 8;
 constexpr int kEraseRequest = 12;
@@ -307,6 +310,8 @@ private slots:
         QTest::newRow("already open") << EngineError::SessionAlreadyOpen << LoadError::SessionAlreadyOpen;
         QTest::newRow("no session") << EngineError::NoSession << LoadError::SessionOpenFail;
         QTest::newRow("port") << EngineError::PortFailure << LoadError::CannotOpenPort;
+        // The port opened; the chip's answer to the rate change failed.
+        QTest::newRow("rate change") << EngineError::RateChangeFailed << LoadError::ComError;
         QTest::newRow("boot stub") << EngineError::BootStubRejected << LoadError::LoaderError;
         QTest::newRow("exchange") << EngineError::ExchangeFailed << LoadError::ComError;
         QTest::newRow("clock unknown") << EngineError::ClockUnknown << LoadError::SessionOpenFail;
@@ -527,6 +532,114 @@ private slots:
                                << LoadStep::WriteChunk;
         QTest::newRow("verification") << ReceiverFault::WrongCrc << kCrcRequest << LoadError::DeviceChecksumFail
                                       << LoadStep::Finish;
+    }
+
+    // A reply the line damaged, to a request the chip may have taken and that cannot go again:
+    // the receiver is restarted and the session started anew, at most twice and only while
+    // nothing is erased. A damaged open is first closed and opened again within the session.
+    void damagedReplyBeforeTheErase_data()
+    {
+        QTest::addColumn<int>("opcode");
+        QTest::addColumn<int>("times");        // damaged replies in a row, from the first request on
+        QTest::addColumn<LoadError>("error");
+        QTest::addColumn<int>("restarts");
+
+        QTest::newRow("boot packet, once") << kBootPacket << 1 << LoadError::None << 1;
+        QTest::newRow("rate change, once") << kRateChange << 1 << LoadError::None << 1;
+        QTest::newRow("burner start, once") << kBurnerStart << 1 << LoadError::None << 1;
+        QTest::newRow("kind request, at every attempt of one session")
+            << kKindRequest << kExchangeAttempts << LoadError::None << 1;
+        // The stub took the piece: its ACK came, so it is in, and the upload goes on.
+        QTest::newRow("burner piece") << kBurnerPiece << 1 << LoadError::None << 0;
+        QTest::newRow("area open, once") << kOpenRequest << 1 << LoadError::None << 0;
+        QTest::newRow("confirmation, once") << kOpenConfirmation << 1 << LoadError::None << 0;
+        QTest::newRow("area open, three times") << kOpenRequest << kExchangeAttempts << LoadError::None << 0;
+        QTest::newRow("area open, at every attempt of one session")
+            << kOpenRequest << FlashEngine::kOpenAttempts << LoadError::None << 1;
+        QTest::newRow("sector set info, at every attempt") << kSectorSetRequest << kExchangeAttempts << LoadError::None
+                                                           << 1;
+        // Every session meets it: after two restarts the step's own text, which names no port.
+        QTest::newRow("boot packet, every session") << kBootPacket << 3 << LoadError::LoaderError << 2;
+        QTest::newRow("rate change, every session") << kRateChange << 3 << LoadError::ComError << 2;
+        QTest::newRow("burner start, every session") << kBurnerStart << 3 << LoadError::BurnerError << 2;
+        QTest::newRow("confirmation, every session") << kOpenConfirmation << 3 * FlashEngine::kOpenAttempts
+                                                     << LoadError::FlashOpenFail << 2;
+        // Once an erase went out, the old database may be gone: no restart.
+        QTest::newRow("erase, at every attempt") << kEraseRequest << kExchangeAttempts << LoadError::DeviceEraseFail
+                                                 << 0;
+    }
+
+    void damagedReplyBeforeTheErase()
+    {
+        QFETCH(int, opcode);
+        QFETCH(int, times);
+        QFETCH(LoadError, error);
+        QFETCH(int, restarts);
+
+        VirtualReceiver receiver(withFaultTimes(ReceiverFault::BadCheckByte, opcode, times));
+        ProgrammerRig rig(receiver);
+        const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
+        const QByteArray image = patternBytes(70000);
+        const LoadResult result = programImage(rig, image);
+        QCOMPARE(result.error, error);
+        QCOMPARE(result.sessionRestarts, restarts);
+        QVERIFY(runEnded(receiver, rig));
+        // Each restart and the end of the run put the receiver into its firmware by the lines.
+        QCOMPARE(runModeRestarts(receiver.lineEvents()), restarts + 1);
+        QCOMPARE(receiver.model().programsOverUnerasedCells(), 0);
+        if (result.ok())
+            QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
+        else if (opcode != kEraseRequest)
+            QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
+        if (error == LoadError::ComError)
+            QCOMPARE(loadResultText(result), QStringLiteral("Flash programming failed.  ... COM Error"));
+    }
+
+    // A program request whose reply was lost is never sent over cells the chip may have
+    // written: the CRC of its range is read back first.
+    void programReplyLost_data()
+    {
+        QTest::addColumn<ReceiverFault>("fault");
+        QTest::addColumn<int>("crcRepliesDamaged");   // of the read-back, in a row
+        QTest::addColumn<LoadError>("error");
+        QTest::addColumn<int>("programRequests");     // beyond one per chunk
+        QTest::newRow("reply damaged, read back written") << ReceiverFault::BadCheckByte << 0 << LoadError::None << 0;
+        QTest::newRow("no reply, read back written") << ReceiverFault::NoReply << 0 << LoadError::None << 0;
+        QTest::newRow("reply damaged, read back on the second try")
+            << ReceiverFault::BadCheckByte << kExchangeAttempts - 1 << LoadError::None << 0;
+        QTest::newRow("refused: sent again at once") << ReceiverFault::Nak << 0 << LoadError::None << 1;
+        QTest::newRow("reply damaged, CRC damaged at every attempt of one read")
+            << ReceiverFault::BadCheckByte << kExchangeAttempts << LoadError::None << 0;
+        QTest::newRow("reply damaged, CRC never readable") << ReceiverFault::BadCheckByte
+                                                           << FlashEngine::kReadBackAttempts * kExchangeAttempts
+                                                           << LoadError::DeviceWriteFail << 0;
+    }
+
+    void programReplyLost()
+    {
+        QFETCH(ReceiverFault, fault);
+        QFETCH(int, crcRepliesDamaged);
+        QFETCH(LoadError, error);
+        QFETCH(int, programRequests);
+
+        ReceiverConfig config = withFaultTimes(fault, kProgramRequest, 1, 2);
+        if (crcRepliesDamaged > 0)
+            config.faults.append(FaultInjection{ReceiverFault::BadCheckByte, kCrcRequest, 1, 0, crcRepliesDamaged});
+        VirtualReceiver receiver(config);
+        ProgrammerRig rig(receiver);
+        const QByteArray image = patternBytes(5000);
+        const LoadResult result = programImage(rig, image);
+        QCOMPARE(result.error, error);
+        QCOMPARE(receiver.model().programsOverUnerasedCells(), 0);
+        if (result.ok()) {
+            QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
+            QCOMPARE(receiver.model().requestCount(kProgramRequest),
+                     chunkCountFor(qint32(image.size())) + programRequests);
+        } else {
+            QCOMPARE(result.step, LoadStep::WriteChunk);
+            QCOMPARE(receiver.model().requestCount(kProgramRequest), 2);
+        }
+        QVERIFY(runEnded(receiver, rig));
     }
 
     // Each failing stage ends the run, and the next run starts from a clean state.

@@ -423,20 +423,22 @@ private slots:
         QTest::addColumn<int>("retries");
 
         QTest::newRow("program request refused once") << ReceiverFault::Nak << kProgramRequest << 1 << kDone << 1;
+        // The chip took the piece: the CRC of its range says it is written, and it is not sent again.
         QTest::newRow("program reply damaged once") << ReceiverFault::BadCheckByte << kProgramRequest << 1 << kDone
-                                                    << 1;
+                                                    << 0;
         QTest::newRow("erase reply damaged once") << ReceiverFault::BadCheckByte << kEraseRequest << 1 << kDone << 1;
         QTest::newRow("CRC reply missing once") << ReceiverFault::NoReply << kCrcRequest << 1 << kDone << 1;
-        QTest::newRow("program reply damaged at every attempt")
-            << ReceiverFault::BadCheckByte << kProgramRequest << kExchangeAttempts
-            << kFailed + QStringLiteral("  ... Device Write Fail") << kExchangeAttempts - 1;
+        QTest::newRow("program replies damaged three times in a row")
+            << ReceiverFault::BadCheckByte << kProgramRequest << kExchangeAttempts << kDone << 0;
         QTest::newRow("program request refused at every attempt")
             << ReceiverFault::Nak << kProgramRequest << kExchangeAttempts
             << kFailed + QStringLiteral("  ... Device Write Fail") << kExchangeAttempts - 1;
     }
 
-    // A damaged or refused exchange is sent again: once is mended and the flash holds the image;
-    // at every attempt the run fails with the step's text. The result counts the retries.
+    // A refused exchange, or a damaged one that cannot have changed the flash, is sent again; a
+    // program request whose reply was damaged is read back instead. Mended, the flash holds the
+    // image; refused at every attempt, the run fails with the step's text. The result counts the
+    // requests sent again.
     void lineFaultsOverAWholeRun()
     {
         QFETCH(ReceiverFault, fault);

@@ -53,6 +53,8 @@ private slots:
     void switchesRateAfterHostAnswer();
     void burnerUpload_data();
     void burnerUpload();
+    void burnerPieceIsAnsweredUnlessOutOfBounds_data();
+    void burnerPieceIsAnsweredUnlessOutOfBounds();
     void recordsHostAnswers();
     void packetNoiseIsSkipped();
 };
@@ -279,7 +281,7 @@ void TestReceiverModelBoot::burnerUpload_data()
 {
     QTest::addColumn<QList<int>>("offsets");      // piece offsets in the order sent
     QTest::addColumn<QList<int>>("lengths");
-    QTest::addColumn<bool>("started");
+    QTest::addColumn<bool>("runs");   // the started burner answers
 
     QList<int> offsets;
     QList<int> lengths;
@@ -302,12 +304,17 @@ void TestReceiverModelBoot::burnerUpload_data()
     QList<int> tooLong = lengths;
     tooLong.last() += 1;
     QTest::newRow("one byte beyond 18172") << offsets << tooLong << false;
-    // Each piece lands at its offset: one sent again overwrites itself.
+    // The stub appends pieces once each, in order: one sent again breaks the burner.
     QList<int> repeatedOffsets = offsets;
     QList<int> repeatedLengths = lengths;
     repeatedOffsets.insert(5, offsets.at(4));
     repeatedLengths.insert(5, lengths.at(4));
-    QTest::newRow("a piece sent again") << repeatedOffsets << repeatedLengths << true;
+    QTest::newRow("a piece sent again") << repeatedOffsets << repeatedLengths << false;
+    QList<int> repeatedLast = offsets;
+    QList<int> repeatedLastLengths = lengths;
+    repeatedLast << offsets.last();
+    repeatedLastLengths << lengths.last();
+    QTest::newRow("the last piece sent again") << repeatedLast << repeatedLastLengths << false;
     QList<int> gap = offsets;
     gap.removeAt(6);
     QList<int> gapLengths = lengths;
@@ -319,20 +326,48 @@ void TestReceiverModelBoot::burnerUpload()
 {
     QFETCH(QList<int>, offsets);
     QFETCH(QList<int>, lengths);
-    QFETCH(bool, started);
+    QFETCH(bool, runs);
 
     ReceiverModel model;
     toStub(model);
     QVERIFY(configureClock(model, 26000000));
     QVERIFY(changeRate(model));
-    bool allTaken = true;
-    for (int i = 0; i < offsets.size(); ++i) {
-        const Exchange piece = exchange(model, bytes({0x02}) + u32(quint32(offsets[i])) + QByteArray(lengths[i], 'b'));
-        allTaken = allTaken && piece.answer == kAck && piece.replyBody == bytes({0x03});
-    }
+    for (int i = 0; i < offsets.size(); ++i)
+        exchange(model, bytes({0x02}) + u32(quint32(offsets[i])) + QByteArray(lengths[i], 'b'));
+    // The stub cannot tell a broken burner: it hands over all the same, and the burner is silent.
     const Exchange start = exchange(model, bytes({0x04, 0, 0, 0, 0}));
-    QCOMPARE(allTaken && start.answer == kAck && start.replyBody == bytes({0x05}), started);
-    QCOMPARE(model.mode(), started ? Mode::Burner : Mode::BootStub);
+    QCOMPARE(start.answer, kAck);
+    QCOMPARE(start.replyBody, bytes({0x05}));
+    QCOMPARE(model.mode(), Mode::Burner);
+    QCOMPARE(model.burnerRuns(), runs);
+    QCOMPARE(exchange(model, openBody(3)).raw.isEmpty(), !runs);
+}
+
+// A piece in its place and within its limits is acknowledged and answered however it fits;
+// one too large or reaching past the burner is refused.
+void TestReceiverModelBoot::burnerPieceIsAnsweredUnlessOutOfBounds_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("first piece") << 0 << kBurnerPiece << true;
+    QTest::newRow("a later piece first") << 2 * kBurnerPiece << kBurnerPiece << true;
+    QTest::newRow("1281 bytes") << 0 << kBurnerPiece + 1 << false;
+    QTest::newRow("past the burner's end") << kBurnerLength - 10 << 11 << false;
+}
+
+void TestReceiverModelBoot::burnerPieceIsAnsweredUnlessOutOfBounds()
+{
+    QFETCH(int, offset);
+    QFETCH(int, length);
+    QFETCH(bool, taken);
+    ReceiverModel model;
+    toStub(model);
+    QVERIFY(configureClock(model, 26000000));
+    QVERIFY(changeRate(model));
+    const Exchange piece = exchange(model, bytes({0x02}) + u32(quint32(offset)) + QByteArray(length, 'b'));
+    QCOMPARE(piece.answer, taken ? kAck : kNak);
+    QCOMPARE(piece.replyBody, taken ? bytes({0x03}) : QByteArray());
 }
 
 void TestReceiverModelBoot::recordsHostAnswers()

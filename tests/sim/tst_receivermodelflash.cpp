@@ -1,5 +1,6 @@
 // The burner's flash commands on the model's NOR flash, and the faults injected into the
 // boot and flash exchanges.
+#include "sim/burner.h"
 #include "sim/receivermodel.h"
 #include "simtestsupport.h"
 
@@ -75,8 +76,10 @@ private slots:
     void eraseTakesWholeSetsBelowLimit();
     void blankCheck_data();
     void blankCheck();
-    void programWithoutEraseShowsInCrc();
-    void programmingAPieceAgainChangesNothing();
+    void programOverUnerasedCellsIsRefused();
+    void programmingAPieceAgainIsRefused();
+    void flashCommandsFollowTheAreaState_data();
+    void flashCommandsFollowTheAreaState();
     void crcOfCheckString();
     void programIsBounded_data();
     void programIsBounded();
@@ -281,27 +284,29 @@ void TestReceiverModelFlash::blankCheck()
     QCOMPARE(replyStatus(check), status);
 }
 
-void TestReceiverModelFlash::programWithoutEraseShowsInCrc()
+// Programming reaches erased cells only: over the older database every request is refused,
+// counted, and leaves the flash as it was.
+void TestReceiverModelFlash::programOverUnerasedCellsIsRefused()
 {
     const QByteArray data = pattern(3000, 1);
     ReceiverModel model;
     openDatabaseArea(model);
     const QByteArray before = model.flashArea(3);
     for (int offset = 0; offset < data.size(); offset += 1024)
-        QCOMPARE(replyStatus(exchange(model, programBody(quint32(offset), data.mid(offset, 1024)))), 0u);
-    // NOR: programming only clears bits.
-    for (int i = 0; i < data.size(); ++i)
-        QCOMPARE(model.flashArea(3).at(i), char(before.at(i) & data.at(i)));
+        QCOMPARE(replyStatus(exchange(model, programBody(quint32(offset), data.mid(offset, 1024)))),
+                 Burner::kStatusNotErased);
+    QCOMPARE(model.flashArea(3), before);
+    QCOMPARE(model.programsOverUnerasedCells(), 3);
     const Exchange dirty = exchange(model, crcBody(0, quint32(data.size()), 0xFFFF));
     QCOMPARE(replyStatus(dirty), 0u);
-    QCOMPARE(replyCrc(dirty), modbusCrc(model.flashArea(3).left(data.size())));
-    QVERIFY(replyCrc(dirty) != modbusCrc(data));
+    QCOMPARE(replyCrc(dirty), modbusCrc(before.left(data.size())));
 
     QCOMPARE(replyStatus(exchange(model, rangeBody(0x0C, 0, kSetSize))), 0u);
     for (int offset = 0; offset < data.size(); offset += 1024)
-        exchange(model, programBody(quint32(offset), data.mid(offset, 1024)));
+        QCOMPARE(replyStatus(exchange(model, programBody(quint32(offset), data.mid(offset, 1024)))), 0u);
     QCOMPARE(replyCrc(exchange(model, crcBody(0, quint32(data.size()), 0xFFFF))), modbusCrc(data));
     QCOMPARE(model.flashArea(3).left(data.size()), data);
+    QCOMPARE(model.programsOverUnerasedCells(), 3);
 }
 
 void TestReceiverModelFlash::crcOfCheckString()
@@ -414,12 +419,15 @@ void TestReceiverModelFlash::exchangeFaultsSpoilReply()
     QFETCH(int, spoiled);
     QFETCH(bool, carriedOut);
 
-    ReceiverModel sound;
+    // Blank flash, so that the program request reaches erased cells and is carried out.
+    ReceiverConfig soundConfig;
+    soundConfig.blankFlash = true;
+    ReceiverModel sound(soundConfig);
     openDatabaseArea(sound);
     const Exchange expected = exchange(sound, request);
     QVERIFY(expected.replySumCorrect);
 
-    ReceiverConfig config;
+    ReceiverConfig config = soundConfig;
     config.faults = {FaultInjection{fault, quint8(request.at(0)), occurrence, 0x2A}};
     ReceiverModel model(config);
     openDatabaseArea(model);
@@ -500,8 +508,9 @@ void TestReceiverModelFlash::faultHitsARunOfOccurrences()
     QCOMPARE(model.requestCount(0x08), 4);
 }
 
-// The same data again over the same place leaves the flash as one write did.
-void TestReceiverModelFlash::programmingAPieceAgainChangesNothing()
+// The same data again over the same place is a program over cells no longer erased: refused,
+// even where it would change nothing; a piece that only touches erased cells beside it is not.
+void TestReceiverModelFlash::programmingAPieceAgainIsRefused()
 {
     ReceiverConfig config;
     config.blankFlash = true;
@@ -510,9 +519,54 @@ void TestReceiverModelFlash::programmingAPieceAgainChangesNothing()
     const QByteArray data = pattern(1024, 5);
     QCOMPARE(replyStatus(exchange(model, programBody(0x400, data))), 0u);
     const QByteArray once = model.flashArea(3);
-    QCOMPARE(replyStatus(exchange(model, programBody(0x400, data))), 0u);
+    QCOMPARE(replyStatus(exchange(model, programBody(0x400, data))), Burner::kStatusNotErased);
+    QCOMPARE(replyStatus(exchange(model, programBody(0x7FF, "x"))), Burner::kStatusNotErased);
     QCOMPARE(model.flashArea(3), once);
     QCOMPARE(once.mid(0x400, 1024), data);
+    QCOMPARE(model.programsOverUnerasedCells(), 2);
+    QCOMPARE(replyStatus(exchange(model, programBody(0x800, "next"))), 0u);
+    QCOMPARE(model.programsOverUnerasedCells(), 2);
+}
+
+// The area is opened by 06, confirmed by 1A straight after, and only then takes flash
+// commands; neither comes again before it is closed. Each row: requests in order and the
+// status each is answered with.
+void TestReceiverModelFlash::flashCommandsFollowTheAreaState_data()
+{
+    QTest::addColumn<QList<QByteArray>>("requests");
+    QTest::addColumn<QList<quint32>>("statuses");
+    const QByteArray open = openBody(3);
+    const QByteArray confirm = bytes({0x1A}) + u32(Burner::kOpenValue * 32u);
+    const QByteArray close = bytes({0x0E});
+    const QByteArray blank = rangeBody(0x18, 0x100000, 16);
+    constexpr quint32 kOutOfOrder = Burner::kStatusOutOfOrder;
+    constexpr quint32 kNotOpen = Burner::kStatusNotOpen;
+    QTest::newRow("open, confirmation, command") << QList<QByteArray>{open, confirm, blank} << QList<quint32>{0, 0, 0};
+    QTest::newRow("command before the confirmation") << QList<QByteArray>{open, blank, confirm, blank}
+                                                     << QList<quint32>{0, kOutOfOrder, 0, 0};
+    QTest::newRow("open again while open") << QList<QByteArray>{open, open, confirm} << QList<quint32>{0, kOutOfOrder, 0};
+    QTest::newRow("open again once confirmed") << QList<QByteArray>{open, confirm, open} << QList<quint32>{0, 0, kOutOfOrder};
+    QTest::newRow("confirmation twice") << QList<QByteArray>{open, confirm, confirm} << QList<quint32>{0, 0, kOutOfOrder};
+    QTest::newRow("confirmation without an open") << QList<QByteArray>{confirm} << QList<quint32>{kNotOpen};
+    QTest::newRow("confirmation after the close") << QList<QByteArray>{open, confirm, close, confirm}
+                                                  << QList<quint32>{0, 0, 0, kNotOpen};
+    QTest::newRow("close before the confirmation, then open again")
+        << QList<QByteArray>{open, close, open, confirm, blank} << QList<quint32>{0, 0, 0, 0, 0};
+    QTest::newRow("close of a closed area") << QList<QByteArray>{open, confirm, close, close}
+                                            << QList<quint32>{0, 0, 0, kNotOpen};
+}
+
+void TestReceiverModelFlash::flashCommandsFollowTheAreaState()
+{
+    QFETCH(QList<QByteArray>, requests);
+    QFETCH(QList<quint32>, statuses);
+    ReceiverModel model;
+    QVERIFY(startBurner(model, kDefaultClock));
+    for (int i = 0; i < requests.size(); ++i) {
+        const Exchange answered = exchange(model, requests[i]);
+        QCOMPARE(answered.answer, kAck);
+        QCOMPARE(replyStatus(answered), statuses[i]);
+    }
 }
 
 void TestReceiverModelFlash::portVanishesDuringProgramming()
