@@ -43,6 +43,12 @@ public:
     QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &directory,
                                  const QString &filter) const;
 
+    // QFileDialog::getExistingDirectory and ::getSaveFileName, or the installed file handler's
+    // first path. Empty when cancelled.
+    QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &directory) const;
+    QString getSaveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                            const QString &filter) const;
+
     // A Yes/No box (QMessageBox::question, No by default), or the installed handler's answer.
     bool ask(QWidget *parent, const QString &title, const QString &text) const;
 

@@ -57,6 +57,14 @@ private:
     // Select File's answer or dropped files; no path (a cancelled dialog) keeps the choice.
     void chooseFiles(const QStringList &paths);
     void showAbout();
+    // Receiver > Chip Programs: the folder of bootstub.bin and burner.bin, remembered.
+    void chooseChipPrograms();
+    // Help > Save Diagnostic Trace: the worker's trace of the last probes and run, into a file.
+    void saveDiagnosticTrace();
+    // The worker would not start a run (chip programs missing or of the wrong size).
+    void refuseProgramming(const QString &message);
+    // Where a run stopped, in the panel's tooltip and the status bar.
+    void showRunDetail(const LoadResult &result, const QString &text);
     void showImportSummary(const DownloadImport &import);
     void showImportFailure(const DownloadImport &import);
 

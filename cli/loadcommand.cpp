@@ -1,6 +1,7 @@
 // trekora-cli load: loads a Pocket Query into the receiver through the same import and the same
 // worker as the window's Download, with the same pacing between chunks.
 
+#include "cli/chipprogramoption.h"
 #include "cli/chunkprogress.h"
 #include "cli/clicommands.h"
 #include "cli/clicontext.h"
@@ -11,6 +12,7 @@
 #include "cli/unclaimedbridgenote.h"
 #include "cli/workerreplies.h"
 #include "loader/downloadimport.h"
+#include "loader/loaddetail.h"
 #include "loader/programmingpace.h"
 #include "loader/receiverworker.h"
 
@@ -28,7 +30,7 @@ constexpr int kExitBadInput = 2;
 constexpr int kExitInterrupted = 130;
 
 const char kLoadUsage[] =
-    "Usage: trekora-cli load IN.gpx|IN.zip... [--fifo] [--json]\n"
+    "Usage: trekora-cli load IN.gpx|IN.zip... [--fifo] [--json] [--record FILE]\n"
     "Loads the caches of a Pocket Query into the receiver, as Download does in the window:\n"
     "reads the file and builds the cache database image, finds the receiver and writes the\n"
     "image into the receiver's flash. A file that cannot be loaded is reported before the\n"
@@ -44,7 +46,16 @@ const char kLoadUsage[] =
     "           files, failedFile, cachesInFile (of all the files), duplicates, cachesLoaded,\n"
     "           droppedByLimit, overLimit, imageSize, receiver (status, firmware,\n"
     "           database, versionsKnown, portFound), result, afterLoad (the receiver again) and\n"
-    "           retries (exchanges sent again after line errors); what was not reached is null\n"
+    "           retries (exchanges sent again after line errors), failure (where a failed run\n"
+    "           stopped: step, error, chunk, offset, burnerStatus, reason), detail (the same in\n"
+    "           words) and chipPrograms (where the boot stub and burner came from); what was not\n"
+    "           reached is null\n"
+    "  --record FILE  write a diagnostic trace of every exchange to FILE (JSON lines), to send\n"
+    "           with a report of a problem\n"
+    "A real receiver needs the chip maker's boot stub and burner (bootstub.bin, burner.bin):\n"
+    "give their folder with trekora-cli --chip-programs DIR load ..., or put them in\n"
+    "~/.local/share/trekora-utility/chip-programs. Without them only the virtual receiver\n"
+    "(TREKORA_PORT) is programmed; a receiver found by its USB identity is left untouched.\n"
     "After the run the error stream says how many exchanges were sent again after line errors,\n"
     "and whether another program held the port or the receiver was disconnected.\n"
     "Ctrl-C or SIGTERM while the receiver is programmed ends the run at its next exchange,\n"
@@ -52,7 +63,7 @@ const char kLoadUsage[] =
     "Its database is then incomplete: load again. A second Ctrl-C or SIGTERM exits at once\n"
     "and leaves the receiver as it is.\n"
     "Exit status: 0 loaded, 1 no receiver was found or the receiver or the programming failed,\n"
-    "2 bad input, 130 interrupted.\n";
+    "2 bad input or chip programs missing or of the wrong size, 130 interrupted.\n";
 
 QString interruptedText()
 {
@@ -61,7 +72,9 @@ QString interruptedText()
 
 // Programs the image with the worker, the progress on the error stream. Ctrl-C and SIGTERM
 // cancel the run while it lasts.
-LoadResult programImage(ReceiverWorker &worker, const QByteArray &image, const CliContext &context)
+// refusal, when the worker refused to start, says why; nothing was sent then.
+LoadResult programImage(ReceiverWorker &worker, const QByteArray &image, const CliContext &context,
+                        QString *refusal)
 {
     ChunkProgress progress(chunkCountFor(static_cast<qint32>(image.size())), context.err,
                            ChunkProgress::styleFor(context.err));
@@ -70,6 +83,8 @@ LoadResult programImage(ReceiverWorker &worker, const QByteArray &image, const C
         QObject::connect(&worker, &ReceiverWorker::progress, [&progress](int done, int) { progress.update(done); });
     const QMetaObject::Connection programmed = QObject::connect(
         &worker, &ReceiverWorker::programmed, [&ended](const LoadResult &result) { ended = result; });
+    const QMetaObject::Connection refused =
+        QObject::connect(&worker, &ReceiverWorker::refused, [refusal](const QString &message) { *refusal = message; });
     {
         const InterruptWatch watch([&worker] { worker.cancel(); },
                                    [&progress, &context] {
@@ -81,7 +96,8 @@ LoadResult programImage(ReceiverWorker &worker, const QByteArray &image, const C
     }
     QObject::disconnect(progressed);
     QObject::disconnect(programmed);
-    if (!ended.ok())
+    QObject::disconnect(refused);
+    if (!ended.ok() || !refusal->isEmpty())
         progress.abandon();
     return ended;
 }
@@ -94,13 +110,23 @@ public:
         : context(context), json(json)
     {
         for (const char *key : {"message", "failedFile", "cachesInFile", "duplicates", "cachesLoaded",
-                                "droppedByLimit", "overLimit", "imageSize", "receiver", "result", "afterLoad"})
+                                "droppedByLimit", "overLimit", "imageSize", "receiver", "result", "afterLoad",
+                                "failure", "detail"})
             summary.insert(QLatin1String(key), QJsonValue::Null);
     }
 
-    int run(const QStringList &paths, bool fifoOrder)
+    int run(const QStringList &paths, bool fifoOrder, const QCommandLineParser &parser)
     {
         summary.insert(QStringLiteral("files"), paths.size());
+        const ChipProgramLookup chipPrograms = findChipPrograms(chipProgramSearchFor(context));
+        if (!chipPrograms.ok()) {
+            printTextLine(context.err, chipPrograms.problem);
+            summary.insert(QStringLiteral("message"), chipPrograms.problem);
+            return end("refused", kExitBadInput);
+        }
+        summary.insert(QStringLiteral("chipPrograms"), chipProgramSourcesJson(chipPrograms.programs));
+        if (!recording.start(parser, context))
+            return end("bad-input", kExitBadInput);
         const DownloadImport imported = importForDownload(paths, fifoOrder);
         printImportMessages(context.err, imported, paths);
         if (imported.outcome.status != ImportStatus::Ready)
@@ -119,7 +145,7 @@ public:
         if (paths.size() > 1)
             printLine(mergeSummaryText(counts, cacheLimit(fifoOrder)));
 
-        const std::unique_ptr<ReceiverWorker> worker = context.makeWorker();
+        worker = makeReceiverWorker(context);
         const ReceiverReport found = probeReceiver(*worker);
         summary.insert(QStringLiteral("receiver"), receiverReportJson(found));
         printLine(found.status);
@@ -129,7 +155,13 @@ public:
             return end("no-receiver", kExitFailed);
         }
 
-        const LoadResult programmed = programImage(*worker, imported.image, context);
+        QString refusal;
+        const LoadResult programmed = programImage(*worker, imported.image, context, &refusal);
+        if (!refusal.isEmpty()) {
+            printTextLine(context.err, refusal);
+            summary.insert(QStringLiteral("message"), refusal);
+            return end("refused", kExitBadInput);
+        }
         const QString resultText = loadResultText(programmed);
         summary.insert(QStringLiteral("result"), resultText);
         printLine(resultText);
@@ -140,6 +172,13 @@ public:
         retries = found.retries + programmed.retries;
         if (!json)
             printTextLine(context.err, QStringLiteral("Retries after line errors: %1").arg(retries));
+        if (!programmed.ok()) {
+            const QString detail = loadResultDetail(programmed);
+            summary.insert(QStringLiteral("failure"), loadResultJson(programmed));
+            summary.insert(QStringLiteral("detail"), detail);
+            if (!json)
+                printTextLine(context.err, detail);
+        }
         if (programmed.error == LoadError::UserCancel) {
             printTextLine(context.err, interruptedText());
             return end("interrupted", kExitInterrupted);
@@ -170,12 +209,14 @@ private:
         summary.insert(QStringLiteral("retries"), retries);
         if (json)
             printJsonObject(context.out, summary);
-        return exitStatus;
+        return worker ? recording.finish(*worker, "load", exitStatus, context) : exitStatus;
     }
 
     const CliContext &context;
     const bool json;
     QJsonObject summary;
+    TraceRecording recording;
+    std::unique_ptr<ReceiverWorker> worker;
     int retries = 0;   // exchanges sent again, in the probe and the run before the load's end
 };
 
@@ -186,11 +227,11 @@ int runLoadCommand(const QStringList &arguments, const CliContext &context)
     QCommandLineParser parser;
     const QCommandLineOption fifo(QStringLiteral("fifo"));
     const QCommandLineOption json(QStringLiteral("json"));
-    parser.addOptions({fifo, json});
+    parser.addOptions({fifo, json, TraceRecording::option()});
     if (const std::optional<int> ended = parseCommandArguments(parser, arguments, kLoadUsage, context))
         return *ended;
     const QStringList inputs = parser.positionalArguments();
     if (const QString reason = missingInputReason(inputs); !reason.isEmpty())
         return refuseArguments(reason, kLoadUsage, context);
-    return LoadCommand(context, parser.isSet(json)).run(inputs, parser.isSet(fifo));
+    return LoadCommand(context, parser.isSet(json)).run(inputs, parser.isSet(fifo), parser);
 }

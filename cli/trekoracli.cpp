@@ -1,11 +1,14 @@
 #include "cli/trekoracli.h"
 
+#include "cli/chipprogramoption.h"
 #include "cli/clicommands.h"
 #include "cli/clicontext.h"
 #include "cli/commandarguments.h"
-#include "flashengine/programimages.h"
+#include "cli/clioutput.h"
+#include "flashengine/chipprogramsearch.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,7 +41,7 @@ const CliCommand *commandNamed(const QString &name)
 
 void printUsage(FILE *stream)
 {
-    std::fputs("Usage: trekora-cli COMMAND [ARGUMENTS...]\n"
+    std::fputs("Usage: trekora-cli [--chip-programs DIR] COMMAND [ARGUMENTS...]\n"
                "       trekora-cli COMMAND --help\n"
                "       trekora-cli help [COMMAND]\n"
                "       trekora-cli --version\n"
@@ -49,24 +52,45 @@ void printUsage(FILE *stream)
     std::fprintf(stream, "  %-8s %s\n", kHelpCommand, "this text, or with a command's name that command's usage");
     std::fputs("\nOptions:\n"
                "  -h, --help      this text\n"
-               "  -v, --version   the version, and which chip programs are embedded\n",
+               "  -v, --version   the version, and where each chip program comes from\n"
+               "  --chip-programs DIR\n"
+               "                  take bootstub.bin and burner.bin from DIR; without it they are looked\n"
+               "                  for in trekora-utility/chip-programs under the data folders\n"
+               "                  (~/.local/share first), then in what the build embedded\n",
                stream);
 }
 
-// Which of the chip maker's programs this build carries: a build with stand-ins can only
-// program the virtual receiver.
-void printImageLine(FILE *stream, const char *what, const ProgramImage &image)
+// Where each of the chip maker's programs comes from: a build with stand-ins only, and no
+// files given, can program only the virtual receiver.
+QString imageOrigin(const ProgramImage &image)
 {
-    std::fprintf(stream, "%s: %s (%u bytes)\n", what,
-                 image.standIn ? "stand-in image, programs only the virtual receiver" : "chip maker's image",
-                 static_cast<unsigned>(image.length));
+    switch (image.source) {
+    case ProgramSource::ChosenFolder:
+    case ProgramSource::DataFolder:
+        return programOriginText(image);
+    case ProgramSource::Embedded:
+        return QStringLiteral("embedded chip maker's image");
+    case ProgramSource::StandIn:
+        break;
+    }
+    return QStringLiteral("stand-in image, programs only the virtual receiver");
 }
 
-void printVersion(FILE *stream)
+int printVersion(const CliContext &context)
 {
-    std::fprintf(stream, "trekora-cli %s\n", TREKORA_VERSION);
-    printImageLine(stream, "boot stub", bootStubImage());
-    printImageLine(stream, "burner", burnerImage());
+    std::fprintf(context.out, "trekora-cli %s\n", TREKORA_VERSION);
+    const ChipProgramLookup lookup = findChipPrograms(chipProgramSearchFor(context));
+    if (!lookup.ok()) {
+        printTextLine(context.err, lookup.problem);
+        return kExitUsage;
+    }
+    printTextLine(context.out, QStringLiteral("boot stub: %1 (%2 bytes)")
+                                   .arg(imageOrigin(lookup.programs.bootStub))
+                                   .arg(lookup.programs.bootStub.length));
+    printTextLine(context.out, QStringLiteral("burner: %1 (%2 bytes)")
+                                   .arg(imageOrigin(lookup.programs.burner))
+                                   .arg(lookup.programs.burner.length));
+    return 0;
 }
 
 int refuseCommand(const QString &name, const CliContext &context)
@@ -93,23 +117,32 @@ int runHelp(const QStringList &arguments, const CliContext &context)
 
 } // namespace
 
-int runTrekoraCli(const QStringList &arguments, const CliContext &context)
+int runTrekoraCli(const QStringList &arguments, const CliContext &givenContext)
 {
     QCommandLineParser parser;
     // What follows the command's name is the command's to parse.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({help, version});
+    const QCommandLineOption chipPrograms(QStringLiteral("chip-programs"), QString(), QStringLiteral("DIR"));
+    parser.addOptions({help, version, chipPrograms});
     if (!parser.parse(QStringList(QStringLiteral("trekora-cli")) + arguments)) {
-        printArgumentProblem(parser.errorText(), context);
-        printUsage(context.err);
+        printArgumentProblem(parser.errorText(), givenContext);
+        printUsage(givenContext.err);
         return kExitUsage;
     }
-    if (parser.isSet(version)) {
-        printVersion(context.out);
-        return 0;
+    CliContext context = givenContext;
+    if (parser.isSet(chipPrograms)) {
+        context.chipProgramFolder = parser.value(chipPrograms);
+        if (!QFileInfo(context.chipProgramFolder).isDir()) {
+            printArgumentProblem(QStringLiteral("--chip-programs: '%1' is not a folder").arg(context.chipProgramFolder),
+                                 context);
+            printUsage(context.err);
+            return kExitUsage;
+        }
     }
+    if (parser.isSet(version))
+        return printVersion(context);
     if (parser.isSet(help)) {
         printUsage(context.out);
         return 0;

@@ -60,6 +60,7 @@ bool QSerialBackend::open(const QString &name)
     if (!port->open(QIODevice::ReadWrite)) {
         qCDebug(lcDevice, "serial: cannot open %s: %s", qPrintable(name), qPrintable(port->errorString()));
         failure = heldByAnotherProgram(*port) ? BackendFailure::InUse : BackendFailure::Other;
+        reason = port->errorString();
         port.reset();
         return false;
     }
@@ -211,6 +212,7 @@ bool QSerialBackend::failedBeyondTimeout()
 void QSerialBackend::noteFailure()
 {
     const QSerialPort::SerialPortError error = port->error();
+    reason = port->errorString();
     port->clearError();
     const bool gone = error == QSerialPort::ResourceError || hasHungUp(*port);
     failure = gone ? BackendFailure::Gone : BackendFailure::Other;

@@ -1,5 +1,6 @@
 #include "device/seriallink.h"
 
+#include "device/linkobserver.h"
 #include "device/qserialbackend.h"
 #include "device/trace.h"
 
@@ -51,6 +52,8 @@ SerialLink::~SerialLink()
 SerialResult SerialLink::open(const QString &name, qint32 rate)
 {
     openResult = openPort(name, rate);
+    if (observer)
+        observer->portOpened(name, rate, openResult);
     return openResult;
 }
 
@@ -92,7 +95,10 @@ SerialResult SerialLink::setRate(qint32 rate)
     // After a failed change the rate in force is unknown, so the next request applies again.
     const bool applied = backend->setBaudRate(rate);
     activeRate = applied ? std::optional<qint32>(rate) : std::nullopt;
-    return applied ? SerialResult::Ok : refused();
+    const SerialResult result = applied ? SerialResult::Ok : refused();
+    if (observer)
+        observer->rateChanged(rate, result);
+    return result;
 }
 
 SerialResult SerialLink::read(unsigned char *buffer, int count)
@@ -111,11 +117,13 @@ SerialResult SerialLink::read(unsigned char *buffer, int count, int *received)
         return SerialResult::Failed;
     const qint64 got = backend->read(reinterpret_cast<char *>(buffer), count, kReadIntervalTimeoutMs,
                                      readTotalTimeoutMs(count));
-    if (got < 0)
-        return refused();
-    if (received)
+    const SerialResult result = got < 0 ? refused() : got == count ? SerialResult::Ok : SerialResult::Short;
+    if (received && got >= 0)
         *received = static_cast<int>(got);
-    return got == count ? SerialResult::Ok : SerialResult::Short;
+    if (observer)
+        observer->bytesRead(QByteArray(reinterpret_cast<const char *>(buffer), int(std::max<qint64>(got, 0))),
+                            count, result);
+    return result;
 }
 
 SerialResult SerialLink::write(const unsigned char *data, int count)
@@ -125,9 +133,11 @@ SerialResult SerialLink::write(const unsigned char *data, int count)
     if (!data || count < 0)
         return SerialResult::Failed;
     const qint64 written = backend->write(reinterpret_cast<const char *>(data), count);
-    if (written < 0)
-        return refused();
-    return written == count ? SerialResult::Ok : SerialResult::Short;
+    const SerialResult result = written < 0 ? refused() : written == count ? SerialResult::Ok : SerialResult::Short;
+    if (observer)
+        observer->bytesWritten(QByteArray(reinterpret_cast<const char *>(data), int(std::max<qint64>(written, 0))),
+                               count, result);
+    return result;
 }
 
 SerialResult SerialLink::discardInput(int *discarded)
@@ -139,6 +149,9 @@ SerialResult SerialLink::discardInput(int *discarded)
     std::array<char, kDiscardChunkBytes> chunk;
     for (int reads = 0; reads < kDiscardMaxReads; ++reads) {
         const qint64 got = backend->read(chunk.data(), qint64(chunk.size()), kDiscardQuietMs, kDiscardQuietMs);
+        if (observer)
+            observer->inputDiscarded(QByteArray(chunk.data(), int(std::max<qint64>(got, 0))),
+                                     got < 0 ? SerialResult::Failed : SerialResult::Ok);
         if (got < 0)
             return refused();
         if (discarded)
@@ -171,6 +184,8 @@ void SerialLink::close()
     backend->close();
     portOpen = false;
     activeRate.reset();
+    if (observer)
+        observer->portClosed();
 }
 
 bool SerialLink::isOpen() const
@@ -200,6 +215,7 @@ PortNameStatus SerialLink::checkPortName(const QString &name) const
 
 void SerialLink::restartIntoFirmware()
 {
+    note(QStringLiteral("restart"), QStringLiteral("firmware"));
     setDataTerminalReady(false);
     setRequestToSend(false);
     wait(kRunModeLinesLowMs);
@@ -209,6 +225,7 @@ void SerialLink::restartIntoFirmware()
 
 void SerialLink::restartIntoBootLoader()
 {
+    note(QStringLiteral("restart"), QStringLiteral("boot loader"));
     setDataTerminalReady(true);
     wait(kBootModeDtrHighMs);
     setRequestToSend(true);
@@ -219,6 +236,8 @@ void SerialLink::wait(int milliseconds)
 {
     if (milliseconds <= 0)
         return;
+    if (observer)
+        observer->waited(milliseconds);
     if (waitFunction)
         waitFunction(milliseconds);
     else
@@ -229,12 +248,50 @@ void SerialLink::wait(int milliseconds)
 // they are skipped while the waits still run.
 void SerialLink::setDataTerminalReady(bool high)
 {
-    if (portOpen)
-        backend->setDataTerminalReady(high);
+    if (!portOpen)
+        return;
+    backend->setDataTerminalReady(high);
+    if (observer)
+        observer->lineSet("dtr", high);
 }
 
 void SerialLink::setRequestToSend(bool high)
 {
-    if (portOpen)
-        backend->setRequestToSend(high);
+    if (!portOpen)
+        return;
+    backend->setRequestToSend(high);
+    if (observer)
+        observer->lineSet("rts", high);
+}
+
+void SerialLink::note(const QString &event, const QString &detail)
+{
+    if (observer)
+        observer->noted(event, detail);
+}
+
+QString SerialLink::failureReason() const
+{
+    return backend->failureReason();
+}
+
+const char *serialResultName(SerialResult result)
+{
+    switch (result) {
+    case SerialResult::Ok:
+        return "ok";
+    case SerialResult::CannotOpen:
+        return "cannot-open";
+    case SerialResult::NotOpen:
+        return "not-open";
+    case SerialResult::Failed:
+        return "failed";
+    case SerialResult::Short:
+        return "short";
+    case SerialResult::InUse:
+        return "in-use";
+    case SerialResult::Disconnected:
+        return "disconnected";
+    }
+    return "failed";
 }

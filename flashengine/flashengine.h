@@ -1,6 +1,7 @@
 #pragma once
 
 #include "flashengine/enginetransport.h"
+#include "flashengine/programimages.h"
 
 #include <QByteArray>
 #include <QString>
@@ -81,6 +82,9 @@ public:
     // Asks the burner to end (its answer is not needed) and closes the port.
     EngineError endSession();
     bool isSessionOpen() const { return sessionOpen; }
+    // The boot stub and burner the next session start sends; what the build carries until set.
+    void setChipPrograms(const ChipPrograms &chipPrograms) { programs = chipPrograms; }
+    const ChipPrograms &chipPrograms() const { return programs; }
 
     // Flash commands. They do not check for an open session. Outputs are written only from a
     // reply that was accepted whole.
@@ -114,6 +118,7 @@ private:
     CommandResult statusCommand(const RequestBuilder &request, Resend resend = Resend::Always);
 
     EngineTransport transport;
+    ChipPrograms programs = builtInChipPrograms();
     bool sessionOpen = false;
     quint8 kind = 0;
     quint8 variant = 0;

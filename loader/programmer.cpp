@@ -41,6 +41,13 @@ qint64 traceCode(const CommandResult &result)
 {
     return result.answered ? qint64(result.status) : -1;
 }
+
+LoadResult atChunk(LoadResult result, quint32 offset)
+{
+    result.chunk = int(offset / quint32(kChunkSize));
+    result.offset = offset;
+    return result;
+}
 } // namespace
 
 Programmer::Programmer(SerialLink &link, FlashEngine &engine, std::function<bool()> stopRequested)
@@ -59,6 +66,7 @@ LoadResult Programmer::prepare(const QString &portName, bool runsFirmware, qint3
 {
     port = portName;
     engineReached = false;
+    failedStatus = -1;
     const ImageKind *kind = imageKindFor(imageType);
     if (!kind)
         return endRun({LoadError::InvalidFileType, LoadStep::Prepare});
@@ -99,7 +107,8 @@ LoadError Programmer::startAndOpenArea(quint32 area)
     FlashAreaInfo info;
     const CommandResult opened = engine.openArea(area, 0, &info);
     if (!opened.ok()) {
-        qCDebug(lcLoader, "EngineEPOpen Result = %lld.", traceCode(opened));
+        failedStatus = traceCode(opened);
+        qCDebug(lcLoader, "EngineEPOpen Result = %lld.", failedStatus);
         return LoadError::FlashOpenFail;
     }
     areaOpen = true;
@@ -115,7 +124,8 @@ LoadError Programmer::startAndOpenArea(quint32 area)
 
     const CommandResult blank = engine.checkBlank(0, imageSize);
     if (!blank.answered || (blank.status != kRangeBlank && blank.status != kRangeNotBlank)) {
-        qCDebug(lcLoader, "EngineEPCheckBlank Result = %lld.", traceCode(blank));
+        failedStatus = traceCode(blank);
+        qCDebug(lcLoader, "EngineEPCheckBlank Result = %lld.", failedStatus);
         return LoadError::FlashOpenFail;
     }
     qCDebug(lcLoader, "Open flash device");
@@ -133,7 +143,8 @@ LoadError Programmer::eraseSectorSets(quint32 flashLimit)
         FlashRegion set;
         const CommandResult found = engine.sectorSetInfo(index, &set);
         if (!found.ok()) {
-            qCDebug(lcLoader, "GetSectorSetInfo Result = %lld.", traceCode(found));
+            failedStatus = traceCode(found);
+            qCDebug(lcLoader, "GetSectorSetInfo Result = %lld.", failedStatus);
             return LoadError::DeviceEraseFail;
         }
         if (set.start >= imageSize)
@@ -142,7 +153,8 @@ LoadError Programmer::eraseSectorSets(quint32 flashLimit)
             return LoadError::UserCancel;
         const CommandResult erased = engine.eraseSectorSet(set);
         if (!erased.ok()) {
-            qCDebug(lcLoader, "EraseSectorSet Result = %lld.", traceCode(erased));
+            failedStatus = traceCode(erased);
+            qCDebug(lcLoader, "EraseSectorSet Result = %lld.", failedStatus);
             return LoadError::DeviceEraseFail;
         }
         // Summed wide, so that a set reported up to the top of the address space ends the loop.
@@ -159,14 +171,15 @@ LoadResult Programmer::write(quint32 offset, const unsigned char *data, quint32 
         return endRun({LoadError::SessionOpenFail, LoadStep::WriteChunk});
     // Summed wide: a wrapped sum would let a piece far past the image through.
     if (quint64(offset) + length > imageSize)
-        return endRun({LoadError::DeviceEraseFail, LoadStep::WriteChunk});
+        return endRun(atChunk({LoadError::DeviceEraseFail, LoadStep::WriteChunk}, offset));
 
     const quint32 pieceLength = std::min(length, quint32(kChunkSize));
     crc = crc16Update(data, pieceLength, crc);
     const CommandResult programmed = engine.program(offset, data, pieceLength);
     if (!programmed.ok()) {
-        qCDebug(lcLoader, "Result = %lld.", traceCode(programmed));
-        return endRun({LoadError::DeviceWriteFail, LoadStep::WriteChunk});
+        failedStatus = traceCode(programmed);
+        qCDebug(lcLoader, "Result = %lld.", failedStatus);
+        return endRun(atChunk({LoadError::DeviceWriteFail, LoadStep::WriteChunk}, offset));
     }
     return {LoadError::None, LoadStep::WriteChunk};
 }
@@ -178,7 +191,8 @@ LoadResult Programmer::finish()
     quint16 chipCrc = 0;
     const CommandResult computed = engine.computeCrc(0, imageSize, kCrcInitialValue, &chipCrc);
     if (!computed.ok()) {
-        qCDebug(lcLoader, "Result = %lld.", traceCode(computed));
+        failedStatus = traceCode(computed);
+        qCDebug(lcLoader, "Result = %lld.", failedStatus);
         return endRun({LoadError::DeviceChecksumFail, LoadStep::Finish});
     }
     if (chipCrc != crc) {
@@ -205,6 +219,8 @@ LoadResult Programmer::endRun(LoadResult result)
     close();
     restartReceiverIntoFirmware(link, port);
     result.retries = retries();
+    if (!result.ok())
+        result.burnerStatus = failedStatus;
     return result;
 }
 

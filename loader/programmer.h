@@ -58,6 +58,7 @@ private:
     std::function<bool()> stopRequested;
     QString port;
     bool engineReached = false;   // this run has started the engine's session start
+    qint64 failedStatus = -1;     // the status word of the burner's last failed command this run
     bool areaOpen = false;
     quint16 crc = 0xFFFF;
     quint32 imageSize = 0;

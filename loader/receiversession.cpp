@@ -50,6 +50,9 @@ ReceiverReport ReceiverSession::probe()
     // Only a search that listed the ports (TREKORA_PORT did not decide) can blame the bridge.
     report.bridgeUnclaimed = !found && search.refusal.isEmpty() && bridgeUnclaimed(listed);
     report.port = port;
+    // A TREKORA_PORT that is set decides the search: the port found is the one it names.
+    portFromEnvironment = found && !qEnvironmentVariableIsEmpty(kPortEnvironmentVariable);
+    report.portFromEnvironment = portFromEnvironment;
     // Without a port there is no receiver to restart, so a second attempt could not help.
     const int attempts = found ? kVersionQueryAttempts : 1;
     VersionQuery query(link);

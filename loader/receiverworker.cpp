@@ -1,7 +1,10 @@
 #include "loader/receiverworker.h"
 
 #include "device/seriallink.h"
+#include "device/tracerecorder.h"
 #include "flashengine/flashengine.h"
+#include "loader/chipprogramgate.h"
+#include "loader/loaddetail.h"
 #include "loader/programmer.h"
 #include "loader/programmingpace.h"
 #include "loader/receiversession.h"
@@ -16,14 +19,24 @@ struct ReceiverWorker::Receiver
     Receiver(PortSource ports, std::function<bool()> stopRequested)
         : session(link, std::move(ports)), programmer(link, engine, std::move(stopRequested))
     {
+        watchLink();
     }
     Receiver(SerialBackend &backend, WaitFunction wait, PortSource ports, UnclaimedBridgeCheck bridgeUnclaimed,
              std::function<bool()> stopRequested)
         : link(backend, std::move(wait)), session(link, std::move(ports), std::move(bridgeUnclaimed)),
           programmer(link, engine, std::move(stopRequested))
     {
+        watchLink();
     }
 
+    void watchLink()
+    {
+        link.setObserver(&recorder);
+        keepChipProgramsOutOfTrace(recorder, engine.chipPrograms());
+    }
+
+    TraceRecorder recorder;   // outlives the link, which tells it of its last close
+    ChipProgramSearch chipProgramSearch;
     SerialLink link;
     FlashEngine engine{link};
     ReceiverSession session;
@@ -65,9 +78,42 @@ std::function<bool()> ReceiverWorker::stopRequest()
     return [this] { return cancelRequested.load(); };
 }
 
+QByteArray ReceiverWorker::diagnosticTrace(const QJsonObject &header) const
+{
+    return receiver->recorder.jsonLines(header);
+}
+
+void ReceiverWorker::setChipProgramFolder(const QString &folder)
+{
+    receiver->chipProgramSearch.chosenFolder = folder;
+}
+
 void ReceiverWorker::probe()
 {
-    emit probed(receiver->session.probe());
+    TraceRecorder &recorder = receiver->recorder;
+    recorder.beginSection(QStringLiteral("probe"));
+    const ReceiverReport report = receiver->session.probe();
+    recorder.record(QStringLiteral("probe-result"), {{QStringLiteral("status"), report.status},
+                                                     {QStringLiteral("firmware"), report.firmware},
+                                                     {QStringLiteral("database"), report.database},
+                                                     {QStringLiteral("port"), report.port},
+                                                     {QStringLiteral("portNote"), report.portNote},
+                                                     {QStringLiteral("retries"), report.retries}});
+    emit probed(report);
+}
+
+QString ReceiverWorker::takeChipPrograms()
+{
+    const ChipProgramLookup lookup = findChipPrograms(receiver->chipProgramSearch);
+    const ReceiverSession &session = receiver->session;
+    // Without a port found nothing can reach a chip; the run fails at the port as it always did.
+    const bool portNamedByEnvironment = session.portName().isEmpty() || session.portNamedByEnvironment();
+    const QString refusal = chipProgramRefusal(lookup, portNamedByEnvironment);
+    if (refusal.isEmpty()) {
+        receiver->engine.setChipPrograms(lookup.programs);
+        keepChipProgramsOutOfTrace(receiver->recorder, lookup.programs);
+    }
+    return refusal;
 }
 
 void ReceiverWorker::importFiles(const QStringList &paths, bool fifoOrder)
@@ -77,6 +123,15 @@ void ReceiverWorker::importFiles(const QStringList &paths, bool fifoOrder)
 
 void ReceiverWorker::program(const QByteArray &image)
 {
+    TraceRecorder &recorder = receiver->recorder;
+    recorder.beginSection(QStringLiteral("run"));
+    const QString refusal = takeChipPrograms();
+    if (!refusal.isEmpty()) {
+        cancelRequested = false;
+        recorder.record(QStringLiteral("refused"), {{QStringLiteral("shown"), refusal}});
+        emit refused(refusal);
+        return;
+    }
     SerialLink &link = receiver->link;
     link.clearDisconnected();
     LoadResult result = runProgramming(image);
@@ -86,7 +141,14 @@ void ReceiverWorker::program(const QByteArray &image)
         result.portTrouble = PortTrouble::Disconnected;
     else if (result.error == LoadError::CannotOpenPort && link.lastOpenResult() == SerialResult::InUse)
         result.portTrouble = PortTrouble::InUse;
-    emit programmed(result, loadOutcomeText(result));
+    if (result.portTrouble != PortTrouble::None || result.error == LoadError::CannotOpenPort)
+        result.reason = link.failureReason();
+    const QString text = loadOutcomeText(result);
+    QJsonObject ended = loadResultJson(result);
+    ended.insert(QStringLiteral("shown"), text);
+    ended.insert(QStringLiteral("detail"), loadResultDetail(result));
+    recorder.record(QStringLiteral("load-result"), ended);
+    emit programmed(result, text);
 }
 
 LoadResult ReceiverWorker::runProgramming(const QByteArray &image)

@@ -8,6 +8,7 @@
 #include "loader/receiverreport.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -43,6 +44,10 @@ public:
     // clears the request when it ends.
     void cancel();
 
+    // The diagnostic trace of the two latest probes and the latest run, as JSON lines, after the
+    // header's fields (program, version). Thread-safe.
+    QByteArray diagnosticTrace(const QJsonObject &header) const;
+
 public slots:
     // Finds the receiver and reads its versions (with the restart-and-retry of a silent one).
     void probe();
@@ -51,6 +56,9 @@ public slots:
     // Programs the image into the receiver found by the last probe: the prepare step, the
     // chunks paced 20 ms then 30 ms apart, the CRC check, the restart into the firmware.
     void program(const QByteArray &image);
+    // The folder chosen for the chip programs (--chip-programs, the window's setting); empty for
+    // none. Looked at by each run.
+    void setChipProgramFolder(const QString &folder);
 
 signals:
     void probed(const ReceiverReport &report);
@@ -59,9 +67,15 @@ signals:
     void progress(int done, int total);
     // text is what the Handy Info panel shows for result (loadOutcomeText).
     void programmed(const LoadResult &result, const QString &text);
+    // program() refused to start, before the receiver was touched: a chip program of the wrong
+    // size, or only stand-ins for a receiver found by its USB identity. message says what is
+    // missing and where it goes.
+    void refused(const QString &message);
 
 private:
     LoadResult runProgramming(const QByteArray &image);
+    // Finds the chip programs and gives them to the engine; the refusal, or empty.
+    QString takeChipPrograms();
     // What the programmer asks between the exchanges of its prepare step.
     std::function<bool()> stopRequest();
 

@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "apptestsupport.h"
-#include "flashengine/programimages.h"
+#include "flashengine/chipprogramsearch.h"
 #include "ui_mainwindow.h"
 
 #include <QCoreApplication>
@@ -400,10 +400,11 @@ void TestMainWindowForm::aboutNamesVersionImagesLicence()
     const QString text = dialogs.messages.first().text;
     QCOMPARE(dialogs.messages.first().title, QStringLiteral("About Trekora Utility"));
     QVERIFY(text.contains(QStringLiteral("Trekora Utility " TREKORA_VERSION)));
-    const QString images = QStringLiteral("boot stub %1, burner %2")
-                               .arg(bootStubImage().standIn ? QStringLiteral("stand-in") : QStringLiteral("real"),
-                                    burnerImage().standIn ? QStringLiteral("stand-in") : QStringLiteral("real"));
-    QVERIFY2(text.contains(images), qPrintable(text));
+    // Where each chip program comes from; no folder is chosen in the tests.
+    const QString images = QStringLiteral("Chip programs: boot stub: %1, burner: %2.")
+                               .arg(programOriginText(findChipPrograms({}).programs.bootStub),
+                                    programOriginText(findChipPrograms({}).programs.burner));
+    QVERIFY2(text.contains(images.toHtmlEscaped()), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("MIT")));
 }
 
