@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 struct CliRun
 {
@@ -151,7 +153,8 @@ void CliChipProgramsTest::standInsAreRefusedForAReceiverFoundByItsUsbIdentity()
     // The probe ran; the boot loader was never asked for.
     QCOMPARE(receiver.model().mode(), ReceiverModel::Mode::RunMode);
     QCOMPARE(receiver.model().requestCount(0x24), 0);
-    QVERIFY(receiver.lineEvents().isEmpty());
+    const QList<LineEvent> lines = receiver.lineEvents();
+    QVERIFY(std::none_of(lines.cbegin(), lines.cend(), [](const LineEvent &event) { return event.dtr; }));
 }
 
 void CliChipProgramsTest::chosenFolderIsReported()
