@@ -41,7 +41,8 @@ const CliCommand *commandNamed(const QString &name)
 
 void printUsage(FILE *stream)
 {
-    std::fputs("Usage: trekora-cli [--chip-programs DIR] COMMAND [ARGUMENTS...]\n"
+    std::fputs("Usage: trekora-cli COMMAND [ARGUMENTS...]\n"
+               "       trekora-cli --chip-programs DIR COMMAND [ARGUMENTS...]\n"
                "       trekora-cli COMMAND --help\n"
                "       trekora-cli help [COMMAND]\n"
                "       trekora-cli --version\n"

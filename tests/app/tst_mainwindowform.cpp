@@ -295,9 +295,10 @@ void TestMainWindowForm::menus_data()
                           << QList<QKeySequence>({QKeySequence(QStringLiteral("Ctrl+O")),
                                                   QKeySequence(QStringLiteral("Ctrl+D")),
                                                   QKeySequence(QStringLiteral("Ctrl+Q"))});
-    QTest::newRow("receiver") << "Receiver" << QStringList({"Refresh Handy Info"})
-                              << QList<QKeySequence>({QKeySequence(QStringLiteral("F5"))});
-    QTest::newRow("help") << "Help" << QStringList({"About"}) << QList<QKeySequence>({QKeySequence()});
+    QTest::newRow("receiver") << "Receiver" << QStringList({"Refresh Handy Info", "Chip Programs…"})
+                              << QList<QKeySequence>({QKeySequence(QStringLiteral("F5")), QKeySequence()});
+    QTest::newRow("help") << "Help" << QStringList({"Save Diagnostic Trace…", "About"})
+                          << QList<QKeySequence>({QKeySequence(), QKeySequence()});
 }
 
 // The menu bar holds the three menus in this order, each with its actions and shortcuts.
