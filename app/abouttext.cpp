@@ -1,23 +1,26 @@
 #include "app/abouttext.h"
 
-#include "flashengine/programimages.h"
+#include "flashengine/chipprogramsearch.h"
 
 #include <QCoreApplication>
 
-namespace {
-QString imageKind(const ProgramImage &image)
+QString chipProgramOrigins(const QString &chipProgramFolder)
 {
-    return image.standIn ? QCoreApplication::translate("MainWindow", "stand-in")
-                         : QCoreApplication::translate("MainWindow", "real");
+    ChipProgramSearch search;
+    search.chosenFolder = chipProgramFolder;
+    const ChipProgramLookup lookup = findChipPrograms(search);
+    if (!lookup.ok())
+        return lookup.problem;
+    return QCoreApplication::translate("MainWindow", "boot stub: %1, burner: %2")
+        .arg(programOriginText(lookup.programs.bootStub), programOriginText(lookup.programs.burner));
 }
-} // namespace
 
-QString aboutText()
+QString aboutText(const QString &chipProgramFolder)
 {
     return QCoreApplication::translate("MainWindow",
                                        "<p><b>Trekora Utility %1</b></p>"
                                        "<p>Loads a Pocket Query into a Trekora receiver.</p>"
-                                       "<p>Embedded chip images: boot stub %2, burner %3.</p>"
+                                       "<p>Chip programs: %2.</p>"
                                        "<p>Released under the MIT licence.</p>")
-        .arg(QStringLiteral(TREKORA_VERSION), imageKind(bootStubImage()), imageKind(burnerImage()));
+        .arg(QStringLiteral(TREKORA_VERSION), chipProgramOrigins(chipProgramFolder).toHtmlEscaped());
 }

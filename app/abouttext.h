@@ -2,5 +2,9 @@
 
 #include <QString>
 
-// The About box's text: the version, which chip images the build embedded and the licence.
-QString aboutText();
+// Where each chip program comes from with chipProgramFolder chosen (empty for none):
+// "boot stub: folder /x/bootstub.bin, burner: stand-in", or why a file cannot be taken.
+QString chipProgramOrigins(const QString &chipProgramFolder);
+
+// The About box's text: the version, where the chip programs come from and the licence.
+QString aboutText(const QString &chipProgramFolder);

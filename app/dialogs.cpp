@@ -49,6 +49,21 @@ QStringList Dialogs::getOpenFileNames(QWidget *parent, const QString &caption, c
     return QFileDialog::getOpenFileNames(parent, caption, directory, filter);
 }
 
+QString Dialogs::getExistingDirectory(QWidget *parent, const QString &caption, const QString &directory) const
+{
+    if (fileHandler)
+        return fileHandler(FileRequest{parent, caption, directory, QString()}).value(0);
+    return QFileDialog::getExistingDirectory(parent, caption, directory);
+}
+
+QString Dialogs::getSaveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                                 const QString &filter) const
+{
+    if (fileHandler)
+        return fileHandler(FileRequest{parent, caption, directory, filter}).value(0);
+    return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+}
+
 Dialogs::MessageHandler Dialogs::setMessageHandler(MessageHandler handler)
 {
     return std::exchange(messageHandler, std::move(handler));

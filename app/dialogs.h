@@ -46,6 +46,12 @@ public:
     QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &directory,
                                  const QString &filter) const;
 
+    // QFileDialog::getExistingDirectory and ::getSaveFileName, or the installed file handler's
+    // first path. Empty when cancelled.
+    QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &directory) const;
+    QString getSaveFileName(QWidget *parent, const QString &caption, const QString &directory,
+                            const QString &filter) const;
+
     // A Yes/No box (No by default), or with acceptText a box of that button and Cancel (Cancel by
     // default); or the installed handler's answer.
     bool ask(QWidget *parent, const QString &title, const QString &text, const QString &informativeText = QString(),

@@ -40,13 +40,18 @@ MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *
     refreshTimer.setInterval(kRefreshDelayMs);
     connect(&refreshTimer, &QTimer::timeout, this, &MainWindow::refreshAfterRun);
 
+    worker->setChipProgramFolder(settings.chipProgramFolder());
     worker->moveToThread(&workerThread);
     connect(&workerThread, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &ReceiverWorker::probed, this, &MainWindow::showReport);
     connect(worker, &ReceiverWorker::imported, this, &MainWindow::takeImport);
     connect(worker, &ReceiverWorker::progress, this, &MainWindow::showProgress);
-    connect(worker, &ReceiverWorker::programmed, this, &MainWindow::endProgramming);
+    connect(worker, &ReceiverWorker::programmed, this, [this](const LoadResult &result, const QString &text) {
+        endProgramming(result, text);
+        showRunDetail(result, text);
+    });
     connect(worker, &ReceiverWorker::databaseChanged, this, [this](DatabaseState state) { runDatabase = state; });
+    connect(worker, &ReceiverWorker::refused, this, &MainWindow::refuseProgramming);
     workerThread.start();
 
     showStatusText(tr("Loading..."));
@@ -133,6 +138,8 @@ void MainWindow::connectMenus()
     connect(ui->action_refreshHandyInfo, &QAction::triggered, this,
             &MainWindow::on_button_refreshHandyInfo_clicked);
     connect(ui->action_About, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(ui->action_chipPrograms, &QAction::triggered, this, &MainWindow::chooseChipPrograms);
+    connect(ui->action_saveDiagnosticTrace, &QAction::triggered, this, &MainWindow::saveDiagnosticTrace);
 }
 
 void MainWindow::fitToContentAndScreen()
@@ -168,7 +175,8 @@ void MainWindow::chooseFiles(const QStringList &paths)
 
 void MainWindow::showAbout()
 {
-    dialogs.showMessage(Dialogs::MessageKind::About, this, tr("About Trekora Utility"), aboutText());
+    dialogs.showMessage(Dialogs::MessageKind::About, this, tr("About Trekora Utility"),
+                        aboutText(settings.chipProgramFolder()));
 }
 
 void MainWindow::on_button_Download_clicked()
@@ -457,6 +465,7 @@ void MainWindow::setInfoLabels(const QString &info, const QString &firmware, con
 {
     if (clearFirst) {
         ui->label_HandyInfoText->clear();
+        ui->label_HandyInfoText->setToolTip(QString());
         ui->label_firmware->clear();
         ui->label_database->clear();
     }

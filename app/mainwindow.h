@@ -63,6 +63,14 @@ private:
     // As large as the content asks, within the screen.
     void fitToContentAndScreen();
     void showAbout();
+    // Receiver > Chip Programs: the folder of bootstub.bin and burner.bin, remembered.
+    void chooseChipPrograms();
+    // Help > Save Diagnostic Trace: the worker's trace of the last probes and run, into a file.
+    void saveDiagnosticTrace();
+    // The worker would not start a run (chip programs missing or of the wrong size).
+    void refuseProgramming(const QString &message);
+    // Where a run stopped, in the panel's tooltip and the status bar.
+    void showRunDetail(const LoadResult &result, const QString &text);
     void showImportSummary(const DownloadImport &import);
     void showImportFailure(const DownloadImport &import);
 

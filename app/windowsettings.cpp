@@ -6,6 +6,7 @@
 namespace {
 const QString kLastFolderKey = QStringLiteral("window/lastFolder");
 const QString kGeometryKey = QStringLiteral("window/geometry");
+const QString kChipProgramFolderKey = QStringLiteral("receiver/chipProgramFolder");
 } // namespace
 
 WindowSettings::WindowSettings()
@@ -23,6 +24,17 @@ void WindowSettings::rememberFolderOf(const QString &filePath)
 {
     if (settings)
         settings->setValue(kLastFolderKey, QFileInfo(filePath).absolutePath());
+}
+
+QString WindowSettings::chipProgramFolder() const
+{
+    return settings ? settings->value(kChipProgramFolderKey).toString() : QString();
+}
+
+void WindowSettings::rememberChipProgramFolder(const QString &folder)
+{
+    if (settings)
+        settings->setValue(kChipProgramFolderKey, folder);
 }
 
 QByteArray WindowSettings::geometry() const

@@ -18,6 +18,10 @@ public:
     QString lastFolder(const QString &fallback) const;
     void rememberFolderOf(const QString &filePath);
 
+    // The folder chosen with Receiver > Chip Programs; empty for none.
+    QString chipProgramFolder() const;
+    void rememberChipProgramFolder(const QString &folder);
+
     QByteArray geometry() const;
     void rememberGeometry(const QByteArray &geometry);
 

@@ -5,6 +5,7 @@
 #include "device/wait.h"
 
 #include <QList>
+#include <QString>
 
 #include <cstdio>
 #include <functional>
@@ -33,6 +34,8 @@ struct CliContext
     // Whether the receiver's bridge is on the USB bus with no serial port of its own, for the
     // ports command's own listing (a worker's probe tells it in its report).
     UnclaimedBridgeCheck bridgeUnclaimed;
+    // The folder given with --chip-programs; empty for none.
+    QString chipProgramFolder;
 };
 
 // Standard output and error, the system's serial ports and USB bus, real sleeping; no port named.

@@ -1,6 +1,7 @@
 // trekora-cli load: loads a Pocket Query into the receiver through the same import and the same
 // worker as the window's Download, with the same pacing between chunks.
 
+#include "cli/chipprogramoption.h"
 #include "cli/chunkprogress.h"
 #include "cli/clicommands.h"
 #include "cli/clicontext.h"
@@ -12,6 +13,7 @@
 #include "cli/noreceivernote.h"
 #include "cli/workerreplies.h"
 #include "loader/downloadimport.h"
+#include "loader/loaddetail.h"
 #include "loader/programmingpace.h"
 #include "loader/receiverworker.h"
 
@@ -32,7 +34,7 @@ constexpr int kExitNoReceiver = exitCode(ExitStatus::NoReceiver);
 constexpr int kExitInterrupted = exitCode(ExitStatus::Interrupted);
 
 const char kLoadUsage[] =
-    "Usage: trekora-cli load IN.gpx|IN.zip... [--fifo] [--json]\n"
+    "Usage: trekora-cli load IN.gpx|IN.zip... [--fifo] [--json] [--record FILE]\n"
     "Loads the caches of a Pocket Query into the receiver, as Download does in the window:\n"
     "reads the file and builds the cache database image, finds the receiver and writes the\n"
     "image into the receiver's flash. A file that cannot be loaded is reported before the\n"
@@ -44,14 +46,22 @@ const char kLoadUsage[] =
     "restart into its firmware, then reads and prints its status and versions once more.\n"
     "  --fifo   keep the caches in file order (at most 20), as \"Display by order in file\"\n"
     "  --json   print one JSON object instead of the lines on the output, for scripts: format,\n"
-    "           outcome (\"loaded\", \"bad-input\", \"no-receiver\", \"failed\" or \"interrupted\"),\n"
-    "           message and problem (why a file was refused), files, failedFile, cachesInFile\n"
-    "           (of all the files), duplicates, cachesLoaded, droppedByLimit, overLimit,\n"
-    "           imageSize, receiver (status, detection, firmware, database, versionsKnown,\n"
-    "           portFound, port), result (\"ok\", \"flash-write-failed\" and so on) with its\n"
-    "           resultText, portTrouble (\"in-use\", \"disconnected\"), afterLoad (the receiver\n"
-    "           again) and retries (exchanges sent again after line errors); what was not\n"
-    "           reached is null\n"
+    "           outcome (\"loaded\", \"bad-input\", \"no-receiver\", \"failed\", \"refused\" or\n"
+    "           \"interrupted\"), message and problem (why a file was refused), files, failedFile,\n"
+    "           cachesInFile (of all the files), duplicates, cachesLoaded, droppedByLimit,\n"
+    "           overLimit, imageSize, receiver (status, detection, firmware, database,\n"
+    "           versionsKnown, portFound, port), result (\"ok\", \"flash-write-failed\" and so on)\n"
+    "           with its resultText, portTrouble (\"in-use\", \"disconnected\"), afterLoad (the\n"
+    "           receiver again), retries (exchanges sent again after line errors), failure (where\n"
+    "           a failed run stopped: step, error, chunk, offset, burnerStatus, reason), detail\n"
+    "           (the same in words) and chipPrograms (where the boot stub and burner came from);\n"
+    "           what was not reached is null\n"
+    "  --record FILE  write a diagnostic trace of every exchange to FILE (JSON lines), to send\n"
+    "           with a report of a problem\n"
+    "A real receiver needs the chip maker's boot stub and burner (bootstub.bin, burner.bin):\n"
+    "give their folder with trekora-cli --chip-programs DIR load ..., or put them in\n"
+    "~/.local/share/trekora-utility/chip-programs. Without them only the virtual receiver\n"
+    "(TREKORA_PORT) is programmed; a receiver found by its USB identity is left untouched.\n"
     "After the run the error stream says how many exchanges were sent again after line errors,\n"
     "and whether another program held the port or the receiver was disconnected.\n"
     "Ctrl-C or SIGTERM ends the load at its next step and says what became of the\n"
@@ -61,8 +71,8 @@ const char kLoadUsage[] =
     "and the port released. A probe stops at its next wait or read. A second Ctrl-C or\n"
     "SIGTERM exits at once and leaves the receiver as it is.\n"
     "Exit status: 0 loaded, 1 programming failed (the receiver's database may be incomplete),\n"
-    "2 bad arguments or a bad file (the receiver was not touched), 3 no receiver was found\n"
-    "(nothing was written), 130 interrupted.\n";
+    "2 bad arguments, a bad file, or chip programs missing or of the wrong size (the receiver\n"
+    "was not touched), 3 no receiver was found (nothing was written), 130 interrupted.\n";
 
 QString interruptedText(DatabaseState database)
 {
@@ -78,9 +88,10 @@ QString interruptedText(DatabaseState database)
 }
 
 // Programs the image with the worker, the progress on the error stream and the database's
-// state kept in database as the run goes.
+// state kept in database as the run goes. refusal, when the worker refused to start, says why;
+// nothing was sent then.
 LoadResult programImage(ReceiverWorker &worker, const QByteArray &image, ChunkProgress &progress,
-                        std::atomic<DatabaseState> &database)
+                        std::atomic<DatabaseState> &database, QString *refusal)
 {
     LoadResult ended;
     const QMetaObject::Connection progressed =
@@ -89,11 +100,14 @@ LoadResult programImage(ReceiverWorker &worker, const QByteArray &image, ChunkPr
         &worker, &ReceiverWorker::databaseChanged, [&database](DatabaseState state) { database = state; });
     const QMetaObject::Connection programmed = QObject::connect(
         &worker, &ReceiverWorker::programmed, [&ended](const LoadResult &result) { ended = result; });
+    const QMetaObject::Connection refused =
+        QObject::connect(&worker, &ReceiverWorker::refused, [refusal](const QString &message) { *refusal = message; });
     worker.program(image);
     QObject::disconnect(progressed);
     QObject::disconnect(changed);
     QObject::disconnect(programmed);
-    if (!ended.ok())
+    QObject::disconnect(refused);
+    if (!ended.ok() || !refusal->isEmpty())
         progress.abandon();
     return ended;
 }
@@ -105,18 +119,18 @@ public:
     LoadCommand(const CliContext &context, bool json)
         : context(context), json(json)
     {
-        for (const char *key : {"receiver", "result", "resultText", "portTrouble", "afterLoad"})
+        for (const char *key : {"receiver", "result", "resultText", "portTrouble", "afterLoad", "failure", "detail"})
             summary.insert(QLatin1String(key), QJsonValue::Null);
     }
 
-    int run(const QStringList &paths, bool fifoOrder)
+    int run(const QStringList &paths, bool fifoOrder, const QCommandLineParser &parser)
     {
         // Made first, so that Ctrl-C and SIGTERM reach it in every step of the load.
-        const std::unique_ptr<ReceiverWorker> worker = context.makeWorker(context.namedPort);
+        worker = makeReceiverWorker(context);
         std::atomic<DatabaseState> database{DatabaseState::Untouched};
         std::unique_ptr<ChunkProgress> progress;
         std::atomic<ChunkProgress *> shownProgress{nullptr};   // for the watch's thread
-        const InterruptWatch watch([&worker] { worker->cancel(); },
+        const InterruptWatch watch([this] { worker->cancel(); },
                                    [this, &shownProgress, &database] {
                                        if (ChunkProgress *shown = shownProgress)
                                            shown->abandon();
@@ -125,6 +139,15 @@ public:
                                    kExitInterrupted);
 
         summary.insert(QStringLiteral("files"), paths.size());
+        const ChipProgramLookup chipPrograms = findChipPrograms(chipProgramSearchFor(context));
+        if (!chipPrograms.ok()) {
+            printMessage(context.err, chipPrograms.problem);
+            summary.insert(QStringLiteral("message"), chipPrograms.problem);
+            return end("refused", kExitBadInput);
+        }
+        summary.insert(QStringLiteral("chipPrograms"), chipProgramSourcesJson(chipPrograms.programs));
+        if (!recording.start(parser, context))
+            return end("bad-input", kExitBadInput);
         const DownloadImport imported = importForDownload(paths, fifoOrder);
         if (worker->stopWasRequested())
             return interrupted(DatabaseState::Untouched);
@@ -151,7 +174,13 @@ public:
         progress = std::make_unique<ChunkProgress>(chunkCountFor(static_cast<qint32>(imported.image.size())),
                                                    context.err, ChunkProgress::styleFor(context.err));
         shownProgress = progress.get();
-        const LoadResult programmed = programImage(*worker, imported.image, *progress, database);
+        QString refusal;
+        const LoadResult programmed = programImage(*worker, imported.image, *progress, database, &refusal);
+        if (!refusal.isEmpty()) {
+            printMessage(context.err, refusal);
+            summary.insert(QStringLiteral("message"), refusal);
+            return end("refused", kExitBadInput);
+        }
         const QString resultText = loadResultText(programmed);
         summary.insert(QStringLiteral("result"), loadResultCode(programmed));
         summary.insert(QStringLiteral("resultText"), resultText);
@@ -165,6 +194,13 @@ public:
         retries = found.retries + programmed.retries;
         if (!json)
             printMessage(context.err, QStringLiteral("Retries after line errors: %1").arg(retries));
+        if (!programmed.ok()) {
+            const QString detail = loadResultDetail(programmed);
+            summary.insert(QStringLiteral("failure"), loadResultJson(programmed));
+            summary.insert(QStringLiteral("detail"), detail);
+            if (!json)
+                printMessage(context.err, detail);
+        }
         // Also when the signal came during the CRC check, too late to stop the run.
         if (worker->stopWasRequested())
             return interrupted(programmed.database);
@@ -173,7 +209,7 @@ public:
 
         // As the window does: the receiver is given time to restart, then asked again.
         const bool waited = waitUnlessStopped(context.wait, kRefreshDelayMs,
-                                              [&worker] { return worker->stopWasRequested(); });
+                                              [this] { return worker->stopWasRequested(); });
         if (!waited)
             return interrupted(DatabaseState::Complete);
         const ReceiverReport after = probeReceiver(*worker);
@@ -205,12 +241,14 @@ private:
         summary.insert(QStringLiteral("retries"), retries);
         if (json)
             printJsonObject(context.out, summary);
-        return exitStatus;
+        return worker ? recording.finish(*worker, "load", exitStatus, context) : exitStatus;
     }
 
     const CliContext &context;
     const bool json;
     QJsonObject summary;
+    TraceRecording recording;
+    std::unique_ptr<ReceiverWorker> worker;
     int retries = 0;   // exchanges sent again, in the probe and the run before the load's end
 };
 
@@ -221,11 +259,11 @@ int runLoadCommand(const QStringList &arguments, const CliContext &context)
     QCommandLineParser parser;
     const QCommandLineOption fifo(QStringLiteral("fifo"));
     const QCommandLineOption json(QStringLiteral("json"));
-    parser.addOptions({fifo, json});
+    parser.addOptions({fifo, json, TraceRecording::option()});
     if (const std::optional<int> ended = parseCommandArguments(parser, arguments, kLoadUsage, context))
         return *ended;
     const QStringList inputs = parser.positionalArguments();
     if (const QString reason = missingInputReason(inputs); !reason.isEmpty())
         return refuseArguments(reason, kLoadUsage, context);
-    return LoadCommand(context, parser.isSet(json)).run(inputs, parser.isSet(fifo));
+    return LoadCommand(context, parser.isSet(json)).run(inputs, parser.isSet(fifo), parser);
 }

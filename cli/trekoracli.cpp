@@ -1,11 +1,14 @@
 #include "cli/trekoracli.h"
 
+#include "cli/chipprogramoption.h"
 #include "cli/clicommands.h"
 #include "cli/clicontext.h"
 #include "cli/commandarguments.h"
-#include "flashengine/programimages.h"
+#include "cli/clioutput.h"
+#include "flashengine/chipprogramsearch.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,7 +40,13 @@ const char kGeneralHelp[] =
     "                  instead of searching for the receiver's USB bridge (10C4:EA60); no other\n"
     "                  port is tried in its stead. It overrides TREKORA_PORT.\n"
     "  -h, --help      this text\n"
-    "  -v, --version   the version, and which chip programs are embedded\n"
+    "  --chip-programs DIR\n"
+    "                  take bootstub.bin and burner.bin from DIR; without it they are looked\n"
+    "                  for in trekora-utility/chip-programs under the data folders\n"
+    "                  (~/.local/share first), then in what the build embedded\n"
+    "  -v, --version   the version, and where each chip program comes from\n"
+    "  --record FILE   (info, load) write a diagnostic trace of every exchange to FILE (JSON\n"
+    "                  lines), to send with a report of a problem\n"
     "  -o OUT.bin      (image) the image file to write\n"
     "  --fifo          (image, load) keep the caches in file order (at most 20), as \"Display by\n"
     "                  order in file\" does in the window\n"
@@ -47,7 +56,9 @@ const char kGeneralHelp[] =
     "  0     done\n"
     "  1     programming failed: the receiver's database may be incomplete; load again\n"
     "  2     bad arguments or a bad file (a Pocket Query that cannot be loaded, an image\n"
-    "        file that cannot be written): the receiver was not touched\n"
+    "        file that cannot be written, a chip program of the wrong size, only stand-in\n"
+    "        chip programs for a receiver found by its USB identity): the receiver was not\n"
+    "        touched\n"
     "  3     no receiver found (for info: or it did not answer): nothing was written\n"
     "  130   interrupted by Ctrl-C or SIGTERM\n"
     "\nJSON output:\n"
@@ -59,7 +70,7 @@ const char kGeneralHelp[] =
     "          message, problem, cachesInFile, duplicates, cachesLoaded, droppedByLimit,\n"
     "          overLimit, imageSize, output\n"
     "  info    outcome (\"versions-read\", \"versions-unknown\", \"no-receiver\"), status,\n"
-    "          detection, firmware, database, versionsKnown, portFound, port\n"
+    "          detection, firmware, database, versionsKnown, portFound, port, chipPrograms\n"
     "  ports   outcome (\"receiver-found\", \"no-receiver\"), ports (each with name, path,\n"
     "          receiver, noPermission), receiverPort, namedBy, portNote, bridgeUnclaimed,\n"
     "          permissionMissing\n"
@@ -97,11 +108,11 @@ const CliCommand *commandNamed(const QString &name)
 
 void printUsage(FILE *stream)
 {
-    std::fputs("Usage: trekora-cli [--port NAME] COMMAND [ARGUMENTS...]\n"
+    std::fputs("Usage: trekora-cli [--port NAME] [--chip-programs DIR] COMMAND [ARGUMENTS...]\n"
                "       trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo] [--json]\n"
-               "       trekora-cli [--port NAME] info [--json]\n"
+               "       trekora-cli [--port NAME] info [--json] [--record FILE]\n"
                "       trekora-cli [--port NAME] ports [--json]\n"
-               "       trekora-cli [--port NAME] load IN.gpx|IN.zip... [--fifo] [--json]\n"
+               "       trekora-cli [--port NAME] load IN.gpx|IN.zip... [--fifo] [--json] [--record FILE]\n"
                "       trekora-cli COMMAND --help\n"
                "       trekora-cli help [COMMAND]\n"
                "       trekora-cli --version\n"
@@ -116,20 +127,37 @@ void printUsage(FILE *stream)
     std::fputs(kGeneralHelp, stream);
 }
 
-// Which of the chip maker's programs this build carries: a build with stand-ins can only
-// program the virtual receiver.
-void printImageLine(FILE *stream, const char *what, const ProgramImage &image)
+// Where each of the chip maker's programs comes from: a build with stand-ins only, and no
+// files given, can program only the virtual receiver.
+QString imageOrigin(const ProgramImage &image)
 {
-    std::fprintf(stream, "%s: %s (%u bytes)\n", what,
-                 image.standIn ? "stand-in image, programs only the virtual receiver" : "chip maker's image",
-                 static_cast<unsigned>(image.length));
+    switch (image.source) {
+    case ProgramSource::ChosenFolder:
+    case ProgramSource::DataFolder:
+        return programOriginText(image);
+    case ProgramSource::Embedded:
+        return QStringLiteral("embedded chip maker's image");
+    case ProgramSource::StandIn:
+        break;
+    }
+    return QStringLiteral("stand-in image, programs only the virtual receiver");
 }
 
-void printVersion(FILE *stream)
+int printVersion(const CliContext &context)
 {
-    std::fprintf(stream, "trekora-cli %s\n", TREKORA_VERSION);
-    printImageLine(stream, "boot stub", bootStubImage());
-    printImageLine(stream, "burner", burnerImage());
+    std::fprintf(context.out, "trekora-cli %s\n", TREKORA_VERSION);
+    const ChipProgramLookup lookup = findChipPrograms(chipProgramSearchFor(context));
+    if (!lookup.ok()) {
+        printMessage(context.err, lookup.problem);
+        return kExitUsage;
+    }
+    printTextLine(context.out, QStringLiteral("boot stub: %1 (%2 bytes)")
+                                   .arg(imageOrigin(lookup.programs.bootStub))
+                                   .arg(lookup.programs.bootStub.length));
+    printTextLine(context.out, QStringLiteral("burner: %1 (%2 bytes)")
+                                   .arg(imageOrigin(lookup.programs.burner))
+                                   .arg(lookup.programs.burner.length));
+    return 0;
 }
 
 int refuseCommand(const QString &name, const CliContext &context)
@@ -156,7 +184,7 @@ int runHelp(const QStringList &arguments, const CliContext &context)
 
 } // namespace
 
-int runTrekoraCli(const QStringList &arguments, const CliContext &context)
+int runTrekoraCli(const QStringList &arguments, const CliContext &givenContext)
 {
     QCommandLineParser parser;
     // What follows the command's name is the command's to parse.
@@ -164,16 +192,25 @@ int runTrekoraCli(const QStringList &arguments, const CliContext &context)
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("NAME"));
-    parser.addOptions({help, version, port});
+    const QCommandLineOption chipPrograms(QStringLiteral("chip-programs"), QString(), QStringLiteral("DIR"));
+    parser.addOptions({help, version, port, chipPrograms});
     if (!parser.parse(QStringList(QStringLiteral("trekora-cli")) + arguments)) {
-        printArgumentProblem(parser.errorText(), context);
-        printUsage(context.err);
+        printArgumentProblem(parser.errorText(), givenContext);
+        printUsage(givenContext.err);
         return kExitUsage;
     }
-    if (parser.isSet(version)) {
-        printVersion(context.out);
-        return 0;
+    CliContext context = givenContext;
+    if (parser.isSet(chipPrograms)) {
+        context.chipProgramFolder = parser.value(chipPrograms);
+        if (!QFileInfo(context.chipProgramFolder).isDir()) {
+            printArgumentProblem(QStringLiteral("--chip-programs: '%1' is not a folder").arg(context.chipProgramFolder),
+                                 context);
+            printUsage(context.err);
+            return kExitUsage;
+        }
     }
+    if (parser.isSet(version))
+        return printVersion(context);
     if (parser.isSet(help)) {
         printUsage(context.out);
         return 0;

@@ -62,6 +62,7 @@ bool QSerialBackend::open(const QString &name)
     if (!port->open(QIODevice::ReadWrite)) {
         qCDebug(lcDevice, "serial: cannot open %s: %s", qPrintable(name), qPrintable(port->errorString()));
         failure = failureOfPortError(port->error());
+        reason = port->errorString();
         port.reset();
         claim.release();
         return false;
@@ -214,6 +215,7 @@ bool QSerialBackend::failedBeyondTimeout()
 void QSerialBackend::noteFailure()
 {
     const QSerialPort::SerialPortError error = port->error();
+    reason = port->errorString();
     port->clearError();
     const bool gone = error == QSerialPort::ResourceError || hasHungUp(*port);
     failure = gone ? BackendFailure::Gone : BackendFailure::Other;

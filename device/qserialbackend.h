@@ -32,6 +32,7 @@ public:
     void close() override;
     bool isOpen() const override;
     BackendFailure lastFailure() const override;
+    QString failureReason() const override { return reason; }
     // Looks at the device the name leads to without opening it.
     PortNameStatus checkPortName(const QString &name) const override;
 
@@ -49,4 +50,5 @@ private:
     bool foundDtr = false;
     bool foundRts = false;
     BackendFailure failure = BackendFailure::Other;
+    QString reason;   // QSerialPort's words for the last failure
 };

@@ -57,6 +57,8 @@ public:
 
     // Why the last failed call failed; a backend that cannot tell answers Other.
     virtual BackendFailure lastFailure() const { return BackendFailure::Other; }
+    // The system's words for the last failure; empty when the backend has none.
+    virtual QString failureReason() const { return QString(); }
     // Whether name leads to a serial port; a backend that cannot tell takes every name.
     virtual PortNameStatus checkPortName(const QString &) const { return PortNameStatus::SerialPort; }
 };

@@ -1,5 +1,6 @@
 #include "device/seriallink.h"
 
+#include "device/linkobserver.h"
 #include "device/qserialbackend.h"
 #include "device/trace.h"
 
@@ -96,6 +97,8 @@ SerialLink::~SerialLink()
 SerialResult SerialLink::open(const QString &name, qint32 rate)
 {
     openResult = openPort(name, rate);
+    if (observer)
+        observer->portOpened(name, rate, openResult);
     return openResult;
 }
 
@@ -145,7 +148,10 @@ SerialResult SerialLink::setRate(qint32 rate)
     // After a failed change the rate in force is unknown, so the next request applies again.
     const bool applied = backend->setBaudRate(rate);
     activeRate = applied ? std::optional<qint32>(rate) : std::nullopt;
-    return applied ? SerialResult::Ok : refused();
+    const SerialResult result = applied ? SerialResult::Ok : refused();
+    if (observer)
+        observer->rateChanged(rate, result);
+    return result;
 }
 
 SerialResult SerialLink::read(unsigned char *buffer, int count)
@@ -166,13 +172,16 @@ SerialResult SerialLink::read(unsigned char *buffer, int count, int *received)
     const qint64 got = stopCheck ? readInSlices(reinterpret_cast<char *>(buffer), count, &stopped)
                                  : backend->read(reinterpret_cast<char *>(buffer), count, kReadIntervalTimeoutMs,
                                                  readTotalTimeoutMs(count));
-    if (got < 0)
-        return refused();
-    if (received)
+    const SerialResult result = got < 0        ? refused()
+                                : got == count ? SerialResult::Ok
+                                : stopped      ? SerialResult::Stopped
+                                               : SerialResult::Short;
+    if (received && got >= 0)
         *received = static_cast<int>(got);
-    if (got == count)
-        return SerialResult::Ok;
-    return stopped ? SerialResult::Stopped : SerialResult::Short;
+    if (observer)
+        observer->bytesRead(QByteArray(reinterpret_cast<const char *>(buffer), int(std::max<qint64>(got, 0))),
+                            count, result);
+    return result;
 }
 
 // The gap between two bytes is counted from the end of the slice that brought the last one,
@@ -212,9 +221,11 @@ SerialResult SerialLink::write(const unsigned char *data, int count)
     if (stopRequested())
         return SerialResult::Stopped;
     const qint64 written = backend->write(reinterpret_cast<const char *>(data), count);
-    if (written < 0)
-        return refused();
-    return written == count ? SerialResult::Ok : SerialResult::Short;
+    const SerialResult result = written < 0 ? refused() : written == count ? SerialResult::Ok : SerialResult::Short;
+    if (observer)
+        observer->bytesWritten(QByteArray(reinterpret_cast<const char *>(data), int(std::max<qint64>(written, 0))),
+                               count, result);
+    return result;
 }
 
 SerialResult SerialLink::discardInput(int *discarded)
@@ -228,6 +239,9 @@ SerialResult SerialLink::discardInput(int *discarded)
         if (stopRequested())
             return SerialResult::Stopped;
         const qint64 got = backend->read(chunk.data(), qint64(chunk.size()), kDiscardQuietMs, kDiscardQuietMs);
+        if (observer)
+            observer->inputDiscarded(QByteArray(chunk.data(), int(std::max<qint64>(got, 0))),
+                                     got < 0 ? SerialResult::Failed : SerialResult::Ok);
         if (got < 0)
             return refused();
         if (discarded)
@@ -260,6 +274,8 @@ void SerialLink::close()
     backend->close();
     portOpen = false;
     activeRate.reset();
+    if (observer)
+        observer->portClosed();
 }
 
 bool SerialLink::isOpen() const
@@ -291,6 +307,7 @@ void SerialLink::restartIntoFirmware()
 {
     if (stopRequested())
         return;
+    note(QStringLiteral("restart"), QStringLiteral("firmware"));
     setDataTerminalReady(false);
     setRequestToSend(false);
     if (!wait(kRunModeLinesLowMs))
@@ -303,6 +320,7 @@ void SerialLink::restartIntoBootLoader()
 {
     if (stopRequested())
         return;
+    note(QStringLiteral("restart"), QStringLiteral("boot loader"));
     setDataTerminalReady(true);
     if (!wait(kBootModeDtrHighMs))
         return;
@@ -312,6 +330,8 @@ void SerialLink::restartIntoBootLoader()
 
 bool SerialLink::wait(int milliseconds)
 {
+    if (observer && milliseconds > 0)
+        observer->waited(milliseconds);
     return waitUnlessStopped(waitFunction, milliseconds, stopCheck);
 }
 
@@ -329,12 +349,50 @@ bool SerialLink::stopRequested() const
 // they are skipped while the waits still run.
 void SerialLink::setDataTerminalReady(bool high)
 {
-    if (portOpen)
-        backend->setDataTerminalReady(high);
+    if (!portOpen)
+        return;
+    backend->setDataTerminalReady(high);
+    if (observer)
+        observer->lineSet("dtr", high);
 }
 
 void SerialLink::setRequestToSend(bool high)
 {
-    if (portOpen)
-        backend->setRequestToSend(high);
+    if (!portOpen)
+        return;
+    backend->setRequestToSend(high);
+    if (observer)
+        observer->lineSet("rts", high);
+}
+
+void SerialLink::note(const QString &event, const QString &detail)
+{
+    if (observer)
+        observer->noted(event, detail);
+}
+
+QString SerialLink::failureReason() const
+{
+    return backend->failureReason();
+}
+
+const char *serialResultName(SerialResult result)
+{
+    switch (result) {
+    case SerialResult::Ok:
+        return "ok";
+    case SerialResult::CannotOpen:
+        return "cannot-open";
+    case SerialResult::NotOpen:
+        return "not-open";
+    case SerialResult::Failed:
+        return "failed";
+    case SerialResult::Short:
+        return "short";
+    case SerialResult::InUse:
+        return "in-use";
+    case SerialResult::Disconnected:
+        return "disconnected";
+    }
+    return "failed";
 }

@@ -29,6 +29,8 @@ constexpr int kDiscardMaxReads = 20;
 // refused rather than shortened: a shortened /dev/serial/by-id path names another device.
 constexpr int kMaxPortNameBytes = 255;
 
+class LinkObserver;
+
 enum class SerialResult {
     Ok,
     CannotOpen,    // empty or over-long name, no such port, or settings refused
@@ -125,6 +127,14 @@ public:
     void setStopCheck(StopCheck check);
     bool stopRequested() const;
 
+    // The observer that sees every step of this link (the diagnostic trace); null for none.
+    // The caller keeps it alive while it is set.
+    void setObserver(LinkObserver *linkObserver) { observer = linkObserver; }
+    // Tells the observer of an event above the link: a request sent again, a session restarted.
+    void note(const QString &event, const QString &detail = QString());
+    // The system's words for the last failure of the port, as far as the backend knows them.
+    QString failureReason() const;
+
 private:
     // A read whose time-outs run in slices, with the stop check asked before each.
     qint64 readInSlices(char *buffer, int count, bool *stopped);
@@ -144,4 +154,5 @@ private:
     SerialResult openResult = SerialResult::NotOpen;
     std::optional<qint32> activeRate;
     bool disconnected = false;
+    LinkObserver *observer = nullptr;
 };

@@ -125,6 +125,7 @@ QueryResult VersionQuery::withRetries(const char *stepName, const std::function<
         ++retryCount;
         qCDebug(lcDevice, "retry %d of %d: %s request sent again after result %d", attempt + 1, kExchangeAttempts,
                 stepName, traceCode(result));
+        link.note(QStringLiteral("retry"), QStringLiteral("%1 request").arg(QLatin1String(stepName)));
     }
 }
 

@@ -34,9 +34,8 @@ bool askChip(EngineTransport &transport, quint8 opcode, Field (ReplyReader::*rea
 
 // The boot loader hands over to the stub once it has taken the packet: it is sent again only
 // when refused. The reply carries the check byte of the stub as the chip received it.
-bool sendBootStub(EngineTransport &transport)
+bool sendBootStub(EngineTransport &transport, const ProgramImage &stub)
 {
-    const ProgramImage &stub = bootStubImage();
     RequestBuilder request(transport, EngineOpcode::BootPacket);
     request.bytes(kBootPacketTail, sizeof kBootPacketTail).u32(stub.length)
         .bytes(stub.bytes, static_cast<int>(stub.length));
@@ -69,9 +68,8 @@ bool configureClock(EngineTransport &transport, quint8 variant, quint32 clockHz)
 // behind the ACK was lost (the reply tells no more than its opcode), and is never sent again.
 // The burner start hands the chip over to the burner, which would not know the request again.
 // The burner's replies carry more than their opcode; only the opcode is examined.
-bool uploadBurner(EngineTransport &transport)
+bool uploadBurner(EngineTransport &transport, const ProgramImage &burner)
 {
-    const ProgramImage &burner = burnerImage();
     for (quint32 offset = 0; offset < burner.length; offset += kBurnerPieceSize) {
         const quint32 pieceLength = std::min(kBurnerPieceSize, burner.length - offset);
         RequestBuilder request(transport, EngineOpcode::BurnerPiece);
@@ -161,7 +159,7 @@ EngineError FlashEngine::startSession(const QString &portName, quint32 rate)
     transport.resetRetries();
     if (transport.serialLink().open(portName, kBootStubBaudRate) != SerialResult::Ok)
         return startFailed("port opening", EngineError::PortFailure);
-    if (!sendBootStub(transport))
+    if (!sendBootStub(transport, programs.bootStub))
         return startFailed("boot stub", EngineError::BootStubRejected);
     const EngineError identified = identifyChip();
     if (identified != EngineError::None)
@@ -169,7 +167,7 @@ EngineError FlashEngine::startSession(const QString &portName, quint32 rate)
     const EngineError rateChanged = changeRate(rate);
     if (rateChanged != EngineError::None)
         return startFailed("rate change", rateChanged);
-    if (!uploadBurner(transport))
+    if (!uploadBurner(transport, programs.burner))
         return startFailed("burner upload", EngineError::BurnerFailed);
     sessionOpen = true;
     qCDebug(lcFlash) << "session open, chip kind" << kind << "variant" << variant;

@@ -213,6 +213,9 @@ bool EngineTransport::exchange(const RequestBuilder &request, const ReplyCheck &
         ++retryCount;
         qCDebug(lcFlash, "retry %d of %d: opcode 0x%02x sent again after %s", attempt + 1, kExchangeAttempts,
                 request.opcode(), describe(outcome));
+        link.note(QStringLiteral("retry"), QStringLiteral("opcode 0x%1 after %2")
+                                               .arg(request.opcode(), 2, 16, QLatin1Char('0'))
+                                               .arg(QLatin1String(describe(outcome))));
     }
 }
 

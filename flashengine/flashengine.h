@@ -1,6 +1,7 @@
 #pragma once
 
 #include "flashengine/enginetransport.h"
+#include "flashengine/programimages.h"
 
 #include <QByteArray>
 #include <QString>
@@ -96,6 +97,9 @@ public:
     // Asks the burner to end (its answer is not needed) and closes the port.
     EngineError endSession();
     bool isSessionOpen() const { return sessionOpen; }
+    // The boot stub and burner the next session start sends; what the build carries until set.
+    void setChipPrograms(const ChipPrograms &chipPrograms) { programs = chipPrograms; }
+    const ChipPrograms &chipPrograms() const { return programs; }
 
     // Flash commands. They do not check for an open session. Outputs are written only from a
     // reply that was accepted whole.
@@ -138,6 +142,7 @@ private:
     PieceOnFlash readPieceBack(quint32 address, const unsigned char *data, quint32 length);
 
     EngineTransport transport;
+    ChipPrograms programs = builtInChipPrograms();
     bool sessionOpen = false;
     quint8 kind = 0;
     quint8 variant = 0;

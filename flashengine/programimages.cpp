@@ -30,14 +30,37 @@ constexpr bool kBurnerIsStandIn = true;
 #endif
 } // namespace
 
+ProgramImage::ProgramImage(const unsigned char *data, quint32 size, ProgramSource source)
+    : bytes(data), length(size), source(source)
+{
+}
+
+ProgramImage::ProgramImage(const QByteArray &contents, ProgramSource source, const QString &path)
+    : length(quint32(contents.size())), source(source), path(path), storage(contents)
+{
+    bytes = reinterpret_cast<const unsigned char *>(storage.constData());
+}
+
+QByteArray ProgramImage::toByteArray() const
+{
+    return QByteArray(reinterpret_cast<const char *>(bytes), int(length));
+}
+
 const ProgramImage &bootStubImage()
 {
-    static const ProgramImage image{kBootStubBytes, kBootStubSize, kBootStubIsStandIn};
+    static const ProgramImage image(kBootStubBytes, kBootStubSize,
+                                    kBootStubIsStandIn ? ProgramSource::StandIn : ProgramSource::Embedded);
     return image;
 }
 
 const ProgramImage &burnerImage()
 {
-    static const ProgramImage image{kBurnerBytes, kBurnerSize, kBurnerIsStandIn};
+    static const ProgramImage image(kBurnerBytes, kBurnerSize,
+                                    kBurnerIsStandIn ? ProgramSource::StandIn : ProgramSource::Embedded);
     return image;
+}
+
+ChipPrograms builtInChipPrograms()
+{
+    return {bootStubImage(), burnerImage()};
 }

@@ -52,6 +52,11 @@ struct LoadResult
     int retries = 0;           // flash engine exchanges sent again during the run
     int sessionRestarts = 0;   // engine sessions started again after a damaged reply
     DatabaseState database = DatabaseState::Untouched;
+    // Where a failed run stopped, wherever it applies; -1 where it does not.
+    int chunk = -1;             // the chunk being written, counted from 0
+    qint64 offset = -1;         // that chunk's byte offset in the image
+    qint64 burnerStatus = -1;   // the status word of the burner's failing command, when it answered
+    QString reason;             // the system's words for the port's failure
 
     bool ok() const { return error == LoadError::None; }
 };

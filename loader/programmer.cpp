@@ -41,6 +41,13 @@ qint64 traceCode(const CommandResult &result)
 {
     return result.answered ? qint64(result.status) : -1;
 }
+
+LoadResult atChunk(LoadResult result, quint32 offset)
+{
+    result.chunk = int(offset / quint32(kChunkSize));
+    result.offset = offset;
+    return result;
+}
 } // namespace
 
 Programmer::Programmer(SerialLink &link, FlashEngine &engine, std::function<bool()> stopRequested)
@@ -64,6 +71,7 @@ LoadResult Programmer::prepare(const QString &portName, bool receiverRunsFirmwar
     eraseBegun = false;
     sessionRestarts = 0;
     earlierSessionRetries = 0;
+    failedStatus = -1;
     const ImageKind *kind = imageKindFor(imageType);
     if (!kind)
         return endRun({LoadError::InvalidFileType, LoadStep::Prepare});
@@ -126,7 +134,8 @@ LoadError Programmer::startAndOpenAreaOnce(quint32 area)
     FlashAreaInfo info;
     const CommandResult opened = engine.openArea(area, 0, &info);
     if (!opened.ok()) {
-        qCDebug(lcLoader, "EngineEPOpen Result = %lld.", traceCode(opened));
+        failedStatus = traceCode(opened);
+        qCDebug(lcLoader, "EngineEPOpen Result = %lld.", failedStatus);
         return LoadError::FlashOpenFail;
     }
     areaOpen = true;
@@ -142,7 +151,8 @@ LoadError Programmer::startAndOpenAreaOnce(quint32 area)
 
     const CommandResult blank = engine.checkBlank(0, imageSize);
     if (!blank.answered || (blank.status != kRangeBlank && blank.status != kRangeNotBlank)) {
-        qCDebug(lcLoader, "EngineEPCheckBlank Result = %lld.", traceCode(blank));
+        failedStatus = traceCode(blank);
+        qCDebug(lcLoader, "EngineEPCheckBlank Result = %lld.", failedStatus);
         return LoadError::FlashOpenFail;
     }
     qCDebug(lcLoader, "Open flash device");
@@ -160,7 +170,8 @@ LoadError Programmer::eraseSectorSets(quint32 flashLimit)
         FlashRegion set;
         const CommandResult found = engine.sectorSetInfo(index, &set);
         if (!found.ok()) {
-            qCDebug(lcLoader, "GetSectorSetInfo Result = %lld.", traceCode(found));
+            failedStatus = traceCode(found);
+            qCDebug(lcLoader, "GetSectorSetInfo Result = %lld.", failedStatus);
             return LoadError::DeviceEraseFail;
         }
         if (set.start >= imageSize)
@@ -171,7 +182,8 @@ LoadError Programmer::eraseSectorSets(quint32 flashLimit)
         eraseBegun = true;
         const CommandResult erased = engine.eraseSectorSet(set);
         if (!erased.ok()) {
-            qCDebug(lcLoader, "EraseSectorSet Result = %lld.", traceCode(erased));
+            failedStatus = traceCode(erased);
+            qCDebug(lcLoader, "EraseSectorSet Result = %lld.", failedStatus);
             return LoadError::DeviceEraseFail;
         }
         // Summed wide, so that a set reported up to the top of the address space ends the loop.
@@ -188,15 +200,16 @@ LoadResult Programmer::write(quint32 offset, const unsigned char *data, quint32 
         return endRun({LoadError::SessionOpenFail, LoadStep::WriteChunk});
     // Summed wide: a wrapped sum would let a piece far past the image through.
     if (quint64(offset) + length > imageSize)
-        return endRun({LoadError::DeviceEraseFail, LoadStep::WriteChunk});
+        return endRun(atChunk({LoadError::DeviceEraseFail, LoadStep::WriteChunk}, offset));
 
     const quint32 pieceLength = std::min(length, quint32(kChunkSize));
     crc = crc16Update(data, pieceLength, crc);
     markDatabase(DatabaseState::Incomplete);
     const CommandResult programmed = engine.program(offset, data, pieceLength);
     if (!programmed.ok()) {
-        qCDebug(lcLoader, "Result = %lld.", traceCode(programmed));
-        return endRun({LoadError::DeviceWriteFail, LoadStep::WriteChunk});
+        failedStatus = traceCode(programmed);
+        qCDebug(lcLoader, "Result = %lld.", failedStatus);
+        return endRun(atChunk({LoadError::DeviceWriteFail, LoadStep::WriteChunk}, offset));
     }
     return {LoadError::None, LoadStep::WriteChunk};
 }
@@ -208,7 +221,8 @@ LoadResult Programmer::finish()
     quint16 chipCrc = 0;
     const CommandResult computed = engine.computeCrc(0, imageSize, kCrcInitialValue, &chipCrc);
     if (!computed.ok()) {
-        qCDebug(lcLoader, "Result = %lld.", traceCode(computed));
+        failedStatus = traceCode(computed);
+        qCDebug(lcLoader, "Result = %lld.", failedStatus);
         return endRun({LoadError::DeviceChecksumFail, LoadStep::Finish});
     }
     if (chipCrc != crc) {
@@ -238,6 +252,8 @@ LoadResult Programmer::endRun(LoadResult result)
     result.retries = retries();
     result.database = database;
     result.sessionRestarts = sessionRestarts;
+    if (!result.ok())
+        result.burnerStatus = failedStatus;
     return result;
 }
 

@@ -50,7 +50,8 @@ ReceiverReport ReceiverSession::probe()
     link.clearDisconnected();
     // The listing is kept for the bridge check below, so that the ports are listed once.
     QList<SerialPortDescription> listed;
-    const ReceiverPortSearch search = searchReceiverPort(namedPort ? *namedPort : portNamedByEnvironment(),
+    const NamedPort named = namedPort ? *namedPort : ::portNamedByEnvironment();
+    const ReceiverPortSearch search = searchReceiverPort(named,
                                                          [&] { return listed = ports(); },
                                                          [this](const QString &name) { return link.checkPortName(name); });
     const std::optional<QString> &found = search.port;
@@ -63,6 +64,9 @@ ReceiverReport ReceiverSession::probe()
     // Only a search that listed the ports (no named port decided) can blame the bridge.
     report.bridgeUnclaimed = !found && search.refusal.isEmpty() && bridgeUnclaimed(listed);
     report.port = port;
+    // A port named by TREKORA_PORT or --port decides the search: the port found is the one named.
+    portFromEnvironment = found && !named.name.isEmpty();
+    report.portFromEnvironment = portFromEnvironment;
     // Without a port there is no receiver to restart, so a second attempt could not help.
     const int attempts = found ? kVersionQueryAttempts : 1;
     VersionQuery query(link);

@@ -29,6 +29,8 @@ public:
     bool hasProbed() const { return probed; }
     // The port found by the last probe; empty when none was found.
     QString portName() const { return port; }
+    // Whether TREKORA_PORT named the port of the last probe, rather than the USB identity.
+    bool portNamedByEnvironment() const { return portFromEnvironment; }
     // Whether the last probe read the versions, so that the receiver runs its firmware.
     bool versionsKnown() const { return versionsRead; }
 
@@ -39,5 +41,6 @@ private:
     std::optional<NamedPort> namedPort;
     bool probed = false;
     QString port;
+    bool portFromEnvironment = false;
     bool versionsRead = false;
 };

@@ -1,7 +1,10 @@
 #include "loader/receiverworker.h"
 
 #include "device/seriallink.h"
+#include "device/tracerecorder.h"
 #include "flashengine/flashengine.h"
+#include "loader/chipprogramgate.h"
+#include "loader/loaddetail.h"
 #include "loader/programmer.h"
 #include "loader/programmingpace.h"
 #include "loader/receiversession.h"
@@ -17,6 +20,7 @@ struct ReceiverWorker::Receiver
         : session(link, presentSerialPorts, systemUnclaimedBridgeCheck(), std::move(namedPort)),
           programmer(link, engine, std::move(runShouldEnd))
     {
+        watchLink();
     }
     Receiver(SerialBackend &backend, WaitFunction wait, PortSource ports, UnclaimedBridgeCheck bridgeUnclaimed,
              std::optional<NamedPort> namedPort, std::function<bool()> runShouldEnd)
@@ -24,8 +28,17 @@ struct ReceiverWorker::Receiver
           session(link, std::move(ports), std::move(bridgeUnclaimed), std::move(namedPort)),
           programmer(link, engine, std::move(runShouldEnd))
     {
+        watchLink();
     }
 
+    void watchLink()
+    {
+        link.setObserver(&recorder);
+        keepChipProgramsOutOfTrace(recorder, engine.chipPrograms());
+    }
+
+    TraceRecorder recorder;   // outlives the link, which tells it of its last close
+    ChipProgramSearch chipProgramSearch;
     SerialLink link;
     FlashEngine engine{link};
     ReceiverSession session;
@@ -96,11 +109,43 @@ bool ReceiverWorker::linkShouldStop() const
     return stopRequested || (cancelRequested && !programming);
 }
 
+QByteArray ReceiverWorker::diagnosticTrace(const QJsonObject &header) const
+{
+    return receiver->recorder.jsonLines(header);
+}
+
+void ReceiverWorker::setChipProgramFolder(const QString &folder)
+{
+    receiver->chipProgramSearch.chosenFolder = folder;
+}
+
 void ReceiverWorker::probe()
 {
+    TraceRecorder &recorder = receiver->recorder;
+    recorder.beginSection(QStringLiteral("probe"));
     const ReceiverReport report = receiver->session.probe();
     cancelRequested = false;
+    recorder.record(QStringLiteral("probe-result"), {{QStringLiteral("status"), report.status},
+                                                     {QStringLiteral("firmware"), report.firmware},
+                                                     {QStringLiteral("database"), report.database},
+                                                     {QStringLiteral("port"), report.port},
+                                                     {QStringLiteral("portNote"), report.portNote},
+                                                     {QStringLiteral("retries"), report.retries}});
     emit probed(report);
+}
+
+QString ReceiverWorker::takeChipPrograms()
+{
+    const ChipProgramLookup lookup = findChipPrograms(receiver->chipProgramSearch);
+    const ReceiverSession &session = receiver->session;
+    // Without a port found nothing can reach a chip; the run fails at the port as it always did.
+    const bool portNamedByEnvironment = session.portName().isEmpty() || session.portNamedByEnvironment();
+    const QString refusal = chipProgramRefusal(lookup, portNamedByEnvironment);
+    if (refusal.isEmpty()) {
+        receiver->engine.setChipPrograms(lookup.programs);
+        keepChipProgramsOutOfTrace(receiver->recorder, lookup.programs);
+    }
+    return refusal;
 }
 
 void ReceiverWorker::importFiles(const QStringList &paths, bool fifoOrder)
@@ -110,6 +155,15 @@ void ReceiverWorker::importFiles(const QStringList &paths, bool fifoOrder)
 
 void ReceiverWorker::program(const QByteArray &image)
 {
+    TraceRecorder &recorder = receiver->recorder;
+    recorder.beginSection(QStringLiteral("run"));
+    const QString refusal = takeChipPrograms();
+    if (!refusal.isEmpty()) {
+        cancelRequested = false;
+        recorder.record(QStringLiteral("refused"), {{QStringLiteral("shown"), refusal}});
+        emit refused(refusal);
+        return;
+    }
     SerialLink &link = receiver->link;
     link.clearDisconnected();
     programming = true;
@@ -124,7 +178,14 @@ void ReceiverWorker::program(const QByteArray &image)
         result.portTrouble = PortTrouble::Disconnected;
     else if (result.error == LoadError::CannotOpenPort && link.lastOpenResult() == SerialResult::InUse)
         result.portTrouble = PortTrouble::InUse;
-    emit programmed(result, loadOutcomeText(result));
+    if (result.portTrouble != PortTrouble::None || result.error == LoadError::CannotOpenPort)
+        result.reason = link.failureReason();
+    const QString text = loadOutcomeText(result);
+    QJsonObject ended = loadResultJson(result);
+    ended.insert(QStringLiteral("shown"), text);
+    ended.insert(QStringLiteral("detail"), loadResultDetail(result));
+    recorder.record(QStringLiteral("load-result"), ended);
+    emit programmed(result, text);
 }
 
 LoadResult ReceiverWorker::runProgramming(const QByteArray &image)

@@ -8,6 +8,7 @@
 #include "loader/receiverreport.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -54,6 +55,10 @@ public:
     // Thread-safe: whether cancel() or stop() was called since the worker was made.
     bool stopWasRequested() const;
 
+    // The diagnostic trace of the two latest probes and the latest run, as JSON lines, after the
+    // header's fields (program, version). Thread-safe.
+    QByteArray diagnosticTrace(const QJsonObject &header) const;
+
 public slots:
     // Finds the receiver and reads its versions (with the restart-and-retry of a silent one).
     void probe();
@@ -63,6 +68,9 @@ public slots:
     // Programs the image into the receiver found by the last probe: the prepare step, the
     // chunks paced 20 ms then 30 ms apart, the CRC check, the restart into the firmware.
     void program(const QByteArray &image);
+    // The folder chosen for the chip programs (--chip-programs, the window's setting); empty for
+    // none. Looked at by each run.
+    void setChipProgramFolder(const QString &folder);
 
 signals:
     void probed(const ReceiverReport &report);
@@ -73,6 +81,10 @@ signals:
     void programmed(const LoadResult &result, const QString &text);
     // During a run, each time the receiver's database changes state; each run begins Untouched.
     void databaseChanged(DatabaseState state);
+    // program() refused to start, before the receiver was touched: a chip program of the wrong
+    // size, or only stand-ins for a receiver found by its USB identity. message says what is
+    // missing and where it goes.
+    void refused(const QString &message);
 
 private:
     LoadResult runProgramming(const QByteArray &image);
@@ -83,6 +95,8 @@ private:
     bool linkShouldStop() const;
     // The link's stop check and the programmer's database reports.
     void connectReceiver();
+    // Finds the chip programs and gives them to the engine; the refusal, or empty.
+    QString takeChipPrograms();
 
     struct Receiver;
     std::unique_ptr<Receiver> receiver;

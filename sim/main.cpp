@@ -2,10 +2,12 @@
 // command line can be run end to end without a receiver.
 
 #include "sim/ptylineserver.h"
+#include "sim/ptyreplayserver.h"
 #include "sim/ptylinestats.h"
 #include "sim/ptyterminal.h"
 #include "sim/receivermodel.h"
 #include "sim/simoptions.h"
+#include "sim/tracereplay.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -66,6 +68,23 @@ bool writeArea3(const ReceiverModel &model, const QString &path)
     return file.write(area) == area.size() && file.flush();
 }
 
+// Reads the trace to replay; false after a message when it cannot.
+bool loadReplay(const QString &path, TraceReplay *replay)
+{
+    QFile file(path);
+    QString error;
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "trekora-sim: cannot read %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+        return false;
+    }
+    if (!replay->load(file.readAll(), &error)) {
+        std::fprintf(stderr, "trekora-sim: %s: %s\n", qPrintable(path), qPrintable(error));
+        return false;
+    }
+    replay->setLog([](const QString &line) { std::fprintf(stderr, "trekora-sim: replay: %s\n", qPrintable(line)); });
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -76,6 +95,10 @@ int main(int argc, char *argv[])
 
     SimOptions options;
     if (!parseSimOptions(app, &options))
+        return kExitUsage;
+
+    TraceReplay replay;
+    if (!options.replayPath.isEmpty() && !loadReplay(options.replayPath, &replay))
         return kExitUsage;
 
     holdStopSignals();
@@ -91,6 +114,17 @@ int main(int argc, char *argv[])
     }
     std::printf("%s\n", qPrintable(terminal.devicePath()));
     std::fflush(stdout);
+
+    if (!options.replayPath.isEmpty()) {
+        PtyReplayServer server(replay, terminal);
+        server.run(stopSignalPending);
+        terminal.close();
+        if (!options.linkPath.isEmpty())
+            QFile::remove(options.linkPath);
+        std::fprintf(stderr, "trekora-sim: replay: %d of %d recorded requests answered, %d departed from the recording\n",
+                     replay.requestsAnswered(), replay.requestsRecorded(), replay.departures());
+        return replay.departures() == 0 ? 0 : kExitFailure;
+    }
 
     ReceiverModel model(options.config);
     LineServer server(model, terminal, options.throttle, options.linkPath);

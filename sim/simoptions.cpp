@@ -75,9 +75,15 @@ bool parseSimOptions(const QCoreApplication &app, SimOptions *options)
                                    "On stopping, print to stderr one line per rate, \"line-stats RATE "
                                    "HOST-BYTES RECEIVER-BYTES\", and \"line-lost BYTES\" for the receiver's "
                                    "bytes nobody read.");
-    parser.addOptions({link, firmware, database, silent, afterReset, periodic, replyId, echoes, bootLoader, chipKind,
-                       chipVariant, wordA, wordB, sectorSet, areaSize, flashLimit, openRegions, blank, fault,
-                       corruptRate, seed, throttle, area3, stats});
+    const QCommandLineOption replay("replay",
+                                    "Serve the diagnostic trace FILE (trekora-cli --record, or Help > Save "
+                                    "Diagnostic Trace) instead of the model: each request is answered with its "
+                                    "recorded reply, in order; a request that differs is logged on stderr and "
+                                    "answered with silence. The model's options do not apply.",
+                                    "FILE");
+    parser.addOptions({replay, link, firmware, database, silent, afterReset, periodic, replyId, echoes, bootLoader,
+                       chipKind, chipVariant, wordA, wordB, sectorSet, areaSize, flashLimit, openRegions, blank,
+                       fault, corruptRate, seed, throttle, area3, stats});
 
     if (!parser.parse(app.arguments())) {
         complain(parser.errorText());
@@ -166,6 +172,7 @@ bool parseSimOptions(const QCoreApplication &app, SimOptions *options)
     }
 
     options->linkPath = parser.value(link);
+    options->replayPath = parser.value(replay);
     options->area3OutPath = parser.value(area3);
     options->throttle = parser.isSet(throttle);
     options->lineStats = parser.isSet(stats);

@@ -12,6 +12,7 @@ struct SimOptions
     ReceiverConfig config;
     QString linkPath;
     QString area3OutPath;
+    QString replayPath;   // a recorded trace to serve instead of the model
     bool throttle = false;
     bool lineStats = false;
 };

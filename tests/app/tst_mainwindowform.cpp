@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "apptestsupport.h"
-#include "flashengine/programimages.h"
+#include "flashengine/chipprogramsearch.h"
 #include "ui_mainwindow.h"
 
 #include <QCoreApplication>
@@ -311,9 +311,10 @@ void TestMainWindowForm::menus_data()
                           << QList<QKeySequence>({QKeySequence(QStringLiteral("Ctrl+O")),
                                                   QKeySequence(QStringLiteral("Ctrl+D")),
                                                   QKeySequence(QStringLiteral("Ctrl+Q"))});
-    QTest::newRow("receiver") << "Receiver" << QStringList({"&Refresh Handy Info"})
-                              << QList<QKeySequence>({QKeySequence(QStringLiteral("F5"))});
-    QTest::newRow("help") << "Help" << QStringList({"&About Trekora Utility"}) << QList<QKeySequence>({QKeySequence()});
+    QTest::newRow("receiver") << "Receiver" << QStringList({"&Refresh Handy Info", "&Chip Programs…"})
+                              << QList<QKeySequence>({QKeySequence(QStringLiteral("F5")), QKeySequence()});
+    QTest::newRow("help") << "Help" << QStringList({"Save &Diagnostic Trace…", "&About Trekora Utility"})
+                          << QList<QKeySequence>({QKeySequence(), QKeySequence()});
 }
 
 // The menu bar holds the three menus in this order, each with its actions, access letters and
@@ -419,10 +420,11 @@ void TestMainWindowForm::aboutNamesVersionImagesLicence()
     const QString text = dialogs.messages.first().text;
     QCOMPARE(dialogs.messages.first().title, QStringLiteral("About Trekora Utility"));
     QVERIFY(text.contains(QStringLiteral("Trekora Utility " TREKORA_VERSION)));
-    const QString images = QStringLiteral("boot stub %1, burner %2")
-                               .arg(bootStubImage().standIn ? QStringLiteral("stand-in") : QStringLiteral("real"),
-                                    burnerImage().standIn ? QStringLiteral("stand-in") : QStringLiteral("real"));
-    QVERIFY2(text.contains(images), qPrintable(text));
+    // Where each chip program comes from; no folder is chosen in the tests.
+    const QString images = QStringLiteral("Chip programs: boot stub: %1, burner: %2.")
+                               .arg(programOriginText(findChipPrograms({}).programs.bootStub),
+                                    programOriginText(findChipPrograms({}).programs.burner));
+    QVERIFY2(text.contains(images.toHtmlEscaped()), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("MIT")));
 }
 

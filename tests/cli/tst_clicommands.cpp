@@ -257,7 +257,7 @@ void TestCliCommands::usage_data()
                                     << "trekora-cli: Unknown option 'bogus'.\n\n" + general;
     QTest::newRow("info with an argument") << QStringList{"info", "extra"} << 2 << QString()
                                            << "trekora-cli: Unexpected argument 'extra'.\n\n"
-                                              "Usage: trekora-cli info [--json]\n";
+                                              "Usage: trekora-cli info [--json] [--record FILE]\n";
     QTest::newRow("ports with an argument") << QStringList{"ports", "extra"} << 2 << QString()
                                             << "trekora-cli: Unexpected argument 'extra'.\n\n"
                                                "Usage: trekora-cli ports [--json]\n";

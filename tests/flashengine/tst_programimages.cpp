@@ -30,7 +30,7 @@ void ProgramImagesTest::imagesHaveTheChipsSizes()
     QVERIFY(image->bytes);
     const QByteArray start(reinterpret_cast<const char *>(image->bytes), standInTag.size());
     // A stand-in says so in its first bytes, where a trace of the line shows it.
-    QCOMPARE(start == standInTag, image->standIn);
+    QCOMPARE(start == standInTag, image->isStandIn());
     // Past the tag a stand-in is not one repeated byte, so a shifted upload shows.
     const QByteArray rest(reinterpret_cast<const char *>(image->bytes) + standInTag.size(), 64);
     QVERIFY(rest.count(rest.at(0)) < rest.size());

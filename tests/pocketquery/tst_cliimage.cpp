@@ -452,13 +452,13 @@ void CliImageTest::version()
     const Run result = run({option});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out.section(QLatin1Char('\n'), 0, 0), QStringLiteral("trekora-cli " TREKORA_VERSION));
-    // Says which of the chip maker's programs the build carries.
+    // Says where each of the chip maker's programs comes from; this build finds none but its own.
     const QString standIn = QStringLiteral("stand-in image, programs only the virtual receiver");
-    const QString real = QStringLiteral("chip maker's image");
+    const QString real = QStringLiteral("embedded chip maker's image");
     QCOMPARE(result.out.section(QLatin1Char('\n'), 1, 1),
-             QStringLiteral("boot stub: %1 (1200 bytes)").arg(bootStubImage().standIn ? standIn : real));
+             QStringLiteral("boot stub: %1 (1200 bytes)").arg(bootStubImage().isStandIn() ? standIn : real));
     QCOMPARE(result.out.section(QLatin1Char('\n'), 2, 2),
-             QStringLiteral("burner: %1 (18172 bytes)").arg(burnerImage().standIn ? standIn : real));
+             QStringLiteral("burner: %1 (18172 bytes)").arg(burnerImage().isStandIn() ? standIn : real));
 }
 
 QTEST_GUILESS_MAIN(CliImageTest)

@@ -1,0 +1,80 @@
+#include "loader/loaddetail.h"
+
+#include <QJsonValue>
+#include <QStringList>
+
+namespace {
+const char *const kErrorNames[] = {
+    "none", "no-session", "cannot-open-port", "flash-open-fail", "device-erase-fail", "device-write-fail",
+    "device-checksum-fail", "user-cancel", "session-already-open", "loader-error", "com-error",
+    "session-open-fail", "burner-error", "invalid-file-type", "invalid-file-size", "database-too-large",
+};
+static_assert(sizeof kErrorNames / sizeof *kErrorNames == int(LoadError::DatabaseTooLarge) + 1,
+              "one name for each load error");
+
+QString stepPhrase(LoadStep step)
+{
+    switch (step) {
+    case LoadStep::Prepare:
+        return QStringLiteral("while preparing the receiver (boot loader, burner, erase)");
+    case LoadStep::WriteChunk:
+        return QStringLiteral("while writing");
+    case LoadStep::Finish:
+        return QStringLiteral("while checking what was written");
+    }
+    return QString();
+}
+
+QJsonValue orNull(qint64 value)
+{
+    return value < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(value);
+}
+} // namespace
+
+QString loadStepName(LoadStep step)
+{
+    switch (step) {
+    case LoadStep::Prepare:
+        return QStringLiteral("prepare");
+    case LoadStep::WriteChunk:
+        return QStringLiteral("write-chunk");
+    case LoadStep::Finish:
+        return QStringLiteral("finish");
+    }
+    return QString();
+}
+
+QString loadErrorName(LoadError error)
+{
+    return QLatin1String(kErrorNames[int(error)]);
+}
+
+QString loadResultDetail(const LoadResult &result)
+{
+    if (result.ok())
+        return QString();
+    QString where = QStringLiteral("Stopped ") + stepPhrase(result.step);
+    if (result.chunk >= 0)
+        where += QStringLiteral(" chunk %1 (byte %2)").arg(result.chunk + 1).arg(result.offset);
+    QStringList parts{where};
+    if (result.burnerStatus >= 0)
+        parts.append(QStringLiteral("the burner answered status 0x%1").arg(result.burnerStatus, 8, 16, QLatin1Char('0')));
+    if (!result.reason.isEmpty())
+        parts.append(QStringLiteral("the system said: %1").arg(result.reason));
+    if (result.retries > 0)
+        parts.append(QStringLiteral("%1 requests sent again after line errors").arg(result.retries));
+    return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
+QJsonObject loadResultJson(const LoadResult &result)
+{
+    return {
+        {QStringLiteral("step"), loadStepName(result.step)},
+        {QStringLiteral("error"), loadErrorName(result.error)},
+        {QStringLiteral("chunk"), orNull(result.chunk)},
+        {QStringLiteral("offset"), orNull(result.offset)},
+        {QStringLiteral("burnerStatus"), orNull(result.burnerStatus)},
+        {QStringLiteral("reason"), result.reason.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(result.reason)},
+        {QStringLiteral("retries"), result.retries},
+    };
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "loader/loadresult.h"
+
+#include <QJsonObject>
+#include <QString>
+
+// Where a run stopped, beside the Handy Info text that stays as it always was: for the panel's
+// tooltip and the status bar ("Stopped while writing chunk 13 (byte 12288): the burner answered
+// status 0x00000007"), and the fields of the scripts' JSON and the trace. Empty for success.
+QString loadResultDetail(const LoadResult &result);
+
+// "prepare", "write-chunk" or "finish".
+QString loadStepName(LoadStep step);
+// The error's name for scripts: "none", "device-write-fail", ...
+QString loadErrorName(LoadError error);
+
+// step, error, chunk, offset, burnerStatus, reason and retries; a field that does not apply is
+// null.
+QJsonObject loadResultJson(const LoadResult &result);
