@@ -9,6 +9,7 @@
 #include "loader/downloadimport.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 
@@ -29,7 +30,8 @@ const char kImageUsage[] =
     "  --fifo       keep the caches in file order (at most 20), as \"Display by order in file\"\n"
     "Without a date in any of the files the image carries today's date, as in the window.\n"
     "OUT.bin is replaced only by a whole image: a write that fails leaves it as it was.\n"
-    "Exit status: 0 written, 1 the image file could not be written or is a Pocket Query,\n"
+    "Exit status: 0 written, 1 the image file could not be written, is a Pocket Query or is\n"
+    "not a regular file (a device, FIFO, socket or folder),\n"
     "2 bad input (the file's problem is printed with the window's text).\n";
 
 // Replaces the file at path with the image in one step: a failed write leaves no part of it.
@@ -73,6 +75,14 @@ int runImageCommand(const QStringList &arguments, const CliContext &context)
                                            .arg(outputPath, inputPath));
             return kExitWriteFailed;
         }
+    }
+
+    // Replacing a device node, FIFO or socket with a regular file would break whatever uses it.
+    if (const QFileInfo target(outputPath); target.exists() && !target.isFile()) {
+        printTextLine(context.err,
+                      QStringLiteral("trekora-cli: the image file %1 is not a regular file; give -o another file")
+                          .arg(outputPath));
+        return kExitWriteFailed;
     }
 
     const DownloadImport imported = importForDownload(inputs, fifoOrder);
