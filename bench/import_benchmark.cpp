@@ -233,6 +233,37 @@ std::vector<Input> writeHostileFiles(const QTemporaryDir &scratch)
     return inputs;
 }
 
+// A child inherits the peak memory its parent had when it forked, so the hostile files are
+// made in a child of their own, and this process stays as small as it was.
+std::vector<Input> writeHostileFilesApart(const QTemporaryDir &scratch)
+{
+    const QString list = scratch.filePath(QStringLiteral("hostile.txt"));
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        QFile out(list);
+        if (!out.open(QIODevice::WriteOnly))
+            _exit(1);
+        for (const Input &input : writeHostileFiles(scratch))
+            out.write((input.label + QLatin1Char('\t') + input.path + QLatin1Char('\n')).toUtf8());
+        out.close();
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    QFile in(list);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<Input> inputs;
+    for (const QByteArray &line : in.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split('\t');
+        if (parts.size() == 2)
+            inputs.push_back({QString::fromUtf8(parts[0]), QString::fromUtf8(parts[1])});
+    }
+    return inputs;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -306,7 +337,7 @@ int main(int argc, char *argv[])
     for (size_t file = 0; file < inputs.size(); ++file)
         printSummary(inputs[file], results[file]);
 
-    const std::vector<Input> hostile = writeHostileFiles(scratch);
+    const std::vector<Input> hostile = writeHostileFilesApart(scratch);
     if (hostile.empty()) {
         std::fprintf(stderr, "cannot write the hostile files in %s\n", qPrintable(scratch.path()));
         return 1;
@@ -315,9 +346,9 @@ int main(int argc, char *argv[])
                 kTargetHostileSeconds, kTargetHostileMiB);
     for (const Input &input : hostile) {
         const Measurement m = measure(withInput(programTemplate[0].command, input.path));
-        std::printf("  %-62s %6.1f MB  wall %6.3f s  peak memory %6.1f MiB  %s\n", qPrintable(input.label),
-                    QFileInfo(input.path).size() / 1e6, m.seconds, m.peakKilobytes / 1024.0,
-                    m.succeeded ? "read" : "refused");
+        std::printf("  %-62s %6.1f MB  cpu %6.3f s  wall %6.3f s  peak memory %6.1f MiB  %s\n", qPrintable(input.label),
+                    QFileInfo(input.path).size() / 1e6, m.cpuSeconds, m.seconds, m.peakKilobytes / 1024.0,
+                    m.succeeded ? "image written" : "refused");
     }
     return 0;
 }

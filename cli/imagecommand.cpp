@@ -31,7 +31,7 @@ const char kImageUsage[] =
     "Without a date in any of the files the image carries today's date, as in the window.\n"
     "OUT.bin is replaced only by a whole image: a write that fails leaves it as it was.\n"
     "Exit status: 0 written, 1 the image file could not be written, is a Pocket Query or is\n"
-    "not a regular file (a device, FIFO, socket or folder),\n"
+    "not a regular file (a device, FIFO or socket),\n"
     "2 bad input (the file's problem is printed with the window's text).\n";
 
 // Replaces the file at path with the image in one step: a failed write leaves no part of it.
@@ -78,7 +78,7 @@ int runImageCommand(const QStringList &arguments, const CliContext &context)
     }
 
     // Replacing a device node, FIFO or socket with a regular file would break whatever uses it.
-    if (const QFileInfo target(outputPath); target.exists() && !target.isFile()) {
+    if (const QFileInfo target(outputPath); target.exists() && !target.isFile() && !target.isDir()) {
         printTextLine(context.err,
                       QStringLiteral("trekora-cli: the image file %1 is not a regular file; give -o another file")
                           .arg(outputPath));

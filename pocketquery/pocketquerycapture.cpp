@@ -1,5 +1,7 @@
 #include "pocketquery/pocketquerycapture.h"
 
+#include <utility>
+
 namespace {
 
 // Depths of the elements the import reads; the root is at depth 1.
@@ -25,12 +27,6 @@ qsizetype leadingBlanks(QStringView text)
     return blanks;
 }
 
-// Local names are compared with ASCII names; other bytes of a UTF-8 name never match.
-bool isName(QLatin1StringView name, QLatin1StringView ascii)
-{
-    return name == ascii;
-}
-
 } // namespace
 
 QueryCapture::QueryCapture(const CacheSelection &selection)
@@ -40,24 +36,21 @@ QueryCapture::QueryCapture(const CacheSelection &selection)
 
 QueryCapture::Element QueryCapture::classify(QLatin1StringView localName)
 {
-    switch (localName.size()) {
-    case 3:
-        return isName(localName, QLatin1StringView("wpt")) ? Element::Wpt : Element::Other;
-    case 4:
-        if (isName(localName, QLatin1StringView("name")))
-            return Element::Name;
-        return isName(localName, QLatin1StringView("time")) ? Element::Time : Element::Other;
-    case 5:
-        return isName(localName, QLatin1StringView("cache")) ? Element::Cache : Element::Other;
-    case 7:
-        return isName(localName, QLatin1StringView("terrain")) ? Element::Terrain : Element::Other;
-    case 9:
-        return isName(localName, QLatin1StringView("container")) ? Element::Container : Element::Other;
-    case 10:
-        return isName(localName, QLatin1StringView("difficulty")) ? Element::Difficulty : Element::Other;
-    default:
-        return Element::Other;
+    // Local names in UTF-8 against ASCII names: other bytes never match.
+    static const std::pair<QLatin1StringView, Element> kNames[] = {
+        {QLatin1StringView("wpt"), Element::Wpt},
+        {QLatin1StringView("name"), Element::Name},
+        {QLatin1StringView("time"), Element::Time},
+        {QLatin1StringView("cache"), Element::Cache},
+        {QLatin1StringView("container"), Element::Container},
+        {QLatin1StringView("difficulty"), Element::Difficulty},
+        {QLatin1StringView("terrain"), Element::Terrain},
+    };
+    for (const auto &[name, element] : kNames) {
+        if (localName == name)
+            return element;
     }
+    return Element::Other;
 }
 
 bool QueryCapture::startElement(QLatin1StringView localName)
@@ -107,13 +100,13 @@ bool QueryCapture::startElement(QLatin1StringView localName)
 void QueryCapture::attribute(QLatin1StringView localName, const char *value)
 {
     if (attributesOf == Attributes::Root) {
-        if (isName(localName, QLatin1StringView("version"))) {
+        if (localName == QLatin1StringView("version")) {
             result.hasVersion = true;
             result.version = QString::fromUtf8(value);
         }
-    } else if (isName(localName, QLatin1StringView("lat"))) {
+    } else if (localName == QLatin1StringView("lat")) {
         wpt.texts.latitude = QString::fromUtf8(value);
-    } else if (isName(localName, QLatin1StringView("lon"))) {
+    } else if (localName == QLatin1StringView("lon")) {
         wpt.texts.longitude = QString::fromUtf8(value);
     }
 }

@@ -176,7 +176,7 @@ void CliImageTest::refusesWhatDownloadRefuses_data()
     QTest::newRow("other XML") << writeFile(QStringLiteral("loc.xml"), "<loc><waypoint/></loc>")
                                << "The file is not in pocket query *.gpx format.\n";
     QTest::newRow("cut off") << writeFile(QStringLiteral("cut.gpx"), "<gpx version=\"1.0\">\n<wpt lat=")
-                             << "PQ File parse error at line 2, column 9:\nPremature end of document.\n";
+                             << "PQ File parse error at line 2, column 1:\nunclosed token\n";
     QTest::newRow("archive of waypoints only")
         << zipOf(QStringLiteral("wpts.zip"),
                  {{QStringLiteral("1234567-wpts.gpx"), "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>"}})

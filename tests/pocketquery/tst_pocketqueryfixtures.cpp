@@ -24,7 +24,7 @@ private:
 
 namespace {
 
-// One cache as the file states it, read from a full DOM independently of the import.
+// One cache as the file states it, read by Qt's stream reader independently of the import.
 struct FileCache
 {
     double latitude = 0.0;
