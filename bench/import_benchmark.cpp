@@ -1,14 +1,17 @@
 // Import benchmark: time and peak memory of reading a Pocket Query and building its image
 // (trekora-cli image, the path Download takes), next to a bare expat walk of the same file, the
 // practical limit. Each run is a fresh child process; the two programs take turns, and the
-// figures are medians. Three files, every time: a generated
-// 5001-cache query with five logs per cache, one with long descriptions, and the largest fixture.
+// figures are medians. Three files, every time: a generated 5001-cache query of 33 MB with five
+// logs per cache, one of 100 MB with long descriptions, and the largest fixture. Then the hostile
+// files of the tests, and a few larger ones, each imported once: time and peak memory.
 
 #include "tests/pocketquery/pocketquerywriter.h"
+#include "tests/pocketquery/zipwriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,8 +29,11 @@ namespace {
 constexpr int kDefaultRuns = 5;
 constexpr int kBenchmarkCaches = 5001;
 
-// Target of the import against the bare walk.
-constexpr double kTargetToExpat = 1.5;
+// Targets: the import against the bare walk, and the whole process's peak memory.
+constexpr double kTargetToExpat = 1.2;
+constexpr double kTargetValidMiB = 24.0;
+constexpr double kTargetHostileMiB = 48.0;
+constexpr double kTargetHostileSeconds = 2.0;
 
 struct Measurement
 {
@@ -148,6 +154,116 @@ void printSummary(const Input &input, const std::vector<Program> &programs)
     }
 }
 
+QByteArray repeated(const QByteArray &pattern, int count)
+{
+    QByteArray out;
+    out.reserve(pattern.size() * qsizetype(count));
+    for (int i = 0; i < count; ++i)
+        out += pattern;
+    return out;
+}
+
+QByteArray numbered(const QByteArray &before, const QByteArray &after, int count)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += before + QByteArray::number(i) + after;
+    return out;
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Files nobody here would write: each must end at a bound, or as plain XML, soon and small.
+std::vector<Input> writeHostileFiles(const QTemporaryDir &scratch)
+{
+    std::vector<std::pair<QString, QByteArray>> files;
+    constexpr int kMiB = 1024 * 1024;
+    files.push_back({QStringLiteral("100,000 unclosed elements"), repeated("<a>", 100000)});
+    files.push_back({QStringLiteral("3,000 prefixed attributes"),
+                     "<gpx xmlns:g=\"urn:g\"><desc" + numbered(" g:a", "=\"1\"", 3000) + "/></gpx>"});
+    files.push_back({QStringLiteral("30,000 attribute lists"),
+                     "<!DOCTYPE gpx [" + numbered("<!ATTLIST gpx a", " CDATA #IMPLIED>", 30000) + "]><gpx/>"});
+    files.push_back({QStringLiteral("3 million distinct element names"),
+                     "<gpx>" + numbered("<n", "/>", 3000000) + "</gpx>"});
+    files.push_back({QStringLiteral("attribute value of 20 MiB"), "<gpx a=\"" + QByteArray(20 * kMiB, 'x') + "\"/>"});
+    files.push_back({QStringLiteral("comment of 20 MiB"), "<gpx><!--" + QByteArray(20 * kMiB, 'x') + "--></gpx>"});
+    files.push_back({QStringLiteral("10,000 references to a 4,000-character entity"),
+                     "<!DOCTYPE gpx [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><gpx><name>" + repeated("&e;", 10000)
+                         + "</name></gpx>"});
+    QByteArray laughs = "<!ENTITY l0 \"lol\">";
+    for (int level = 1; level <= 9; ++level)
+        laughs += "<!ENTITY l" + QByteArray::number(level) + " \"" + repeated("&l" + QByteArray::number(level - 1) + ";", 10)
+            + "\">";
+    files.push_back({QStringLiteral("billion laughs"), "<!DOCTYPE gpx [" + laughs + "]><gpx><name>&l9;</name></gpx>"});
+    // 255 namespaces in effect, and elements with 250 prefixed attributes each, 100 MB in all.
+    QByteArray prefixes;
+    for (int i = 0; i < 255; ++i)
+        prefixes += " xmlns:p" + QByteArray::number(i) + "=\"urn:" + QByteArray::number(i) + "\"";
+    QByteArray element = "<e";
+    for (int i = 0; i < 250; ++i)
+        element += " p" + QByteArray::number(i) + ":a=\"1\"";
+    element += "/>";
+    files.push_back({QStringLiteral("255 namespaces, 250 prefixed attributes per element, 100 MB"),
+                     "<gpx" + prefixes + ">" + repeated(element, int(100e6 / element.size())) + "</gpx>"});
+
+    std::vector<Input> inputs;
+    for (const auto &[label, bytes] : files) {
+        const QString path = scratch.filePath(QStringLiteral("hostile-%1.gpx").arg(inputs.size()));
+        if (!writeBytes(path, bytes))
+            return {};
+        inputs.push_back({label, path});
+    }
+    // Archives: 200 MB of empty elements in 200 KB, its last tag cut; 100,000 entries.
+    const QString bomb = scratch.filePath(QStringLiteral("hostile-bomb.zip"));
+    const QByteArray empties = "<gpx>" + repeated("<a/>", 50000000) + "</gp";
+    if (!writeZip(bomb, {{QStringLiteral("bomb.gpx"), empties}}))
+        return {};
+    inputs.push_back({QStringLiteral("zip: 200 MB of empty elements, cut"), bomb});
+    ZipEntries many;
+    for (int i = 0; i < 100000; ++i)
+        many.append({QStringLiteral("%1.gpx").arg(i), QByteArray("<gpx/>")});
+    const QString crowded = scratch.filePath(QStringLiteral("hostile-entries.zip"));
+    if (!writeZip(crowded, many))
+        return {};
+    inputs.push_back({QStringLiteral("zip: 100,000 entries"), crowded});
+    return inputs;
+}
+
+// A child inherits the peak memory its parent had when it forked, so the hostile files are
+// made in a child of their own, and this process stays as small as it was.
+std::vector<Input> writeHostileFilesApart(const QTemporaryDir &scratch)
+{
+    const QString list = scratch.filePath(QStringLiteral("hostile.txt"));
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        QFile out(list);
+        if (!out.open(QIODevice::WriteOnly))
+            _exit(1);
+        for (const Input &input : writeHostileFiles(scratch))
+            out.write((input.label + QLatin1Char('\t') + input.path + QLatin1Char('\n')).toUtf8());
+        out.close();
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    QFile in(list);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<Input> inputs;
+    for (const QByteArray &line : in.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split('\t');
+        if (parts.size() == 2)
+            inputs.push_back({QString::fromUtf8(parts[0]), QString::fromUtf8(parts[1])});
+    }
+    return inputs;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -157,8 +273,9 @@ int main(int argc, char *argv[])
     if (arguments.contains(QLatin1String("--help"))) {
         std::printf("Usage: import_benchmark [RUNS] [--cli PATH] [--fixtures DIR]\n"
                     "Times trekora-cli image and a bare expat walk on three Pocket Queries, in turns;\n"
-                    "medians of RUNS (default %d). Target: import cpu at most %.1f x the expat walk's.\n",
-                    kDefaultRuns, kTargetToExpat);
+                    "medians of RUNS (default %d). Targets: import cpu at most %.1f x the expat walk's,\n"
+                    "peak memory at most %.0f MiB; then each hostile file once: at most %.0f s, %.0f MiB.\n",
+                    kDefaultRuns, kTargetToExpat, kTargetValidMiB, kTargetHostileSeconds, kTargetHostileMiB);
         return 0;
     }
     int runs = kDefaultRuns;
@@ -184,7 +301,7 @@ int main(int argc, char *argv[])
     std::vector<Input> inputs{{QStringLiteral("5001 caches, five logs each"), scratch.filePath(QStringLiteral("logs.gpx"))},
                               {QStringLiteral("5001 caches, long descriptions"),
                                scratch.filePath(QStringLiteral("descriptions.gpx"))}};
-    if (!writeGenerated(inputs[0].path, 2200, 5, 300) || !writeGenerated(inputs[1].path, 12000, 1, 300)) {
+    if (!writeGenerated(inputs[0].path, 2200, 5, 300) || !writeGenerated(inputs[1].path, 18500, 1, 300)) {
         std::fprintf(stderr, "cannot write the generated Pocket Queries in %s\n", qPrintable(scratch.path()));
         return 1;
     }
@@ -214,9 +331,24 @@ int main(int argc, char *argv[])
         }
     }
 
-    std::printf("Medians of %d runs each. Target: import cpu at most %.1f x the expat walk's.\n", runs,
-                kTargetToExpat);
+    std::printf("Medians of %d runs each. Targets: import cpu at most %.1f x the expat walk's, peak memory at most "
+                "%.0f MiB.\n",
+                runs, kTargetToExpat, kTargetValidMiB);
     for (size_t file = 0; file < inputs.size(); ++file)
         printSummary(inputs[file], results[file]);
+
+    const std::vector<Input> hostile = writeHostileFilesApart(scratch);
+    if (hostile.empty()) {
+        std::fprintf(stderr, "cannot write the hostile files in %s\n", qPrintable(scratch.path()));
+        return 1;
+    }
+    std::printf("\nHostile files, trekora-cli image once each. Targets: at most %.0f s and %.0f MiB.\n",
+                kTargetHostileSeconds, kTargetHostileMiB);
+    for (const Input &input : hostile) {
+        const Measurement m = measure(withInput(programTemplate[0].command, input.path));
+        std::printf("  %-62s %6.1f MB  cpu %6.3f s  wall %6.3f s  peak memory %6.1f MiB  %s\n", qPrintable(input.label),
+                    QFileInfo(input.path).size() / 1e6, m.cpuSeconds, m.seconds, m.peakKilobytes / 1024.0,
+                    m.succeeded ? "image written" : "refused");
+    }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "loader/downloadimport.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QString>
@@ -37,8 +38,8 @@ const char kImageUsage[] =
     "Without a date in any of the files the image carries today's date, as in the window.\n"
     "OUT.bin is replaced only by a whole image: a write that fails leaves it as it was.\n"
     "Exit status: 0 written, 2 bad arguments, a Pocket Query that cannot be loaded (the file's\n"
-    "problem is printed with the window's text) or an image file that cannot be written or is\n"
-    "a Pocket Query.\n";
+    "problem is printed with the window's text) or an image file that cannot be written, is\n"
+    "a Pocket Query or is not a regular file (a device, FIFO or socket).\n";
 
 // Replaces the file at path with the image in one step: a failed write leaves no part of it.
 bool writeImageFile(const QString &path, const QByteArray &image, const CliContext &context)
@@ -90,6 +91,13 @@ int runImageCommand(const QStringList &arguments, const CliContext &context)
                                           .arg(outputPath, inputPath));
             return end("write-failed", kExitWriteFailed);
         }
+    }
+
+    // Replacing a device node, FIFO or socket with a regular file would break whatever uses it.
+    if (const QFileInfo target(outputPath); target.exists() && !target.isFile() && !target.isDir()) {
+        printMessage(context.err,
+                     QStringLiteral("the image file %1 is not a regular file; give -o another file").arg(outputPath));
+        return end("write-failed", kExitWriteFailed);
     }
 
     imported = importForDownload(inputs, fifoOrder);

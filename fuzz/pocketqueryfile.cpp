@@ -3,6 +3,7 @@
 
 #include "pocketquery/cachedatabase.h"
 #include "pocketquery/pocketqueryimport.h"
+#include "pocketquery/querymerge.h"
 
 #include <QTemporaryFile>
 
@@ -19,11 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     PocketQueryImport import;
     if (import.open(file.fileName()).status != ImportStatus::Ready)
         return 0;
-    PocketQuery query;
-    const auto database = std::make_unique<CacheDatabase>();
-    if (import.read(query, *database, false).status != ImportStatus::Ready)
+    QueryMerge merge(kMaxCaches, false);
+    if (import.read(merge).status != ImportStatus::Ready)
         return 0;
-    qint32 imageLength = 0;
-    buildImage(*database, query, false, &imageLength);
+    const auto database = std::make_unique<CacheDatabase>();
+    merge.fillRecords(*database);
+    buildImage(*database, merge.query(), false);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "pocketquery/cachedatabase.h"
 
 #include <memory>
+#include <utility>
 
 DownloadImport importForDownload(const QStringList &paths, bool fifoOrder)
 {
@@ -27,19 +28,18 @@ DownloadImport importForDownload(const QStringList &paths, bool fifoOrder)
     result.counts = merge.counts();
 
     const PocketQuery query = merge.query();
-    result.title = query.pqName;
-    if (!query.pqDateMissing)
-        result.date = QueryDate{query.pqYear, query.pqMonth, query.pqDay};
+    result.title = query.name;
+    result.date = query.date;
 
     // 5001 records and the image buffer: too big for a thread's stack.
     auto database = std::make_unique<CacheDatabase>();
     merge.fillRecords(*database);
-    qint32 length = 0;
-    if (!buildImage(*database, query, fifoOrder, &length)) {
+    std::optional<QByteArray> image = buildImage(*database, query, fifoOrder);
+    if (!image) {
         result.outcome.status = ImportStatus::ImageFailed;
         result.outcome.message = imageFailedText();
         return result;
     }
-    result.image = QByteArray(reinterpret_cast<const char *>(database->image), length);
+    result.image = std::move(*image);
     return result;
 }

@@ -90,16 +90,17 @@ quint16 packImageDate(int day, int month, int year)
     return static_cast<quint16>(yearBits | ((month & 0x0F) << 7) | ((day & 0x1F) << 11));
 }
 
-int CacheDatabase::writeImage(int count, int format)
+bool CacheDatabase::writeImage(int count, int format)
 {
     if (count <= 0)
-        return 1;
+        return false;
     const int records = qMin(count, fifoOrder ? kMaxFifoCaches : kMaxCaches);
-    const int length = kEncodedRecordSize * records + kImageOverhead;
-    if (length > kImageBufferSize)
-        return 1;
-    imageLength = length;
+    const int imageBytes = kEncodedRecordSize * records + kImageOverhead;
+    if (imageBytes > kImageBufferSize)
+        return false;
+    length = imageBytes;
 
+    unsigned char *const image = buffer.data();
     writePreamble(image);
 
     quint16 packedDate;
@@ -110,7 +111,7 @@ int CacheDatabase::writeImage(int count, int format)
         packedDate = packImageDate(day, month, year);
     }
     writeHeader(image + kHeaderOffset, length, packedDate, title);
-    writeDescriptor(image + kDescriptorOffset, length, fifoOrder != 0, format, recordSize);
+    writeDescriptor(image + kDescriptorOffset, length, fifoOrder, format, recordSize);
 
     quint16 crc = kCrcStart;
     unsigned char *at = image + kRecordAreaOffset;
@@ -119,5 +120,10 @@ int CacheDatabase::writeImage(int count, int format)
         crc = crc16(at, kEncodedRecordSize, crc);
     }
     putU16(at, crc);
-    return 0;
+    return true;
+}
+
+QByteArray CacheDatabase::image() const
+{
+    return QByteArray(reinterpret_cast<const char *>(buffer.data()), length);
 }

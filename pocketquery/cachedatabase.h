@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <array>
+
 constexpr int kMaxCaches = 5001;
 constexpr int kMaxFifoCaches = 20;
 constexpr int kImageBufferSize = 120386;
@@ -20,21 +22,29 @@ constexpr int kImageOverhead = 162;
 class CacheDatabase
 {
 public:
-    CacheRecord records[kMaxCaches];
+    std::array<CacheRecord, kMaxCaches> records{};
 
     QByteArray title;
     qint32 recordFormat = 0;
-    qint32 fifoOrder = 0;
+    bool fifoOrder = false;
     qint32 recordSize = 0;
-    qint32 useCurrentDate = 0;
+    bool useCurrentDate = false;
     quint8 day = 0;
     quint8 month = 0;
     quint16 year = 0;
-    unsigned char image[kImageBufferSize] = {};
-    qint32 imageLength = 0;
 
-    // Encodes the first count records into image; 0 on success, 1 on failure.
-    int writeImage(int count, int format);
+    // Encodes the first count records into the image buffer. False, with nothing written, when
+    // there is no record or the image would not fit.
+    bool writeImage(int count, int format);
+    // The last image written: the first imageLength() bytes of the buffer.
+    QByteArray image() const;
+    qint32 imageLength() const { return length; }
+    // The whole buffer, which keeps the last image until the next one.
+    const std::array<unsigned char, kImageBufferSize> &imageBuffer() const { return buffer; }
+
+private:
+    std::array<unsigned char, kImageBufferSize> buffer{};
+    qint32 length = 0;
 };
 
 // CRC-16/MCRF4XX over a byte range, continuing from start (0xFFFF for a new checksum).

@@ -1,5 +1,7 @@
 #include "pocketquery/pocketquerycapture.h"
 
+#include <utility>
+
 namespace {
 
 // Depths of the elements the import reads; the root is at depth 1.
@@ -14,8 +16,16 @@ constexpr qsizetype kQueryNameLength = 32;
 constexpr qsizetype kCacheNameLength = 64;
 // Longer than any container size, even once in lower case.
 constexpr qsizetype kContainerLength = 16;
-// Numbers and dates with room for blanks around them.
+// Numbers and dates, their blanks aside.
 constexpr qsizetype kNumberLength = 256;
+
+qsizetype leadingBlanks(QStringView text)
+{
+    qsizetype blanks = 0;
+    while (blanks < text.size() && text.at(blanks).isSpace())
+        ++blanks;
+    return blanks;
+}
 
 } // namespace
 
@@ -24,8 +34,30 @@ QueryCapture::QueryCapture(const CacheSelection &selection)
 {
 }
 
-bool QueryCapture::startElement(Element element)
+QueryCapture::Element QueryCapture::classify(QLatin1StringView localName)
 {
+    // Local names in UTF-8 against ASCII names: other bytes never match.
+    static const std::pair<QLatin1StringView, Element> kNames[] = {
+        {QLatin1StringView("wpt"), Element::Wpt},
+        {QLatin1StringView("name"), Element::Name},
+        {QLatin1StringView("time"), Element::Time},
+        {QLatin1StringView("cache"), Element::Cache},
+        {QLatin1StringView("container"), Element::Container},
+        {QLatin1StringView("difficulty"), Element::Difficulty},
+        {QLatin1StringView("terrain"), Element::Terrain},
+    };
+    for (const auto &[name, element] : kNames) {
+        if (localName == name)
+            return element;
+    }
+    return Element::Other;
+}
+
+bool QueryCapture::startElement(QLatin1StringView localName)
+{
+    if (level == 0)
+        result.rootName = QString::fromUtf8(localName.data(), localName.size());
+    const Element element = classify(localName);
     endText(false);
     ++level;
     attributesOf = Attributes::None;
@@ -65,10 +97,24 @@ bool QueryCapture::startElement(Element element)
     return attributesOf != Attributes::None;
 }
 
-void QueryCapture::startCapture(QString *text, qsizetype limit, bool emptyWhenLonger, bool stopAtT, bool *seen)
+void QueryCapture::attribute(QLatin1StringView localName, const char *value)
+{
+    if (attributesOf == Attributes::Root) {
+        if (localName == QLatin1StringView("version")) {
+            result.hasVersion = true;
+            result.version = QString::fromUtf8(value);
+        }
+    } else if (localName == QLatin1StringView("lat")) {
+        wpt.texts.latitude = QString::fromUtf8(value);
+    } else if (localName == QLatin1StringView("lon")) {
+        wpt.texts.longitude = QString::fromUtf8(value);
+    }
+}
+
+void QueryCapture::startCapture(QString *text, qsizetype limit, bool isValue, bool stopAtT, bool *seen)
 {
     *seen = true;
-    capture = Capture{text, limit, emptyWhenLonger, stopAtT};
+    capture = Capture{text, limit, isValue, stopAtT};
     target = text;
     captureLevel = level;
     overflowed = false;
@@ -79,7 +125,7 @@ void QueryCapture::endElement()
 {
     endText(false);
     if (captureLevel == level) {
-        if (overflowed && capture.emptyWhenLonger)
+        if (overflowed && capture.isValue)
             capture.text->clear();
         capture = Capture();
         target = nullptr;
@@ -138,10 +184,16 @@ void QueryCapture::text(QStringView piece)
             dateComplete = true;
         }
     }
+    if (capture.isValue) {
+        // Blanks around a value do not count against its length.
+        if (target->isEmpty())
+            kept = kept.trimmed().isEmpty() ? QStringView() : kept.sliced(leadingBlanks(kept));
+    }
     const qsizetype room = capture.limit - target->size();
     if (kept.size() > room) {
+        if (!capture.isValue || !kept.sliced(room).trimmed().isEmpty())
+            overflowed = true;
         kept = kept.first(room);
-        overflowed = true;
     }
     target->append(kept);
 }

@@ -39,10 +39,11 @@ struct CacheSelection
     bool skipsDuplicates() const { return earlierNames != nullptr; }
 
     int maxKept;
-    const QSet<QString> *earlierNames;   // read only: a declined first pass must leave it alone
+    const QSet<QString> *earlierNames;   // read only: a failed read must leave it alone
 };
 
 // Builds a CapturedQuery from the events of an XML reader, keeping nothing else of the file.
+// Names are local names in UTF-8, values UTF-8 texts.
 class QueryCapture
 {
 public:
@@ -50,14 +51,12 @@ public:
 
     // Returns true when the element's attributes are wanted: then attribute() follows for each
     // of them, in document order.
-    template<typename Name>
-    bool startElement(Name localName);
-    template<typename Name, typename Value>
-    void attribute(Name localName, Value value);
+    bool startElement(QLatin1StringView localName);
+    void attribute(QLatin1StringView localName, const char *value);
     void endElement();
 
-    // Text is reported in runs, as Qt's reader makes text nodes: everything between two pieces
-    // of markup, or one CDATA section. Pieces only matter while wantsText(); an element's start
+    // Text is reported in runs, as a DOM makes text nodes: everything between two pieces of
+    // markup, or one CDATA section. Pieces only matter while wantsText(); an element's start
     // or end ends a run by itself.
     bool wantsText() const { return target != nullptr; }
     void text(QStringView piece);
@@ -74,14 +73,12 @@ private:
     {
         QString *text = nullptr;
         qsizetype limit = 0;
-        bool emptyWhenLonger = false;   // a number or date that does not fit is no number at all
-        bool stopAtT = false;           // only the date before the time is used
+        bool isValue = false;   // a number or date: blanks around it do not count, and one that does not fit is none
+        bool stopAtT = false;   // only the date before the time is used
     };
 
-    template<typename Name>
-    static Element classify(Name localName);
-    bool startElement(Element element);
-    void startCapture(QString *text, qsizetype limit, bool emptyWhenLonger, bool stopAtT, bool *seen);
+    static Element classify(QLatin1StringView localName);
+    void startCapture(QString *text, qsizetype limit, bool isValue, bool stopAtT, bool *seen);
     void keepWaypoint();
     bool isDuplicate(const QString &name) const;
 
@@ -118,62 +115,3 @@ private:
     qsizetype runStart = 0;
     bool overflowedBeforeRun = false;
 };
-
-// Local names are compared with ASCII names, whatever text type the reader gives them in.
-template<typename Name, size_t Size>
-bool isName(Name name, const char (&ascii)[Size])
-{
-    if (name.size() != qsizetype(Size - 1))
-        return false;
-    for (size_t i = 0; i + 1 < Size; ++i) {
-        if (name[qsizetype(i)].unicode() != static_cast<uchar>(ascii[i]))
-            return false;
-    }
-    return true;
-}
-
-template<typename Name>
-QueryCapture::Element QueryCapture::classify(Name localName)
-{
-    switch (localName.size()) {
-    case 3:
-        return isName(localName, "wpt") ? Element::Wpt : Element::Other;
-    case 4:
-        if (isName(localName, "name"))
-            return Element::Name;
-        return isName(localName, "time") ? Element::Time : Element::Other;
-    case 5:
-        return isName(localName, "cache") ? Element::Cache : Element::Other;
-    case 7:
-        return isName(localName, "terrain") ? Element::Terrain : Element::Other;
-    case 9:
-        return isName(localName, "container") ? Element::Container : Element::Other;
-    case 10:
-        return isName(localName, "difficulty") ? Element::Difficulty : Element::Other;
-    default:
-        return Element::Other;
-    }
-}
-
-template<typename Name>
-bool QueryCapture::startElement(Name localName)
-{
-    if (level == 0)
-        result.rootName = localName.toString();
-    return startElement(classify(localName));
-}
-
-template<typename Name, typename Value>
-void QueryCapture::attribute(Name localName, Value value)
-{
-    if (attributesOf == Attributes::Root) {
-        if (isName(localName, "version")) {
-            result.hasVersion = true;
-            result.version = value.toString();
-        }
-    } else if (isName(localName, "lat")) {
-        wpt.texts.latitude = value.toString();
-    } else if (isName(localName, "lon")) {
-        wpt.texts.longitude = value.toString();
-    }
-}

@@ -7,8 +7,8 @@
 #include "pocketquery/zippedquery.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
-#include <limits>
 #include <optional>
 #include <utility>
 
@@ -43,6 +43,12 @@ QString zipProblemText(ZipProblem problem, const QString &entryName)
         return guiText("The Pocket Query %1 in the archive is encrypted").arg(entryName);
     case ZipProblem::TooLarge:
         return guiText("The Pocket Query %1 in the archive would unpack to more than 256 MiB").arg(entryName);
+    case ZipProblem::TooManyEntries:
+        return guiText("The archive holds more than %1 files").arg(kMaxZipEntries);
+    case ZipProblem::TooCompressed:
+        return guiText("The Pocket Query %1 in the archive is packed more tightly than %2 to 1")
+            .arg(entryName)
+            .arg(kMaxCompressionRatio);
     case ZipProblem::None:
         break;
     }
@@ -55,10 +61,11 @@ QString queryName(const CapturedQuery &captured)
     return captured.name.isEmpty() ? QStringLiteral("PocketQuery File") : captured.name;
 }
 
-// A count from the file, which may exceed anything a 32-bit count can hold.
-qint32 saturated(qint64 count)
+// A FIFO would block the open for ever, and a device or socket is no Pocket Query.
+bool isSpecialFile(const QString &path)
 {
-    return static_cast<qint32>(qMin<qint64>(count, std::numeric_limits<qint32>::max()));
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir();
 }
 
 } // namespace
@@ -79,8 +86,12 @@ ImportOutcome PocketQueryImport::open(const QString &selectedFile)
     file.close();
     zipped.reset();
     note.clear();
+    if (isSpecialFile(selectedFile))
+        return failure(ImportStatus::CannotRead, cannotReadText(selectedFile, guiText("not a regular file")));
     file.setFileName(selectedFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // The bytes as they are: the XML parser normalises line ends itself, and a carriage return
+    // byte may be half of a UTF-16 character.
+    if (!file.open(QIODevice::ReadOnly))
         return failure(ImportStatus::CannotRead, cannotReadText(selectedFile, file.errorString()));
     // By content, not by name: browsers and mail programs save downloads under other names,
     // and a .gpx that is really an archive would otherwise only give a parse error.
@@ -101,28 +112,6 @@ ImportOutcome PocketQueryImport::open(const QString &selectedFile)
     }
     ImportOutcome outcome;
     outcome.note = note;
-    return outcome;
-}
-
-ImportOutcome PocketQueryImport::read(PocketQuery &query, CacheDatabase &database, bool fifoOrder)
-{
-    QueryMerge merge(cacheLimit(fifoOrder), false);
-    ImportOutcome outcome = read(merge);
-    if (outcome.status != ImportStatus::Ready)
-        return outcome;
-    // Without a date in the file the date members keep what they held.
-    const PocketQuery merged = merge.query();
-    query.pqName = merged.pqName;
-    query.pqDateMissing = merged.pqDateMissing;
-    if (!merged.pqDateMissing) {
-        query.pqYear = merged.pqYear;
-        query.pqMonth = merged.pqMonth;
-        query.pqDay = merged.pqDay;
-    }
-    query.cacheCount = merged.cacheCount;
-    merge.fillRecords(database);
-    outcome.cachesInFile = saturated(merge.counts().cachesRead);
-    outcome.overLimit = merge.counts().droppedByLimit() > 0;
     return outcome;
 }
 
@@ -164,25 +153,23 @@ ImportOutcome PocketQueryImport::read(QueryMerge &merge)
     return outcome;
 }
 
-bool buildImage(CacheDatabase &database, const PocketQuery &query, bool fifoOrder, qint32 *imageLength)
+std::optional<QByteArray> buildImage(CacheDatabase &database, const PocketQuery &query, bool fifoOrder)
 {
     database.title = QByteArrayLiteral("COMP LITE DATA");
     database.recordSize = kEncodedRecordSize;
     database.recordFormat = kRecordFormat;
-    database.fifoOrder = 0;
-    database.useCurrentDate = query.pqDateMissing;
-    if (!query.pqName.isEmpty())
-        database.title = toReceiverLatin1(query.pqName);
-    if (fifoOrder)
-        database.fifoOrder = 1;
-    if (!database.useCurrentDate) {
-        database.month = static_cast<quint8>(query.pqMonth & 0xFF);
-        database.day = static_cast<quint8>(query.pqDay & 0xFF);
-        database.year = static_cast<quint16>(query.pqYear & 0xFFFF);
+    database.fifoOrder = fifoOrder;
+    database.useCurrentDate = !query.date;
+    if (!query.name.isEmpty())
+        database.title = toReceiverLatin1(query.name);
+    if (query.date) {
+        database.month = static_cast<quint8>(query.date->month & 0xFF);
+        database.day = static_cast<quint8>(query.date->day & 0xFF);
+        database.year = static_cast<quint16>(query.date->year & 0xFFFF);
     }
-    const bool built = database.writeImage(query.cacheCount, database.recordFormat) == 0;
-    *imageLength = database.imageLength;
-    return built;
+    if (!database.writeImage(query.cacheCount, database.recordFormat))
+        return std::nullopt;
+    return database.image();
 }
 
 QString overLimitWarningText()

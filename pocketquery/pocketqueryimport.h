@@ -1,11 +1,14 @@
 #pragma once
 
 #include "pocketquery/cachedatabase.h"
+#include "pocketquery/querydate.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QueryMerge;
 class ZippedQuery;
@@ -13,11 +16,8 @@ class ZippedQuery;
 // What the import learns of a Pocket Query file.
 struct PocketQuery
 {
-    QString pqName;
-    qint32 pqYear = 0;
-    qint32 pqMonth = 0;
-    qint32 pqDay = 0;
-    qint32 pqDateMissing = 0;
+    QString name;
+    std::optional<QueryDate> date;   // none when the time stamp gave no year, month and day
     qint32 cacheCount = 0;
 };
 
@@ -35,8 +35,6 @@ struct ImportOutcome
 {
     ImportStatus status = ImportStatus::Ready;
     QString message;           // the user's text (translated, context "trekoraGui"); empty when Ready
-    bool overLimit = false;    // the file held more caches than the limit (read step only)
-    qint32 cachesInFile = 0;   // "wpt" elements walked, limit or not, at most the qint32 range (read step only)
     QString note;              // what the user should know beside the outcome (which entry of an archive was read)
 };
 
@@ -48,16 +46,14 @@ public:
     PocketQueryImport();
     ~PocketQueryImport();
 
-    // Checks the choice and opens the file: NoFileChosen, CannotRead or Ready. A zip archive
-    // is opened on the Pocket Query inside it; one that cannot give it is CannotRead.
+    // Checks the choice and opens the file: NoFileChosen, CannotRead or Ready. Only a regular
+    // file is opened. A zip archive is opened on the Pocket Query inside it; one that cannot
+    // give it is CannotRead.
     ImportOutcome open(const QString &selectedFile);
-    // Parses the opened file, checks it, takes name and date and fills the records:
-    // CannotRead (nothing opened), ParseError, NotPocketQuery, NotGpx10 or Ready. The file
-    // is closed afterwards. query's members change only once the file parsed; its name and
-    // date only once the checks have passed.
-    ImportOutcome read(PocketQuery &query, CacheDatabase &database, bool fifoOrder);
-    // The same read and checks, adding the file's caches to merge once they have passed
-    // (merge is left alone on failure); merge counts what the file held.
+    // Parses the opened file, checks it and takes name and date: CannotRead (nothing opened),
+    // ParseError, NotPocketQuery, NotGpx10 or Ready. Once they have passed, the file's caches are
+    // added to merge (which is left alone on failure); merge counts what the file held. The file
+    // is closed afterwards.
     ImportOutcome read(QueryMerge &merge);
 
 private:
@@ -69,9 +65,10 @@ private:
 // The most caches one download loads.
 int cacheLimit(bool fifoOrder);
 
-// Sets the image parameters from the query and the display option and writes the image.
-// Returns false when no image could be built; the image length is stored in imageLength.
-bool buildImage(CacheDatabase &database, const PocketQuery &query, bool fifoOrder, qint32 *imageLength);
+// Sets the image parameters from the query and the display option and writes the image of the
+// database's first query.cacheCount records; none when no image could be built. Without a
+// date the image takes today's, and the database keeps the date of its last dated build.
+std::optional<QByteArray> buildImage(CacheDatabase &database, const PocketQuery &query, bool fifoOrder);
 
 // "As a warning, the number of caches in the file is greater than what will be loaded onto the device."
 QString overLimitWarningText();

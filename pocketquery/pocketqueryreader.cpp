@@ -1,28 +1,252 @@
 #include "pocketquery/pocketqueryreader.h"
 
-#include "pocketquery/expatreader.h"
-#include "pocketquery/qtxmlreader.h"
+#include "pocketquery/parsermemory.h"
+#include "pocketquery/readbounds.h"
+#include "pocketquery/singlebyteencoding.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 
-bool readPocketQuery(QIODevice *device, const std::function<bool()> &restart, const CacheSelection &selection,
-                     CapturedQuery *query, XmlParseError *error)
+#include <expat.h>
+
+#include <cstring>
+
+namespace {
+
+// Read straight into expat's own buffer, this much at a time.
+constexpr int kChunk = 512 * 1024;
+// Never part of a namespace name: not an XML character.
+constexpr XML_Char kNamespaceSeparator = '\x01';
+
+// The local name of an expat name "uri SEP local" or "local", in UTF-8.
+QLatin1StringView localName(const XML_Char *name)
 {
-    if (readWithExpat(device, selection, query) == ExpatReading::Accepted)
-        return true;
-    if (!restart()) {
-        error->message = device->errorString();
+    const XML_Char *const separator = std::strchr(name, kNamespaceSeparator);
+    return QLatin1StringView(separator ? separator + 1 : name);
+}
+
+class ExpatCapture
+{
+public:
+    explicit ExpatCapture(const CacheSelection &selection)
+        : memory(ReadBounds::kMaxParserMemory),
+          parser(XML_ParserCreate_MM(nullptr, ParserMemory::suite(), &kNamespaceSeparator)),
+          capture(selection)
+    {
+        if (!parser)
+            return;
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, onStartElement, onEndElement);
+        XML_SetStartNamespaceDeclHandler(parser, onNamespaceDeclaration);
+        XML_SetCommentHandler(parser, onComment);
+        XML_SetProcessingInstructionHandler(parser, onProcessingInstruction);
+        XML_SetCdataSectionHandler(parser, onStartCdata, onEndCdata);
+        XML_SetUnknownEncodingHandler(parser, singleByteEncoding, nullptr);
+        // Nothing outside the file is ever read, and entities cannot blow it up.
+        XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+        XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, ReadBounds::kMaxAmplification);
+        XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, ReadBounds::kAmplificationThreshold);
+        XML_SetElementDeclHandler(parser, onElementDeclaration);
+        XML_SetAttlistDeclHandler(parser, onAttributeDeclaration);
+        XML_SetEntityDeclHandler(parser, onEntityDeclaration);
+        XML_SetNotationDeclHandler(parser, onNotationDeclaration);
+    }
+    ~ExpatCapture()
+    {
+        if (parser)
+            XML_ParserFree(parser);
+    }
+    ExpatCapture(const ExpatCapture &) = delete;
+    ExpatCapture &operator=(const ExpatCapture &) = delete;
+
+    bool read(QIODevice *device, XmlParseError *error);
+    CapturedQuery takeQuery() { return capture.take(); }
+
+private:
+    // The reader, unless a bound stopped it: expat may still call back a little after that.
+    static ExpatCapture *active(void *data)
+    {
+        auto *reader = static_cast<ExpatCapture *>(data);
+        return reader->bound == ReadBound::None ? reader : nullptr;
+    }
+
+    static void XMLCALL onStartElement(void *data, const XML_Char *name, const XML_Char **attributes)
+    {
+        if (ExpatCapture *reader = active(data))
+            reader->startElement(name, attributes);
+    }
+    static void XMLCALL onEndElement(void *data, const XML_Char *)
+    {
+        if (ExpatCapture *reader = active(data))
+            reader->endElement();
+    }
+    static void XMLCALL onNamespaceDeclaration(void *data, const XML_Char *, const XML_Char *)
+    {
+        if (ExpatCapture *reader = active(data))
+            ++reader->declaredInTag;
+    }
+    static void XMLCALL onCharacters(void *data, const XML_Char *text, int length)
+    {
+        if (ExpatCapture *reader = active(data))
+            reader->capture.text(QString::fromUtf8(text, length));
+    }
+    // Comments and processing instructions end a text run, as they end a DOM's text node.
+    static void XMLCALL onComment(void *data, const XML_Char *)
+    {
+        if (ExpatCapture *reader = active(data))
+            reader->capture.endText(false);
+    }
+    static void XMLCALL onProcessingInstruction(void *data, const XML_Char *, const XML_Char *)
+    {
+        if (ExpatCapture *reader = active(data))
+            reader->capture.endText(false);
+    }
+    static void XMLCALL onStartCdata(void *data)
+    {
+        if (ExpatCapture *reader = active(data))
+            reader->capture.endText(false);
+    }
+    static void XMLCALL onEndCdata(void *data)
+    {
+        if (ExpatCapture *reader = active(data))
+            reader->capture.endText(true);
+    }
+
+    // Every declaration of the DTD counts; a Pocket Query has none.
+    static void XMLCALL onElementDeclaration(void *data, const XML_Char *, XML_Content *model)
+    {
+        auto *reader = static_cast<ExpatCapture *>(data);
+        XML_FreeContentModel(reader->parser, model);
+        reader->declaration();
+    }
+    static void XMLCALL onAttributeDeclaration(void *data, const XML_Char *, const XML_Char *, const XML_Char *,
+                                               const XML_Char *, int)
+    {
+        static_cast<ExpatCapture *>(data)->declaration();
+    }
+    static void XMLCALL onEntityDeclaration(void *data, const XML_Char *, int, const XML_Char *, int,
+                                            const XML_Char *, const XML_Char *, const XML_Char *, const XML_Char *)
+    {
+        static_cast<ExpatCapture *>(data)->declaration();
+    }
+    static void XMLCALL onNotationDeclaration(void *data, const XML_Char *, const XML_Char *, const XML_Char *,
+                                              const XML_Char *)
+    {
+        static_cast<ExpatCapture *>(data)->declaration();
+    }
+
+    void declaration()
+    {
+        if (++declarations > ReadBounds::kMaxDtdDeclarations)
+            stop(ReadBound::DtdDeclarations);
+    }
+
+    void startElement(const XML_Char *name, const XML_Char **attributes)
+    {
+        int attributeCount = declaredInTag;
+        declaredInTag = 0;
+        for (const XML_Char **attribute = attributes; *attribute; attribute += 2)
+            ++attributeCount;
+        if (capture.depth() >= ReadBounds::kMaxDepth) {
+            stop(ReadBound::Depth);
+            return;
+        }
+        if (attributeCount > ReadBounds::kMaxAttributes) {
+            stop(ReadBound::Attributes);
+            return;
+        }
+        if (capture.startElement(localName(name))) {
+            for (const XML_Char **attribute = attributes; *attribute; attribute += 2)
+                capture.attribute(localName(attribute[0]), attribute[1]);
+        }
+        followTextWhenCaptured();
+    }
+
+    void endElement()
+    {
+        capture.endElement();
+        followTextWhenCaptured();
+    }
+
+    // Text outside the captured elements is not even handed over.
+    void followTextWhenCaptured()
+    {
+        if (capture.wantsText() != followingText) {
+            followingText = capture.wantsText();
+            XML_SetCharacterDataHandler(parser, followingText ? onCharacters : nullptr);
+        }
+    }
+
+    void stop(ReadBound passed)
+    {
+        if (bound == ReadBound::None) {
+            bound = passed;
+            XML_StopParser(parser, XML_FALSE);
+        }
+    }
+
+    bool fail(const QString &message, XmlParseError *error) const;
+    QString errorText() const;
+
+    ParserMemory memory;   // first in, last out: the parser's blocks are charged to it
+    XML_Parser parser;
+    QueryCapture capture;
+    ReadBound bound = ReadBound::None;
+    bool followingText = false;
+    int declaredInTag = 0;
+    int declarations = 0;
+};
+
+QString ExpatCapture::errorText() const
+{
+    if (bound != ReadBound::None)
+        return readBoundText(bound);
+    const XML_Error code = XML_GetErrorCode(parser);
+    if (code == XML_ERROR_NO_MEMORY)
+        return readBoundText(ReadBound::Memory);
+    if (code == XML_ERROR_UNKNOWN_ENCODING)
+        return QCoreApplication::translate("PocketQueryReader", "The declared encoding cannot be read safely.");
+    return QString::fromUtf8(XML_ErrorString(code));
+}
+
+bool ExpatCapture::fail(const QString &message, XmlParseError *error) const
+{
+    error->message = message;
+    // Expat counts columns from 0; editors, and the user, from 1.
+    error->line = static_cast<int>(XML_GetCurrentLineNumber(parser));
+    error->column = static_cast<int>(XML_GetCurrentColumnNumber(parser)) + 1;
+    return false;
+}
+
+bool ExpatCapture::read(QIODevice *device, XmlParseError *error)
+{
+    if (!parser) {
+        *error = XmlParseError{readBoundText(ReadBound::Memory), 1, 1};
         return false;
     }
-    return readWithQtReader(device, selection, query, error);
+    for (;;) {
+        void *const buffer = XML_GetBuffer(parser, kChunk);
+        if (!buffer)
+            return fail(errorText(), error);
+        const qint64 got = device->read(static_cast<char *>(buffer), kChunk);
+        if (got < 0)
+            return fail(device->errorString(), error);
+        const bool last = got == 0;
+        if (XML_ParseBuffer(parser, static_cast<int>(got), last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK)
+            return fail(errorText(), error);
+        if (last)
+            return true;
+    }
 }
+
+} // namespace
 
 bool readPocketQuery(QIODevice *device, const CacheSelection &selection, CapturedQuery *query,
                      XmlParseError *error)
 {
-    // Expat needs a second look at the document when it declines, which a pipe cannot give.
-    if (device->isSequential())
-        return readWithQtReader(device, selection, query, error);
-    const qint64 start = device->pos();
-    return readPocketQuery(device, [device, start] { return device->seek(start); }, selection, query, error);
+    ExpatCapture reading(selection);
+    if (!reading.read(device, error))
+        return false;
+    *query = reading.takeQuery();
+    return true;
 }

@@ -40,22 +40,16 @@ void QueryMerge::add(CapturedQuery &&captured, const QString &queryName, const s
 PocketQuery QueryMerge::query() const
 {
     PocketQuery merged;
-    merged.pqName = firstName;
+    merged.name = firstName;
     if (mergeCounts.files > 1)
-        merged.pqName += QStringLiteral(" +%1").arg(mergeCounts.files - 1);
-    if (newestDate) {
-        merged.pqYear = newestDate->year;
-        merged.pqMonth = newestDate->month;
-        merged.pqDay = newestDate->day;
-    } else {
-        merged.pqDateMissing = 1;
-    }
+        merged.name += QStringLiteral(" +%1").arg(mergeCounts.files - 1);
+    merged.date = newestDate;
     merged.cacheCount = static_cast<qint32>(records.size());
     return merged;
 }
 
 void QueryMerge::fillRecords(CacheDatabase &database) const
 {
-    std::fill(database.records, database.records + limit, CacheRecord());
-    std::copy(records.cbegin(), records.cend(), database.records);
+    std::fill_n(database.records.begin(), limit, CacheRecord());
+    std::copy(records.cbegin(), records.cend(), database.records.begin());
 }

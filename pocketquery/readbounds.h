@@ -4,18 +4,17 @@
 #include <QtGlobal>
 
 // Limits that keep reading any file cheap in time and memory. A Pocket Query is at most six
-// levels deep, has a handful of attributes per element and no DTD; these are far beyond any
-// real file. Each was chosen so that the XML reader stays near linear time up to it.
+// levels deep, has a handful of attributes per element, no DTD and needs well under 1 MiB of
+// parser memory; these are far beyond any real file.
 namespace ReadBounds {
 constexpr int kMaxDepth = 256;
-constexpr int kMaxAttributes = 256;                  // per start tag, namespace declarations included
-constexpr int kMaxNamespaceDeclarations = 256;       // in effect at one element
-constexpr qint64 kMaxDtdSubsetBytes = 64 * 1024;
-constexpr int kMaxParameterEntityReferences = 16;    // in the internal DTD subset
-constexpr int kMaxDtdAttributeDeclarations = 64;
-constexpr int kMaxEntityReferences = 256;            // to entities the document declares itself
-constexpr qint64 kMaxTagBytes = 64 * 1024;           // a tag, declaration or the DTD without its subset
-constexpr qint64 kMaxTextBytes = 8 * 1024 * 1024;    // a text, CDATA section, comment or processing instruction
+constexpr int kMaxAttributes = 256;            // per start tag, namespace declarations included
+constexpr int kMaxDtdDeclarations = 64;        // elements, attributes, entities and notations together
+constexpr qint64 kMaxParserMemory = 16 * 1024 * 1024;
+// Entity expansion: the output may be at most this many times the input, once it passed the
+// threshold. A Pocket Query declares no entities at all.
+constexpr float kMaxAmplification = 10.0f;
+constexpr quint64 kAmplificationThreshold = 1024 * 1024;
 } // namespace ReadBounds
 
 // The first bound a document passes.
@@ -23,14 +22,8 @@ enum class ReadBound {
     None,
     Depth,
     Attributes,
-    NamespaceDeclarations,
-    DtdSubset,
-    ParameterEntityReferences,
-    DtdAttributeDeclarations,
-    EntityReferences,
-    TagSize,
-    TextSize,
-    Encoding,   // an encoding whose markup cannot be followed byte by byte
+    DtdDeclarations,
+    Memory,
 };
 
 // Why reading stopped, for the parse-error message.

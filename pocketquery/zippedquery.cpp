@@ -64,6 +64,10 @@ ZipProblem ZippedQuery::choose()
 {
     if (!archive->open(QuaZip::mdUnzip))
         return isEmptyArchive(archive->getZipName()) ? ZipProblem::NoPocketQuery : ZipProblem::Damaged;
+    // The count comes from the end record: known before the directory is read.
+    const int entries = archive->getEntriesCount();
+    if (entries < 0 || entries > kMaxZipEntries)
+        return ZipProblem::TooManyEntries;
     const QList<QuaZipFileInfo64> infos = archive->getFileInfoList64();
     if (archive->getZipError() != UNZ_OK)
         return ZipProblem::Damaged;
@@ -82,35 +86,23 @@ ZipProblem ZippedQuery::choose()
         return ZipProblem::Encrypted;
     if (largest->uncompressedSize > static_cast<quint64>(kMaxZippedQueryBytes))
         return ZipProblem::TooLarge;
+    if (largest->uncompressedSize > largest->compressedSize * static_cast<quint64>(kMaxCompressionRatio))
+        return ZipProblem::TooCompressed;
     return ZipProblem::None;
-}
-
-bool ZippedQuery::openEntry()
-{
-    // The same device each time: the reader holds on to it across a restart.
-    if (entry) {
-        // Closing checks the CRC of what was read; a mismatch leaves the entry open.
-        entry->close();
-        if (entry->getZipError() != UNZ_OK)
-            return false;
-    } else {
-        entry = std::make_unique<QuaZipFile>(archive.get());
-    }
-    return archive->setCurrentFile(chosenName, QuaZip::csSensitive) && entry->open(QIODevice::ReadOnly);
 }
 
 ZipProblem ZippedQuery::read(const CacheSelection &selection, CapturedQuery *query, XmlParseError *error,
                              bool *wellFormed)
 {
-    if (!openEntry())
+    QuaZipFile entry(archive.get());
+    if (!archive->setCurrentFile(chosenName, QuaZip::csSensitive) || !entry.open(QIODevice::ReadOnly))
         return ZipProblem::Damaged;
-    // An entry cannot seek, but expat's second look only needs it opened again. The unzip
-    // layer never hands on more than the entry declares, so the size checked in choose()
-    // bounds what is read.
-    *wellFormed = readPocketQuery(entry.get(), [this] { return openEntry(); }, selection, query, error);
+    // The unzip layer never hands on more than the entry declares, so the checks of choose()
+    // bound what is read.
+    *wellFormed = readPocketQuery(&entry, selection, query, error);
     // A failed read is only known before closing, which checks the data against its CRC once
     // it was read to its declared end.
-    const bool readCleanly = entry->getZipError() == UNZ_OK;
-    entry->close();
-    return readCleanly && entry->getZipError() == UNZ_OK ? ZipProblem::None : ZipProblem::Damaged;
+    const bool readCleanly = entry.getZipError() == UNZ_OK;
+    entry.close();
+    return readCleanly && entry.getZipError() == UNZ_OK ? ZipProblem::None : ZipProblem::Damaged;
 }

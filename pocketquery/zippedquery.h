@@ -15,6 +15,10 @@ class QuaZipFile;
 // An entry that would unpack to more than this is refused before it is read: a real Pocket
 // Query is a few MiB, anything near this is a zip bomb.
 constexpr qint64 kMaxZippedQueryBytes = 256 * 1024 * 1024;
+// A Pocket Query archive holds one or two entries; its directory is read only below this.
+constexpr int kMaxZipEntries = 64;
+// Real Pocket Queries pack about 6:1; far tighter is a bomb.
+constexpr qint64 kMaxCompressionRatio = 100;
 
 enum class ZipProblem {
     None,
@@ -22,13 +26,15 @@ enum class ZipProblem {
     NoPocketQuery,   // no .gpx entry but waypoint files ("-wpts.gpx"), or no entry at all
     Encrypted,
     TooLarge,        // declares more than kMaxZippedQueryBytes
+    TooManyEntries,  // more than kMaxZipEntries
+    TooCompressed,   // packed more than kMaxCompressionRatio to 1
 };
 
 // Whether the device holds a zip archive, by its first bytes; the device's position stays.
 bool startsLikeZip(QIODevice *device);
 
 // The caches' GPX inside a zip archive, as the geocaching site sends a Pocket Query (beside
-// it may lie the "-wpts.gpx" of its additional waypoints). The entry is streamed, never
+// it may lie the "-wpts.gpx" of its additional waypoints). The entry is streamed once, never
 // unpacked to disk.
 class ZippedQuery
 {
@@ -46,10 +52,7 @@ public:
     ZipProblem read(const CacheSelection &selection, CapturedQuery *query, XmlParseError *error, bool *wellFormed);
 
 private:
-    bool openEntry();
-
     std::unique_ptr<QuaZip> archive;
-    std::unique_ptr<QuaZipFile> entry;
     QString chosenName;
     int candidates = 0;
 };

@@ -9,9 +9,9 @@ build_dir=$1
 seconds=${2:-15}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-targets=(reader_differential pocket_query_import version_query_replies engine_replies)
+targets=(pocket_query_import version_query_replies engine_replies)
 # The XML dictionary helps the targets that read documents.
-declare -A dictionaries=([reader_differential]=xml.dict [pocket_query_import]=xml.dict)
+declare -A dictionaries=([pocket_query_import]=xml.dict)
 
 probe_dir=$(mktemp -d)
 trap 'rm -rf "$probe_dir"' EXIT

@@ -298,7 +298,7 @@ void TestWindowDesktop::statusBarAfterImport_data()
     QTest::newRow("second file broken")
         << QueryFiles{{"north.gpx", generated("North", 5)}, {"broken.gpx", "<gpx version=\"1.0\">\n<wpt"}} << false
         << "Stopped at broken.gpx (file 2 of 2): nothing was loaded"
-        << QStringList{"PQ File parse error at line 2, column 4:\nPremature end of document."};
+        << QStringList{"PQ File parse error at line 2, column 1:\nunclosed token"};
     QTest::newRow("second file missing")
         << QueryFiles{{"north.gpx", generated("North", 5)}, {"gone.gpx", QByteArray()}} << false
         << "Stopped at gone.gpx (file 2 of 2): nothing was loaded"

@@ -2,9 +2,8 @@
 // pseudo-terminal. These run in real time (receiver resets, boot switch, chunk pacing), so each
 // case is one run that earns its time.
 
-#include "pocketquery/cachedatabase.h"
-#include "pocketquery/pocketqueryimport.h"
 #include "tests/pocketquery/pocketquerywriter.h"
+#include "tests/pocketquery/stepwiseimage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +15,6 @@
 #include <QThread>
 #include <QtTest>
 
-#include <memory>
 
 #include <signal.h>
 #include <sys/types.h>
@@ -193,13 +191,7 @@ RunResult interruptedDuringProbe(const QStringList &arguments, const QString &po
 // What Download would say about a file: the import's own message.
 QString importMessage(const QString &path)
 {
-    PocketQueryImport import;
-    PocketQuery query;
-    auto database = std::make_unique<CacheDatabase>();
-    ImportOutcome outcome = import.open(path);
-    if (outcome.status == ImportStatus::Ready)
-        outcome = import.read(query, *database, false);
-    return outcome.message;
+    return importStepwise(path, false).outcome.message;
 }
 
 } // namespace

@@ -1,21 +1,26 @@
 #include "stepwiseimage.h"
 
-#include "pocketquery/cachedatabase.h"
-#include "pocketquery/pocketqueryimport.h"
-
-#include <memory>
+StepwiseImport importStepwise(const QString &path, bool fifoOrder)
+{
+    StepwiseImport imported;
+    // 5001 records and the image buffer: too big for the stack.
+    imported.database = std::make_unique<CacheDatabase>();
+    PocketQueryImport import;
+    imported.outcome = import.open(path);
+    if (imported.outcome.status != ImportStatus::Ready)
+        return imported;
+    QueryMerge merge(cacheLimit(fifoOrder), false);
+    imported.outcome = import.read(merge);
+    if (imported.outcome.status != ImportStatus::Ready)
+        return imported;
+    imported.query = merge.query();
+    imported.counts = merge.counts();
+    merge.fillRecords(*imported.database);
+    imported.image = buildImage(*imported.database, imported.query, fifoOrder).value_or(QByteArray());
+    return imported;
+}
 
 QByteArray stepwiseImage(const QString &path, bool fifoOrder)
 {
-    // 5001 records and the image buffer: too big for the stack.
-    auto database = std::make_unique<CacheDatabase>();
-    PocketQuery query;
-    PocketQueryImport import;
-    if (import.open(path).status != ImportStatus::Ready
-        || import.read(query, *database, fifoOrder).status != ImportStatus::Ready)
-        return QByteArray();
-    qint32 length = 0;
-    if (!buildImage(*database, query, fifoOrder, &length))
-        return QByteArray();
-    return QByteArray(reinterpret_cast<const char *>(database->image), length);
+    return importStepwise(path, fifoOrder).image;
 }

@@ -71,10 +71,8 @@ CacheRecord exampleRecord()
 PocketQuery datedQuery(const QString &name, int count)
 {
     PocketQuery query;
-    query.pqName = name;
-    query.pqYear = 2011;
-    query.pqMonth = 3;
-    query.pqDay = 15;
+    query.name = name;
+    query.date = QueryDate{2011, 3, 15};
     query.cacheCount = count;
     return query;
 }
@@ -88,15 +86,15 @@ void CacheDatabaseTest::init()
 
 QByteArray CacheDatabaseTest::image() const
 {
-    return QByteArray(reinterpret_cast<const char *>(database->image), database->imageLength);
+    return database->image();
 }
 
 qint32 CacheDatabaseTest::build(const PocketQuery &query, bool fifoOrder)
 {
-    qint32 length = -1;
-    if (!buildImage(*database, query, fifoOrder, &length))
+    const std::optional<QByteArray> built = buildImage(*database, query, fifoOrder);
+    if (!built)
         return -1;
-    return length;
+    return qint32(built->size());
 }
 
 void CacheDatabaseTest::crcCheckValue()
@@ -196,7 +194,7 @@ void CacheDatabaseTest::writesFixedLayout()
     QCOMPARE(out.mid(50, 32), QByteArray(32, '\0'));
     QCOMPARE(readU32(out, 82), qint64(116));
     QCOMPARE(out.mid(86, 36), QByteArray(36, '\0'));
-    QCOMPARE(readU16(out, 122), int(crc16(database->image + 8, 114, 0xFFFF)));
+    QCOMPARE(readU16(out, 122), int(crc16(database->imageBuffer().data() + 8, 114, 0xFFFF)));
 
     // Section descriptor at 124.
     QCOMPARE(quint8(out.at(124)), quint8(0x18));
@@ -207,7 +205,7 @@ void CacheDatabaseTest::writesFixedLayout()
     QCOMPARE(readU32(out, 144), qint64(62));
     QCOMPARE(readU16(out, 148), 24);
     QCOMPARE(out.mid(150, 8), QByteArray(8, '\0'));
-    QCOMPARE(readU16(out, 158), int(crc16(database->image + 124, 34, 0xFFFF)));
+    QCOMPARE(readU16(out, 158), int(crc16(database->imageBuffer().data() + 124, 34, 0xFFFF)));
 
     QCOMPARE(readImageRecords(out).size(), 1);
     QCOMPARE(database->recordFormat, 4);
@@ -250,14 +248,12 @@ void CacheDatabaseTest::countZeroLeavesEverythingAlone()
 {
     database->records[0] = exampleRecord();
     QCOMPARE(build(datedQuery(QStringLiteral("before"), 1)), 186);
-    const QByteArray before(reinterpret_cast<const char *>(database->image), kImageBufferSize);
+    const auto before = database->imageBuffer();
 
-    qint32 length = -1;
-    QVERIFY(!buildImage(*database, datedQuery(QStringLiteral("after"), 0), false, &length));
-    QCOMPARE(length, 186);
-    QCOMPARE(database->imageLength, 186);
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(database->image), kImageBufferSize), before);
-    QCOMPARE(database->writeImage(-1, 4), 1);
+    QVERIFY(!buildImage(*database, datedQuery(QStringLiteral("after"), 0), false));
+    QCOMPARE(database->imageLength(), 186);
+    QVERIFY(database->imageBuffer() == before);
+    QVERIFY(!database->writeImage(-1, 4));
 }
 
 void CacheDatabaseTest::titleField_data()
@@ -297,8 +293,7 @@ void CacheDatabaseTest::missingDateUsesTodayAndKeepsFileDate()
     QCOMPARE(build(datedQuery(QStringLiteral("dated"), 1)), 186);
 
     PocketQuery undated = datedQuery(QStringLiteral("undated"), 1);
-    undated.pqYear = 1990;
-    undated.pqDateMissing = 1;
+    undated.date.reset();
     const QDate before = QDate::currentDate();
     QCOMPARE(build(undated), 186);
     const QDate after = QDate::currentDate();
@@ -306,7 +301,7 @@ void CacheDatabaseTest::missingDateUsesTodayAndKeepsFileDate()
     const int packed = readU16(image(), 14);
     QVERIFY(packed == packImageDate(before.day(), before.month(), before.year())
             || packed == packImageDate(after.day(), after.month(), after.year()));
-    QCOMPARE(database->useCurrentDate, 1);
+    QVERIFY(database->useCurrentDate);
     QCOMPARE(int(database->day), 15);
     QCOMPARE(int(database->month), 3);
     QCOMPARE(int(database->year), 2011);

@@ -18,6 +18,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -38,6 +39,7 @@ private slots:
     void refusesItsOwnInput();
     void mergesSeveralQueries();
     void refusesAnyOfItsInputs();
+    void refusesAnOutputThatIsNoRegularFile();
     void unwritableOutput_data();
     void unwritableOutput();
     void usage_data();
@@ -174,7 +176,7 @@ void CliImageTest::refusesWhatDownloadRefuses_data()
     QTest::newRow("other XML") << writeFile(QStringLiteral("loc.xml"), "<loc><waypoint/></loc>")
                                << "The file is not in pocket query *.gpx format.\n";
     QTest::newRow("cut off") << writeFile(QStringLiteral("cut.gpx"), "<gpx version=\"1.0\">\n<wpt lat=")
-                             << "PQ File parse error at line 2, column 9: Premature end of document.\n";
+                             << "PQ File parse error at line 2, column 1: unclosed token\n";
     QTest::newRow("archive of waypoints only")
         << zipOf(QStringLiteral("wpts.zip"),
                  {{QStringLiteral("1234567-wpts.gpx"), "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>"}})
@@ -311,6 +313,25 @@ void CliImageTest::refusesAnyOfItsInputs()
                                         "give -o another file\n")
                              .arg(second));
     QCOMPARE(readAll(second), before);
+}
+
+// Run as root, writing the image would replace a FIFO or a device node with a regular file.
+void CliImageTest::refusesAnOutputThatIsNoRegularFile()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs are a Unix matter");
+#else
+    const QString input = writeFile(QStringLiteral("query.gpx"), "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>");
+    const QString fifo = scratch.filePath(QStringLiteral("image.fifo"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const Run result = run({QStringLiteral("image"), input, QStringLiteral("-o"), fifo});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.err, QStringLiteral("trekora-cli: the image file %1 is not a regular file; give -o another file\n")
+                             .arg(fifo));
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+#endif
 }
 
 void CliImageTest::unwritableOutput_data()

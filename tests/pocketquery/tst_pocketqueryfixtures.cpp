@@ -1,12 +1,10 @@
 #include "imagereader.h"
-#include "pocketquery/pocketqueryimport.h"
+#include "stepwiseimage.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
+#include <QXmlStreamReader>
 #include <QtTest>
-
-#include <memory>
 
 // Real Pocket Queries from other programs' test data go through the whole import and
 // the image, and the image must read back as the file's caches.
@@ -26,7 +24,7 @@ private:
 
 namespace {
 
-// One cache as the file states it, read from a full DOM independently of the import.
+// One cache as the file states it, read by Qt's stream reader independently of the import.
 struct FileCache
 {
     double latitude = 0.0;
@@ -37,37 +35,72 @@ struct FileCache
     int container = 0;
 };
 
-int halfStars(const QDomElement &cache, const QString &name)
+// The fixtures are plain: the parts are direct children with nothing but text inside.
+int halfStars(const QString &text)
 {
-    return qRound(cache.firstChildElement(name).text().toDouble() * 2);
+    return qRound(text.toDouble() * 2);
 }
 
 QList<FileCache> cachesOfFile(const QString &path)
 {
     QFile file(path);
-    QDomDocument document;
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file, true))
+    if (!file.open(QIODevice::ReadOnly))
         return {};
     static const QStringList sizes = {QStringLiteral("micro"), QStringLiteral("small"), QStringLiteral("regular"),
                                       QStringLiteral("large")};
+    QXmlStreamReader reader(&file);
     QList<FileCache> caches;
-    const QDomElement root = document.documentElement();
-    for (QDomElement wpt = root.firstChildElement(QStringLiteral("wpt")); !wpt.isNull();
-         wpt = wpt.nextSiblingElement(QStringLiteral("wpt"))) {
-        FileCache cache;
-        cache.latitude = wpt.attribute(QStringLiteral("lat")).toDouble();
-        cache.longitude = wpt.attribute(QStringLiteral("lon")).toDouble();
-        QString name = wpt.firstChildElement(QStringLiteral("name")).text().toUpper();
-        if (name.startsWith(QLatin1String("GC")))
-            name.remove(0, 2);
-        cache.code = name.left(5).toLatin1().leftJustified(5, '\0');
-        const QDomElement details = wpt.firstChildElement(QStringLiteral("cache"));
-        cache.difficulty = halfStars(details, QStringLiteral("difficulty"));
-        cache.terrain = halfStars(details, QStringLiteral("terrain"));
-        cache.container = sizes.indexOf(details.firstChildElement(QStringLiteral("container")).text().toLower()) + 1;
-        caches.append(cache);
+    int depth = 0;
+    bool nameSeen = false;
+    bool cacheSeen = false;
+    QStringList details;   // container, difficulty and terrain: the first of each in the first cache
+    bool inFirstCache = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement()) {
+            if (depth == 3 && reader.name() == QLatin1String("cache"))
+                inFirstCache = false;
+            if (depth == 2 && reader.name() == QLatin1String("wpt")) {
+                caches.last().container = int(sizes.indexOf(details[0].toLower())) + 1;
+                caches.last().difficulty = halfStars(details[1]);
+                caches.last().terrain = halfStars(details[2]);
+            }
+            --depth;
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        ++depth;
+        const QStringView name = reader.name();
+        if (depth == 2 && name == QLatin1String("wpt")) {
+            FileCache cache;
+            cache.latitude = reader.attributes().value(QStringLiteral("lat")).toDouble();
+            cache.longitude = reader.attributes().value(QStringLiteral("lon")).toDouble();
+            caches.append(cache);
+            nameSeen = false;
+            cacheSeen = false;
+            details = QStringList{QString(), QString(), QString()};
+        } else if (depth == 3 && !caches.isEmpty() && name == QLatin1String("name") && !nameSeen) {
+            nameSeen = true;
+            QString code = reader.readElementText().trimmed().toUpper();
+            --depth;
+            if (code.startsWith(QLatin1String("GC")))
+                code.remove(0, 2);
+            caches.last().code = code.left(5).toLatin1().leftJustified(5, '\0');
+        } else if (depth == 3 && !caches.isEmpty() && name == QLatin1String("cache")) {
+            inFirstCache = !cacheSeen;
+            cacheSeen = true;
+        } else if (depth == 4 && inFirstCache) {
+            const int part = QStringList{QStringLiteral("container"), QStringLiteral("difficulty"),
+                                         QStringLiteral("terrain")}
+                                 .indexOf(name.toString());
+            if (part >= 0 && details[part].isNull()) {
+                details[part] = reader.readElementText().trimmed();
+                --depth;
+            }
+        }
     }
-    return caches;
+    return reader.hasError() ? QList<FileCache>() : caches;
 }
 
 // The image keeps thousandths of minutes, truncated after a trip through radians.
@@ -128,28 +161,20 @@ void PocketQueryFixturesTest::importsFixture()
     QFETCH(QByteArray, firstRecord);
 
     const QString path = fixtures.filePath(file);
-    auto database = std::make_unique<CacheDatabase>();
-    PocketQuery query;
-    PocketQueryImport import;
-    QCOMPARE(import.open(path).status, ImportStatus::Ready);
-    const ImportOutcome outcome = import.read(query, *database, false);
-    QCOMPARE(outcome.status, status);
+    const StepwiseImport imported = importStepwise(path, false);
+    QCOMPARE(imported.outcome.status, status);
     if (status != ImportStatus::Ready)
         return;
-    QCOMPARE(query.cacheCount, caches);
-    QCOMPARE(query.pqName, name);
-    QCOMPARE(query.pqDateMissing, 0);
-    QCOMPARE(query.pqYear, year);
+    QCOMPARE(imported.query.cacheCount, caches);
+    QCOMPARE(imported.query.name, name);
+    QVERIFY(imported.query.date.has_value());
+    QCOMPARE(imported.query.date->year, year);
 
-    qint32 length = 0;
-    const bool built = buildImage(*database, query, false, &length);
     if (caches == 0) {
-        QVERIFY(!built);   // the window shows the build failure for a file without caches
+        QVERIFY(imported.image.isEmpty());   // the window shows the build failure for a file without caches
         return;
     }
-    QVERIFY(built);
-    const QByteArray image(reinterpret_cast<const char *>(database->image), length);
-    const QList<DecodedRecord> records = readImageRecords(image);
+    const QList<DecodedRecord> records = readImageRecords(imported.image);
     QCOMPARE(records.size(), caches);
     QCOMPARE(records[0].code + char(records[0].difficulty) + char(records[0].terrain) + char(records[0].container),
              firstRecord);

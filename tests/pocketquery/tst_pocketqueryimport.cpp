@@ -1,13 +1,18 @@
 #include "imagereader.h"
 #include "pocketquerywriter.h"
 #include "pocketquery/pocketqueryimport.h"
+#include "pocketquery/querymerge.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 class PocketQueryImportTest : public QObject
@@ -20,6 +25,8 @@ private slots:
     void noFileChosen();
     void missingFile();
     void directoryCannotBeRead();
+    void specialFilesAreNotOpened_data();
+    void specialFilesAreNotOpened();
     void unreadableFile();
     void readWithoutOpen();
 
@@ -43,10 +50,13 @@ private slots:
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
+    // Reads the file into the merge of this test function and the database's records, as
+    // Download does; query is what the merge makes of the files read so far.
     ImportOutcome importFile(const QString &path, bool fifoOrder = false);
 
     QTemporaryDir scratch;
     std::unique_ptr<CacheDatabase> database;
+    std::unique_ptr<QueryMerge> merge;
     PocketQuery query;
 };
 
@@ -74,6 +84,7 @@ void PocketQueryImportTest::init()
 {
     QVERIFY(scratch.isValid());
     database = std::make_unique<CacheDatabase>();
+    merge.reset();
     query = PocketQuery();
 }
 
@@ -92,7 +103,15 @@ ImportOutcome PocketQueryImportTest::importFile(const QString &path, bool fifoOr
     const ImportOutcome opened = import.open(path);
     if (opened.status != ImportStatus::Ready)
         return opened;
-    return import.read(query, *database, fifoOrder);
+    // One file per merge, as a single Download reads it; a failed read leaves the last one.
+    auto next = std::make_unique<QueryMerge>(cacheLimit(fifoOrder), false);
+    const ImportOutcome outcome = import.read(*next);
+    if (outcome.status == ImportStatus::Ready) {
+        merge = std::move(next);
+        query = merge->query();
+        merge->fillRecords(*database);
+    }
+    return outcome;
 }
 
 void PocketQueryImportTest::noFileChosen()
@@ -123,6 +142,39 @@ void PocketQueryImportTest::directoryCannotBeRead()
     QVERIFY(outcome.message.endsWith(QLatin1Char('.')));
 }
 
+void PocketQueryImportTest::specialFilesAreNotOpened_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("device") << "device";
+    QTest::newRow("socket") << "socket";
+}
+
+void PocketQueryImportTest::specialFilesAreNotOpened()
+{
+    QFETCH(QString, kind);
+    QString path = scratch.filePath(kind + QStringLiteral(".gpx"));
+    if (kind == QLatin1String("fifo")) {
+        // Opened, it would wait for a writer for ever.
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("device")) {
+        path = QStringLiteral("/dev/null");
+    } else {
+        const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(listener >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        QVERIFY(size_t(name.size()) < sizeof(address.sun_path));
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        QCOMPARE(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        close(listener);
+    }
+    const ImportOutcome outcome = importFile(path);
+    QCOMPARE(outcome.status, ImportStatus::CannotRead);
+    QCOMPARE(outcome.message, QStringLiteral("Cannot read file %1:\nnot a regular file.").arg(QFileInfo(path).fileName()));
+}
+
 void PocketQueryImportTest::unreadableFile()
 {
     if (geteuid() == 0)
@@ -137,7 +189,8 @@ void PocketQueryImportTest::unreadableFile()
 void PocketQueryImportTest::readWithoutOpen()
 {
     PocketQueryImport import;
-    const ImportOutcome outcome = import.read(query, *database, false);
+    QueryMerge unread(kMaxCaches, false);
+    const ImportOutcome outcome = import.read(unread);
     QCOMPARE(outcome.status, ImportStatus::CannotRead);
     QVERIFY(!outcome.message.isEmpty());
 }
@@ -161,14 +214,19 @@ void PocketQueryImportTest::checksTheFile_data()
     QTest::newRow("GPX in upper case") << QByteArray("<GPX version=\"1.0\"/>") << ImportStatus::NotPocketQuery
                                        << guiText("The file is not in pocket query *.gpx format.");
     QTest::newRow("empty file") << QByteArray() << ImportStatus::ParseError
-                                << "PQ File parse error at line 1, column 0:\nPremature end of document.";
+                                << "PQ File parse error at line 1, column 1:\nno element found";
     QTest::newRow("cut off mid-element") << QByteArray("<?xml version=\"1.0\"?>\n<gpx version=\"1.0\">\n  <wpt lat=\"1\" lo")
                                          << ImportStatus::ParseError
-                                         << "PQ File parse error at line 3, column 17:\nPremature end of document.";
+                                         << "PQ File parse error at line 3, column 3:\nunclosed token";
     QTest::newRow("not XML") << QByteArray("GC1A2B3;47.5;8.5\n") << ImportStatus::ParseError
-                             << "PQ File parse error at line 1, column 1:\nStart tag expected.";
+                             << "PQ File parse error at line 1, column 8:\nnot well-formed (invalid token)";
     QTest::newRow("tag mismatch") << QByteArray("<gpx>\n<name>x</nme>\n</gpx>") << ImportStatus::ParseError
-                                  << "PQ File parse error at line 2, column 13:\nOpening and ending tag mismatch.";
+                                  << "PQ File parse error at line 2, column 10:\nmismatched tag";
+    QTest::newRow("too deep") << "<?xml version=\"1.0\"?>\n" + QByteArray("<gpx>").repeated(300) << ImportStatus::ParseError
+                              << "PQ File parse error at line 2, column 1286:\nElements are nested more than 256 levels deep.";
+    // Carriage returns are line ends to the parser, whether alone or before a line feed.
+    QTest::newRow("CRLF and CR line ends") << QByteArray("<gpx>\r\n<name>\rx</nme>\r\n</gpx>") << ImportStatus::ParseError
+                                           << "PQ File parse error at line 3, column 4:\nmismatched tag";
 }
 
 void PocketQueryImportTest::checksTheFile()
@@ -188,8 +246,8 @@ void PocketQueryImportTest::failedParseChangesNothing()
              ImportStatus::Ready);
     const ImportOutcome outcome = importFile(writeFile(QStringLiteral("bad.gpx"), gpx("<name>bad</name>" + wpt("GC2")).left(60)));
     QCOMPARE(outcome.status, ImportStatus::ParseError);
-    QCOMPARE(query.pqName, QStringLiteral("good"));
-    QCOMPARE(query.pqYear, 2011);
+    QCOMPARE(query.name, QStringLiteral("good"));
+    QCOMPARE(query.date->year, 2011);
     QCOMPARE(query.cacheCount, 1);
     QCOMPARE(QByteArray(database->records[0].code, 5), QByteArray("1\0\0\0\0", 5));
 }
@@ -201,7 +259,7 @@ void PocketQueryImportTest::failedChecksChangeNothing()
     const ImportOutcome outcome =
         importFile(writeFile(QStringLiteral("v11.gpx"), gpx("<name>eleven</name>" + wpt("GC2"), " version=\"1.1\"")));
     QCOMPARE(outcome.status, ImportStatus::NotGpx10);
-    QCOMPARE(query.pqName, QStringLiteral("good"));
+    QCOMPARE(query.name, QStringLiteral("good"));
     QCOMPARE(query.cacheCount, 1);
     QCOMPARE(QByteArray(database->records[0].code, 5), QByteArray("1\0\0\0\0", 5));
 }
@@ -226,40 +284,41 @@ void PocketQueryImportTest::takesName()
     QFETCH(QByteArray, body);
     QFETCH(QString, name);
     QCOMPARE(importFile(writeFile(QStringLiteral("name.gpx"), gpx(body + wpt("GC1")))).status, ImportStatus::Ready);
-    QCOMPARE(query.pqName, name);
+    QCOMPARE(query.name, name);
 }
 
 void PocketQueryImportTest::takesDate_data()
 {
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<int>("dateMissing");
+    QTest::addColumn<bool>("dated");
     QTest::addColumn<int>("year");
     QTest::addColumn<int>("month");
     QTest::addColumn<int>("day");
 
-    QTest::newRow("stamp") << QByteArray("<time>2011-03-15T10:05:22Z</time>") << 0 << 2011 << 3 << 15;
-    QTest::newRow("missing") << QByteArray() << 1 << 1999 << 12 << 31;
-    QTest::newRow("two parts") << QByteArray("<time>2011-03</time>") << 1 << 1999 << 12 << 31;
-    QTest::newRow("month not a number") << QByteArray("<time>2011-xx-15</time>") << 0 << 2011 << 0 << 15;
-    QTest::newRow("wpt time is not the file's") << wpt("GC1").replace("<name>", "<time>2008-04-27</time><name>") << 1
-                                                << 1999 << 12 << 31;
+    QTest::newRow("stamp") << QByteArray("<time>2011-03-15T10:05:22Z</time>") << true << 2011 << 3 << 15;
+    QTest::newRow("blanks around the stamp") << QByteArray("<time>\n  2011-03-15T10:05:22Z \n</time>") << true << 2011 << 3
+                                             << 15;
+    QTest::newRow("missing") << QByteArray() << false << 0 << 0 << 0;
+    QTest::newRow("two parts") << QByteArray("<time>2011-03</time>") << false << 0 << 0 << 0;
+    QTest::newRow("month not a number") << QByteArray("<time>2011-xx-15</time>") << true << 2011 << 0 << 15;
+    QTest::newRow("wpt time is not the file's") << wpt("GC1").replace("<name>", "<time>2008-04-27</time><name>") << false
+                                                << 0 << 0 << 0;
 }
 
 void PocketQueryImportTest::takesDate()
 {
     QFETCH(QByteArray, body);
-    QFETCH(int, dateMissing);
+    QFETCH(bool, dated);
     QFETCH(int, year);
     QFETCH(int, month);
     QFETCH(int, day);
-    query.pqYear = 1999;
-    query.pqMonth = 12;
-    query.pqDay = 31;
     QCOMPARE(importFile(writeFile(QStringLiteral("date.gpx"), gpx(body + wpt("GC1")))).status, ImportStatus::Ready);
-    QCOMPARE(query.pqDateMissing, dateMissing);
-    QCOMPARE(query.pqYear, year);
-    QCOMPARE(query.pqMonth, month);
-    QCOMPARE(query.pqDay, day);
+    QCOMPARE(query.date.has_value(), dated);
+    if (dated) {
+        QCOMPARE(query.date->year, year);
+        QCOMPARE(query.date->month, month);
+        QCOMPARE(query.date->day, day);
+    }
 }
 
 void PocketQueryImportTest::cacheLimits_data()
@@ -289,15 +348,14 @@ void PocketQueryImportTest::cacheLimits()
     QVERIFY(writePocketQuery(path, options));
     const ImportOutcome outcome = importFile(path, fifoOrder);
     QCOMPARE(outcome.status, ImportStatus::Ready);
-    QCOMPARE(outcome.overLimit, overLimit);
-    QCOMPARE(outcome.cachesInFile, caches);
+    QCOMPARE(merge->counts().droppedByLimit() > 0, overLimit);
+    QCOMPARE(merge->counts().cachesRead, caches);
     QCOMPARE(query.cacheCount, loaded);
 
-    qint32 length = 0;
-    QVERIFY(buildImage(*database, query, fifoOrder, &length));
-    QCOMPARE(length, loaded * 24 + 162);
-    const QList<DecodedRecord> records =
-        readImageRecords(QByteArray(reinterpret_cast<const char *>(database->image), length));
+    const std::optional<QByteArray> image = buildImage(*database, query, fifoOrder);
+    QVERIFY(image);
+    QCOMPARE(image->size(), loaded * 24 + 162);
+    const QList<DecodedRecord> records = readImageRecords(*image);
     QCOMPARE(records.size(), loaded);
     // The last cache that fits is the file's cache at that place.
     const GeneratedCache last = generatedCache(loaded - 1);
@@ -328,8 +386,7 @@ void PocketQueryImportTest::noCachesFailsTheBuild()
     const ImportOutcome outcome = importFile(writeFile(QStringLiteral("empty.gpx"), gpx("<name>nothing</name>")));
     QCOMPARE(outcome.status, ImportStatus::Ready);
     QCOMPARE(query.cacheCount, 0);
-    qint32 length = 0;
-    QVERIFY(!buildImage(*database, query, false, &length));
+    QVERIFY(!buildImage(*database, query, false));
     QCOMPARE(imageFailedText(),
              QStringLiteral("The compression routine was unable to compress the pocket Query data prior to programming."));
     QCOMPARE(overLimitWarningText(), QStringLiteral("As a warning, the number of caches in the file is greater than "
@@ -351,8 +408,9 @@ void PocketQueryImportTest::entityBombIsRefused()
         + name + "</name>" + wpt("GC1") + "</gpx>\n";
     const ImportOutcome outcome = importFile(writeFile(QStringLiteral("bomb.gpx"), content));
     QCOMPARE(outcome.status, ImportStatus::ParseError);
-    QVERIFY2(outcome.message.startsWith(QStringLiteral("PQ File parse error at line ")), qPrintable(outcome.message));
-    QCOMPARE(query.pqName, QString());
+    QCOMPARE(outcome.message, QStringLiteral("PQ File parse error at line 17, column 26:\n"
+                                             "limit on input amplification factor (from DTD and entities) breached"));
+    QCOMPARE(query.name, QString());
 }
 
 void PocketQueryImportTest::deepNestingImports()
@@ -369,7 +427,7 @@ void PocketQueryImportTest::deepNestingImports()
         + "</desc></wpt>";
     const ImportOutcome outcome = importFile(writeFile(QStringLiteral("deep.gpx"), gpx(body)));
     QCOMPARE(outcome.status, ImportStatus::Ready);
-    QCOMPARE(query.pqName, QStringLiteral("GCDEEP"));
+    QCOMPARE(query.name, QStringLiteral("GCDEEP"));
     QCOMPARE(query.cacheCount, 1);
     QCOMPARE(QByteArray(database->records[0].code, 5), QByteArray("DEEP\0", 5));
 }
@@ -387,10 +445,9 @@ void PocketQueryImportTest::hundredMegabyteFile()
 
     const ImportOutcome outcome = importFile(path);
     QCOMPARE(outcome.status, ImportStatus::Ready);
-    QVERIFY(outcome.overLimit);
-    QCOMPARE(outcome.cachesInFile, options.caches);
+    QCOMPARE(merge->counts().cachesRead, options.caches);
     QCOMPARE(query.cacheCount, kMaxCaches);
-    QCOMPARE(query.pqName, options.name);
+    QCOMPARE(query.name, options.name);
     const GeneratedCache last = generatedCache(kMaxCaches - 1);
     QCOMPARE(QByteArray(database->records[kMaxCaches - 1].code, 5), last.code.mid(2).toLatin1());
     QVERIFY(QFile::remove(path));

@@ -1,6 +1,7 @@
 // Pocket Queries read from zip archives, as the geocaching site sends them.
 
 #include "pocketquerywriter.h"
+#include "stepwiseimage.h"
 #include "zipwriter.h"
 #include "pocketquery/pocketqueryimport.h"
 #include "pocketquery/zippedquery.h"
@@ -92,28 +93,6 @@ QString guiText(const char *text)
     return QCoreApplication::translate("trekoraGui", text);
 }
 
-struct Imported
-{
-    ImportOutcome outcome;
-    PocketQuery query;
-    QByteArray image;
-};
-
-Imported importFile(const QString &path, bool fifoOrder)
-{
-    Imported imported;
-    PocketQueryImport import;
-    imported.outcome = import.open(path);
-    if (imported.outcome.status != ImportStatus::Ready)
-        return imported;
-    auto database = std::make_unique<CacheDatabase>();
-    imported.outcome = import.read(imported.query, *database, fifoOrder);
-    qint32 length = 0;
-    if (imported.outcome.status == ImportStatus::Ready && buildImage(*database, imported.query, fifoOrder, &length))
-        imported.image = QByteArray(reinterpret_cast<const char *>(database->image), length);
-    return imported;
-}
-
 } // namespace
 
 class ZippedQueryTest : public QObject
@@ -170,7 +149,7 @@ void ZippedQueryTest::choosesTheEntry()
 
     const QString path = scratch.filePath(archiveName);
     makeZip(path, entries);
-    const Imported imported = importFile(path, false);
+    const StepwiseImport imported = importStepwise(path, false);
     QCOMPARE(imported.outcome.status, ImportStatus::Ready);
     QCOMPARE(imported.outcome.message, QString());
     QCOMPARE(imported.outcome.note, note);
@@ -194,6 +173,18 @@ void ZippedQueryTest::imageEqualsTheGpxInside_data()
     QTest::newRow("generated") << generated << false;
     QTest::newRow("generated, file order") << generated << true;
 
+    // Bytes, not text: carriage returns stay until the parser has seen them, in either form.
+    QByteArray utf16("\xFF\xFE", 2);
+    for (QChar c : QString::fromUtf8("<?xml version=\"1.0\"?>\r\n<gpx version=\"1.0\">\r\n<name>\u010Dern\u00E1</name>\r\n"
+                                     "<wpt lat=\"1\" lon=\"2\"><name>GC\u010D1</name></wpt>\r\n</gpx>\r\n"))
+        utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    const QString wide = scratch.filePath(QStringLiteral("utf16-crlf.gpx"));
+    writeAll(wide, utf16);
+    QTest::newRow("UTF-16 with CRLF") << wide << false;
+    const QString cut = scratch.filePath(QStringLiteral("cut.gpx"));
+    writeAll(cut, gpx("<name>cut</name>\r\n<wpt lat=\"1\"").left(90));
+    QTest::newRow("cut short, CRLF") << cut << false;
+
     const QDir fixtures(QStringLiteral(TREKORA_FIXTURES_DIR "/pocketquery"));
     if (!fixtures.exists())
         QTest::newRow("shared fixtures") << QString() << false;   // skipped with a message
@@ -208,14 +199,15 @@ void ZippedQueryTest::imageEqualsTheGpxInside()
     if (gpxPath.isEmpty())
         QSKIP("Pocket Query fixtures not found in " TREKORA_FIXTURES_DIR "/pocketquery");
 
-    const Imported plain = importFile(gpxPath, fifoOrder);
+    const StepwiseImport plain = importStepwise(gpxPath, fifoOrder);
     const QString archive = scratch.filePath(QStringLiteral("zipped.zip"));
     // Stored as the caches' file, whatever its own name, so that the waypoint fixtures count too.
     makeZip(archive, {{QStringLiteral("query.gpx"), readAll(gpxPath)}});
-    const Imported zipped = importFile(archive, fifoOrder);
+    const StepwiseImport zipped = importStepwise(archive, fifoOrder);
     QCOMPARE(zipped.outcome.status, plain.outcome.status);
+    QCOMPARE(zipped.query.name, plain.query.name);
     QCOMPARE(zipped.outcome.message, plain.outcome.message);
-    QCOMPARE(zipped.outcome.cachesInFile, plain.outcome.cachesInFile);
+    QCOMPARE(zipped.counts.cachesRead, plain.counts.cachesRead);
     QCOMPARE(zipped.image, plain.image);
 }
 
@@ -233,6 +225,13 @@ void ZippedQueryTest::refusesArchive_data()
     const QByteArray waypointsOnly = readAll(sample);
     makeZip(sample, {});
     const QByteArray empty = readAll(sample);
+    ZipEntries many;
+    for (int i = 0; i <= kMaxZipEntries; ++i)
+        many.append({QStringLiteral("%1.gpx").arg(i), wpts(1, "GC")});
+    makeZip(sample, many);
+    const QByteArray tooMany = readAll(sample);
+    makeZip(sample, {{QStringLiteral("bomb.gpx"), gpx("<name>" + QByteArray(4 * 1024 * 1024, ' ') + "</name>")}});
+    const QByteArray tight = readAll(sample);
 
     const QString damaged = guiText("The archive is damaged");
     const QString noPocketQuery = guiText("The archive holds no Pocket Query *.gpx file");
@@ -247,6 +246,9 @@ void ZippedQueryTest::refusesArchive_data()
         << withDeclaredSize(whole, quint32(kMaxZippedQueryBytes + 1))
         << guiText("The Pocket Query 1234567.gpx in the archive would unpack to more than 256 MiB");
     QTest::newRow("holds more than it declares") << withDeclaredSize(whole, 64) << damaged;
+    QTest::newRow("65 entries") << tooMany << guiText("The archive holds more than 64 files");
+    QTest::newRow("packed more than 100 to 1")
+        << tight << guiText("The Pocket Query bomb.gpx in the archive is packed more tightly than 100 to 1");
 }
 
 void ZippedQueryTest::refusesArchive()
@@ -256,7 +258,7 @@ void ZippedQueryTest::refusesArchive()
 
     const QString path = scratch.filePath(QStringLiteral("refused.zip"));
     writeAll(path, archive);
-    const Imported imported = importFile(path, false);
+    const StepwiseImport imported = importStepwise(path, false);
     QCOMPARE(imported.outcome.status, ImportStatus::CannotRead);
     QCOMPARE(imported.outcome.message, guiText("Cannot read file %1:\n%2.").arg(QStringLiteral("refused.zip"), reason));
     QVERIFY(imported.image.isEmpty());
