@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     xvfb xauth ccache ninja-build x11-apps netpbm
     help2man desktop-file-utils appstream file dpkg-dev
     libexpat1-dev libquazip1-qt6-dev clang libclang-rt-14-dev
