@@ -1,10 +1,12 @@
 #include "app/commandline.h"
 #include "app/displaycheck.h"
 #include "app/mainwindow.h"
+#include "app/windowtranslations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QLocale>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -30,6 +32,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(argc, argv);
+    const WindowTranslations translations(QLocale::system());
     QCommandLineParser parser;
     describeCommandLine(parser);
     parser.process(application);

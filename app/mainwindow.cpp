@@ -18,7 +18,16 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include <limits>
 #include <utility>
+
+namespace {
+// A count as a plural form needs it; no file holds more caches than this.
+int pluralCount(qint64 count)
+{
+    return int(qMin<qint64>(count, std::numeric_limits<int>::max()));
+}
+} // namespace
 
 MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *parent)
     : QMainWindow(parent),
@@ -405,23 +414,20 @@ void MainWindow::showImportSummary(const DownloadImport &import)
 {
     const QString date = import.date ? queryDateText(*import.date) : tr("no date, today's is used");
     const MergeCounts &counts = import.counts;
-    // The names go in last, so that a "%" in them is never taken for a place of its own.
-    QString summary;
+    QStringList counted;
     if (counts.files > 1) {
-        summary = tr("%6 (%7): %1 files, %2 caches read, %3 duplicates dropped, %4 will be loaded, "
-                     "%5 dropped by the limit")
-                      .arg(counts.files)
-                      .arg(counts.cachesRead)
-                      .arg(counts.duplicates)
-                      .arg(counts.loaded)
-                      .arg(counts.droppedByLimit())
-                      .arg(import.title, date);
+        counted << tr("%n files", nullptr, counts.files)
+                << tr("%n caches read", nullptr, pluralCount(counts.cachesRead))
+                << tr("%n duplicates dropped", nullptr, pluralCount(counts.duplicates))
+                << tr("%n will be loaded", nullptr, pluralCount(counts.loaded))
+                << tr("%n dropped by the limit", nullptr, pluralCount(counts.droppedByLimit()));
     } else {
-        summary = tr("%3 (%4): %1 caches found, %2 will be loaded")
-                      .arg(counts.cachesRead)
-                      .arg(counts.loaded)
-                      .arg(import.title, date);
+        counted << tr("%n caches found", nullptr, pluralCount(counts.cachesRead))
+                << tr("%n will be loaded", nullptr, pluralCount(counts.loaded));
     }
+    // All three in one pass, so that a "%" in the names is never taken for a place of its own.
+    //: The Pocket Query's title, its date, then the counts
+    QString summary = tr("%1 (%2): %3").arg(import.title, date, counted.join(QLatin1String(", ")));
     // Which entry of an archive was read: one line for each archive that held several.
     const QString note = import.outcome.note;
     if (!note.isEmpty())

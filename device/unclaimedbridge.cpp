@@ -1,5 +1,6 @@
 #include "device/unclaimedbridge.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -50,7 +51,9 @@ UnclaimedBridgeCheck systemUnclaimedBridgeCheck()
 
 QString unclaimedBridgeAdvice()
 {
-    return QStringLiteral(
+    // In the window's language; the command line installs no translation and stays English.
+    return QCoreApplication::translate(
+        "UnclaimedBridge",
         "The receiver's USB bridge (10C4:EA60) is plugged in, but no serial port belongs to it: "
         "the braille display daemon brltty has probably claimed it. Remove brltty "
         "(sudo apt remove brltty) or disable its udev rule for this device, then plug the receiver in again.");

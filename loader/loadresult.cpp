@@ -9,10 +9,10 @@ namespace {
 const char kPrepareStageName[] = "pgrmInit";
 const char kWriteChunkStageName[] = "pgrmFileChunk";
 const char kFinishStageName[] = "pgrmCleanup";
-const char kUnspecifiedError[] = " -> Unspecified error...";
+const char kUnspecifiedError[] = QT_TRANSLATE_NOOP("trekoraGui", " -> Unspecified error...");
 
-const char kProgrammingDone[] = "Flash Programming Done.";
-const char kProgrammingFailed[] = "Flash programming failed.";
+const char kProgrammingDone[] = QT_TRANSLATE_NOOP("trekoraGui", "Flash Programming Done.");
+const char kProgrammingFailed[] = QT_TRANSLATE_NOOP("trekoraGui", "Flash programming failed.");
 
 const char *stageName(LoadStep step)
 {
@@ -35,33 +35,33 @@ const char *failureDetail(LoadError error)
     case LoadError::NoSession:
         break;
     case LoadError::CannotOpenPort:
-        return "  ... Cannot Open Port";
+        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Cannot Open Port");
     case LoadError::FlashOpenFail:
-        return "  ... Flash Open Fail";
+        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Flash Open Fail");
     case LoadError::DeviceEraseFail:
-        return "  ... Device Erase Fail";
+        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Device Erase Fail");
     case LoadError::DeviceWriteFail:
-        return "  ... Device Write Fail";
+        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Device Write Fail");
     case LoadError::DeviceChecksumFail:
-        return "  ... Device Checksum Fail";
+        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Device Checksum Fail");
     case LoadError::UserCancel:
-        return "  ... User Cancel";
+        return QT_TRANSLATE_NOOP("trekoraGui", "  ... User Cancel");
     case LoadError::SessionAlreadyOpen:
-        return "  ... Session Already Open";
+        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Session Already Open");
     case LoadError::LoaderError:
-        return "  ... Loader Error";
+        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Loader Error");
     case LoadError::ComError:
-        return "  ... COM Error";
+        return QT_TRANSLATE_NOOP("trekoraGui", "  ... COM Error");
     case LoadError::SessionOpenFail:
-        return "  ... Session Open Fail";
+        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Session Open Fail");
     case LoadError::BurnerError:
-        return "  ... Burner Error";
+        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Burner Error");
     case LoadError::InvalidFileType:
-        return "  ... Invalid File Type";
+        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Invalid File Type");
     case LoadError::InvalidFileSize:
-        return "  ... Invalid File Size";
+        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Invalid File Size");
     case LoadError::DatabaseTooLarge:
-        return "  ... Database larger than the receiver's flash";
+        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Database larger than the receiver's flash");
     }
     return "";
 }
@@ -104,6 +104,12 @@ const char *errorCode(LoadError error)
     }
     return "failed";
 }
+
+// In the window's language; the command line installs no translation and stays English.
+QString guiText(const char *text)
+{
+    return QCoreApplication::translate("trekoraGui", text);
+}
 } // namespace
 
 QString loadResultCode(const LoadResult &result)
@@ -115,11 +121,11 @@ QString loadResultText(const LoadResult &result)
 {
     switch (result.error) {
     case LoadError::None:
-        return QCoreApplication::translate("trekoraGui", kProgrammingDone);
+        return guiText(kProgrammingDone);
     case LoadError::NoSession:
-        return QLatin1String(stageName(result.step)) + QLatin1String(kUnspecifiedError);
+        return QLatin1String(stageName(result.step)) + guiText(kUnspecifiedError);
     default:
-        return QLatin1String(kProgrammingFailed) + QLatin1String(failureDetail(result.error));
+        return guiText(kProgrammingFailed) + guiText(failureDetail(result.error));
     }
 }
 
@@ -131,7 +137,7 @@ QString loadOutcomeText(const LoadResult &result)
 
 QString disconnectionNote()
 {
-    return QStringLiteral("(the receiver was disconnected)");
+    return guiText(QT_TRANSLATE_NOOP("trekoraGui", "(the receiver was disconnected)"));
 }
 
 QString portTroubleCode(PortTrouble trouble)

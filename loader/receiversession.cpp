@@ -5,6 +5,8 @@
 #include "device/versionquery.h"
 #include "loader/receivermodeswitch.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 namespace {
@@ -12,11 +14,17 @@ constexpr int kVersionQueryAttempts = 2;
 // Pause after the restart into the firmware that precedes the second version query.
 constexpr int kRestartPauseMs = 1000;
 
-const char kUpdateKitDetected[] = "The Trekora Update Kit detected!";
-const char kDetectionFailed[] = "The Trekora detection failed.";
-const char kReceiverDetected[] = "The Trekora detected!";
-const char kUnknownFirmware[] = "Unknown firmware version";
-const char kUnknownDatabase[] = "Unknown database version";
+const char kUpdateKitDetected[] = QT_TRANSLATE_NOOP("ReceiverSession", "The Trekora Update Kit detected!");
+const char kDetectionFailed[] = QT_TRANSLATE_NOOP("ReceiverSession", "The Trekora detection failed.");
+const char kReceiverDetected[] = QT_TRANSLATE_NOOP("ReceiverSession", "The Trekora detected!");
+const char kUnknownFirmware[] = QT_TRANSLATE_NOOP("ReceiverSession", "Unknown firmware version");
+const char kUnknownDatabase[] = QT_TRANSLATE_NOOP("ReceiverSession", "Unknown database version");
+
+// In the window's language; the command line installs no translation and stays English.
+QString sessionText(const char *text)
+{
+    return QCoreApplication::translate("ReceiverSession", text);
+}
 
 // One character per byte, up to the first zero byte. Never null: the window keeps a label
 // for a null text and empties it for an empty one.
@@ -58,7 +66,7 @@ ReceiverReport ReceiverSession::probe()
     port = found.value_or(QString());
     report.portNote = search.refusal;
     // Without a port the version query is still made, and fails to open one.
-    report.status = QLatin1String(found ? kUpdateKitDetected : kDetectionFailed);
+    report.status = sessionText(found ? kUpdateKitDetected : kDetectionFailed);
 
     report.portFound = found.has_value();
     // Only a search that listed the ports (no named port decided) can blame the bridge.
@@ -80,12 +88,12 @@ ReceiverReport ReceiverSession::probe()
             report.versionsKnown = true;
             report.firmware = versionText(versions.software);
             report.database = versionText(versions.database);
-            report.status = QLatin1String(kReceiverDetected);
+            report.status = sessionText(kReceiverDetected);
             break;
         }
         qCDebug(lcLoader, "Version query attempt %d failed, result %d", attempt, int(result));
-        report.firmware = QLatin1String(kUnknownFirmware);
-        report.database = QLatin1String(kUnknownDatabase);
+        report.firmware = sessionText(kUnknownFirmware);
+        report.database = sessionText(kUnknownDatabase);
         // A line that echoes does so after a restart too, and no receiver answers through it.
         if (result == QueryResult::LineEchoes) {
             report.portNote = QStringLiteral("port %1 sends back what it is sent: it is not the receiver").arg(port);

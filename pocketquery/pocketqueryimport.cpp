@@ -14,11 +14,6 @@
 
 namespace {
 
-QString guiText(const char *text)
-{
-    return QCoreApplication::translate("trekoraGui", text);
-}
-
 ImportOutcome failure(ImportStatus status, const QString &message)
 {
     ImportOutcome outcome;
@@ -29,24 +24,29 @@ ImportOutcome failure(ImportStatus status, const QString &message)
 
 QString cannotReadText(const QString &path, const QString &reason)
 {
-    return guiText("Cannot read file %1:\n%2.").arg(path.section(QLatin1Char('/'), -1), reason);
+    return QCoreApplication::translate("trekoraGui", "Cannot read file %1:\n%2.")
+        .arg(path.section(QLatin1Char('/'), -1), reason);
 }
 
 QString zipProblemText(ZipProblem problem, const QString &entryName)
 {
     switch (problem) {
     case ZipProblem::Damaged:
-        return guiText("The archive is damaged");
+        return QCoreApplication::translate("trekoraGui", "The archive is damaged");
     case ZipProblem::NoPocketQuery:
-        return guiText("The archive holds no Pocket Query *.gpx file");
+        return QCoreApplication::translate("trekoraGui", "The archive holds no Pocket Query *.gpx file");
     case ZipProblem::Encrypted:
-        return guiText("The Pocket Query %1 in the archive is encrypted").arg(entryName);
+        return QCoreApplication::translate("trekoraGui", "The Pocket Query %1 in the archive is encrypted")
+            .arg(entryName);
     case ZipProblem::TooLarge:
-        return guiText("The Pocket Query %1 in the archive would unpack to more than 256 MiB").arg(entryName);
+        return QCoreApplication::translate("trekoraGui",
+                                           "The Pocket Query %1 in the archive would unpack to more than 256 MiB")
+            .arg(entryName);
     case ZipProblem::TooManyEntries:
-        return guiText("The archive holds more than %1 files").arg(kMaxZipEntries);
+        return QCoreApplication::translate("trekoraGui", "The archive holds more than %1 files").arg(kMaxZipEntries);
     case ZipProblem::TooCompressed:
-        return guiText("The Pocket Query %1 in the archive is packed more tightly than %2 to 1")
+        return QCoreApplication::translate("trekoraGui",
+                                           "The Pocket Query %1 in the archive is packed more tightly than %2 to 1")
             .arg(entryName)
             .arg(kMaxCompressionRatio);
     case ZipProblem::None:
@@ -82,12 +82,13 @@ PocketQueryImport::~PocketQueryImport() = default;
 ImportOutcome PocketQueryImport::open(const QString &selectedFile)
 {
     if (selectedFile.isEmpty())
-        return failure(ImportStatus::NoFileChosen, guiText("Please pick a file first..."));
+        return failure(ImportStatus::NoFileChosen,
+                       QCoreApplication::translate("trekoraGui", "Please pick a file first..."));
     file.close();
     zipped.reset();
     note.clear();
     if (isSpecialFile(selectedFile))
-        return failure(ImportStatus::CannotRead, cannotReadText(selectedFile, guiText("not a regular file")));
+        return failure(ImportStatus::CannotRead, cannotReadText(selectedFile, QCoreApplication::translate("trekoraGui", "not a regular file")));
     file.setFileName(selectedFile);
     // The bytes as they are: the XML parser normalises line ends itself, and a carriage return
     // byte may be half of a UTF-16 character.
@@ -106,7 +107,8 @@ ImportOutcome PocketQueryImport::open(const QString &selectedFile)
         return failure(ImportStatus::CannotRead, cannotReadText(selectedFile, zipProblemText(problem, entryName)));
     }
     if (zipped->candidateCount() > 1) {
-        note = guiText("The archive holds %1 Pocket Queries; the largest, %2, is read.")
+        note = QCoreApplication::translate("trekoraGui",
+                                           "The archive holds %1 Pocket Queries; the largest, %2, is read.")
                    .arg(zipped->candidateCount())
                    .arg(zipped->entryName());
     }
@@ -133,16 +135,18 @@ ImportOutcome PocketQueryImport::read(QueryMerge &merge)
     }
     if (!wellFormed) {
         return failure(ImportStatus::ParseError,
-                       guiText("PQ File parse error at line %1, column %2:\n%3")
+                       QCoreApplication::translate("trekoraGui", "PQ File parse error at line %1, column %2:\n%3")
                            .arg(error.line)
                            .arg(error.column)
                            .arg(error.message));
     }
 
     if (captured.rootName != QLatin1String("gpx"))
-        return failure(ImportStatus::NotPocketQuery, guiText("The file is not in pocket query *.gpx format."));
+        return failure(ImportStatus::NotPocketQuery,
+                       QCoreApplication::translate("trekoraGui", "The file is not in pocket query *.gpx format."));
     if (captured.hasVersion && captured.version != QLatin1String("1.0"))
-        return failure(ImportStatus::NotGpx10, guiText("The file is not an GPX version 1.0 file."));
+        return failure(ImportStatus::NotGpx10,
+                       QCoreApplication::translate("trekoraGui", "The file is not an GPX version 1.0 file."));
 
     QueryDate date;
     const bool hasDate = parseQueryDate(captured.date, &date);
@@ -174,10 +178,13 @@ std::optional<QByteArray> buildImage(CacheDatabase &database, const PocketQuery 
 
 QString overLimitWarningText()
 {
-    return guiText("As a warning, the number of caches in the file is greater than what will be loaded onto the device.");
+    return QCoreApplication::translate(
+        "trekoraGui",
+        "As a warning, the number of caches in the file is greater than what will be loaded onto the device.");
 }
 
 QString imageFailedText()
 {
-    return guiText("The compression routine was unable to compress the pocket Query data prior to programming.");
+    return QCoreApplication::translate(
+        "trekoraGui", "The compression routine was unable to compress the pocket Query data prior to programming.");
 }

@@ -26,7 +26,8 @@ else
     exit 1
 fi
 
-# Each manager's names, in the same order: the tool chain, Qt, the libraries, a display for the
+# Each manager's names, in the same order: the tool chain, Qt (with Linguist and Qt's own
+# translations), the libraries, a display for the
 # window without a screen (xvfb-run); then the test tools: man pages, the desktop and AppStream
 # validators, the Debian package and its lint, the workflow's YAML parser, X window properties,
 # the screenshot's window manager, grab and conversion, and clang with libFuzzer.
@@ -34,6 +35,7 @@ case "$manager" in
     apt)
         run_packages=(build-essential cmake ninja-build ccache pkg-config
                       qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+                      qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
                       libexpat1-dev libquazip1-qt6-dev xvfb xauth)
         test_packages=(help2man desktop-file-utils appstream file dpkg-dev lintian python3-yaml
                        x11-utils x11-apps netpbm openbox clang libclang-rt-dev)
@@ -41,13 +43,14 @@ case "$manager" in
     dnf)
         run_packages=(gcc-c++ make cmake ninja-build ccache pkgconf-pkg-config
                       qt6-qtbase-devel qt6-qtserialport-devel libglvnd-devel
+                      qt6-qttools-devel qt6-linguist qt6-qttranslations
                       expat-devel quazip-qt6-devel xorg-x11-server-Xvfb xorg-x11-xauth)
         test_packages=(help2man desktop-file-utils appstream file python3-pyyaml
                        xprop xwininfo xwd netpbm-progs openbox clang compiler-rt)
         ;;
     pacman)
         run_packages=(base-devel cmake ninja ccache pkgconf
-                      qt6-base qt6-serialport
+                      qt6-base qt6-serialport qt6-tools qt6-translations
                       expat quazip-qt6 xorg-server-xvfb xorg-xauth)
         test_packages=(help2man desktop-file-utils appstream file python-yaml
                        xorg-xprop xorg-xwininfo xorg-xwd netpbm openbox clang compiler-rt)

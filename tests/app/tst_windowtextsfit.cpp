@@ -8,10 +8,8 @@
 #include "app/elidedlabel.h"
 #include "app/elidingstatusbar.h"
 #include "apptestsupport.h"
+#include "textoverflow.h"
 
-#include <QAbstractButton>
-#include <QGroupBox>
-#include <QLabel>
 #include <QScreen>
 #include <QtTest>
 
@@ -28,41 +26,6 @@ enum class Size { AsShown, Enlarged, Minimum };
 const QSize kSmallScreen(1280, 800);
 constexpr int kDecorationHeight = 80;
 
-// What a text needs beyond the room it has, in pixels; empty when it fits. An elided label may
-// shorten its text only at the window's minimum size, and then its tool tip holds the whole.
-QString overflowOf(QWidget *widget, Size size)
-{
-    if (auto *elided = qobject_cast<ElidedLabel *>(widget)) {
-        if (elided->shownText() == elided->text())
-            return QString();
-        return size == Size::Minimum && elided->toolTip().contains(elided->text())
-                   ? QString()
-                   : QStringLiteral("elided to \"%1\"").arg(elided->shownText());
-    }
-    if (auto *label = qobject_cast<QLabel *>(widget)) {
-        if (label->text().isEmpty())
-            return QString();
-        if (label->wordWrap()) {
-            const int needed = label->heightForWidth(label->width());
-            return needed <= label->height() ? QString() : QStringLiteral("height %1 > %2").arg(needed).arg(label->height());
-        }
-        const int needed = label->fontMetrics().horizontalAdvance(label->text()) + qMax(label->indent(), 0);
-        const int room = label->contentsRect().width();
-        return needed <= room ? QString() : QStringLiteral("width %1 > %2").arg(needed).arg(room);
-    }
-    if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
-        const QSize needed = button->sizeHint();
-        return needed.width() <= button->width() && needed.height() <= button->height()
-                   ? QString()
-                   : QStringLiteral("%1x%2 > %3x%4")
-                         .arg(needed.width()).arg(needed.height()).arg(button->width()).arg(button->height());
-    }
-    if (auto *group = qobject_cast<QGroupBox *>(widget)) {
-        const int needed = group->fontMetrics().horizontalAdvance(group->title());
-        return needed <= group->width() ? QString() : QStringLiteral("title %1 > %2").arg(needed).arg(group->width());
-    }
-    return QString();
-}
 } // namespace
 Q_DECLARE_METATYPE(Size)
 
@@ -140,7 +103,7 @@ void TestWindowTextsFit::textsWhole()
     const QList<QWidget *> widgets = window.centralWidget()->findChildren<QWidget *>();
     QVERIFY(!widgets.isEmpty());
     for (QWidget *widget : widgets) {
-        const QString overflow = overflowOf(widget, size);
+        const QString overflow = textOverflow(widget, size == Size::Minimum);
         QVERIFY2(overflow.isEmpty(), qPrintable(widget->objectName() + QLatin1String(": ") + overflow));
     }
 }

@@ -1,0 +1,476 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Trekora Utility</source>
+        <translation>Utilitaire Trekora</translation>
+    </message>
+    <message>
+        <source>To download a Pocket Query to your Trekora, select the file then hit download...</source>
+        <translation>Pour charger une Pocket Query dans votre Trekora, choisissez le fichier puis cliquez sur Transférer...</translation>
+    </message>
+    <message>
+        <source>Click this if you want the Trekora to display the caches in the order that you have them in your file.  If you do not do this, the Trekora will order the caches based on their calculated distance to the Trekora when it is turned on and calculates a position.</source>
+        <translation>Cochez ceci si vous voulez que le Trekora affiche les caches dans l&apos;ordre où elles figurent dans votre fichier.  Sinon, le Trekora classe les caches selon leur distance à la position qu&apos;il calcule une fois allumé.</translation>
+    </message>
+    <message>
+        <source>Display by &amp;order in file</source>
+        <translation>Afficher dans l&apos;&amp;ordre du fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Select File</source>
+        <translation>&amp;Choisir un fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Download</source>
+        <translation>&amp;Transférer</translation>
+    </message>
+    <message>
+        <source>R&amp;efresh Handy Info</source>
+        <translation>Actualiser les &amp;infos appareil</translation>
+    </message>
+    <message>
+        <source>Handy Info</source>
+        <translation>Infos appareil</translation>
+    </message>
+    <message>
+        <source>Firmware:</source>
+        <translation>Micrologiciel&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Unknown Firmware</source>
+        <translation>Micrologiciel inconnu</translation>
+    </message>
+    <message>
+        <source>Database:</source>
+        <translation>Base de données&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Unknown Database</source>
+        <translation>Base de données inconnue</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Receiver</source>
+        <translation>A&amp;ppareil</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>&amp;Select File…</source>
+        <translation>&amp;Choisir un fichier…</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh Handy Info</source>
+        <translation>&amp;Actualiser les infos appareil</translation>
+    </message>
+    <message>
+        <source>&amp;About Trekora Utility</source>
+        <translation>À &amp;propos de l&apos;Utilitaire Trekora</translation>
+    </message>
+    <message>
+        <source>stand-in</source>
+        <translation>substitut</translation>
+    </message>
+    <message>
+        <source>real</source>
+        <translation>réel</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Trekora Utility %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Loads a Pocket Query into a Trekora receiver.&lt;/p&gt;&lt;p&gt;Embedded chip images: boot stub %2, burner %3.&lt;/p&gt;&lt;p&gt;Released under the MIT licence.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Utilitaire Trekora %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Charge une Pocket Query dans un récepteur Trekora.&lt;/p&gt;&lt;p&gt;Programmes de puce intégrés&#xa0;: amorce %2, programmeur de flash %3.&lt;/p&gt;&lt;p&gt;Publié sous licence MIT.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>%1 files: %2</source>
+        <translation>%1 fichiers&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Loads a Pocket Query into a Trekora receiver.</source>
+        <translation>Charge une Pocket Query dans un récepteur Trekora.</translation>
+    </message>
+    <message>
+        <source>Pocket Queries to select (.gpx or .zip).</source>
+        <translation>Pocket Queries à choisir (.gpx ou .zip).</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>Chargement...</translation>
+    </message>
+    <message>
+        <source>A download is being written to the Trekora. Stop it and close?</source>
+        <translation>Un transfert vers le Trekora est en cours. L&apos;arrêter et fermer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Open Pocket Query File...</source>
+        <translation>Ouvrir un fichier Pocket Query...</translation>
+    </message>
+    <message>
+        <source>Pocket Query Files (*.gpx *.zip)</source>
+        <translation>Fichiers Pocket Query (*.gpx *.zip)</translation>
+    </message>
+    <message>
+        <source>About Trekora Utility</source>
+        <translation>À propos de l&apos;Utilitaire Trekora</translation>
+    </message>
+    <message>
+        <source>Looking for the receiver…</source>
+        <translation>Recherche de l&apos;appareil…</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Charger</translation>
+    </message>
+    <message>
+        <source>Database upgrading...   Please wait, this may take a few minutes!</source>
+        <translation>Mise à jour de la base de données...   Veuillez patienter, cela peut prendre quelques minutes&#xa0;!</translation>
+    </message>
+    <message>
+        <source>no date, today&apos;s is used</source>
+        <translation>sans date, celle d&apos;aujourd&apos;hui est utilisée</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files</source>
+        <translation>
+            <numerusform>%n fichier</numerusform>
+            <numerusform>%n fichiers</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n caches read</source>
+        <translation>
+            <numerusform>%n cache lue</numerusform>
+            <numerusform>%n caches lues</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n duplicates dropped</source>
+        <translation>
+            <numerusform>%n doublon écarté</numerusform>
+            <numerusform>%n doublons écartés</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n will be loaded</source>
+        <translation>
+            <numerusform>%n sera chargée</numerusform>
+            <numerusform>%n seront chargées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n dropped by the limit</source>
+        <translation>
+            <numerusform>%n écartée par la limite</numerusform>
+            <numerusform>%n écartées par la limite</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n caches found</source>
+        <translation>
+            <numerusform>%n cache trouvée</numerusform>
+            <numerusform>%n caches trouvées</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 (%2): %3</source>
+        <extracomment>The Pocket Query&apos;s title, its date, then the counts</extracomment>
+        <translation>%1 (%2)&#xa0;: %3</translation>
+    </message>
+    <message>
+        <source>Stopped at %3 (file %1 of %2): nothing was loaded</source>
+        <translation>Arrêté à %3 (fichier %1 sur %2)&#xa0;: rien n&apos;a été chargé</translation>
+    </message>
+    <message>
+        <source>The file refused is %3, file %1 of the %2 chosen; nothing was loaded.</source>
+        <translation>Le fichier refusé est %3, fichier %1 sur les %2 choisis&#xa0;; rien n&apos;a été chargé.</translation>
+    </message>
+    <message>
+        <source>%1: nothing was loaded</source>
+        <translation>%1&#xa0;: rien n&apos;a été chargé</translation>
+    </message>
+    <message>
+        <source>There is a download in progress, please wait...</source>
+        <translation>Un transfert est en cours, veuillez patienter...</translation>
+    </message>
+    <message>
+        <source>Then click Refresh Handy Info and Download again.</source>
+        <translation>Cliquez ensuite sur «&#xa0;Actualiser les infos appareil&#xa0;» puis de nouveau sur «&#xa0;Transférer&#xa0;».</translation>
+    </message>
+    <message>
+        <source>On Linux you need permission to use serial ports: run &quot;sudo usermod -aG dialout $USER&quot;, then log out and in again.</source>
+        <translation>Sous Linux, il faut l&apos;autorisation d&apos;utiliser les ports série&#xa0;: lancez «&#xa0;sudo usermod -aG dialout $USER&#xa0;», puis déconnectez-vous et reconnectez-vous.</translation>
+    </message>
+    <message>
+        <source>Check that the cable joins the Trekora to this computer and that the Trekora is switched on.</source>
+        <translation>Vérifiez que le câble relie le Trekora à cet ordinateur et que le Trekora est allumé.</translation>
+    </message>
+    <message>
+        <source>Then click Refresh Handy Info.</source>
+        <translation>Cliquez ensuite sur «&#xa0;Actualiser les infos appareil&#xa0;».</translation>
+    </message>
+    <message>
+        <source>The Trekora was unplugged during the download, so its cache database may be incomplete. Plug it in again.</source>
+        <translation>Le Trekora a été débranché pendant le transfert, sa base de caches est donc peut-être incomplète. Rebranchez-le.</translation>
+    </message>
+    <message>
+        <source>Another program holds the Trekora&apos;s port. Close that program.</source>
+        <translation>Un autre programme occupe le port du Trekora. Fermez ce programme.</translation>
+    </message>
+    <message>
+        <source>Check that the Trekora is plugged in and switched on.</source>
+        <translation>Vérifiez que le Trekora est branché et allumé.</translation>
+    </message>
+    <message>
+        <source>The Trekora did not start its update mode. Switch it off and on again and check the cable.</source>
+        <translation>Le Trekora n&apos;a pas démarré son mode de mise à jour. Éteignez-le, rallumez-le et vérifiez le câble.</translation>
+    </message>
+    <message>
+        <source>The Trekora&apos;s cache database may now be incomplete. Switch the Trekora off and on again and check the cable.</source>
+        <translation>La base de caches du Trekora est maintenant peut-être incomplète. Éteignez le Trekora, rallumez-le et vérifiez le câble.</translation>
+    </message>
+    <message>
+        <source>The Trekora&apos;s database was left as it was. Load fewer caches: choose fewer Pocket Queries, or smaller ones.</source>
+        <translation>La base de données du Trekora n&apos;a pas été modifiée. Chargez moins de caches&#xa0;: choisissez moins de Pocket Queries, ou de plus petites.</translation>
+    </message>
+    <message>
+        <source>Click Select File, or drop a Pocket Query onto this window.</source>
+        <translation>Cliquez sur «&#xa0;Choisir un fichier&#xa0;» ou déposez une Pocket Query sur cette fenêtre.</translation>
+    </message>
+    <message>
+        <source>Check that the file is still there and that you may read it, then select it again.</source>
+        <translation>Vérifiez que le fichier existe toujours et que vous avez le droit de le lire, puis choisissez-le de nouveau.</translation>
+    </message>
+    <message>
+        <source>Select a Pocket Query as the geocaching site sends it (a GPX 1.0 file, or a zip archive of one). If it is one, download it again: this copy may be damaged.</source>
+        <translation>Choisissez une Pocket Query telle que le site de géocaching l&apos;envoie (un fichier GPX 1.0, ou une archive zip qui en contient un). Si c&apos;en est une, téléchargez-la de nouveau&#xa0;: cette copie est peut-être endommagée.</translation>
+    </message>
+    <message>
+        <source>The Pocket Query holds no caches. Select one that does.</source>
+        <translation>La Pocket Query ne contient aucune cache. Choisissez-en une qui en contient.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Only %1 of %n caches will be loaded (the limit is %2 with Display by order in file, %3 otherwise). Load them?</source>
+        <translation>
+            <numerusform>Seules %1 sur %n cache seront chargées (la limite est de %2 avec «&#xa0;Afficher dans l&apos;ordre du fichier&#xa0;», de %3 sinon). Les charger&#xa0;?</numerusform>
+            <numerusform>Seules %1 des %n caches seront chargées (la limite est de %2 avec «&#xa0;Afficher dans l&apos;ordre du fichier&#xa0;», de %3 sinon). Les charger&#xa0;?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>With this option at most %n caches are loaded.</source>
+        <translation>
+            <numerusform>Avec cette option, %n cache au plus est chargée.</numerusform>
+            <numerusform>Avec cette option, %n caches au plus sont chargées.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>PocketQueryReader</name>
+    <message>
+        <source>Elements are nested more than %1 levels deep.</source>
+        <translation>Les éléments sont imbriqués sur plus de %1 niveaux.</translation>
+    </message>
+    <message>
+        <source>An element has more than %1 attributes.</source>
+        <translation>Un élément a plus de %1 attributs.</translation>
+    </message>
+    <message>
+        <source>More than %1 namespace declarations are in effect.</source>
+        <translation>Plus de %1 déclarations d&apos;espace de noms sont en vigueur.</translation>
+    </message>
+    <message>
+        <source>The internal DTD subset is longer than %1 KiB.</source>
+        <translation>Le sous-ensemble interne de la DTD dépasse %1 Kio.</translation>
+    </message>
+    <message>
+        <source>The internal DTD subset refers to parameter entities more than %1 times.</source>
+        <translation>Le sous-ensemble interne de la DTD fait référence à des entités paramètres plus de %1 fois.</translation>
+    </message>
+    <message>
+        <source>The DTD declares more than %1 attributes.</source>
+        <translation>La DTD déclare plus de %1 attributs.</translation>
+    </message>
+    <message>
+        <source>The document refers to its own entities more than %1 times.</source>
+        <translation>Le document fait référence à ses propres entités plus de %1 fois.</translation>
+    </message>
+    <message>
+        <source>A tag or declaration is longer than %1 KiB.</source>
+        <translation>Une balise ou une déclaration dépasse %1 Kio.</translation>
+    </message>
+    <message>
+        <source>A text, comment or processing instruction is longer than %1 MiB.</source>
+        <translation>Un texte, un commentaire ou une instruction de traitement dépasse %1 Mio.</translation>
+    </message>
+    <message>
+        <source>The declared encoding cannot be read safely.</source>
+        <translation>L&apos;encodage déclaré ne peut pas être lu sans risque.</translation>
+    </message>
+</context>
+<context>
+    <name>ReceiverSession</name>
+    <message>
+        <source>The Trekora Update Kit detected!</source>
+        <translation>Kit de mise à jour Trekora détecté&#xa0;!</translation>
+    </message>
+    <message>
+        <source>The Trekora detection failed.</source>
+        <translation>La détection du Trekora a échoué.</translation>
+    </message>
+    <message>
+        <source>The Trekora detected!</source>
+        <translation>Trekora détecté&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Unknown firmware version</source>
+        <translation>Version du micrologiciel inconnue</translation>
+    </message>
+    <message>
+        <source>Unknown database version</source>
+        <translation>Version de la base de données inconnue</translation>
+    </message>
+</context>
+<context>
+    <name>UnclaimedBridge</name>
+    <message>
+        <source>The receiver&apos;s USB bridge (10C4:EA60) is plugged in, but no serial port belongs to it: the braille display daemon brltty has probably claimed it. Remove brltty (sudo apt remove brltty) or disable its udev rule for this device, then plug the receiver in again.</source>
+        <translation>Le pont USB de l&apos;appareil (10C4:EA60) est branché, mais aucun port série ne lui appartient&#xa0;: le démon d&apos;affichage braille brltty l&apos;a probablement accaparé. Désinstallez brltty (sudo apt remove brltty) ou désactivez sa règle udev pour ce périphérique, puis rebranchez l&apos;appareil.</translation>
+    </message>
+</context>
+<context>
+    <name>trekoraGui</name>
+    <message>
+        <source> -&gt; Unspecified error...</source>
+        <translation> -&gt; Erreur non précisée...</translation>
+    </message>
+    <message>
+        <source>Flash Programming Done.</source>
+        <translation>Programmation de la flash terminée.</translation>
+    </message>
+    <message>
+        <source>Flash programming failed.</source>
+        <translation>La programmation de la flash a échoué.</translation>
+    </message>
+    <message>
+        <source>  ... Cannot Open Port</source>
+        <translation>  ... Impossible d&apos;ouvrir le port</translation>
+    </message>
+    <message>
+        <source>  ... Flash Open Fail</source>
+        <translation>  ... Échec de l&apos;ouverture de la flash</translation>
+    </message>
+    <message>
+        <source>  ... Device Erase Fail</source>
+        <translation>  ... Échec de l&apos;effacement dans l&apos;appareil</translation>
+    </message>
+    <message>
+        <source>  ... Device Write Fail</source>
+        <translation>  ... Échec de l&apos;écriture dans l&apos;appareil</translation>
+    </message>
+    <message>
+        <source>  ... Device Checksum Fail</source>
+        <translation>  ... Somme de contrôle erronée dans l&apos;appareil</translation>
+    </message>
+    <message>
+        <source>  ... User Cancel</source>
+        <translation>  ... Annulé par l&apos;utilisateur</translation>
+    </message>
+    <message>
+        <source>  ... Session Already Open</source>
+        <translation>  ... Session déjà ouverte</translation>
+    </message>
+    <message>
+        <source>  ... Loader Error</source>
+        <translation>  ... Erreur du chargeur</translation>
+    </message>
+    <message>
+        <source>  ... COM Error</source>
+        <translation>  ... Erreur COM</translation>
+    </message>
+    <message>
+        <source>  ... Session Open Fail</source>
+        <translation>  ... Échec de l&apos;ouverture de la session</translation>
+    </message>
+    <message>
+        <source>  ... Burner Error</source>
+        <translation>  ... Erreur du programmeur de flash</translation>
+    </message>
+    <message>
+        <source>  ... Invalid File Type</source>
+        <translation>  ... Type de fichier non valide</translation>
+    </message>
+    <message>
+        <source>  ... Invalid File Size</source>
+        <translation>  ... Taille de fichier non valide</translation>
+    </message>
+    <message>
+        <source>  ... Database larger than the receiver&apos;s flash</source>
+        <translation>  ... Base de données plus grande que la flash de l&apos;appareil</translation>
+    </message>
+    <message>
+        <source>(the receiver was disconnected)</source>
+        <translation>(l&apos;appareil a été déconnecté)</translation>
+    </message>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Impossible de lire le fichier %1&#xa0;:
+%2.</translation>
+    </message>
+    <message>
+        <source>The archive is damaged</source>
+        <translation>L&apos;archive est endommagée</translation>
+    </message>
+    <message>
+        <source>The archive holds no Pocket Query *.gpx file</source>
+        <translation>L&apos;archive ne contient aucun fichier Pocket Query *.gpx</translation>
+    </message>
+    <message>
+        <source>The Pocket Query %1 in the archive is encrypted</source>
+        <translation>La Pocket Query %1 de l&apos;archive est chiffrée</translation>
+    </message>
+    <message>
+        <source>The Pocket Query %1 in the archive would unpack to more than 256 MiB</source>
+        <translation>La Pocket Query %1 de l&apos;archive dépasserait 256 Mio une fois décompressée</translation>
+    </message>
+    <message>
+        <source>Please pick a file first...</source>
+        <translation>Veuillez d&apos;abord choisir un fichier...</translation>
+    </message>
+    <message>
+        <source>The archive holds %1 Pocket Queries; the largest, %2, is read.</source>
+        <translation>L&apos;archive contient %1 Pocket Queries&#xa0;; la plus grande, %2, est lue.</translation>
+    </message>
+    <message>
+        <source>PQ File parse error at line %1, column %2:
+%3</source>
+        <translation>Erreur d&apos;analyse du fichier PQ à la ligne %1, colonne %2&#xa0;:
+%3</translation>
+    </message>
+    <message>
+        <source>The file is not in pocket query *.gpx format.</source>
+        <translation>Le fichier n&apos;est pas au format Pocket Query *.gpx.</translation>
+    </message>
+    <message>
+        <source>The file is not an GPX version 1.0 file.</source>
+        <translation>Le fichier n&apos;est pas un fichier GPX version 1.0.</translation>
+    </message>
+    <message>
+        <source>As a warning, the number of caches in the file is greater than what will be loaded onto the device.</source>
+        <translation>Attention&#xa0;: le fichier contient plus de caches que l&apos;appareil n&apos;en recevra.</translation>
+    </message>
+    <message>
+        <source>The compression routine was unable to compress the pocket Query data prior to programming.</source>
+        <translation>La routine de compression n&apos;a pas pu compresser les données de la Pocket Query avant la programmation.</translation>
+    </message>
+</context>
+</TS>
