@@ -81,15 +81,15 @@
     </message>
     <message>
         <source>stand-in</source>
-        <translation>Platzhalter</translation>
+        <translation type="vanished">Platzhalter</translation>
     </message>
     <message>
         <source>real</source>
-        <translation>echt</translation>
+        <translation type="vanished">echt</translation>
     </message>
     <message>
         <source>&lt;p&gt;&lt;b&gt;Trekora Utility %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Loads a Pocket Query into a Trekora receiver.&lt;/p&gt;&lt;p&gt;Embedded chip images: boot stub %2, burner %3.&lt;/p&gt;&lt;p&gt;Released under the MIT licence.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;&lt;b&gt;Trekora-Dienstprogramm %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Lädt eine Pocket Query auf einen Trekora.&lt;/p&gt;&lt;p&gt;Eingebettete Chip-Programme: Boot-Stub %2, Brennprogramm %3.&lt;/p&gt;&lt;p&gt;Veröffentlicht unter der MIT-Lizenz.&lt;/p&gt;</translation>
+        <translation type="vanished">&lt;p&gt;&lt;b&gt;Trekora-Dienstprogramm %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Lädt eine Pocket Query auf einen Trekora.&lt;/p&gt;&lt;p&gt;Eingebettete Chip-Programme: Boot-Stub %2, Brennprogramm %3.&lt;/p&gt;&lt;p&gt;Veröffentlicht unter der MIT-Lizenz.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>%1 files: %2</source>
@@ -272,6 +272,54 @@
             <numerusform>Mit dieser Option werden höchstens %n Caches geladen.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>&amp;Chip Programs…</source>
+        <translation>&amp;Chip-Programme…</translation>
+    </message>
+    <message>
+        <source>Save &amp;Diagnostic Trace…</source>
+        <translation>&amp;Diagnoseprotokoll speichern…</translation>
+    </message>
+    <message>
+        <source>boot stub: %1, burner: %2</source>
+        <translation>Boot-Stub: %1, Brennprogramm: %2</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Trekora Utility %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Loads a Pocket Query into a Trekora receiver.&lt;/p&gt;&lt;p&gt;Chip programs: %2.&lt;/p&gt;&lt;p&gt;Released under the MIT licence.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Trekora-Dienstprogramm %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Lädt eine Pocket Query auf einen Trekora.&lt;/p&gt;&lt;p&gt;Chip-Programme: %2.&lt;/p&gt;&lt;p&gt;Veröffentlicht unter der MIT-Lizenz.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Nothing has been erased yet: the old database is still there.</source>
+        <translation>Noch wurde nichts gelöscht: Die alte Datenbank ist noch vorhanden.</translation>
+    </message>
+    <message>
+        <source>The receiver&apos;s database will be left incomplete: load it again.</source>
+        <translation>Die Datenbank des Geräts bleibt unvollständig: Laden Sie sie erneut.</translation>
+    </message>
+    <message>
+        <source>Folder of bootstub.bin and burner.bin</source>
+        <translation>Ordner mit bootstub.bin und burner.bin</translation>
+    </message>
+    <message>
+        <source>Chip programs for the next download: %1.</source>
+        <translation>Chip-Programme für die nächste Übertragung: %1.</translation>
+    </message>
+    <message>
+        <source>Save Diagnostic Trace</source>
+        <translation>Diagnoseprotokoll speichern</translation>
+    </message>
+    <message>
+        <source>Diagnostic traces (*.jsonl)</source>
+        <translation>Diagnoseprotokolle (*.jsonl)</translation>
+    </message>
+    <message>
+        <source>Cannot write the trace %1: %2</source>
+        <translation>Das Protokoll %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Diagnostic trace saved to %1</source>
+        <translation>Diagnoseprotokoll gespeichert unter %1</translation>
+    </message>
 </context>
 <context>
     <name>PocketQueryReader</name>
@@ -285,35 +333,43 @@
     </message>
     <message>
         <source>More than %1 namespace declarations are in effect.</source>
-        <translation>Mehr als %1 Namensraum-Deklarationen sind gleichzeitig wirksam.</translation>
+        <translation type="vanished">Mehr als %1 Namensraum-Deklarationen sind gleichzeitig wirksam.</translation>
     </message>
     <message>
         <source>The internal DTD subset is longer than %1 KiB.</source>
-        <translation>Die interne DTD-Teilmenge ist länger als %1 KiB.</translation>
+        <translation type="vanished">Die interne DTD-Teilmenge ist länger als %1 KiB.</translation>
     </message>
     <message>
         <source>The internal DTD subset refers to parameter entities more than %1 times.</source>
-        <translation>Die interne DTD-Teilmenge verweist mehr als %1-mal auf Parameter-Entitäten.</translation>
+        <translation type="vanished">Die interne DTD-Teilmenge verweist mehr als %1-mal auf Parameter-Entitäten.</translation>
     </message>
     <message>
         <source>The DTD declares more than %1 attributes.</source>
-        <translation>Die DTD deklariert mehr als %1 Attribute.</translation>
+        <translation type="vanished">Die DTD deklariert mehr als %1 Attribute.</translation>
     </message>
     <message>
         <source>The document refers to its own entities more than %1 times.</source>
-        <translation>Das Dokument verweist mehr als %1-mal auf seine eigenen Entitäten.</translation>
+        <translation type="vanished">Das Dokument verweist mehr als %1-mal auf seine eigenen Entitäten.</translation>
     </message>
     <message>
         <source>A tag or declaration is longer than %1 KiB.</source>
-        <translation>Ein Tag oder eine Deklaration ist länger als %1 KiB.</translation>
+        <translation type="vanished">Ein Tag oder eine Deklaration ist länger als %1 KiB.</translation>
     </message>
     <message>
         <source>A text, comment or processing instruction is longer than %1 MiB.</source>
-        <translation>Ein Text, ein Kommentar oder eine Verarbeitungsanweisung ist länger als %1 MiB.</translation>
+        <translation type="vanished">Ein Text, ein Kommentar oder eine Verarbeitungsanweisung ist länger als %1 MiB.</translation>
     </message>
     <message>
         <source>The declared encoding cannot be read safely.</source>
-        <translation>Die angegebene Zeichenkodierung kann nicht sicher gelesen werden.</translation>
+        <translation type="vanished">Die angegebene Zeichenkodierung kann nicht sicher gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The DTD holds more than %1 declarations.</source>
+        <translation>Die DTD enthält mehr als %1 Deklarationen.</translation>
+    </message>
+    <message>
+        <source>Reading the file needs more than %1 MiB of memory.</source>
+        <translation>Das Lesen der Datei braucht mehr als %1 MiB Speicher.</translation>
     </message>
 </context>
 <context>
@@ -471,6 +527,18 @@
     <message>
         <source>The compression routine was unable to compress the pocket Query data prior to programming.</source>
         <translation>Die Pocket-Query-Daten konnten vor dem Programmieren nicht komprimiert werden.</translation>
+    </message>
+    <message>
+        <source>The archive holds more than %1 files</source>
+        <translation>Das Archiv enthält mehr als %1 Dateien</translation>
+    </message>
+    <message>
+        <source>The Pocket Query %1 in the archive is packed more tightly than %2 to 1</source>
+        <translation>Die Pocket Query %1 im Archiv ist stärker als %2 zu 1 gepackt</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine gewöhnliche Datei</translation>
     </message>
 </context>
 </TS>

@@ -80,18 +80,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>stand-in</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>real</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&lt;p&gt;&lt;b&gt;Trekora Utility %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Loads a Pocket Query into a Trekora receiver.&lt;/p&gt;&lt;p&gt;Embedded chip images: boot stub %2, burner %3.&lt;/p&gt;&lt;p&gt;Released under the MIT licence.&lt;/p&gt;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1 files: %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -272,6 +260,54 @@
             <numerusform>With this option at most %n caches are loaded.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>&amp;Chip Programs…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save &amp;Diagnostic Trace…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>boot stub: %1, burner: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Trekora Utility %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Loads a Pocket Query into a Trekora receiver.&lt;/p&gt;&lt;p&gt;Chip programs: %2.&lt;/p&gt;&lt;p&gt;Released under the MIT licence.&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing has been erased yet: the old database is still there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The receiver&apos;s database will be left incomplete: load it again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Folder of bootstub.bin and burner.bin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chip programs for the next download: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Diagnostic Trace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Diagnostic traces (*.jsonl)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot write the trace %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Diagnostic trace saved to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PocketQueryReader</name>
@@ -284,35 +320,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>More than %1 namespace declarations are in effect.</source>
+        <source>The DTD holds more than %1 declarations.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The internal DTD subset is longer than %1 KiB.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The internal DTD subset refers to parameter entities more than %1 times.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The DTD declares more than %1 attributes.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The document refers to its own entities more than %1 times.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>A tag or declaration is longer than %1 KiB.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>A text, comment or processing instruction is longer than %1 MiB.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The declared encoding cannot be read safely.</source>
+        <source>Reading the file needs more than %1 MiB of memory.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -468,6 +480,18 @@
     </message>
     <message>
         <source>The compression routine was unable to compress the pocket Query data prior to programming.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive holds more than %1 files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Pocket Query %1 in the archive is packed more tightly than %2 to 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -81,15 +81,15 @@
     </message>
     <message>
         <source>stand-in</source>
-        <translation>substitut</translation>
+        <translation type="vanished">substitut</translation>
     </message>
     <message>
         <source>real</source>
-        <translation>réel</translation>
+        <translation type="vanished">réel</translation>
     </message>
     <message>
         <source>&lt;p&gt;&lt;b&gt;Trekora Utility %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Loads a Pocket Query into a Trekora receiver.&lt;/p&gt;&lt;p&gt;Embedded chip images: boot stub %2, burner %3.&lt;/p&gt;&lt;p&gt;Released under the MIT licence.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;&lt;b&gt;Utilitaire Trekora %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Charge une Pocket Query dans un récepteur Trekora.&lt;/p&gt;&lt;p&gt;Programmes de puce intégrés&#xa0;: amorce %2, programmeur de flash %3.&lt;/p&gt;&lt;p&gt;Publié sous licence MIT.&lt;/p&gt;</translation>
+        <translation type="vanished">&lt;p&gt;&lt;b&gt;Utilitaire Trekora %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Charge une Pocket Query dans un récepteur Trekora.&lt;/p&gt;&lt;p&gt;Programmes de puce intégrés&#xa0;: amorce %2, programmeur de flash %3.&lt;/p&gt;&lt;p&gt;Publié sous licence MIT.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>%1 files: %2</source>
@@ -272,6 +272,54 @@
             <numerusform>Avec cette option, %n caches au plus sont chargées.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>&amp;Chip Programs…</source>
+        <translation>Programmes de la &amp;puce…</translation>
+    </message>
+    <message>
+        <source>Save &amp;Diagnostic Trace…</source>
+        <translation>Enregistrer la trace de &amp;diagnostic…</translation>
+    </message>
+    <message>
+        <source>boot stub: %1, burner: %2</source>
+        <translation>amorce&#xa0;: %1, programmateur&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;Trekora Utility %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Loads a Pocket Query into a Trekora receiver.&lt;/p&gt;&lt;p&gt;Chip programs: %2.&lt;/p&gt;&lt;p&gt;Released under the MIT licence.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;Utilitaire Trekora %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Charge une Pocket Query dans un récepteur Trekora.&lt;/p&gt;&lt;p&gt;Programmes de la puce&#xa0;: %2.&lt;/p&gt;&lt;p&gt;Publié sous la licence MIT.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Nothing has been erased yet: the old database is still there.</source>
+        <translation>Rien n&apos;a encore été effacé&#xa0;: l&apos;ancienne base est toujours là.</translation>
+    </message>
+    <message>
+        <source>The receiver&apos;s database will be left incomplete: load it again.</source>
+        <translation>La base du récepteur restera incomplète&#xa0;: chargez-la à nouveau.</translation>
+    </message>
+    <message>
+        <source>Folder of bootstub.bin and burner.bin</source>
+        <translation>Dossier de bootstub.bin et burner.bin</translation>
+    </message>
+    <message>
+        <source>Chip programs for the next download: %1.</source>
+        <translation>Programmes de la puce pour le prochain transfert&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>Save Diagnostic Trace</source>
+        <translation>Enregistrer la trace de diagnostic</translation>
+    </message>
+    <message>
+        <source>Diagnostic traces (*.jsonl)</source>
+        <translation>Traces de diagnostic (*.jsonl)</translation>
+    </message>
+    <message>
+        <source>Cannot write the trace %1: %2</source>
+        <translation>Impossible d&apos;écrire la trace %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Diagnostic trace saved to %1</source>
+        <translation>Trace de diagnostic enregistrée dans %1</translation>
+    </message>
 </context>
 <context>
     <name>PocketQueryReader</name>
@@ -285,35 +333,43 @@
     </message>
     <message>
         <source>More than %1 namespace declarations are in effect.</source>
-        <translation>Plus de %1 déclarations d&apos;espace de noms sont en vigueur.</translation>
+        <translation type="vanished">Plus de %1 déclarations d&apos;espace de noms sont en vigueur.</translation>
     </message>
     <message>
         <source>The internal DTD subset is longer than %1 KiB.</source>
-        <translation>Le sous-ensemble interne de la DTD dépasse %1 Kio.</translation>
+        <translation type="vanished">Le sous-ensemble interne de la DTD dépasse %1 Kio.</translation>
     </message>
     <message>
         <source>The internal DTD subset refers to parameter entities more than %1 times.</source>
-        <translation>Le sous-ensemble interne de la DTD fait référence à des entités paramètres plus de %1 fois.</translation>
+        <translation type="vanished">Le sous-ensemble interne de la DTD fait référence à des entités paramètres plus de %1 fois.</translation>
     </message>
     <message>
         <source>The DTD declares more than %1 attributes.</source>
-        <translation>La DTD déclare plus de %1 attributs.</translation>
+        <translation type="vanished">La DTD déclare plus de %1 attributs.</translation>
     </message>
     <message>
         <source>The document refers to its own entities more than %1 times.</source>
-        <translation>Le document fait référence à ses propres entités plus de %1 fois.</translation>
+        <translation type="vanished">Le document fait référence à ses propres entités plus de %1 fois.</translation>
     </message>
     <message>
         <source>A tag or declaration is longer than %1 KiB.</source>
-        <translation>Une balise ou une déclaration dépasse %1 Kio.</translation>
+        <translation type="vanished">Une balise ou une déclaration dépasse %1 Kio.</translation>
     </message>
     <message>
         <source>A text, comment or processing instruction is longer than %1 MiB.</source>
-        <translation>Un texte, un commentaire ou une instruction de traitement dépasse %1 Mio.</translation>
+        <translation type="vanished">Un texte, un commentaire ou une instruction de traitement dépasse %1 Mio.</translation>
     </message>
     <message>
         <source>The declared encoding cannot be read safely.</source>
-        <translation>L&apos;encodage déclaré ne peut pas être lu sans risque.</translation>
+        <translation type="vanished">L&apos;encodage déclaré ne peut pas être lu sans risque.</translation>
+    </message>
+    <message>
+        <source>The DTD holds more than %1 declarations.</source>
+        <translation>La DTD contient plus de %1 déclarations.</translation>
+    </message>
+    <message>
+        <source>Reading the file needs more than %1 MiB of memory.</source>
+        <translation>La lecture du fichier demande plus de %1 Mio de mémoire.</translation>
     </message>
 </context>
 <context>
@@ -471,6 +527,18 @@
     <message>
         <source>The compression routine was unable to compress the pocket Query data prior to programming.</source>
         <translation>La routine de compression n&apos;a pas pu compresser les données de la Pocket Query avant la programmation.</translation>
+    </message>
+    <message>
+        <source>The archive holds more than %1 files</source>
+        <translation>L&apos;archive contient plus de %1 fichiers</translation>
+    </message>
+    <message>
+        <source>The Pocket Query %1 in the archive is packed more tightly than %2 to 1</source>
+        <translation>La Pocket Query %1 de l&apos;archive est compressée à plus de %2 pour 1</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>ce n&apos;est pas un fichier ordinaire</translation>
     </message>
 </context>
 </TS>
