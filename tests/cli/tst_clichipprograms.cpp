@@ -45,8 +45,10 @@ CliRun runCli(VirtualReceiver &receiver, const QStringList &arguments, const QLi
     const UnclaimedBridgeCheck noBridge = [](const QList<SerialPortDescription> &) { return false; };
     context.ports = ports;
     context.bridgeUnclaimed = noBridge;
-    context.makeWorker = [&receiver, ports, noBridge] {
-        return std::make_unique<ReceiverWorker>(receiver.serialBackend(), receiver.waitFunction(), ports, noBridge);
+    // Without --port, the worker reads TREKORA_PORT as the rows set it.
+    context.makeWorker = [&receiver, ports, noBridge](const NamedPort &named) {
+        return std::make_unique<ReceiverWorker>(receiver.serialBackend(), receiver.waitFunction(), ports, noBridge,
+                                                named.name.isEmpty() ? std::nullopt : std::optional<NamedPort>(named));
     };
     context.wait = receiver.waitFunction();
     CliRun run;
@@ -213,7 +215,7 @@ void CliChipProgramsTest::recordedLoadReplaysToTheSameResult()
     context.out = out.stream();
     context.err = err.stream();
     context.wait = clock.function();
-    context.makeWorker = [&backend, &clock] { return std::make_unique<ReceiverWorker>(backend, clock.function()); };
+    context.makeWorker = [&backend, &clock](const NamedPort &) { return std::make_unique<ReceiverWorker>(backend, clock.function()); };
     const int exitCode = runTrekoraCli({QStringLiteral("load"), query}, context);
     QCOMPARE(exitCode, 0);
     QVERIFY2(log.isEmpty(), qPrintable(log.join(QLatin1Char('\n'))));

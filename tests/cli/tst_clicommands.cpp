@@ -235,7 +235,7 @@ void TestCliCommands::usage_data()
     QTest::addColumn<QString>("outStart");   // the output starts with it; empty: no output
     QTest::addColumn<QString>("errStart");   // the error stream starts with it; empty: nothing there
 
-    const QString general = QStringLiteral("Usage: trekora-cli [--port NAME] COMMAND [ARGUMENTS...]\n");
+    const QString general = QStringLiteral("Usage: trekora-cli [--port NAME] [--chip-programs DIR] COMMAND [ARGUMENTS...]\n");
     QTest::newRow("help") << QStringList{"help"} << 0 << general << QString();
     QTest::newRow("-h") << QStringList{"-h"} << 0 << general << QString();
     QTest::newRow("--help") << QStringList{"--help"} << 0 << general << QString();
@@ -857,10 +857,12 @@ void TestCliCommands::portWithoutPermissionComesWithItsFix()
     if (command == QLatin1String("load"))
         arguments << queryPath;
     const CliRun run = cli.run(arguments);
-    QVERIFY2(run.exitCode == 1, qPrintable(run.describe()));
+    // Nothing answered info; load found the port and could not open it to program.
+    const int exitStatus = command == QLatin1String("info") ? 3 : 1;
+    QVERIFY2(run.exitCode == exitStatus, qPrintable(run.describe()));
     QVERIFY2(run.out.startsWith(kKitDetected + QLatin1Char('\n')), qPrintable(run.describe()));
-    const QString refusal = QStringLiteral("you may not open port trekora-virtual (permission denied)\n");
-    QVERIFY2(run.err.count(refusal + portPermissionAdvice() + QLatin1Char('\n')) == 1, qPrintable(run.describe()));
+    const QString refusal = message(QStringLiteral("you may not open port trekora-virtual (permission denied)"));
+    QVERIFY2(run.err.count(refusal + message(portPermissionAdvice())) == 1, qPrintable(run.describe()));
     QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
     QVERIFY(receiver.hostBytes().isEmpty());
 }
@@ -931,7 +933,7 @@ void TestCliCommands::ports_data()
         // Checked as info checks it: never called the receiver's port.
         QTest::addRow("TREKORA_PORT names a folder, %s", form)
             << none << QStringLiteral("/") << true << true << json << kExitNoReceiver << (listing + QStringList{"  ttyUSB0"})
-            << message(QStringLiteral("TREKORA_PORT=/ is not a serial port")) << QString() << "TREKORA_PORT";
+            << message(QStringLiteral("TREKORA_PORT=/ is not a serial port but a directory")) << QString() << "TREKORA_PORT";
         QTest::addRow("--port names /dev/null, %s", form)
             << QStringList{"--port=/dev/null"} << QString() << false << false << json << kExitNoReceiver << listing
             << message(QStringLiteral("--port=/dev/null is not a serial port")) << QString() << "--port";

@@ -325,7 +325,7 @@ void CliImageTest::refusesAnOutputThatIsNoRegularFile()
     const QString fifo = scratch.filePath(QStringLiteral("image.fifo"));
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const Run result = run({QStringLiteral("image"), input, QStringLiteral("-o"), fifo});
-    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.err, QStringLiteral("trekora-cli: the image file %1 is not a regular file; give -o another file\n")
                              .arg(fifo));
     struct stat status {};
@@ -427,7 +427,7 @@ void CliImageTest::usage_data()
                               << "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]" << QString();
     QTest::newRow("image --help") << QStringList{"image", "--help"} << 0
                                   << "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]" << QString();
-    QTest::newRow("no command") << QStringList{} << 2 << QString() << "Usage: trekora-cli [--port NAME] COMMAND";
+    QTest::newRow("no command") << QStringList{} << 2 << QString() << "Usage: trekora-cli [--port NAME] [--chip-programs DIR] COMMAND";
     QTest::newRow("unknown command") << QStringList{"burn"} << 2 << QString() << "unknown command 'burn'";
     QTest::newRow("image without -o") << QStringList{"image", "in.gpx"} << 2 << QString()
                                       << "trekora-cli: Give the image file with -o OUT.bin.\n\n"
