@@ -68,7 +68,6 @@ LoadResult Programmer::prepare(const QString &portName, bool receiverRunsFirmwar
     runsFirmware = receiverRunsFirmware;
     engineReached = false;
     database = DatabaseState::Untouched;
-    eraseBegun = false;
     sessionRestarts = 0;
     earlierSessionRetries = 0;
     failedStatus = -1;
@@ -106,7 +105,8 @@ LoadError Programmer::startAndOpenArea(quint32 area)
 {
     for (;;) {
         const LoadError error = startAndOpenAreaOnce(area);
-        if (error == LoadError::None || error == LoadError::UserCancel || eraseBegun
+        // Once an erase went out the old contents may be gone: no restart then.
+        if (error == LoadError::None || error == LoadError::UserCancel || database != DatabaseState::Untouched
             || sessionRestarts == kMaxSessionRestarts || !engine.replyDamagedOnLine() || stopping())
             return error;
         ++sessionRestarts;
@@ -179,7 +179,6 @@ LoadError Programmer::eraseSectorSets(quint32 flashLimit)
         if (stopping())
             return LoadError::UserCancel;
         markDatabase(DatabaseState::Incomplete);
-        eraseBegun = true;
         const CommandResult erased = engine.eraseSectorSet(set);
         if (!erased.ok()) {
             failedStatus = traceCode(erased);

@@ -76,13 +76,12 @@ private:
     QString port;
     bool runsFirmware = false;    // the receiver answered the version query
     bool engineReached = false;   // this run has started the engine's session start
-    bool eraseBegun = false;      // an erase request went out: the old contents may be gone
     int sessionRestarts = 0;
     int earlierSessionRetries = 0;   // retries of the sessions this run started before the last
     qint64 failedStatus = -1;     // the status word of the burner's last failed command this run
     bool areaOpen = false;
     quint16 crc = 0xFFFF;
     quint32 imageSize = 0;
-    DatabaseState database = DatabaseState::Untouched;
+    DatabaseState database = DatabaseState::Untouched;   // Incomplete from the first erase request on
     std::function<void(DatabaseState)> databaseChanged;
 };
