@@ -7,6 +7,7 @@
 #include "flashengine/chipprogramsearch.h"
 #include "loader/loaddetail.h"
 #include "sim/simserialbackend.h"
+#include "sim/virtualbridgelisting.h"
 #include "tests/pocketquery/pocketquerywriter.h"
 
 #include <QDir>
@@ -21,17 +22,6 @@ namespace {
 const QString kDetected = QStringLiteral("The Trekora detected!");
 constexpr int kBootPacket = 0x24;
 constexpr int kProgram = 0x08;
-
-QList<SerialPortDescription> bridgeListing()
-{
-    SerialPortDescription port;
-    port.portName = QString::fromLatin1(VirtualReceiver::kPortName);
-    port.systemLocation = port.portName;
-    port.hasIdentifiers = true;
-    port.vendorId = kBridgeVendorId;
-    port.productId = kBridgeProductId;
-    return {port};
-}
 } // namespace
 
 class TestWindowDiagnostics : public QObject
@@ -85,7 +75,7 @@ void TestWindowDiagnostics::openWindow(const ReceiverConfig &config, bool foundB
     PortSource ports = [] { return QList<SerialPortDescription>(); };
     if (foundByUsbIdentity) {
         noPortNamed = std::make_unique<PortVariable>(QByteArray(""));
-        ports = bridgeListing;
+        ports = virtualBridgeListing;
     }
     subject = std::make_unique<WindowUnderTest>(std::make_unique<ReceiverWorker>(
         receiver->serialBackend(), receiver->waitFunction(), ports,

@@ -9,6 +9,7 @@
 #include "sim/replayserialbackend.h"
 #include "sim/simserialbackend.h"
 #include "sim/tracereplay.h"
+#include "sim/virtualbridgelisting.h"
 #include "sim/virtualreceiver.h"
 #include "tests/loader/loadertestsupport.h"
 #include "tests/pocketquery/pocketquerywriter.h"
@@ -56,17 +57,6 @@ CliRun runCli(VirtualReceiver &receiver, const QStringList &arguments, const QLi
     run.out = out.text();
     run.err = err.text();
     return run;
-}
-
-QList<SerialPortDescription> bridgeListing()
-{
-    SerialPortDescription port;
-    port.portName = QString::fromLatin1(VirtualReceiver::kPortName);
-    port.systemLocation = port.portName;
-    port.hasIdentifiers = true;
-    port.vendorId = kBridgeVendorId;
-    port.productId = kBridgeProductId;
-    return {port};
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -146,7 +136,7 @@ void CliChipProgramsTest::standInsAreRefusedForAReceiverFoundByItsUsbIdentity()
         QSKIP("this build embeds the chip maker's programs");
     VirtualReceiver receiver;
     EnvironmentOverride noPort(kPortEnvironmentVariable, QByteArray());
-    const CliRun run = runCli(receiver, {QStringLiteral("load"), query, QStringLiteral("--json")}, bridgeListing());
+    const CliRun run = runCli(receiver, {QStringLiteral("load"), query, QStringLiteral("--json")}, virtualBridgeListing());
     QVERIFY2(run.exitCode == 2, qPrintable(run.describe()));
     const QString message = missingChipProgramsText(builtInChipPrograms());
     QVERIFY2(run.err.contains(message), qPrintable(run.describe()));

@@ -6,6 +6,7 @@
 #include "flashengine/chipprogramsearch.h"
 #include "loader/receiverworker.h"
 #include "sim/simserialbackend.h"
+#include "sim/virtualbridgelisting.h"
 #include "sim/virtualreceiver.h"
 
 #include <QDir>
@@ -23,18 +24,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// The receiver's bridge as the system lists it, under the virtual receiver's port name.
-QList<SerialPortDescription> bridgeListing()
-{
-    SerialPortDescription port;
-    port.portName = QString::fromLatin1(VirtualReceiver::kPortName);
-    port.systemLocation = port.portName;
-    port.hasIdentifiers = true;
-    port.vendorId = kBridgeVendorId;
-    port.productId = kBridgeProductId;
-    return {port};
 }
 
 // The trace's first line: where each program came from.
@@ -81,7 +70,7 @@ void ChipProgramRefusalTest::standInsAreNotSentToAReceiverFoundByItsUsbIdentity(
         QSKIP("this build embeds the chip maker's programs");
     VirtualReceiver receiver;
     EnvironmentOverride noPort(kPortEnvironmentVariable, QByteArray());
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), bridgeListing,
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), virtualBridgeListing,
                           [](const QList<SerialPortDescription> &) { return false; });
     QSignalSpy probed(&worker, &ReceiverWorker::probed);
     QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
@@ -143,7 +132,7 @@ void ChipProgramRefusalTest::programsOfTheChosenFolderAreSent()
     // Programs of the chip maker may go to a receiver found by its USB identity.
     VirtualReceiver receiver;
     EnvironmentOverride noPort(kPortEnvironmentVariable, QByteArray());
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), bridgeListing,
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), virtualBridgeListing,
                           [](const QList<SerialPortDescription> &) { return false; });
     worker.setChipProgramFolder(folder.path());
     QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
