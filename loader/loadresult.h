@@ -56,7 +56,7 @@ struct LoadResult
     int chunk = -1;             // the chunk being written, counted from 0
     qint64 offset = -1;         // that chunk's byte offset in the image
     qint64 burnerStatus = -1;   // the status word of the burner's failing command, when it answered
-    QString reason;             // the system's words for the port's failure
+    QString reason{};           // the system's words for the port's failure
 
     bool ok() const { return error == LoadError::None; }
 };
