@@ -35,10 +35,10 @@ MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *
       worker(receiverWorker ? receiverWorker.release() : new ReceiverWorker)
 {
     ui->setupUi(this);
-    ui->radio_fifo->setToolTip(ui->radio_fifo->toolTip() + QLatin1String("\n\n") + fifoLimitNote());
-    connectMenus();
+    ui->fileOrderRadio->setToolTip(ui->fileOrderRadio->toolTip() + QLatin1String("\n\n") + fifoLimitNote());
+    connectCommands();
     bridgeAdvice = new ElidedLabel(statusBar());
-    bridgeAdvice->setObjectName(QStringLiteral("label_bridgeAdvice"));
+    bridgeAdvice->setObjectName(QStringLiteral("bridgeAdviceLabel"));
     bridgeAdvice->setElideMode(Qt::ElideRight);
     bridgeAdvice->hide();
     statusBar()->addWidget(bridgeAdvice, 1);
@@ -139,16 +139,18 @@ void MainWindow::dropEvent(QDropEvent *event)
     chooseFiles(paths);
 }
 
-void MainWindow::connectMenus()
+void MainWindow::connectCommands()
 {
-    connect(ui->action_SelectFile, &QAction::triggered, this, &MainWindow::on_button_SelectFile_clicked);
-    connect(ui->action_Download, &QAction::triggered, this, &MainWindow::on_button_Download_clicked);
-    connect(ui->action_Quit, &QAction::triggered, this, &QWidget::close);
-    connect(ui->action_refreshHandyInfo, &QAction::triggered, this,
-            &MainWindow::on_button_refreshHandyInfo_clicked);
-    connect(ui->action_About, &QAction::triggered, this, &MainWindow::showAbout);
-    connect(ui->action_chipPrograms, &QAction::triggered, this, &MainWindow::chooseChipPrograms);
-    connect(ui->action_saveDiagnosticTrace, &QAction::triggered, this, &MainWindow::saveDiagnosticTrace);
+    connect(ui->selectFileButton, &QPushButton::clicked, this, &MainWindow::selectFile);
+    connect(ui->selectFileAction, &QAction::triggered, this, &MainWindow::selectFile);
+    connect(ui->downloadButton, &QPushButton::clicked, this, &MainWindow::download);
+    connect(ui->downloadAction, &QAction::triggered, this, &MainWindow::download);
+    connect(ui->refreshHandyInfoButton, &QPushButton::clicked, this, &MainWindow::refreshHandyInfo);
+    connect(ui->refreshHandyInfoAction, &QAction::triggered, this, &MainWindow::refreshHandyInfo);
+    connect(ui->quitAction, &QAction::triggered, this, &QWidget::close);
+    connect(ui->aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(ui->chipProgramsAction, &QAction::triggered, this, &MainWindow::chooseChipPrograms);
+    connect(ui->saveDiagnosticTraceAction, &QAction::triggered, this, &MainWindow::saveDiagnosticTrace);
 }
 
 void MainWindow::fitToContentAndScreen()
@@ -162,7 +164,7 @@ void MainWindow::fitToContentAndScreen()
     resize(size);
 }
 
-void MainWindow::on_button_SelectFile_clicked()
+void MainWindow::selectFile()
 {
     chooseFiles(dialogs.getOpenFileNames(this, tr("Open Pocket Query File..."),
                                          settings.lastFolder(QDir::currentPath()),
@@ -177,8 +179,8 @@ void MainWindow::chooseFiles(const QStringList &paths)
     settings.rememberFolderOf(paths.first());
     const QString shown = chosenFilesText(paths);
     if (!shown.isEmpty())
-        ui->label_SelectedFile->setText(shown);
-    ui->label_SelectedFile->setToolTip(paths.join(QLatin1Char('\n')));
+        ui->selectedFileLabel->setText(shown);
+    ui->selectedFileLabel->setToolTip(paths.join(QLatin1Char('\n')));
     statusBar()->clearMessage();
 }
 
@@ -188,13 +190,13 @@ void MainWindow::showAbout()
                         aboutText(settings.chipProgramFolder()));
 }
 
-void MainWindow::on_button_Download_clicked()
+void MainWindow::download()
 {
     if (downloadRunning()) {
         warnDownloadBusy();
         return;
     }
-    const bool fifoOrder = ui->radio_fifo->isChecked();
+    const bool fifoOrder = ui->fileOrderRadio->isChecked();
     // Answered at once, whatever the worker is doing.
     if (selectedFiles.isEmpty()) {
         showImportFailure(importForDownload(selectedFiles, fifoOrder));
@@ -209,7 +211,7 @@ void MainWindow::on_button_Download_clicked()
     startImport(selectedFiles, fifoOrder);
 }
 
-void MainWindow::on_button_refreshHandyInfo_clicked()
+void MainWindow::refreshHandyInfo()
 {
     // A probe now would reopen the port that the download writes through.
     if (downloadRunning()) {
@@ -233,10 +235,10 @@ void MainWindow::setState(State next)
 void MainWindow::updateCommands()
 {
     const bool free = !downloadRunning();
-    for (QWidget *button : {static_cast<QWidget *>(ui->button_SelectFile), static_cast<QWidget *>(ui->button_Download),
-                            static_cast<QWidget *>(ui->button_refreshHandyInfo)})
+    for (QWidget *button : {static_cast<QWidget *>(ui->selectFileButton), static_cast<QWidget *>(ui->downloadButton),
+                            static_cast<QWidget *>(ui->refreshHandyInfoButton)})
         button->setEnabled(free);
-    for (QAction *action : {ui->action_SelectFile, ui->action_Download, ui->action_refreshHandyInfo})
+    for (QAction *action : {ui->selectFileAction, ui->downloadAction, ui->refreshHandyInfoAction})
         action->setEnabled(free);
 }
 
@@ -365,7 +367,7 @@ void MainWindow::continueDownload()
         return;
     if (!receiverFound) {
         settle();
-        showMessage(Dialogs::MessageKind::Warning, ui->label_HandyInfoText->text(), noReceiverAdvice(bridgeUnclaimed));
+        showMessage(Dialogs::MessageKind::Warning, ui->handyInfoLabel->text(), noReceiverAdvice(bridgeUnclaimed));
         return;
     }
     startProgramming(std::exchange(pendingImage, QByteArray()));
@@ -377,9 +379,9 @@ void MainWindow::startProgramming(const QByteArray &image)
     runChunks = chunkCountFor(qint32(image.size()));
     // Busy, without a percentage, while the receiver is switched, the burner sent and the area
     // erased; the first chunk brings the count.
-    ui->progressBar_1->setRange(0, 0);
+    ui->progressBar->setRange(0, 0);
     runDatabase = DatabaseState::Untouched;
-    ui->progressBar_1->reset();
+    ui->progressBar->reset();
     showStatusText(tr("Database upgrading...   Please wait, this may take a few minutes!"));
     QMetaObject::invokeMethod(
         worker, [worker = worker, image] { worker->program(image); }, Qt::QueuedConnection);
@@ -387,17 +389,17 @@ void MainWindow::startProgramming(const QByteArray &image)
 
 void MainWindow::showProgress(int done, int total)
 {
-    ui->progressBar_1->setRange(0, total);
-    ui->progressBar_1->setTextVisible(true);
-    ui->progressBar_1->setValue(done);
+    ui->progressBar->setRange(0, total);
+    ui->progressBar->setTextVisible(true);
+    ui->progressBar->setValue(done);
 }
 
 void MainWindow::endProgramming(const LoadResult &result, const QString &text)
 {
     setInfoLabels(text, QString(), QString(), true);
-    ui->progressBar_1->setRange(0, runChunks);
-    ui->progressBar_1->setTextVisible(false);
-    ui->progressBar_1->reset();
+    ui->progressBar->setRange(0, runChunks);
+    ui->progressBar->setTextVisible(false);
+    ui->progressBar->reset();
     statusBar()->showMessage(text);
     setState(State::WaitingForRefresh);
     if (closeWhenRunEnds) {
@@ -470,17 +472,17 @@ void MainWindow::setInfoLabels(const QString &info, const QString &firmware, con
                                bool clearFirst)
 {
     if (clearFirst) {
-        ui->label_HandyInfoText->clear();
-        ui->label_HandyInfoText->setToolTip(QString());
-        ui->label_firmware->clear();
-        ui->label_database->clear();
+        ui->handyInfoLabel->clear();
+        ui->handyInfoLabel->setToolTip(QString());
+        ui->firmwareLabel->clear();
+        ui->databaseLabel->clear();
     }
     if (!info.isNull())
-        ui->label_HandyInfoText->setText(info);
+        ui->handyInfoLabel->setText(info);
     if (!firmware.isNull())
-        ui->label_firmware->setText(firmware);
+        ui->firmwareLabel->setText(firmware);
     if (!database.isNull())
-        ui->label_database->setText(database);
+        ui->databaseLabel->setText(database);
 }
 
 void MainWindow::showStatusText(const QString &text)

@@ -54,12 +54,14 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private slots:
-    void on_button_SelectFile_clicked();
-    void on_button_Download_clicked();
-    void on_button_refreshHandyInfo_clicked();
+    // The commands of the buttons and of their menu items.
+    void selectFile();
+    void download();
+    void refreshHandyInfo();
 
 private:
-    void connectMenus();
+    // Each button and menu item is connected here, once.
+    void connectCommands();
     // As large as the content asks, within the screen.
     void fitToContentAndScreen();
     void showAbout();

@@ -43,7 +43,7 @@ void MainWindow::saveDiagnosticTrace()
 
 void MainWindow::refuseProgramming(const QString &message)
 {
-    ui->progressBar_1->reset();
+    ui->progressBar->reset();
     settle();
     if (closeWhenRunEnds) {
         close();
@@ -58,7 +58,7 @@ void MainWindow::refuseProgramming(const QString &message)
 void MainWindow::showRunDetail(const LoadResult &result, const QString &text)
 {
     const QString detail = loadResultDetail(result);
-    ui->label_HandyInfoText->setToolTip(detail);
+    ui->handyInfoLabel->setToolTip(detail);
     if (!detail.isEmpty())
         statusBar()->showMessage(text + QStringLiteral(" \u2014 ") + detail);
 }

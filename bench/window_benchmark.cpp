@@ -208,8 +208,8 @@ std::vector<CloseFigures> measureCloses(const QString &gpxPath)
         probe.dialogs().setFileHandler([&gpxPath](const Dialogs::FileRequest &) { return QStringList{gpxPath}; });
         if (!runUntil([&probe] { return probe.settled(); }, kPhaseTimeoutMs))
             return false;
-        probe.ui().button_SelectFile->click();
-        probe.ui().button_Download->click();
+        probe.ui().selectFileButton->click();
+        probe.ui().downloadButton->click();
         return true;
     };
     closes.push_back(measureClose("probe of a receiver that answers", onReceiver,
@@ -230,7 +230,7 @@ std::vector<CloseFigures> measureCloses(const QString &gpxPath)
                                   }));
     closes.push_back(measureClose("chunks", onReceiver, [&](MainWindow &, const MainWindowProbe &probe) {
         return startDownload(probe)
-               && runUntil([&probe] { return probe.ui().progressBar_1->value() >= 10; }, kPhaseTimeoutMs);
+               && runUntil([&probe] { return probe.ui().progressBar->value() >= 10; }, kPhaseTimeoutMs);
     }));
     closes.push_back(measureClose("4 s before the refresh", onReceiver, [&](MainWindow &, const MainWindowProbe &probe) {
         return startDownload(probe)
@@ -262,13 +262,13 @@ PhaseFigures measureSilentStartUp()
             shownMs = double(clock.nsecsElapsed()) / 1e6;
         },
         [&] {
-            if (probe->ui().label_HandyInfoText->text() == QLatin1String("Loading..."))
+            if (probe->ui().handyInfoLabel->text() == QLatin1String("Loading..."))
                 loadingUntilMs = double(clock.nsecsElapsed()) / 1e6;
             return probe->settled();
         });
     print(figures);
     std::printf("  window built and shown in %.1f ms; \"Loading...\" up until %.1f ms; then: %s\n", shownMs,
-                loadingUntilMs, qPrintable(probe->ui().label_HandyInfoText->text()));
+                loadingUntilMs, qPrintable(probe->ui().handyInfoLabel->text()));
     window.reset();
     if (hadPort)
         qputenv("TREKORA_PORT", previousPort);
@@ -307,18 +307,18 @@ int main(int argc, char *argv[])
     QStringList messages;
     probe.dialogs().setMessageHandler([&messages](const Dialogs::MessageRequest &request) { messages << request.text; });
     probe.dialogs().setFileHandler([&gpxPath](const Dialogs::FileRequest &) { return QStringList{gpxPath}; });
-    QProgressBar *bar = probe.ui().progressBar_1;
+    QProgressBar *bar = probe.ui().progressBar;
     const auto settled = [&probe] { return probe.settled(); };
     const auto nothing = [] {};
 
     phases.push_back(measure("start-up, receiver answering", [&window] { window.show(); }, settled));
     print(phases.back());
-    phases.push_back(measure("Refresh Handy Info", [&probe] { probe.ui().button_refreshHandyInfo->click(); }, settled));
+    phases.push_back(measure("Refresh Handy Info", [&probe] { probe.ui().refreshHandyInfoButton->click(); }, settled));
     print(phases.back());
 
-    probe.ui().button_SelectFile->click();
+    probe.ui().selectFileButton->click();
     phases.push_back(measure(
-        "import of 5001 caches", [&probe] { probe.ui().button_Download->click(); },
+        "import of 5001 caches", [&probe] { probe.ui().downloadButton->click(); },
         [&probe] { return probe.state() != MainWindow::State::Importing; }));
     print(phases.back());
     phases.push_back(measure("pgrmInit (boot switch, burner, erase)", nothing,
@@ -326,10 +326,10 @@ int main(int argc, char *argv[])
     print(phases.back());
     phases.push_back(measure("chunks", nothing, settled));
     print(phases.back());
-    std::printf("  end text: %s; chunks: %d\n", qPrintable(probe.ui().label_HandyInfoText->text()), bar->maximum());
+    std::printf("  end text: %s; chunks: %d\n", qPrintable(probe.ui().handyInfoLabel->text()), bar->maximum());
     phases.push_back(measure(
         "refresh 4 s after the run", nothing,
-        [&] { return probe.state() == MainWindow::State::Idle && !probe.ui().label_firmware->text().isEmpty(); }));
+        [&] { return probe.state() == MainWindow::State::Idle && !probe.ui().firmwareLabel->text().isEmpty(); }));
     print(phases.back());
 
     for (const QString &message : messages)

@@ -190,19 +190,19 @@ bool WindowUnderTest::waitUntilSettled(int timeoutMs)
 QStringList WindowUnderTest::panel() const
 {
     const Ui::MainWindow &ui = probe.ui();
-    return {ui.label_HandyInfoText->text(), ui.label_firmware->text(), ui.label_database->text()};
+    return {ui.handyInfoLabel->text(), ui.firmwareLabel->text(), ui.databaseLabel->text()};
 }
 
 void WindowUnderTest::selectFile(const QString &path)
 {
     dialogs.answerFileDialog(path);
-    QTest::mouseClick(probe.ui().button_SelectFile, Qt::LeftButton);
+    QTest::mouseClick(probe.ui().selectFileButton, Qt::LeftButton);
 }
 
 void WindowUnderTest::selectFiles(const QStringList &paths)
 {
     dialogs.answerFileDialog(paths);
-    QTest::mouseClick(probe.ui().button_SelectFile, Qt::LeftButton);
+    QTest::mouseClick(probe.ui().selectFileButton, Qt::LeftButton);
 }
 
 PanelRecorder::PanelRecorder(WindowUnderTest &subject) : subject(subject)

@@ -122,7 +122,7 @@ void TestDownloadFaults::openWindow(const ReceiverConfig &config)
 // Clicks Download, which must be taken at once, and runs the event loop until the run ends.
 void TestDownloadFaults::download()
 {
-    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
     QCOMPARE(subject->probe.state(), MainWindow::State::Importing);
     QVERIFY(subject->waitUntilSettled(kRunTimeoutMs));
 }
@@ -143,7 +143,7 @@ void TestDownloadFaults::checkRunEnded(const QString &text)
         QCOMPARE(box.text, text);
         QVERIFY2(box.informativeText.contains(QStringLiteral("Download again")), qPrintable(box.informativeText));
     }
-    const QProgressBar *bar = subject->probe.ui().progressBar_1;
+    const QProgressBar *bar = subject->probe.ui().progressBar;
     QVERIFY2(bar->value() < bar->minimum(), "the bar still shows progress");
     QCOMPARE(subject->probe.state(), MainWindow::State::WaitingForRefresh);
     QVERIFY2(!receiver->serialBackend().isOpen(), "the serial port is still held");

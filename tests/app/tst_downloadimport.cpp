@@ -85,11 +85,11 @@ void TestDownloadImport::cleanup()
 
 void TestDownloadImport::download(const QString &path, bool fifo)
 {
-    subject->probe.ui().radio_fifo->setChecked(fifo);
+    subject->probe.ui().fileOrderRadio->setChecked(fifo);
     subject->selectFile(path);
     const qsizetype importsBefore = imported->size();
     subject->dialogs.answerQuestion(true);   // Load, when the limit drops caches
-    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
     QCOMPARE(subject->probe.state(), MainWindow::State::Importing);
     QTRY_COMPARE_WITH_TIMEOUT(imported->size(), importsBefore + 1, kImportTimeoutMs);
 }
@@ -119,10 +119,10 @@ void TestDownloadImport::checkOutcome(const Expectation &expected)
     QCOMPARE(subject->window->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(subject->probe.state(), expected.programming ? MainWindow::State::Programming : MainWindow::State::Idle);
     if (expected.programming) {
-        QCOMPARE(subject->probe.ui().label_HandyInfoText->text(), kUpgrading);
+        QCOMPARE(subject->probe.ui().handyInfoLabel->text(), kUpgrading);
         QCOMPARE(imported->last().first().value<DownloadImport>().counts.loaded, qint64(expected.cacheCount));
     } else {
-        QVERIFY(subject->probe.ui().label_HandyInfoText->text() != kUpgrading);
+        QVERIFY(subject->probe.ui().handyInfoLabel->text() != kUpgrading);
     }
 }
 
@@ -211,7 +211,7 @@ void TestDownloadImport::realPocketQueries()
 // Nothing was read yet, so the warning comes without the wait cursor.
 void TestDownloadImport::noFileChosen()
 {
-    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
 
     // Answered at once, without the worker.
     QVERIFY(imported->isEmpty());

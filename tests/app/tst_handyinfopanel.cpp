@@ -72,7 +72,7 @@ void TestHandyInfoPanel::startWithReceiver()
 void TestHandyInfoPanel::loadingPaintedWhileDetecting()
 {
     openOnReceiver(true);
-    PaintRecorder painted(subject->probe.ui().label_HandyInfoText);
+    PaintRecorder painted(subject->probe.ui().handyInfoLabel);
     QCOMPARE(subject->panel(), QStringList({"Loading...", "Unknown Firmware", "Unknown Database"}));
 
     subject->window->show();
@@ -105,7 +105,7 @@ void TestHandyInfoPanel::refreshAfterAttaching()
     QCOMPARE(subject->panel().first(), kDetectionFailed);
 
     absent.reset();
-    QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().refreshHandyInfoButton, Qt::LeftButton);
     QCOMPARE(subject->probe.state(), MainWindow::State::Probing);
 
     QVERIFY(subject->waitUntilSettled());
@@ -119,7 +119,7 @@ void TestHandyInfoPanel::refreshReadsVersionsAgain()
     receiver->model().config().firmwareVersion = "TRK-FW 4.0.0";
     receiver->model().config().databaseVersion = "";
 
-    QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().refreshHandyInfoButton, Qt::LeftButton);
 
     QVERIFY(subject->waitUntilSettled());
     QCOMPARE(subject->panel(), QStringList({kDetected, "TRK-FW 4.0.0", ""}));
@@ -133,13 +133,13 @@ void TestHandyInfoPanel::refreshWhileBusyLeavesReceiverAlone()
     subject->selectFile(writeFile(dir.path(), QStringLiteral("query.gpx"), GeneratedQuery().toXml()));
     QSignalSpy probed(&subject->reports, &WorkerSignals::probed);
     gate->shut();
-    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
     QTRY_VERIFY(gate->holding());
 
     // Refresh is off while the download is written: neither its button nor F5 reaches the receiver.
-    QVERIFY(!subject->probe.ui().button_refreshHandyInfo->isEnabled());
-    QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
-    subject->probe.ui().action_refreshHandyInfo->trigger();
+    QVERIFY(!subject->probe.ui().refreshHandyInfoButton->isEnabled());
+    QTest::mouseClick(subject->probe.ui().refreshHandyInfoButton, Qt::LeftButton);
+    subject->probe.ui().refreshHandyInfoAction->trigger();
 
     QVERIFY(subject->dialogs.messages.isEmpty());
     QCOMPARE(subject->probe.state(), MainWindow::State::Programming);
@@ -149,7 +149,7 @@ void TestHandyInfoPanel::refreshWhileBusyLeavesReceiverAlone()
     QVERIFY(probed.isEmpty());
 
     receiver->model().config().firmwareVersion = "TRK-FW 4.0.0";
-    QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().refreshHandyInfoButton, Qt::LeftButton);
     QVERIFY(subject->waitUntilSettled());
     QCOMPARE(subject->panel().at(1), QStringLiteral("TRK-FW 4.0.0"));
     QVERIFY(subject->dialogs.messages.isEmpty());
@@ -164,7 +164,7 @@ void TestHandyInfoPanel::scheduledRefreshWhileBusyLeavesReceiverAlone()
     subject->selectFile(writeFile(dir.path(), QStringLiteral("query.gpx"), GeneratedQuery().toXml()));
     QSignalSpy probed(&subject->reports, &WorkerSignals::probed);
     gate->shut();
-    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
     QTRY_VERIFY(gate->holding());
 
     subject->probe.fireRefreshTimer();

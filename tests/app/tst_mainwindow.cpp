@@ -80,10 +80,10 @@ void TestMainWindow::holdDownloadInProgramming()
     QVERIFY(!path.isEmpty());
     subject->selectFile(path);
     gate->shut();
-    clickButton("button_Download");
+    clickButton("downloadButton");
     QTRY_VERIFY(gate->holding());
     QCOMPARE(subject->probe.state(), MainWindow::State::Programming);
-    QCOMPARE(subject->probe.ui().label_HandyInfoText->text(), kUpgrading);
+    QCOMPARE(subject->probe.ui().handyInfoLabel->text(), kUpgrading);
 }
 
 void TestMainWindow::setInfoLabels_data()
@@ -118,9 +118,9 @@ void TestMainWindow::setInfoLabels()
     QFETCH(bool, clearFirst);
     QFETCH(QStringList, expected);
     Ui::MainWindow &ui = subject->probe.ui();
-    ui.label_HandyInfoText->setText(QStringLiteral("old info"));
-    ui.label_firmware->setText(QStringLiteral("old firmware"));
-    ui.label_database->setText(QStringLiteral("old database"));
+    ui.handyInfoLabel->setText(QStringLiteral("old info"));
+    ui.firmwareLabel->setText(QStringLiteral("old firmware"));
+    ui.databaseLabel->setText(QStringLiteral("old database"));
 
     subject->probe.setInfoLabels(info, firmware, database, clearFirst);
 
@@ -130,15 +130,15 @@ void TestMainWindow::setInfoLabels()
 void TestMainWindow::showStatusTextLeavesVersions()
 {
     Ui::MainWindow &ui = subject->probe.ui();
-    ui.label_firmware->setText(QStringLiteral("FW"));
-    ui.label_database->setText(QStringLiteral("DB"));
+    ui.firmwareLabel->setText(QStringLiteral("FW"));
+    ui.databaseLabel->setText(QStringLiteral("DB"));
     subject->probe.showStatusText(QStringLiteral("status"));
     QCOMPARE(subject->panel(), QStringList({"status", "FW", "DB"}));
 }
 
 void TestMainWindow::fileDialogRequest()
 {
-    clickButton("button_SelectFile");
+    clickButton("selectFileButton");
     QCOMPARE(subject->dialogs.fileRequests.size(), 1);
     const Dialogs::FileRequest &request = subject->dialogs.fileRequests.first();
     QCOMPARE(request.parent, subject->window.get());
@@ -162,12 +162,12 @@ void TestMainWindow::fileSelection()
 {
     QFETCH(QString, answer);
     QFETCH(QString, shownName);
-    subject->probe.ui().label_SelectedFile->setText(QStringLiteral("earlier.gpx"));
+    subject->probe.ui().selectedFileLabel->setText(QStringLiteral("earlier.gpx"));
 
     subject->selectFile(answer);
 
     QCOMPARE(subject->probe.selectedFiles(), QStringList{answer});
-    QCOMPARE(subject->probe.ui().label_SelectedFile->text(), shownName);
+    QCOMPARE(subject->probe.ui().selectedFileLabel->text(), shownName);
 }
 
 // A cancelled dialog keeps the file chosen before, and Download still reads that one.
@@ -179,10 +179,10 @@ void TestMainWindow::cancelledDialogKeepsChoice()
     subject->selectFile(QString());
 
     QCOMPARE(subject->probe.selectedFiles(), QStringList{path});
-    QCOMPARE(subject->probe.ui().label_SelectedFile->text(), QStringLiteral("first.gpx"));
+    QCOMPARE(subject->probe.ui().selectedFileLabel->text(), QStringLiteral("first.gpx"));
 
     QSignalSpy imported(&subject->reports, &WorkerSignals::imported);
-    clickButton("button_Download");
+    clickButton("downloadButton");
     QTRY_COMPARE_WITH_TIMEOUT(imported.size(), 1, kImportTimeoutMs);
     QVERIFY(imported.first().first().value<DownloadImport>().imageBuilt());
     QVERIFY(subject->waitUntilSettled(kImportTimeoutMs));
@@ -204,7 +204,7 @@ void TestMainWindow::fifoOption()
 {
     QFETCH(QList<bool>, clicks);
     QFETCH(int, cachesLoaded);
-    QRadioButton *fifo = subject->probe.ui().radio_fifo;
+    QRadioButton *fifo = subject->probe.ui().fileOrderRadio;
     for (bool click : clicks) {
         if (click)
             QTest::mouseClick(fifo, Qt::LeftButton);
@@ -216,7 +216,7 @@ void TestMainWindow::fifoOption()
     subject->selectFile(writeFile(dir.path(), QStringLiteral("query.gpx"), query.toXml()));
     QSignalSpy imported(&subject->reports, &WorkerSignals::imported);
 
-    clickButton("button_Download");
+    clickButton("downloadButton");
 
     QTRY_COMPARE_WITH_TIMEOUT(imported.size(), 1, kImportTimeoutMs);
     const auto import = imported.first().first().value<DownloadImport>();
@@ -233,9 +233,9 @@ void TestMainWindow::busyGuardRefusesDownload()
     holdDownloadInProgramming();
     QSignalSpy imported(&subject->reports, &WorkerSignals::imported);
 
-    clickButton("button_Download");
+    clickButton("downloadButton");
     QVERIFY(subject->dialogs.messages.isEmpty());
-    QVERIFY(QMetaObject::invokeMethod(subject->window.get(), "on_button_Download_clicked"));
+    QVERIFY(QMetaObject::invokeMethod(subject->window.get(), "download"));
 
     QCOMPARE(subject->dialogs.messages.size(), 1);
     const DialogRecorder::Message &message = subject->dialogs.messages.first();
@@ -244,7 +244,7 @@ void TestMainWindow::busyGuardRefusesDownload()
     QCOMPARE(message.text, kBusy);
     QCOMPARE(message.parent, subject->window.get());
     QCOMPARE(subject->probe.state(), MainWindow::State::Programming);
-    QCOMPARE(subject->probe.ui().label_HandyInfoText->text(), kUpgrading);
+    QCOMPARE(subject->probe.ui().handyInfoLabel->text(), kUpgrading);
     QCOMPARE(subject->window->cursor().shape(), Qt::ArrowCursor);
 
     gate->open();
@@ -258,9 +258,9 @@ void TestMainWindow::busyGuardRefusesRefresh()
     QSignalSpy probed(&subject->reports, &WorkerSignals::probed);
     const QStringList panel = subject->panel();
 
-    clickButton("button_refreshHandyInfo");
+    clickButton("refreshHandyInfoButton");
     QVERIFY(subject->dialogs.messages.isEmpty());
-    QVERIFY(QMetaObject::invokeMethod(subject->window.get(), "on_button_refreshHandyInfo_clicked"));
+    QVERIFY(QMetaObject::invokeMethod(subject->window.get(), "refreshHandyInfo"));
 
     QCOMPARE(subject->dialogs.messages.size(), 1);
     QCOMPARE(subject->dialogs.messages.first().kind, Dialogs::MessageKind::Warning);

@@ -31,9 +31,9 @@ const QString kFifoToolTip = QStringLiteral(
 
 // The central area's widgets in reading order.
 const char *const kReadingOrder[] = {
-    "label_PocketQueryTitle", "label_SelectedFile", "button_SelectFile", "line",
-    "button_refreshHandyInfo", "groupBox_HandyInfo", "label_firmwareTitle", "label_DatabaseTitle",
-    "progressBar_1",
+    "pocketQueryTitleLabel", "selectedFileLabel", "selectFileButton", "separatorLine",
+    "refreshHandyInfoButton", "handyInfoGroup", "firmwareTitleLabel", "databaseTitleLabel",
+    "progressBar",
 };
 
 // The text a button shows, without its mnemonic marker.
@@ -95,7 +95,7 @@ private slots:
     void shortcutTriggersAction();
     void aboutNamesVersionImagesLicence();
     void slotTable();
-    void slotsConnectedByName();
+    void buttonsReachTheirSlots();
     void resizingFollowsTheWindow();
     void textsGoThroughTranslation();
     void fifoToolTipTellsTheLimit();
@@ -138,7 +138,7 @@ void TestMainWindowForm::noBandBelowProgressBar()
 {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    auto *bar = window->findChild<QProgressBar *>(QStringLiteral("progressBar_1"));
+    auto *bar = window->findChild<QProgressBar *>(QStringLiteral("progressBar"));
     QVERIFY(bar);
     const int barBottom = bar->mapTo(window.get(), QPoint(0, bar->height())).y();
     const QLayout *layout = window->centralWidget()->layout();
@@ -168,10 +168,10 @@ void TestMainWindowForm::placedBeside_data()
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("right");
 
-    QTest::newRow("option right of the file box") << "label_SelectedFile" << "radio_fifo";
-    QTest::newRow("download right of select") << "button_SelectFile" << "button_Download";
-    QTest::newRow("firmware after its title") << "label_firmwareTitle" << "label_firmware";
-    QTest::newRow("database after its title") << "label_DatabaseTitle" << "label_database";
+    QTest::newRow("option right of the file box") << "selectedFileLabel" << "fileOrderRadio";
+    QTest::newRow("download right of select") << "selectFileButton" << "downloadButton";
+    QTest::newRow("firmware after its title") << "firmwareTitleLabel" << "firmwareLabel";
+    QTest::newRow("database after its title") << "databaseTitleLabel" << "databaseLabel";
 }
 
 // Widgets on one line: the right one starts after the left one ends, and their rows overlap.
@@ -198,24 +198,24 @@ void TestMainWindowForm::widgetProperties_data()
     QTest::addColumn<QVariant>("expected");
 
     QTest::newRow("selected file background")
-        << "label_SelectedFile" << QByteArray("styleSheet")
+        << "selectedFileLabel" << QByteArray("styleSheet")
         << QVariant(QStringLiteral("background-color: rgb(255, 255, 255);"));
-    QTest::newRow("selected file frame") << "label_SelectedFile" << QByteArray("frameShape") << QVariant(int(QFrame::Box));
-    QTest::newRow("selected file indent") << "label_SelectedFile" << QByteArray("indent") << QVariant(9);
-    QTest::newRow("fifo unchecked") << "radio_fifo" << QByteArray("checked") << QVariant(false);
-    QTest::newRow("separator shape") << "line" << QByteArray("frameShape") << QVariant(int(QFrame::HLine));
-    QTest::newRow("separator shadow") << "line" << QByteArray("frameShadow") << QVariant(int(QFrame::Sunken));
-    QTest::newRow("firmware title style") << "label_firmwareTitle" << QByteArray("styleSheet") << QVariant(QString());
-    QTest::newRow("progress value") << "progressBar_1" << QByteArray("value") << QVariant(0);
-    QTest::newRow("idle progress shows no text") << "progressBar_1" << QByteArray("textVisible") << QVariant(false);
-    QTest::newRow("instruction word wrap") << "label_PocketQueryTitle" << QByteArray("wordWrap") << QVariant(true);
-    QTest::newRow("info no fill") << "label_HandyInfoText" << QByteArray("autoFillBackground") << QVariant(false);
-    QTest::newRow("info style") << "label_HandyInfoText" << QByteArray("styleSheet") << QVariant(QString());
-    QTest::newRow("info frame") << "label_HandyInfoText" << QByteArray("frameShape") << QVariant(int(QFrame::NoFrame));
-    QTest::newRow("info plain text") << "label_HandyInfoText" << QByteArray("textFormat") << QVariant(int(Qt::PlainText));
-    QTest::newRow("info alignment") << "label_HandyInfoText" << QByteArray("alignment")
+    QTest::newRow("selected file frame") << "selectedFileLabel" << QByteArray("frameShape") << QVariant(int(QFrame::Box));
+    QTest::newRow("selected file indent") << "selectedFileLabel" << QByteArray("indent") << QVariant(9);
+    QTest::newRow("fifo unchecked") << "fileOrderRadio" << QByteArray("checked") << QVariant(false);
+    QTest::newRow("separator shape") << "separatorLine" << QByteArray("frameShape") << QVariant(int(QFrame::HLine));
+    QTest::newRow("separator shadow") << "separatorLine" << QByteArray("frameShadow") << QVariant(int(QFrame::Sunken));
+    QTest::newRow("firmware title style") << "firmwareTitleLabel" << QByteArray("styleSheet") << QVariant(QString());
+    QTest::newRow("progress value") << "progressBar" << QByteArray("value") << QVariant(0);
+    QTest::newRow("idle progress shows no text") << "progressBar" << QByteArray("textVisible") << QVariant(false);
+    QTest::newRow("instruction word wrap") << "pocketQueryTitleLabel" << QByteArray("wordWrap") << QVariant(true);
+    QTest::newRow("info no fill") << "handyInfoLabel" << QByteArray("autoFillBackground") << QVariant(false);
+    QTest::newRow("info style") << "handyInfoLabel" << QByteArray("styleSheet") << QVariant(QString());
+    QTest::newRow("info frame") << "handyInfoLabel" << QByteArray("frameShape") << QVariant(int(QFrame::NoFrame));
+    QTest::newRow("info plain text") << "handyInfoLabel" << QByteArray("textFormat") << QVariant(int(Qt::PlainText));
+    QTest::newRow("info alignment") << "handyInfoLabel" << QByteArray("alignment")
                                     << QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
-    QTest::newRow("info word wrap") << "label_HandyInfoText" << QByteArray("wordWrap") << QVariant(true);
+    QTest::newRow("info word wrap") << "handyInfoLabel" << QByteArray("wordWrap") << QVariant(true);
 }
 
 void TestMainWindowForm::widgetProperties()
@@ -239,18 +239,18 @@ void TestMainWindowForm::texts_data()
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("select") << "button_SelectFile" << QByteArray("text") << "Select File";
-    QTest::newRow("selected file") << "label_SelectedFile" << QByteArray("text") << "";
-    QTest::newRow("download") << "button_Download" << QByteArray("text") << "Download";
-    QTest::newRow("fifo") << "radio_fifo" << QByteArray("text") << "Display by order in file";
-    QTest::newRow("instruction") << "label_PocketQueryTitle" << QByteArray("text")
+    QTest::newRow("select") << "selectFileButton" << QByteArray("text") << "Select File";
+    QTest::newRow("selected file") << "selectedFileLabel" << QByteArray("text") << "";
+    QTest::newRow("download") << "downloadButton" << QByteArray("text") << "Download";
+    QTest::newRow("fifo") << "fileOrderRadio" << QByteArray("text") << "Display by order in file";
+    QTest::newRow("instruction") << "pocketQueryTitleLabel" << QByteArray("text")
                                  << "To download a Pocket Query to your Trekora, select the file then hit download...";
-    QTest::newRow("database") << "label_database" << QByteArray("text") << "Unknown Database";
-    QTest::newRow("firmware title") << "label_firmwareTitle" << QByteArray("text") << "Firmware:";
-    QTest::newRow("database title") << "label_DatabaseTitle" << QByteArray("text") << "Database:";
-    QTest::newRow("group") << "groupBox_HandyInfo" << QByteArray("title") << "Handy Info";
-    QTest::newRow("firmware") << "label_firmware" << QByteArray("text") << "Unknown Firmware";
-    QTest::newRow("refresh") << "button_refreshHandyInfo" << QByteArray("text") << "Refresh Handy Info";
+    QTest::newRow("database") << "databaseLabel" << QByteArray("text") << "Unknown Database";
+    QTest::newRow("firmware title") << "firmwareTitleLabel" << QByteArray("text") << "Firmware:";
+    QTest::newRow("database title") << "databaseTitleLabel" << QByteArray("text") << "Database:";
+    QTest::newRow("group") << "handyInfoGroup" << QByteArray("title") << "Handy Info";
+    QTest::newRow("firmware") << "firmwareLabel" << QByteArray("text") << "Unknown Firmware";
+    QTest::newRow("refresh") << "refreshHandyInfoButton" << QByteArray("text") << "Refresh Handy Info";
 }
 
 // The form as setupUi leaves it, before the panel is filled.
@@ -272,10 +272,10 @@ void TestMainWindowForm::mnemonics_data()
     QTest::addColumn<QString>("objectName");
     QTest::addColumn<QKeySequence>("mnemonic");
 
-    QTest::newRow("select") << "button_SelectFile" << QKeySequence(Qt::ALT | Qt::Key_S);
-    QTest::newRow("download") << "button_Download" << QKeySequence(Qt::ALT | Qt::Key_D);
-    QTest::newRow("refresh") << "button_refreshHandyInfo" << QKeySequence(Qt::ALT | Qt::Key_E);
-    QTest::newRow("fifo") << "radio_fifo" << QKeySequence(Qt::ALT | Qt::Key_O);
+    QTest::newRow("select") << "selectFileButton" << QKeySequence(Qt::ALT | Qt::Key_S);
+    QTest::newRow("download") << "downloadButton" << QKeySequence(Qt::ALT | Qt::Key_D);
+    QTest::newRow("refresh") << "refreshHandyInfoButton" << QKeySequence(Qt::ALT | Qt::Key_E);
+    QTest::newRow("fifo") << "fileOrderRadio" << QKeySequence(Qt::ALT | Qt::Key_O);
 }
 
 void TestMainWindowForm::mnemonics()
@@ -289,7 +289,7 @@ void TestMainWindowForm::mnemonics()
 
 void TestMainWindowForm::tabOrderIsReadingOrder()
 {
-    const QStringList expected = {"radio_fifo", "button_SelectFile", "button_Download", "button_refreshHandyInfo"};
+    const QStringList expected = {"fileOrderRadio", "selectFileButton", "downloadButton", "refreshHandyInfoButton"};
     QStringList order;
     QWidget *widget = window->findChild<QWidget *>(expected.first());
     QVERIFY(widget);
@@ -343,8 +343,8 @@ void TestMainWindowForm::menus()
     }
     QCOMPARE(texts, actions);
     QCOMPARE(keys, shortcuts);
-    QCOMPARE(visibleText(window->findChild<QAction *>(QStringLiteral("action_SelectFile"))->text()),
-             visibleText(window->findChild<QPushButton *>(QStringLiteral("button_SelectFile"))->text()) + QChar(0x2026));
+    QCOMPARE(visibleText(window->findChild<QAction *>(QStringLiteral("selectFileAction"))->text()),
+             visibleText(window->findChild<QPushButton *>(QStringLiteral("selectFileButton"))->text()) + QChar(0x2026));
 }
 
 void TestMainWindowForm::noToolBarAndEmptyStatus()
@@ -359,11 +359,11 @@ void TestMainWindowForm::menuActionsReachTheWindow_data()
 {
     QTest::addColumn<QString>("action");
 
-    QTest::newRow("select") << "action_SelectFile";
-    QTest::newRow("download") << "action_Download";
-    QTest::newRow("refresh") << "action_refreshHandyInfo";
-    QTest::newRow("about") << "action_About";
-    QTest::newRow("quit") << "action_Quit";
+    QTest::newRow("select") << "selectFileAction";
+    QTest::newRow("download") << "downloadAction";
+    QTest::newRow("refresh") << "refreshHandyInfoAction";
+    QTest::newRow("about") << "aboutAction";
+    QTest::newRow("quit") << "quitAction";
 }
 
 // Each action does what its button does: the recorder sees the dialog it opens, the panel is
@@ -376,7 +376,7 @@ void TestMainWindowForm::menuActionsReachTheWindow()
     QTRY_VERIFY(probe.settled());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    auto *info = window->findChild<QLabel *>(QStringLiteral("label_HandyInfoText"));
+    auto *info = window->findChild<QLabel *>(QStringLiteral("handyInfoLabel"));
     const QString probed = info->text();
     info->setText(QStringLiteral("stale"));
 
@@ -384,14 +384,14 @@ void TestMainWindowForm::menuActionsReachTheWindow()
     QVERIFY(menuAction);
     menuAction->trigger();
 
-    if (action == QLatin1String("action_SelectFile")) {
+    if (action == QLatin1String("selectFileAction")) {
         QCOMPARE(dialogs.fileRequests.size(), 1);
-    } else if (action == QLatin1String("action_Download")) {
+    } else if (action == QLatin1String("downloadAction")) {
         QTRY_COMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages.first().text, QStringLiteral("Please pick a file first..."));
-    } else if (action == QLatin1String("action_refreshHandyInfo")) {
+    } else if (action == QLatin1String("refreshHandyInfoAction")) {
         QTRY_COMPARE(info->text(), probed);
-    } else if (action == QLatin1String("action_About")) {
+    } else if (action == QLatin1String("aboutAction")) {
         QCOMPARE(dialogs.messages.size(), 1);
         QCOMPARE(dialogs.messages.first().kind, Dialogs::MessageKind::About);
     } else {
@@ -415,7 +415,7 @@ void TestMainWindowForm::aboutNamesVersionImagesLicence()
 {
     const MainWindowProbe probe(*window);
     DialogRecorder dialogs(probe.dialogs());
-    window->findChild<QAction *>(QStringLiteral("action_About"))->trigger();
+    window->findChild<QAction *>(QStringLiteral("aboutAction"))->trigger();
     QCOMPARE(dialogs.messages.size(), 1);
     const QString text = dialogs.messages.first().text;
     QCOMPARE(dialogs.messages.first().title, QStringLiteral("About Trekora Utility"));
@@ -428,7 +428,7 @@ void TestMainWindowForm::aboutNamesVersionImagesLicence()
     QVERIFY(text.contains(QStringLiteral("MIT")));
 }
 
-// The form reaches the window only through the buttons' slots, connected by name.
+// The form reaches the window only through the commands' slots.
 void TestMainWindowForm::slotTable()
 {
     const QMetaObject *meta = window->metaObject();
@@ -440,28 +440,27 @@ void TestMainWindowForm::slotTable()
         QCOMPARE(method.access(), QMetaMethod::Private);
         slotSignatures << QString::fromLatin1(method.methodSignature());
     }
-    QCOMPARE(slotSignatures, QStringList({"on_button_SelectFile_clicked()", "on_button_Download_clicked()",
-                                          "on_button_refreshHandyInfo_clicked()"}));
+    QCOMPARE(slotSignatures, QStringList({"selectFile()", "download()", "refreshHandyInfo()"}));
     QCOMPARE(meta->propertyCount(), meta->propertyOffset());
 }
 
 // A click on each button reaches its slot: the recorder sees the dialogs they open, and the
 // panel is probed again.
-void TestMainWindowForm::slotsConnectedByName()
+void TestMainWindowForm::buttonsReachTheirSlots()
 {
     const MainWindowProbe probe(*window);
     DialogRecorder dialogs(probe.dialogs());
     QTRY_VERIFY(probe.settled());
-    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("button_SelectFile")), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("selectFileButton")), Qt::LeftButton);
     QCOMPARE(dialogs.fileRequests.size(), 1);
-    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("button_Download")), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("downloadButton")), Qt::LeftButton);
     QTRY_COMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages.first().text, QStringLiteral("Please pick a file first..."));
 
-    auto *info = window->findChild<QLabel *>(QStringLiteral("label_HandyInfoText"));
+    auto *info = window->findChild<QLabel *>(QStringLiteral("handyInfoLabel"));
     const QString probed = info->text();
     info->setText(QStringLiteral("stale"));
-    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("button_refreshHandyInfo")), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("refreshHandyInfoButton")), Qt::LeftButton);
     QTRY_COMPARE(info->text(), probed);
 }
 
@@ -470,12 +469,12 @@ void TestMainWindowForm::resizingFollowsTheWindow()
 {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    const char *const growing[] = {"label_SelectedFile", "groupBox_HandyInfo", "progressBar_1"};
+    const char *const growing[] = {"selectedFileLabel", "handyInfoGroup", "progressBar"};
     QList<int> widths;
     for (const char *name : growing)
         widths << window->findChild<QWidget *>(QString::fromLatin1(name))->width();
     window->resize(window->width() + 300, window->height() + 200);
-    QTRY_COMPARE(window->findChild<QWidget *>(QStringLiteral("progressBar_1"))->width(), widths.last() + 300);
+    QTRY_COMPARE(window->findChild<QWidget *>(QStringLiteral("progressBar"))->width(), widths.last() + 300);
     for (int i = 0; i < widths.size(); ++i)
         QCOMPARE(window->findChild<QWidget *>(QString::fromLatin1(growing[i]))->width(), widths.at(i) + 300);
 }
@@ -490,14 +489,14 @@ void TestMainWindowForm::textsGoThroughTranslation()
     const MainWindowProbe probe(*window);
     DialogRecorder dialogs(probe.dialogs());
     QTRY_VERIFY(probe.settled());
-    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("button_Download")), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("downloadButton")), Qt::LeftButton);
     QTRY_VERIFY(probe.settled());
     QCoreApplication::removeTranslator(&translator);
 
     QCOMPARE(window->windowTitle(), QStringLiteral("<Trekora Utility>"));
-    QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("button_SelectFile"))->text(),
+    QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("selectFileButton"))->text(),
              QStringLiteral("<&Select File>"));
-    QVERIFY(window->findChild<QRadioButton *>(QStringLiteral("radio_fifo"))->toolTip().startsWith(
+    QVERIFY(window->findChild<QRadioButton *>(QStringLiteral("fileOrderRadio"))->toolTip().startsWith(
         QStringLiteral("<%1>").arg(kFifoToolTip)));
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages.first().title, QStringLiteral("<Trekora Utility>"));
@@ -509,7 +508,7 @@ void TestMainWindowForm::textsGoThroughTranslation()
 // The option's tool tip keeps its text and adds what the option costs.
 void TestMainWindowForm::fifoToolTipTellsTheLimit()
 {
-    const QString toolTip = window->findChild<QRadioButton *>(QStringLiteral("radio_fifo"))->toolTip();
+    const QString toolTip = window->findChild<QRadioButton *>(QStringLiteral("fileOrderRadio"))->toolTip();
     QVERIFY(toolTip.startsWith(kFifoToolTip + QLatin1String("\n\n")));
     QCOMPARE(toolTip.mid(kFifoToolTip.size() + 2), QStringLiteral("With this option at most 20 caches are loaded."));
 }

@@ -91,7 +91,7 @@ void TestProgrammingDriver::start(const ReceiverConfig &config)
 
 void TestProgrammingDriver::recordProgress()
 {
-    QProgressBar *bar = subject->probe.ui().progressBar_1;
+    QProgressBar *bar = subject->probe.ui().progressBar;
     connect(bar, &QProgressBar::valueChanged, this, [this, bar](int value) {
         if (value >= bar->minimum())
             steps.append(ProgressStep{value, bar->maximum()});
@@ -103,7 +103,7 @@ void TestProgrammingDriver::recordProgress()
 void TestProgrammingDriver::checkEnded(const QString &text)
 {
     QCOMPARE(subject->panel(), QStringList({text, "", ""}));
-    QProgressBar *bar = subject->probe.ui().progressBar_1;
+    QProgressBar *bar = subject->probe.ui().progressBar;
     QVERIFY2(bar->value() < bar->minimum(), "the bar still shows progress");
     QCOMPARE(subject->probe.state(), MainWindow::State::WaitingForRefresh);
     QVERIFY(subject->probe.refreshTimer().isActive());
@@ -161,7 +161,7 @@ void TestProgrammingDriver::startShowsUpgrading()
 
     QCOMPARE(subject->panel(), QStringList({kUpgrading, kFirmware, kDatabase}));
     // Busy until the first chunk brings the count.
-    QProgressBar *bar = subject->probe.ui().progressBar_1;
+    QProgressBar *bar = subject->probe.ui().progressBar;
     QCOMPARE(bar->minimum(), 0);
     QCOMPARE(bar->maximum(), 0);
     QVERIFY(bar->value() < bar->minimum());
@@ -184,10 +184,10 @@ void TestProgrammingDriver::clicksDuringRunLeaveItAlone()
     QTRY_VERIFY(gate->holding());
     QTRY_COMPARE(steps.size(), 1);
 
-    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
-    QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().refreshHandyInfoButton, Qt::LeftButton);
     subject->probe.fireRefreshTimer();
-    QCOMPARE(subject->probe.ui().label_HandyInfoText->text(), kUpgrading);
+    QCOMPARE(subject->probe.ui().handyInfoLabel->text(), kUpgrading);
     QVERIFY(subject->dialogs.messages.isEmpty());
 
     gate->open();
@@ -246,7 +246,7 @@ void TestProgrammingDriver::failures()
     QCOMPARE(steps.size(), chunksWritten);
     QTest::qWait(3 * kChunkDelayMs);   // a chunk still coming would have arrived by now
     QCOMPARE(steps.size(), chunksWritten);
-    QCOMPARE(subject->probe.ui().label_HandyInfoText->text(), text);
+    QCOMPARE(subject->probe.ui().handyInfoLabel->text(), text);
     // The failure comes in a box too, with what to try.
     QCOMPARE(subject->dialogs.messages.size(), 1);
     QCOMPARE(subject->dialogs.messages.first().text, text);
@@ -276,7 +276,7 @@ void TestProgrammingDriver::endShowsWorkersText()
     QFETCH(int, step);
     QFETCH(QString, text);
     start();
-    QProgressBar *bar = subject->probe.ui().progressBar_1;
+    QProgressBar *bar = subject->probe.ui().progressBar;
     bar->setMaximum(2);
     bar->setValue(1);
 
@@ -324,7 +324,7 @@ void TestProgrammingDriver::wholeDownloadOfRealQuery()
     QSignalSpy imported(&subject->reports, &WorkerSignals::imported);
     subject->selectFile(fixturePath(QStringLiteral("pq-25-caches.gpx")));
 
-    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
     QCOMPARE(subject->probe.state(), MainWindow::State::Importing);
     QVERIFY(subject->waitUntilSettled(kRunTimeoutMs));
 
@@ -336,7 +336,7 @@ void TestProgrammingDriver::wholeDownloadOfRealQuery()
     const int chunks = chunkCountFor(qint32(import.image.size()));
     QVERIFY(chunks > 0);
     QCOMPARE(steps.size(), chunks);
-    QCOMPARE(subject->probe.ui().progressBar_1->maximum(), chunks);
+    QCOMPARE(subject->probe.ui().progressBar->maximum(), chunks);
     QCOMPARE(receiver->model().flashArea(3).left(import.image.size()), import.image);
     QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);
 

@@ -105,14 +105,14 @@ void TestUnclaimedBridgeStatus::openWindow(bool bridgeOnBus, const QByteArray &p
 
 void TestUnclaimedBridgeStatus::refresh()
 {
-    QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().refreshHandyInfoButton, Qt::LeftButton);
     QVERIFY(subject->waitUntilSettled());
 }
 
 bool TestUnclaimedBridgeStatus::adviceShown(const QString &advice) const
 {
     const QStatusBar *bar = subject->window->statusBar();
-    const auto *label = bar->findChild<QLabel *>(QStringLiteral("label_bridgeAdvice"));
+    const auto *label = bar->findChild<QLabel *>(QStringLiteral("bridgeAdviceLabel"));
     // Elided in the bar, whole in the tool tip.
     return label && label->isVisible() && label->text() == advice && label->toolTip() == advice;
 }

@@ -192,7 +192,7 @@ void TestWindowDesktop::dragAndDrop()
         shownName = QStringLiteral("earlier.gpx");
     }
     QCOMPARE(window.probe.selectedFiles(), chosen);
-    QCOMPARE(window.probe.ui().label_SelectedFile->text(), shownName);
+    QCOMPARE(window.probe.ui().selectedFileLabel->text(), shownName);
     QCOMPARE(window.dialogs.fileRequests.size(), 1);
 }
 
@@ -216,7 +216,7 @@ void TestWindowDesktop::settingsRoundTrip()
     WindowUnderTest second(noReceiver.makeWorker());
     QVERIFY(second.waitUntilSettled());
     QCOMPARE(second.window->size(), closedSize);
-    QTest::mouseClick(second.probe.ui().button_SelectFile, Qt::LeftButton);
+    QTest::mouseClick(second.probe.ui().selectFileButton, Qt::LeftButton);
     QCOMPARE(second.dialogs.fileRequests.size(), 1);
     QCOMPARE(second.dialogs.fileRequests.first().directory, QStringLiteral("/media/card/queries"));
 }
@@ -232,7 +232,7 @@ void TestWindowDesktop::unnamedApplicationRemembersNothing()
         QVERIFY(first.window->close());
     }
     WindowUnderTest second(noReceiver.makeWorker());
-    QTest::mouseClick(second.probe.ui().button_SelectFile, Qt::LeftButton);
+    QTest::mouseClick(second.probe.ui().selectFileButton, Qt::LeftButton);
     QCOMPARE(second.dialogs.fileRequests.first().directory, QDir::currentPath());
 }
 
@@ -245,11 +245,11 @@ void TestWindowDesktop::statusBarShowsImportAndOutcome()
     query.caches = 21;
     query.name = QStringLiteral("Weekend in the hills");
     subject->selectFile(writeFile(dir.path(), QStringLiteral("weekend.gpx"), query.toXml()));
-    QTest::mouseClick(subject->probe.ui().radio_fifo, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().fileOrderRadio, Qt::LeftButton);
     QSignalSpy imported(&subject->reports, &WorkerSignals::imported);
     subject->dialogs.answerQuestion(true);   // Load the 20
     gate->shut();
-    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(imported.size(), 1, kRunTimeoutMs);
     QCOMPARE(subject->window->statusBar()->currentMessage(),
              QStringLiteral("Weekend in the hills (2011-03-15): 21 caches found, 20 will be loaded"));
@@ -325,10 +325,10 @@ void TestWindowDesktop::statusBarAfterImport()
         QVERIFY(!paths.last().isEmpty());
     }
     subject->selectFiles(paths);
-    subject->probe.ui().radio_fifo->setChecked(fifo);
+    subject->probe.ui().fileOrderRadio->setChecked(fifo);
     QSignalSpy imported(&subject->reports, &WorkerSignals::imported);
     gate->shut();
-    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(imported.size(), 1, kRunTimeoutMs);
     QCOMPARE(subject->window->statusBar()->currentMessage(), status);
     // The limit's warning is the first line of the question asked before loading.
@@ -357,8 +357,8 @@ void TestWindowDesktop::severalFilesChosen()
     window.selectFiles(paths);
     window.selectFile(QString());
     QCOMPARE(window.probe.selectedFiles(), paths);
-    QCOMPARE(window.probe.ui().label_SelectedFile->text(), QStringLiteral("3 files: north.gpx, south.zip, west.gpx"));
-    QCOMPARE(window.probe.ui().label_SelectedFile->toolTip(), paths.join(QLatin1Char('\n')));
+    QCOMPARE(window.probe.ui().selectedFileLabel->text(), QStringLiteral("3 files: north.gpx, south.zip, west.gpx"));
+    QCOMPARE(window.probe.ui().selectedFileLabel->toolTip(), paths.join(QLatin1Char('\n')));
     QCOMPARE(window.dialogs.fileRequests.size(), 2);
     QCOMPARE(window.dialogs.fileRequests.last().directory, QStringLiteral("/media/card"));
     QCOMPARE(window.dialogs.fileRequests.last().filter, QStringLiteral("Pocket Query Files (*.gpx *.zip)"));
@@ -413,10 +413,10 @@ void TestWindowDesktop::closeDuringDownload()
         gate->shut();   // the first wait of the run: the pause after the flash-update command
     else
         holdAfterFirstChunk(subject->probe.worker(), *gate);
-    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(gate->holding(), kRunTimeoutMs);
     if (!inPrepare)   // the window has heard of the erase, which came before the first chunk
-        QTRY_COMPARE(subject->probe.ui().progressBar_1->value(), 1);
+        QTRY_COMPARE(subject->probe.ui().progressBar->value(), 1);
 
     subject->dialogs.answerQuestion(confirm);
     QVERIFY(!subject->window->close());
@@ -473,7 +473,7 @@ void TestWindowDesktop::runEndsWhileTheQuestionIsOpen()
     QVERIFY(QTest::qWaitForWindowExposed(subject->window.get()));
     QSignalSpy programmed(&subject->reports, &WorkerSignals::programmed);
     holdAfterFirstChunk(subject->probe.worker(), *gate);
-    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(gate->holding(), kRunTimeoutMs);
 
     int asked = 0;
@@ -490,7 +490,7 @@ void TestWindowDesktop::runEndsWhileTheQuestionIsOpen()
     if (confirm)
         return;
 
-    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(programmed.size(), 2, kRunTimeoutMs);
     QVERIFY(programmed.last().first().value<LoadResult>().ok());
     QVERIFY(subject->window->isVisible());
@@ -505,7 +505,7 @@ void TestWindowDesktop::closeDuringAProbeStopsIt()
     subject->window->show();
     QVERIFY(QTest::qWaitForWindowExposed(subject->window.get()));
     gate->shut();   // the settle after the switch-off
-    subject->probe.ui().button_refreshHandyInfo->click();
+    subject->probe.ui().refreshHandyInfoButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(gate->holding(), kRunTimeoutMs);
 
     QVERIFY(subject->window->close());

@@ -90,7 +90,7 @@ void TestWindowDiagnostics::downloadWithOnlyStandInsForAUsbReceiverSaysWhatIsMis
         QSKIP("this build embeds the chip maker's programs");
     openWindow(ReceiverConfig(), true);
     subject->selectFile(query);
-    subject->probe.ui().button_Download->click();
+    subject->probe.ui().downloadButton->click();
     QVERIFY(subject->waitUntilSettled());
 
     const QString missing = missingChipProgramsText(builtInChipPrograms());
@@ -110,7 +110,7 @@ void TestWindowDiagnostics::savesTheTraceOfTheLastProbe()
     openWindow(ReceiverConfig(), false);
     const QString path = scratch->filePath(QStringLiteral("trace.jsonl"));
     subject->dialogs.answerFileDialog(path);
-    subject->window->findChild<QAction *>(QStringLiteral("action_saveDiagnosticTrace"))->trigger();
+    subject->window->findChild<QAction *>(QStringLiteral("saveDiagnosticTraceAction"))->trigger();
     QCOMPARE(subject->dialogs.fileRequests.size(), 1);
     QVERIFY(subject->dialogs.fileRequests.first().directory.endsWith(QStringLiteral(".jsonl")));
     QFile file(path);
@@ -126,7 +126,7 @@ void TestWindowDiagnostics::savesTheTraceOfTheLastProbe()
 
     // A file that cannot be written says so.
     subject->dialogs.answerFileDialog(scratch->filePath(QStringLiteral("no-folder/trace.jsonl")));
-    subject->window->findChild<QAction *>(QStringLiteral("action_saveDiagnosticTrace"))->trigger();
+    subject->window->findChild<QAction *>(QStringLiteral("saveDiagnosticTraceAction"))->trigger();
     QCOMPARE(subject->dialogs.messages.size(), 1);
     QVERIFY(subject->dialogs.messages.first().text.startsWith(QStringLiteral("Cannot write the trace ")));
 }
@@ -144,14 +144,14 @@ void TestWindowDiagnostics::chosenFolderIsTakenAndShown()
 
     openWindow(ReceiverConfig(), false);
     subject->dialogs.answerFileDialog(folder);
-    subject->window->findChild<QAction *>(QStringLiteral("action_chipPrograms"))->trigger();
+    subject->window->findChild<QAction *>(QStringLiteral("chipProgramsAction"))->trigger();
     QCOMPARE(subject->dialogs.messages.size(), 1);
     const QString origin = QStringLiteral("boot stub: folder %1").arg(QDir::toNativeSeparators(file.fileName()));
     QVERIFY2(subject->dialogs.messages.first().text.contains(origin), qPrintable(subject->dialogs.messages.first().text));
 
     // The next download sends the folder's boot stub.
     subject->selectFile(query);
-    subject->probe.ui().button_Download->click();
+    subject->probe.ui().downloadButton->click();
     QVERIFY(subject->waitUntilSettled());
     QVERIFY(receiver->hostBytes().contains(stub));
 }
@@ -168,19 +168,19 @@ void TestWindowDiagnostics::failedRunSaysWhereInTooltipAndStatusBar()
     openWindow(config, false);
     QSignalSpy programmed(&subject->reports, &WorkerSignals::programmed);
     subject->selectFile(query);
-    subject->probe.ui().button_Download->click();
+    subject->probe.ui().downloadButton->click();
     QVERIFY(programmed.wait(30000));
     const QString text = QStringLiteral("Flash programming failed.  ... Device Write Fail");
     const QString detail = QStringLiteral("Stopped while writing chunk 2 (byte 1024); the burner answered status 0x00000009.");
     // The panel's text is as it always was; the detail is beside it.
-    QCOMPARE(subject->probe.ui().label_HandyInfoText->text(), text);
-    QCOMPARE(subject->probe.ui().label_HandyInfoText->toolTip(), detail);
+    QCOMPARE(subject->probe.ui().handyInfoLabel->text(), text);
+    QCOMPARE(subject->probe.ui().handyInfoLabel->toolTip(), detail);
     QCOMPARE(subject->window->statusBar()->currentMessage(), text + QStringLiteral(" \u2014 ") + detail);
     // The refresh after the run takes the tooltip away with the text.
     subject->probe.fireRefreshTimer();
     QVERIFY(subject->waitUntilSettled());
     QCOMPARE(subject->panel().first(), kDetected);
-    QVERIFY(subject->probe.ui().label_HandyInfoText->toolTip().isEmpty());
+    QVERIFY(subject->probe.ui().handyInfoLabel->toolTip().isEmpty());
 }
 
 QTEST_MAIN(TestWindowDiagnostics)

@@ -107,14 +107,14 @@ void TestWindowGuidance::limitQuestion()
     QFETCH(QString, question);
     openOnSocket(true);
     subject->selectFile(query(caches));
-    subject->probe.ui().radio_fifo->setChecked(fifo);
+    subject->probe.ui().fileOrderRadio->setChecked(fifo);
     const QByteArray oldDatabase = receiver->model().flashArea(kDatabaseArea);
     const QByteArray bytesBefore = receiver->hostBytes();
     QSignalSpy programmed(&subject->reports, &WorkerSignals::programmed);
     QSignalSpy probed(&subject->reports, &WorkerSignals::probed);
     subject->dialogs.answerQuestion(load);
 
-    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(subject->dialogs.questions.size(), 1, kRunTimeoutMs);
     const Dialogs::MessageRequest asked = subject->dialogs.questions.first();
     QCOMPARE(asked.title, QStringLiteral("Trekora Utility"));
@@ -135,7 +135,7 @@ void TestWindowGuidance::limitQuestion()
     QCOMPARE(receiver->hostBytes(), bytesBefore);
     QCOMPARE(receiver->model().flashArea(kDatabaseArea), oldDatabase);
     QCOMPARE(subject->probe.state(), MainWindow::State::Idle);
-    QVERIFY(subject->probe.ui().button_Download->isEnabled());
+    QVERIFY(subject->probe.ui().downloadButton->isEnabled());
 }
 
 // The last probe found no receiver: Download looks once more and, finding none, shows one box
@@ -148,7 +148,7 @@ void TestWindowGuidance::downloadWithoutReceiverAdvises()
     QSignalSpy probed(&subject->reports, &WorkerSignals::probed);
     QSignalSpy programmed(&subject->reports, &WorkerSignals::programmed);
 
-    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
     QVERIFY(subject->waitUntilSettled(kRunTimeoutMs));
 
     QCOMPARE(probed.size(), 1);
@@ -175,7 +175,7 @@ void TestWindowGuidance::downloadLooksAgainForReceiver()
     socket.plug(receiver.get());
     QSignalSpy probed(&subject->reports, &WorkerSignals::probed);
 
-    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
     QVERIFY(subject->waitUntilSettled(kRunTimeoutMs));
 
     QCOMPARE(probed.size(), 1);
@@ -190,7 +190,7 @@ void TestWindowGuidance::failedRunAdvises()
     subject->selectFile(query(1));
     socket.plug(nullptr);   // found by the last probe, gone since
 
-    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
     QVERIFY(subject->waitUntilSettled(kRunTimeoutMs));
 
     QCOMPARE(subject->panel().first(), kCannotOpenPort);
@@ -213,8 +213,8 @@ void TestWindowGuidance::filesFromCommandLine()
     openOnSocket(false);
     subject->window->chooseFiles(files);
     QCOMPARE(subject->probe.selectedFiles(), files);
-    QCOMPARE(subject->probe.ui().label_SelectedFile->text(), QStringLiteral("2 files: north.gpx, south.zip"));
-    QCOMPARE(subject->probe.ui().label_SelectedFile->toolTip(), files.join(QLatin1Char('\n')));
+    QCOMPARE(subject->probe.ui().selectedFileLabel->text(), QStringLiteral("2 files: north.gpx, south.zip"));
+    QCOMPARE(subject->probe.ui().selectedFileLabel->toolTip(), files.join(QLatin1Char('\n')));
     QVERIFY(chosenFilesFrom({}).isEmpty());
 }
 

@@ -107,7 +107,7 @@ void TestWindowStates::open(bool holdStartupProbe)
 
 void TestWindowStates::clickDownload()
 {
-    QTest::mouseClick(subject->probe.ui().button_Download, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
 }
 
 // Opens the window and runs it into the phase, where the worker stays until the gate opens.
@@ -127,7 +127,7 @@ void TestWindowStates::holdIn(Phase phase)
     case Phase::RefreshProbe:
     case Phase::Importing:
         gate->shut();
-        QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
+        QTest::mouseClick(subject->probe.ui().refreshHandyInfoButton, Qt::LeftButton);
         QTRY_VERIFY(gate->holding());
         QCOMPARE(subject->probe.state(), MainWindow::State::Probing);
         if (phase == Phase::Importing) {
@@ -140,14 +140,14 @@ void TestWindowStates::holdIn(Phase phase)
         clickDownload();
         QTRY_VERIFY_WITH_TIMEOUT(gate->holding(), kRunTimeoutMs);
         QCOMPARE(subject->probe.state(), MainWindow::State::Programming);
-        QCOMPARE(subject->probe.ui().progressBar_1->value(), -1);
+        QCOMPARE(subject->probe.ui().progressBar->value(), -1);
         break;
     case Phase::Writing:
         holdAfterFirstChunk(subject->probe.worker(), *gate);
         clickDownload();
         QTRY_VERIFY_WITH_TIMEOUT(gate->holding(), kRunTimeoutMs);
         QCOMPARE(subject->probe.state(), MainWindow::State::Programming);
-        QTRY_COMPARE(subject->probe.ui().progressBar_1->value(), 1);
+        QTRY_COMPARE(subject->probe.ui().progressBar->value(), 1);
         break;
     }
 }
@@ -182,7 +182,7 @@ void TestWindowStates::staysResponsive()
         return;
     subject->window->show();
     QVERIFY(QTest::qWaitForWindowExposed(subject->window.get()));
-    QLabel *info = subject->probe.ui().label_HandyInfoText;
+    QLabel *info = subject->probe.ui().handyInfoLabel;
     PaintRecorder painted(info);
     info->update();
 
@@ -223,13 +223,13 @@ void TestWindowStates::commandsOffDuringDownload()
     const QStringList panel = subject->panel();
     const Ui::MainWindow &ui = subject->probe.ui();
     QSignalSpy probed(&subject->reports, &WorkerSignals::probed);
-    const QList<QWidget *> buttons = {ui.button_Download, ui.button_SelectFile, ui.button_refreshHandyInfo};
-    const QList<QAction *> actions = {ui.action_Download, ui.action_SelectFile, ui.action_refreshHandyInfo};
+    const QList<QWidget *> buttons = {ui.downloadButton, ui.selectFileButton, ui.refreshHandyInfoButton};
+    const QList<QAction *> actions = {ui.downloadAction, ui.selectFileAction, ui.refreshHandyInfoAction};
     for (QWidget *button : buttons)
         QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
     for (QAction *action : actions)
         QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
-    QVERIFY(ui.radio_fifo->isEnabled());
+    QVERIFY(ui.fileOrderRadio->isEnabled());
 
     for (QWidget *button : buttons)
         QTest::mouseClick(button, Qt::LeftButton);
@@ -282,7 +282,7 @@ void TestWindowStates::progressBarShowsThePhase()
     holdIn(phase);
     if (QTest::currentTestFailed())
         return;
-    QProgressBar *bar = subject->probe.ui().progressBar_1;
+    QProgressBar *bar = subject->probe.ui().progressBar;
     if (phase == Phase::Preparing) {
         QCOMPARE(bar->minimum(), 0);
         QCOMPARE(bar->maximum(), 0);   // busy
@@ -317,9 +317,9 @@ void TestWindowStates::probeSaysItLooks()
     subject->window->statusBar()->showMessage(QStringLiteral("earlier"));
     gate->shut();
     if (askedBy == QLatin1String("button"))
-        QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
+        QTest::mouseClick(subject->probe.ui().refreshHandyInfoButton, Qt::LeftButton);
     else if (askedBy == QLatin1String("shortcut"))
-        subject->probe.ui().action_refreshHandyInfo->trigger();
+        subject->probe.ui().refreshHandyInfoAction->trigger();
     else
         subject->probe.fireRefreshTimer();
     QTRY_VERIFY(gate->holding());
@@ -363,7 +363,7 @@ void TestWindowStates::answersAtOnceDuringProbe()
     QCOMPARE(subject->dialogs.messages.first().text.section(QLatin1Char('\n'), 0, 0), text);
     QVERIFY(!subject->dialogs.messages.first().informativeText.isEmpty());
     QCOMPARE(subject->probe.state(), MainWindow::State::Probing);
-    QVERIFY(subject->probe.ui().button_Download->isEnabled());
+    QVERIFY(subject->probe.ui().downloadButton->isEnabled());
 
     finishRun();
     QCOMPARE(subject->panel(), kDetectedPanel);
@@ -402,8 +402,8 @@ void TestWindowStates::refreshDuringProbeProbesOnceMore()
     holdIn(Phase::StartupProbe);
     QSignalSpy probed(&subject->reports, &WorkerSignals::probed);
 
-    QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
-    QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().refreshHandyInfoButton, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().refreshHandyInfoButton, Qt::LeftButton);
     QCOMPARE(subject->probe.state(), MainWindow::State::Probing);
     gate->open();
 
@@ -425,7 +425,7 @@ void TestWindowStates::refreshWhileWaitingForRefresh()
     QVERIFY(subject->probe.refreshTimer().isSingleShot());
     QSignalSpy probed(&subject->reports, &WorkerSignals::probed);
 
-    QTest::mouseClick(subject->probe.ui().button_refreshHandyInfo, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().refreshHandyInfoButton, Qt::LeftButton);
     QCOMPARE(subject->probe.state(), MainWindow::State::Probing);
     QVERIFY(subject->waitUntilSettled());
     QCOMPARE(subject->panel(), kDetectedPanel);

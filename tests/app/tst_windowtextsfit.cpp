@@ -89,7 +89,7 @@ void TestWindowTextsFit::textsWhole()
     DialogRecorder dialogs(probe.dialogs());
     QTRY_VERIFY(probe.settled());
     dialogs.answerFileDialog(QStringLiteral("/home/user/Pocket Queries/12345678 Weekend in the hills.gpx"));
-    QTest::mouseClick(probe.ui().button_SelectFile, Qt::LeftButton);
+    QTest::mouseClick(probe.ui().selectFileButton, Qt::LeftButton);
     probe.setInfoLabels(panel.at(0), panel.at(1), panel.at(2), true);
 
     window.show();
@@ -155,10 +155,10 @@ void TestWindowTextsFit::longFileNamesElided()
     QFETCH(QStringList, paths);
     openShown();
     const QSize before = window->size();
-    auto *box = qobject_cast<ElidedLabel *>(probe->ui().label_SelectedFile);
+    auto *box = qobject_cast<ElidedLabel *>(probe->ui().selectedFileLabel);
     QVERIFY(box);
     dialogs->answerFileDialog(paths);
-    QTest::mouseClick(probe->ui().button_SelectFile, Qt::LeftButton);
+    QTest::mouseClick(probe->ui().selectFileButton, Qt::LeftButton);
     QCoreApplication::processEvents();
 
     QCOMPARE(window->size(), before);

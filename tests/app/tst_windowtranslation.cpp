@@ -124,8 +124,8 @@ void TestWindowTranslation::translatedThenEnglishAgain()
         english = textsOf(shown.window);
     }
     // The texts that every window shows, whatever the widgets are called.
-    QCOMPARE(english.value(QStringLiteral("button_Download.text")), QStringLiteral("&Download"));
-    QCOMPARE(english.value(QStringLiteral("label_HandyInfoText.text")), QStringLiteral("The Trekora detection failed."));
+    QCOMPARE(english.value(QStringLiteral("downloadButton.text")), QStringLiteral("&Download"));
+    QCOMPARE(english.value(QStringLiteral("handyInfoLabel.text")), QStringLiteral("The Trekora detection failed."));
 
     {
         const WindowTranslations translations(locale);

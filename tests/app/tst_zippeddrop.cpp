@@ -111,9 +111,9 @@ void TestZippedDrop::downloadDropped(const QString &path, QByteArray *flashed)
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(subject.window.get(), &drop);
-    QCOMPARE(subject.probe.ui().label_SelectedFile->text(), path.section(QLatin1Char('/'), -1));
+    QCOMPARE(subject.probe.ui().selectedFileLabel->text(), path.section(QLatin1Char('/'), -1));
 
-    QTest::mouseClick(subject.probe.ui().button_Download, Qt::LeftButton);
+    QTest::mouseClick(subject.probe.ui().downloadButton, Qt::LeftButton);
     QVERIFY(subject.waitUntilSettled(kRunTimeoutMs));
     QCOMPARE(subject.panel().first(), kDone);
     QCOMPARE(subject.window->statusBar()->currentMessage(), kDone);
