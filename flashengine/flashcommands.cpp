@@ -25,16 +25,16 @@ struct InPlaceText
     QByteArray copy() const { return QByteArray(start, length); }
 };
 
-// The open reply after its status, value and unused word, read where it lies in the packet
+// The open reply after its status, confirmation seed and unused word, read where it lies in the packet
 // buffer. False when it is malformed or beyond the limits of the area description.
-bool readAreaInfo(ReplyReader &reply, quint32 value, FlashAreaInfo *info)
+bool readAreaInfo(ReplyReader &reply, quint32 confirmationSeed, FlashAreaInfo *info)
 {
-    InPlaceText text1;
-    InPlaceText text2;
-    text1.start = reply.text(&text1.length);
-    text2.start = reply.text(&text2.length);
-    const quint16 word1 = reply.u16();
-    const quint16 word2 = reply.u16();
+    InPlaceText deviceName;
+    InPlaceText areaName;
+    deviceName.start = reply.text(&deviceName.length);
+    areaName.start = reply.text(&areaName.length);
+    const quint16 manufacturerId = reply.u16();
+    const quint16 deviceId = reply.u16();
     const quint32 flashLimit = reply.u32();
     const quint8 regionCount = reply.u8();
     if (!reply.valid())
@@ -44,20 +44,20 @@ bool readAreaInfo(ReplyReader &reply, quint32 value, FlashAreaInfo *info)
         region.start = reply.u32();
         region.length = reply.u32();
     }
-    const quint8 deviceByte = reply.u8();
-    const quint16 word3 = reply.u16();
-    if (!reply.complete() || text1.length > FlashAreaInfo::kMaxTextBytes
-        || text2.length > FlashAreaInfo::kMaxTextBytes)
+    const quint8 reservedByte = reply.u8();
+    const quint16 reservedWord = reply.u16();
+    if (!reply.complete() || deviceName.length > FlashAreaInfo::kMaxTextBytes
+        || areaName.length > FlashAreaInfo::kMaxTextBytes)
         return false;
-    info->value = value;
-    info->text1 = text1.copy();
-    info->text2 = text2.copy();
-    info->word1 = word1;
-    info->word2 = word2;
+    info->confirmationSeed = confirmationSeed;
+    info->deviceName = deviceName.copy();
+    info->areaName = areaName.copy();
+    info->manufacturerId = manufacturerId;
+    info->deviceId = deviceId;
     info->flashLimit = flashLimit;
     info->regions = regions;
-    info->deviceByte = deviceByte;
-    info->word3 = word3;
+    info->reservedByte = reservedByte;
+    info->reservedWord = reservedWord;
     return true;
 }
 } // namespace
@@ -106,9 +106,9 @@ CommandResult FlashEngine::openAreaOnce(quint32 target, quint32 option, FlashAre
     const auto readsArea = [&status, &opened](const EngineTransport &replied) {
         ReplyReader reply(replied, replyOpcode(EngineOpcode::OpenArea));
         status = reply.u32();
-        const quint32 value = reply.u32();
+        const quint32 confirmationSeed = reply.u32();
         reply.u32();   // not used by the host
-        if (readAreaInfo(reply, value, &opened))
+        if (readAreaInfo(reply, confirmationSeed, &opened))
             return true;
         qCDebug(lcFlash) << "open reply malformed or beyond the area description's limits";
         return false;
@@ -120,8 +120,8 @@ CommandResult FlashEngine::openAreaOnce(quint32 target, quint32 option, FlashAre
     const CommandResult result = finish(status);
     if (!result.ok())
         return result;
-    return statusCommand(RequestBuilder(transport, EngineOpcode::OpenFollowUp).u32(opened.value * kFollowUpFactor),
-                         Resend::IfRefused);
+    const quint32 confirmation = opened.confirmationSeed * kFollowUpFactor;
+    return statusCommand(RequestBuilder(transport, EngineOpcode::OpenFollowUp).u32(confirmation), Resend::IfRefused);
 }
 
 CommandResult FlashEngine::checkBlank(quint32 start, quint32 length)

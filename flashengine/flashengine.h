@@ -48,15 +48,16 @@ struct FlashAreaInfo
     // entries as the reply carries: the reply buffer bounds it.
     static constexpr int kMaxTextBytes = 63;
 
-    quint32 value = 0;
-    QByteArray text1;
-    QByteArray text2;
-    quint16 word1 = 0;
-    quint16 word2 = 0;
+    quint32 confirmationSeed = 0;   // the open is confirmed with this value times 32
+    QByteArray deviceName;          // the flash chip's name, such as "SST39VF3201"
+    QByteArray areaName;
+    quint16 manufacturerId = 0;     // the flash chip's JEDEC identification
+    quint16 deviceId = 0;
     quint32 flashLimit = 0;
     QVector<FlashRegion> regions;
-    quint8 deviceByte = 0;
-    quint16 word3 = 0;
+    // The burner's own, after the regions; the host gives them no meaning and passes them on.
+    quint8 reservedByte = 0;
+    quint16 reservedWord = 0;
 };
 
 // The GPS chip's boot and flash protocol over one serial link: boot stub, chip identification,

@@ -20,11 +20,11 @@ constexpr int kSectorSetInfoLength = 5;
 constexpr int kCrcLength = 11;
 
 // What the open reply says about the flash beyond its limit and regions.
-constexpr char kDeviceText1[] = "TREKORA NOR";
-constexpr quint16 kDeviceWord1 = 0x0001;
-constexpr quint16 kDeviceWord2 = 0x227E;
-constexpr quint8 kDeviceByte = 0x01;
-constexpr quint16 kDeviceWord3 = 0x0100;
+constexpr char kDeviceName[] = "TREKORA NOR";
+constexpr quint16 kManufacturerId = 0x0001;
+constexpr quint16 kDeviceId = 0x227E;
+constexpr quint8 kReservedByte = 0x01;
+constexpr quint16 kReservedWord = 0x0100;
 
 // Reply body: opcode + 1, the status word, then the fields.
 QByteArray statusReply(char opcode, quint32 status)
@@ -124,13 +124,13 @@ EngineAnswer Burner::open(const QByteArray &body, quint32 forcedStatus)
     }
     const quint32 areaSize = area ? area->size() : 0;
     QByteArray reply = statusReply(kOpen, status);
-    simfields::appendU32(reply, kOpenValue);
+    simfields::appendU32(reply, kConfirmationSeed);
     simfields::appendU32(reply, 0);
-    reply.append(kDeviceText1, sizeof kDeviceText1);
+    reply.append(kDeviceName, sizeof kDeviceName);
     reply.append("AREA " + QByteArray::number(target));
     reply.append('\0');
-    simfields::appendU16(reply, kDeviceWord1);
-    simfields::appendU16(reply, kDeviceWord2);
+    simfields::appendU16(reply, kManufacturerId);
+    simfields::appendU16(reply, kDeviceId);
     simfields::appendU32(reply, config.flashLimit);
     const quint32 regions = quint32(qBound(1, config.openReplyRegions, 255));
     reply.append(char(regions));
@@ -138,8 +138,8 @@ EngineAnswer Burner::open(const QByteArray &body, quint32 forcedStatus)
         simfields::appendU32(reply, region * (areaSize / regions));
         simfields::appendU32(reply, areaSize / regions);
     }
-    reply.append(char(kDeviceByte));
-    simfields::appendU16(reply, kDeviceWord3);
+    reply.append(char(kReservedByte));
+    simfields::appendU16(reply, kReservedWord);
     return EngineAnswer::replying(reply);
 }
 
@@ -153,7 +153,7 @@ EngineAnswer Burner::confirmOpen(const QByteArray &body, quint32 forcedStatus)
         status = kStatusNotOpen;
     else if (areaState == AreaState::Confirmed)
         status = kStatusOutOfOrder;
-    else if (simfields::readU32(body, 1) != quint32(kOpenValue * 32u))
+    else if (simfields::readU32(body, 1) != quint32(kConfirmationSeed * 32u))
         status = kStatusBadArgument;
     status = decide(forcedStatus, status);
     if (status == kStatusOk)

@@ -20,8 +20,8 @@ public:
     static constexpr quint32 kStatusNotErased = 7;      // programming over cells that are not erased
     static constexpr quint32 kStatusNotBlank = 12;
 
-    // The open reply's value; opcode 26 must bring it back times 32 (wrapping at 32 bits).
-    static constexpr quint32 kOpenValue = 0x08000001;
+    // The open reply's confirmation seed; opcode 26 must bring it back times 32 (wrapping at 32 bits).
+    static constexpr quint32 kConfirmationSeed = 0x08000001;
     static constexpr quint32 kMaxProgramLength = 1024;
     static constexpr char kCrcRequest = 0x1E;
 

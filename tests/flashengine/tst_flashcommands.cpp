@@ -14,24 +14,24 @@ struct OpenReply
 {
     quint8 opcode = 0x07;
     quint32 status = 0;
-    quint32 value = 0x00000100;
-    QByteArray text1 = "SST39VF3201";
-    QByteArray text2 = "TRK AREA 3";
-    quint16 word1 = 0x00BF;
-    quint16 word2 = 0x235B;
+    quint32 confirmationSeed = 0x00000100;
+    QByteArray deviceName = "SST39VF3201";
+    QByteArray areaName = "TRK AREA 3";
+    quint16 manufacturerId = 0x00BF;
+    quint16 deviceId = 0x235B;
     quint32 flashLimit = 0x00200000;
     QList<FlashRegion> regions = {{0x00000000, 0x00100000}, {0x00100000, 0x00100000}};
-    quint8 deviceByte = 0x42;
-    quint16 word3 = 0xBEEF;
+    quint8 reservedByte = 0x42;
+    quint16 reservedWord = 0xBEEF;
 
     QByteArray body() const
     {
-        QByteArray reply = bytes({opcode}) + be32(status) + be32(value) + be32(0xDEADBEEF) + text1
-                           + bytes({0}) + text2 + bytes({0}) + be16(word1) + be16(word2)
+        QByteArray reply = bytes({opcode}) + be32(status) + be32(confirmationSeed) + be32(0xDEADBEEF) + deviceName
+                           + bytes({0}) + areaName + bytes({0}) + be16(manufacturerId) + be16(deviceId)
                            + be32(flashLimit) + bytes({int(regions.size())});
         for (const FlashRegion &region : regions)
             reply += be32(region.start) + be32(region.length);
-        return reply + bytes({deviceByte}) + be16(word3);
+        return reply + bytes({reservedByte}) + be16(reservedWord);
     }
 };
 
@@ -50,9 +50,9 @@ const QByteArray kOpenRequest = bytes({0x06}) + be32(3) + be32(0) + be32(0) + be
 FlashAreaInfo markedInfo()
 {
     FlashAreaInfo info;
-    info.value = 0xAAAAAAAA;
-    info.text1 = "#";
-    info.text2 = "#";
+    info.confirmationSeed = 0xAAAAAAAA;
+    info.deviceName = "#";
+    info.areaName = "#";
     info.flashLimit = 0xAAAAAAAA;
     info.regions = {FlashRegion{0xAAAAAAAA, 0xAAAAAAAA}};
     return info;
@@ -136,19 +136,19 @@ void FlashCommandsTest::openReadsTheReplyAndSendsTheFollowUp()
     QCOMPARE(rig->engine.openArea(3, 0, &info), answered(0));
     verifyLineFollowedScript();
 
-    QCOMPARE(info.value, 0x100u);
-    QCOMPARE(info.text1, QByteArray("SST39VF3201"));
-    QCOMPARE(info.text2, QByteArray("TRK AREA 3"));
-    QCOMPARE(info.word1, quint16(0x00BF));
-    QCOMPARE(info.word2, quint16(0x235B));
+    QCOMPARE(info.confirmationSeed, 0x100u);
+    QCOMPARE(info.deviceName, QByteArray("SST39VF3201"));
+    QCOMPARE(info.areaName, QByteArray("TRK AREA 3"));
+    QCOMPARE(info.manufacturerId, quint16(0x00BF));
+    QCOMPARE(info.deviceId, quint16(0x235B));
     QCOMPARE(info.flashLimit, 0x00200000u);
     QCOMPARE(info.regions.size(), 2);   // the entries of the reply, nothing kept from before
     QCOMPARE(info.regions[0].start, 0u);
     QCOMPARE(info.regions[0].length, 0x100000u);
     QCOMPARE(info.regions[1].start, 0x100000u);
     QCOMPARE(info.regions[1].length, 0x100000u);
-    QCOMPARE(int(info.deviceByte), 0x42);
-    QCOMPARE(info.word3, quint16(0xBEEF));
+    QCOMPARE(int(info.reservedByte), 0x42);
+    QCOMPARE(info.reservedWord, quint16(0xBEEF));
 }
 
 void FlashCommandsTest::openReplyShapes_data()
@@ -160,24 +160,24 @@ void FlashCommandsTest::openReplyShapes_data()
     OpenReply noRegions;
     noRegions.regions.clear();
     QTest::newRow("regionCount 0") << noRegions.body() << answered(0);
-    QTest::newRow("one byte after word 3") << good.body() + bytes({0}) << kNoAnswer;
+    QTest::newRow("one byte after the reserved word") << good.body() + bytes({0}) << kNoAnswer;
     QTest::newRow("one byte short") << good.body().chopped(1) << kNoAnswer;
     OpenReply wrongOpcode;
     wrongOpcode.opcode = 0x09;
     QTest::newRow("wrong opcode") << wrongOpcode.body() << kNoAnswer;
 
     OpenReply longestText;
-    longestText.text1 = QByteArray(FlashAreaInfo::kMaxTextBytes, 'T');
-    QTest::newRow("text 1 at the limit") << longestText.body() << answered(0);
-    OpenReply text1TooLong;
-    text1TooLong.text1 = QByteArray(FlashAreaInfo::kMaxTextBytes + 1, 'T');
-    QTest::newRow("text 1 one byte too long") << text1TooLong.body() << kNoAnswer;
-    OpenReply text2TooLong;
-    text2TooLong.text2 = QByteArray(FlashAreaInfo::kMaxTextBytes + 1, 'T');
-    QTest::newRow("text 2 one byte too long") << text2TooLong.body() << kNoAnswer;
+    longestText.deviceName = QByteArray(FlashAreaInfo::kMaxTextBytes, 'T');
+    QTest::newRow("device name at the limit") << longestText.body() << answered(0);
+    OpenReply deviceNameTooLong;
+    deviceNameTooLong.deviceName = QByteArray(FlashAreaInfo::kMaxTextBytes + 1, 'T');
+    QTest::newRow("device name one byte too long") << deviceNameTooLong.body() << kNoAnswer;
+    OpenReply areaNameTooLong;
+    areaNameTooLong.areaName = QByteArray(FlashAreaInfo::kMaxTextBytes + 1, 'T');
+    QTest::newRow("area name one byte too long") << areaNameTooLong.body() << kNoAnswer;
     OpenReply emptyTexts;
-    emptyTexts.text1.clear();
-    emptyTexts.text2.clear();
+    emptyTexts.deviceName.clear();
+    emptyTexts.areaName.clear();
     QTest::newRow("empty texts") << emptyTexts.body() << answered(0);
     // The reply ends inside the first text: its zero byte is missing.
     QTest::newRow("text without its zero") << good.body().left(1 + 12 + 5) << kNoAnswer;
@@ -210,9 +210,9 @@ void FlashCommandsTest::openReplyShapes()
     verifyLineFollowedScript();
     if (!expected.answered) {
         // A refused reply leaves the caller's description as it was.
-        QCOMPARE(info.value, 0xAAAAAAAAu);
-        QCOMPARE(info.text1, QByteArray("#"));
-        QCOMPARE(info.text2, QByteArray("#"));
+        QCOMPARE(info.confirmationSeed, 0xAAAAAAAAu);
+        QCOMPARE(info.deviceName, QByteArray("#"));
+        QCOMPARE(info.areaName, QByteArray("#"));
         QCOMPARE(info.regions.size(), 1);
         QCOMPARE(info.regions[0].start, 0xAAAAAAAAu);
         QCOMPARE(info.flashLimit, 0xAAAAAAAAu);
@@ -236,8 +236,8 @@ void FlashCommandsTest::openKeepsEveryRegion()
     QFETCH(QByteArray, text);
     QFETCH(int, regionCount);
     OpenReply reply;
-    reply.text1 = text;
-    reply.text2 = text;
+    reply.deviceName = text;
+    reply.areaName = text;
     reply.regions = distinctRegions(regionCount);
     QVERIFY(reply.body().size() <= kMaxReplyBodyLength);
     expectExchange(rig->line, {kOpenRequest, reply.body()});
@@ -250,20 +250,20 @@ void FlashCommandsTest::openKeepsEveryRegion()
         QCOMPARE(info.regions[i].start, reply.regions[i].start);
         QCOMPARE(info.regions[i].length, reply.regions[i].length);
     }
-    QCOMPARE(int(info.deviceByte), 0x42);
-    QCOMPARE(info.word3, quint16(0xBEEF));
+    QCOMPARE(int(info.reservedByte), 0x42);
+    QCOMPARE(info.reservedWord, quint16(0xBEEF));
 }
 
 void FlashCommandsTest::openFollowUpValueWraps()
 {
     OpenReply reply;
-    reply.value = 0x08000001;
+    reply.confirmationSeed = 0x08000001;
     expectExchange(rig->line, {bytes({0x06}) + be32(0) + be32(0) + be32(0) + be32(0), reply.body()});
     expectExchange(rig->line, {bytes({0x1A}) + be32(0x20), statusReply(0x1B, 0)});
     FlashAreaInfo info;
     QCOMPARE(rig->engine.openArea(0, 0, &info), answered(0));
     verifyLineFollowedScript();
-    QCOMPARE(info.value, 0x08000001u);
+    QCOMPARE(info.confirmationSeed, 0x08000001u);
 }
 
 void FlashCommandsTest::openFollowUpDecides_data()

@@ -536,7 +536,7 @@ void TestReceiverModelFlash::flashCommandsFollowTheAreaState_data()
     QTest::addColumn<QList<QByteArray>>("requests");
     QTest::addColumn<QList<quint32>>("statuses");
     const QByteArray open = openBody(3);
-    const QByteArray confirm = bytes({0x1A}) + u32(Burner::kOpenValue * 32u);
+    const QByteArray confirm = bytes({0x1A}) + u32(Burner::kConfirmationSeed * 32u);
     const QByteArray close = bytes({0x0E});
     const QByteArray blank = rangeBody(0x18, 0x100000, 16);
     constexpr quint32 kOutOfOrder = Burner::kStatusOutOfOrder;
