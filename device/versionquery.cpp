@@ -88,7 +88,7 @@ QueryResult VersionQuery::run(const QString &portName, ReceiverVersions *version
     // Its result does not stop the query, the version requests tell whether the receiver
     // answers; except on a line that echoes, where they would read their own request.
     const QueryResult switchOffResult = withRetries("switch-off", [this] { return switchOffOutput(); });
-    qCDebug(lcDevice, "CNL: Kill all output messages, result %d", traceCode(switchOffResult));
+    qCDebug(lcDevice, "switching off the periodic output: result %d", traceCode(switchOffResult));
     if (switchOffResult == QueryResult::LineEchoes) {
         qCDebug(lcDevice, "port %s sends back what it is sent: no receiver asked", qPrintable(portName));
         link.close();
@@ -96,15 +96,15 @@ QueryResult VersionQuery::run(const QString &portName, ReceiverVersions *version
     }
     link.wait(kOutputSettleMs);
 
-    qCDebug(lcDevice, "CNL: Try SW Version Detect");
+    qCDebug(lcDevice, "asking for the software version");
     const QueryResult softwareResult = withRetries(
         "software version", [this, versions] { return requestVersion(sirf::kSoftwareVersion, &versions->software); });
-    qCDebug(lcDevice, "CNL: End SW Version Detect, result %d", traceCode(softwareResult));
+    qCDebug(lcDevice, "software version: result %d", traceCode(softwareResult));
     if (softwareResult == QueryResult::Ok) {
-        qCDebug(lcDevice, "CNL: Try DB version Detect");
+        qCDebug(lcDevice, "asking for the database version");
         const QueryResult databaseResult = withRetries(
             "database version", [this, versions] { return requestVersion(sirf::kDatabaseVersion, &versions->database); });
-        qCDebug(lcDevice, "CNL: End DB Version Detect, result %d", traceCode(databaseResult));
+        qCDebug(lcDevice, "database version: result %d", traceCode(databaseResult));
     }
     link.close();
     return softwareResult;

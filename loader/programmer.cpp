@@ -36,10 +36,16 @@ constexpr quint16 kCrcInitialValue = 0xFFFF;
 constexpr quint32 kRangeBlank = 0;
 constexpr quint32 kRangeNotBlank = 12;
 
-// A failed flash command in the trace: the burner's status word, or -1 when no reply came.
+// A failed flash command in the result: the burner's status word, or -1 when no reply came.
 qint64 traceCode(const CommandResult &result)
 {
     return result.answered ? qint64(result.status) : -1;
+}
+
+// A failed flash command in the debug log.
+QByteArray failureText(const CommandResult &result)
+{
+    return result.answered ? "status " + QByteArray::number(result.status) : QByteArrayLiteral("no reply");
 }
 
 LoadResult atChunk(LoadResult result, quint32 offset)
@@ -110,7 +116,7 @@ LoadError Programmer::startAndOpenArea(quint32 area)
             || sessionRestarts == kMaxSessionRestarts || !engine.replyDamagedOnLine() || stopping())
             return error;
         ++sessionRestarts;
-        qCDebug(lcLoader, "Reply damaged on the line before the erase: session restart %d of %d", sessionRestarts,
+        qCDebug(lcLoader, "reply damaged on the line before the erase: session restart %d of %d", sessionRestarts,
                 kMaxSessionRestarts);
         earlierSessionRetries += engine.retries();
         close();
@@ -121,11 +127,11 @@ LoadError Programmer::startAndOpenArea(quint32 area)
 
 LoadError Programmer::startAndOpenAreaOnce(quint32 area)
 {
-    qCDebug(lcLoader, "SiRFflashEngineEPStartSession");
+    qCDebug(lcLoader, "starting the flash session");
     engineReached = true;
     const EngineError started = engine.startSession(port, kFlashBaudRate);
     if (started != EngineError::None) {
-        qCDebug(lcLoader, "Start Session Result = %d.", int(started));
+        qCDebug(lcLoader, "starting the flash session failed: engine error %d", int(started));
         return loadErrorForSessionStart(started);
     }
     if (stopping())
@@ -135,7 +141,7 @@ LoadError Programmer::startAndOpenAreaOnce(quint32 area)
     const CommandResult opened = engine.openArea(area, 0, &info);
     if (!opened.ok()) {
         failedStatus = traceCode(opened);
-        qCDebug(lcLoader, "EngineEPOpen Result = %lld.", failedStatus);
+        qCDebug(lcLoader, "opening flash area %u failed: %s", area, failureText(opened).constData());
         return LoadError::FlashOpenFail;
     }
     areaOpen = true;
@@ -145,17 +151,18 @@ LoadError Programmer::startAndOpenAreaOnce(quint32 area)
     // An image that cannot fit would only be found out at the CRC, after the old database had
     // been erased: refuse it while that database is still whole.
     if (imageSize > info.flashLimit) {
-        qCDebug(lcLoader, "Image of %u bytes over the flash limit of %u", imageSize, info.flashLimit);
+        qCDebug(lcLoader, "image of %u bytes over the flash limit of %u", imageSize, info.flashLimit);
         return LoadError::DatabaseTooLarge;
     }
 
     const CommandResult blank = engine.checkBlank(0, imageSize);
     if (!blank.answered || (blank.status != kRangeBlank && blank.status != kRangeNotBlank)) {
         failedStatus = traceCode(blank);
-        qCDebug(lcLoader, "EngineEPCheckBlank Result = %lld.", failedStatus);
+        qCDebug(lcLoader, "checking the image's range for blank failed: %s", failureText(blank).constData());
         return LoadError::FlashOpenFail;
     }
-    qCDebug(lcLoader, "Open flash device");
+    qCDebug(lcLoader, "flash area %u open, the image's range %s", area,
+            blank.status == kRangeBlank ? "blank" : "to be erased");
     return blank.status == kRangeBlank ? LoadError::None : eraseSectorSets(info.flashLimit);
 }
 
@@ -163,7 +170,7 @@ LoadError Programmer::startAndOpenAreaOnce(quint32 area)
 // the set that reaches the end of the flash.
 LoadError Programmer::eraseSectorSets(quint32 flashLimit)
 {
-    qCDebug(lcLoader, "Flash Erase Start...");
+    qCDebug(lcLoader, "erasing the sector sets the image takes");
     for (quint32 index = 0;; ++index) {
         if (stopping())
             return LoadError::UserCancel;
@@ -171,7 +178,7 @@ LoadError Programmer::eraseSectorSets(quint32 flashLimit)
         const CommandResult found = engine.sectorSetInfo(index, &set);
         if (!found.ok()) {
             failedStatus = traceCode(found);
-            qCDebug(lcLoader, "GetSectorSetInfo Result = %lld.", failedStatus);
+            qCDebug(lcLoader, "reading sector set %u failed: %s", index, failureText(found).constData());
             return LoadError::DeviceEraseFail;
         }
         if (set.start >= imageSize)
@@ -182,14 +189,14 @@ LoadError Programmer::eraseSectorSets(quint32 flashLimit)
         const CommandResult erased = engine.eraseSectorSet(set);
         if (!erased.ok()) {
             failedStatus = traceCode(erased);
-            qCDebug(lcLoader, "EraseSectorSet Result = %lld.", failedStatus);
+            qCDebug(lcLoader, "erasing sector set %u failed: %s", index, failureText(erased).constData());
             return LoadError::DeviceEraseFail;
         }
         // Summed wide, so that a set reported up to the top of the address space ends the loop.
         if (quint64(set.start) + set.length >= flashLimit)
             break;
     }
-    qCDebug(lcLoader, "Flash Erase Done");
+    qCDebug(lcLoader, "erase done");
     return LoadError::None;
 }
 
@@ -207,7 +214,7 @@ LoadResult Programmer::write(quint32 offset, const unsigned char *data, quint32 
     const CommandResult programmed = engine.program(offset, data, pieceLength);
     if (!programmed.ok()) {
         failedStatus = traceCode(programmed);
-        qCDebug(lcLoader, "Result = %lld.", failedStatus);
+        qCDebug(lcLoader, "programming the chunk at %u failed: %s", offset, failureText(programmed).constData());
         return endRun(atChunk({LoadError::DeviceWriteFail, LoadStep::WriteChunk}, offset));
     }
     return {LoadError::None, LoadStep::WriteChunk};
@@ -221,11 +228,11 @@ LoadResult Programmer::finish()
     const CommandResult computed = engine.computeCrc(0, imageSize, kCrcInitialValue, &chipCrc);
     if (!computed.ok()) {
         failedStatus = traceCode(computed);
-        qCDebug(lcLoader, "Result = %lld.", failedStatus);
+        qCDebug(lcLoader, "reading the chip's CRC failed: %s", failureText(computed).constData());
         return endRun({LoadError::DeviceChecksumFail, LoadStep::Finish});
     }
     if (chipCrc != crc) {
-        qCDebug(lcLoader, "Result = %d.", int(LoadError::DeviceChecksumFail));
+        qCDebug(lcLoader, "the chip's CRC %04x differs from the image's %04x", unsigned(chipCrc), unsigned(crc));
         return endRun({LoadError::DeviceChecksumFail, LoadStep::Finish});
     }
     markDatabase(DatabaseState::Complete);

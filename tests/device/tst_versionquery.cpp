@@ -411,9 +411,9 @@ void VersionQueryTest::run_data()
     const QByteArray database = databaseReply(QByteArray("TRK-DB 2026.12", 15));
     const QByteArray spoiltSoftware = softwareReply("TRK-FW 3.2.1", 1);
     const QByteArray allThree = kSwitchOffFrame + kSoftwareFrame + kDatabaseFrame;
-    const QStringList allFine = {"CNL: Kill all output messages, result 0", "CNL: Try SW Version Detect",
-                                 "CNL: End SW Version Detect, result 0", "CNL: Try DB version Detect",
-                                 "CNL: End DB Version Detect, result 0"};
+    const QStringList allFine = {"switching off the periodic output: result 0", "asking for the software version",
+                                 "software version: result 0", "asking for the database version",
+                                 "database version: result 0"};
 
     QTest::newRow("both versions") << QList<QByteArray>{acknowledgement(), software, database} << false
                                    << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12")
@@ -421,17 +421,17 @@ void VersionQueryTest::run_data()
     QTest::newRow("switch-off unanswered does not stop the query")
         << QList<QByteArray>{QByteArray(), software, database} << false << QueryResult::Ok
         << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12") << allThree
-        << QStringList{"CNL: Kill all output messages, result 3", "CNL: Try SW Version Detect",
-                       "CNL: End SW Version Detect, result 0", "CNL: Try DB version Detect",
-                       "CNL: End DB Version Detect, result 0"}
+        << QStringList{"switching off the periodic output: result 3", "asking for the software version",
+                       "software version: result 0", "asking for the database version",
+                       "database version: result 0"}
         << 0;
     QTest::newRow("switch-off reply spoilt is asked again")
         << QList<QByteArray>{reply("\x0B\xA6", 1), acknowledgement(), software, database} << false << QueryResult::Ok
         << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12") << kSwitchOffFrame + allThree
         << QStringList{"retry 2 of 3: switch-off request sent again after result 1",
-                       "CNL: Kill all output messages, result 0", "CNL: Try SW Version Detect",
-                       "CNL: End SW Version Detect, result 0", "CNL: Try DB version Detect",
-                       "CNL: End DB Version Detect, result 0"}
+                       "switching off the periodic output: result 0", "asking for the software version",
+                       "software version: result 0", "asking for the database version",
+                       "database version: result 0"}
         << 1;
     QTest::newRow("switch-off reply spoilt each time does not stop the query")
         << QList<QByteArray>{reply("\x0B\xA6", 1), reply("\x0B\xA6", 1), reply("\x0B\xA6", 1), software, database}
@@ -439,9 +439,9 @@ void VersionQueryTest::run_data()
         << kSwitchOffFrame + kSwitchOffFrame + allThree
         << QStringList{"retry 2 of 3: switch-off request sent again after result 1",
                        "retry 3 of 3: switch-off request sent again after result 1",
-                       "CNL: Kill all output messages, result 1", "CNL: Try SW Version Detect",
-                       "CNL: End SW Version Detect, result 0", "CNL: Try DB version Detect",
-                       "CNL: End DB Version Detect, result 0"}
+                       "switching off the periodic output: result 1", "asking for the software version",
+                       "software version: result 0", "asking for the database version",
+                       "database version: result 0"}
         << 2;
     QTest::newRow("periodic frames are not taken for versions")
         << QList<QByteArray>{periodicFrame() + acknowledgement(), periodicFrame() + software,
@@ -452,41 +452,41 @@ void VersionQueryTest::run_data()
         << QList<QByteArray>{acknowledgement(), spoiltSoftware, software, database} << false << QueryResult::Ok
         << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12")
         << kSwitchOffFrame + kSoftwareFrame + kSoftwareFrame + kDatabaseFrame
-        << QStringList{"CNL: Kill all output messages, result 0", "CNL: Try SW Version Detect",
+        << QStringList{"switching off the periodic output: result 0", "asking for the software version",
                        "retry 2 of 3: software version request sent again after result 1",
-                       "CNL: End SW Version Detect, result 0", "CNL: Try DB version Detect",
-                       "CNL: End DB Version Detect, result 0"}
+                       "software version: result 0", "asking for the database version",
+                       "database version: result 0"}
         << 1;
     QTest::newRow("software checksum wrong three times skips database")
         << QList<QByteArray>{acknowledgement(), spoiltSoftware, spoiltSoftware, spoiltSoftware, database} << false
         << QueryResult::BadReply << kEarlierText << kEarlierText
         << kSwitchOffFrame + kSoftwareFrame + kSoftwareFrame + kSoftwareFrame
-        << QStringList{"CNL: Kill all output messages, result 0", "CNL: Try SW Version Detect",
+        << QStringList{"switching off the periodic output: result 0", "asking for the software version",
                        "retry 2 of 3: software version request sent again after result 1",
                        "retry 3 of 3: software version request sent again after result 1",
-                       "CNL: End SW Version Detect, result 1"}
+                       "software version: result 1"}
         << 2;
     // Silence is not met with a retry: the receiver is not listening, and the caller restarts it.
     QTest::newRow("software unanswered skips database")
         << QList<QByteArray>{acknowledgement(), QByteArray(), database} << false << QueryResult::ReadFailure
         << kEarlierText << kEarlierText << kSwitchOffFrame + kSoftwareFrame
-        << QStringList{"CNL: Kill all output messages, result 0", "CNL: Try SW Version Detect",
-                       "CNL: End SW Version Detect, result 3"}
+        << QStringList{"switching off the periodic output: result 0", "asking for the software version",
+                       "software version: result 3"}
         << 0;
     // The oversized reply is asked for again; the second request meets silence.
     QTest::newRow("database failure keeps success and earlier text")
         << QList<QByteArray>{acknowledgement(), software, reply(QByteArray(82, 'v'))} << false << QueryResult::Ok
         << QByteArray("TRK-FW 3.2.1") << kEarlierText << allThree + kDatabaseFrame
-        << QStringList{"CNL: Kill all output messages, result 0", "CNL: Try SW Version Detect",
-                       "CNL: End SW Version Detect, result 0", "CNL: Try DB version Detect",
+        << QStringList{"switching off the periodic output: result 0", "asking for the software version",
+                       "software version: result 0", "asking for the database version",
                        "retry 2 of 3: database version request sent again after result 3",
-                       "CNL: End DB Version Detect, result 3"}
+                       "database version: result 3"}
         << 1;
     QTest::newRow("silent receiver")
         << QList<QByteArray>{} << false << QueryResult::ReadFailure << kEarlierText << kEarlierText
         << kSwitchOffFrame + kSoftwareFrame
-        << QStringList{"CNL: Kill all output messages, result 3", "CNL: Try SW Version Detect",
-                       "CNL: End SW Version Detect, result 3"}
+        << QStringList{"switching off the periodic output: result 3", "asking for the software version",
+                       "software version: result 3"}
         << 0;
     QTest::newRow("version replies with another id")
         << QList<QByteArray>{acknowledgement(), reply("\x06" "TRK-FW 3.2.1"), reply("\x86" "TRK-DB 2026.12")} << false
@@ -549,7 +549,7 @@ void VersionQueryTest::echoingPortIsAskedNothingMore()
     QCOMPARE(versions.database, kEarlierText);
     QCOMPARE(port.backend.written.toHex(' '), kSwitchOffFrame.toHex(' '));
     QCOMPARE(query.retries(), 0);
-    QCOMPARE(trace.lines(), QStringList({"CNL: Kill all output messages, result 1",
+    QCOMPARE(trace.lines(), QStringList({"switching off the periodic output: result 1",
                                          "port ttyUSB0 sends back what it is sent: no receiver asked"}));
     QCOMPARE(port.backend.calls.last(), QStringLiteral("close"));
     QVERIFY(!port.backend.calls.contains(QStringLiteral("wait 500")));
