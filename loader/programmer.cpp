@@ -20,7 +20,7 @@ struct ImageKind
 
 constexpr ImageKind kImageKinds[] = {
     {kCacheDatabaseImageType, 3, 0x1FA000},
-    {2, 0, 0x80000},   // firmware image
+    {kFirmwareImageType, 0, 0x80000},
 };
 
 const ImageKind *imageKindFor(qint32 imageType)

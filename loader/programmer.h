@@ -35,7 +35,8 @@ public:
     Programmer(const Programmer &) = delete;
     Programmer &operator=(const Programmer &) = delete;
 
-    // Checks the image type (1: cache database, flash area 3; 2: firmware, flash area 0) and size, switches the receiver on portName into its boot loader
+    // Checks the image type (kCacheDatabaseImageType goes into flash area 3, kFirmwareImageType
+    // into area 0) and size, switches the receiver on portName into its boot loader
     // (by the flash-update command when it runs its firmware, else by the line sequence),
     // starts the engine, opens the image's flash area and erases what the image will take
     // unless that range is blank already.

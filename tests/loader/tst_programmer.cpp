@@ -21,7 +21,6 @@ Q_DECLARE_METATYPE(EngineError)
 namespace {
 constexpr int kDatabaseArea = 3;
 constexpr int kFirmwareArea = 0;
-constexpr qint32 kFirmwareImageType = 2;
 constexpr quint32 kSetSize = 0x10000;
 
 // Engine request opcodes and SiRF message ids, as the receiver model counts them.
@@ -410,13 +409,13 @@ private slots:
         QTest::addColumn<qint32>("imageType");
         QTest::addColumn<LoadError>("error");
 
-        QTest::newRow("largest database") << 2072576 << 1 << LoadError::None;
-        QTest::newRow("database one byte too large") << 2072577 << 1 << LoadError::InvalidFileSize;
-        QTest::newRow("negative database size") << -1 << 1 << LoadError::InvalidFileSize;
-        QTest::newRow("empty database") << 0 << 1 << LoadError::None;
-        QTest::newRow("largest firmware") << 524288 << 2 << LoadError::None;
-        QTest::newRow("firmware one byte too large") << 524289 << 2 << LoadError::InvalidFileSize;
-        QTest::newRow("negative firmware size") << -1 << 2 << LoadError::InvalidFileSize;
+        QTest::newRow("largest database") << 2072576 << kCacheDatabaseImageType << LoadError::None;
+        QTest::newRow("database one byte too large") << 2072577 << kCacheDatabaseImageType << LoadError::InvalidFileSize;
+        QTest::newRow("negative database size") << -1 << kCacheDatabaseImageType << LoadError::InvalidFileSize;
+        QTest::newRow("empty database") << 0 << kCacheDatabaseImageType << LoadError::None;
+        QTest::newRow("largest firmware") << 524288 << kFirmwareImageType << LoadError::None;
+        QTest::newRow("firmware one byte too large") << 524289 << kFirmwareImageType << LoadError::InvalidFileSize;
+        QTest::newRow("negative firmware size") << -1 << kFirmwareImageType << LoadError::InvalidFileSize;
         QTest::newRow("type 0") << 1000 << 0 << LoadError::InvalidFileType;
         QTest::newRow("type 3") << 1000 << 3 << LoadError::InvalidFileType;
         QTest::newRow("type checked before size") << -1 << 3 << LoadError::InvalidFileType;
