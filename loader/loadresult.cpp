@@ -9,10 +9,10 @@ namespace {
 const char kPrepareStageName[] = "pgrmInit";
 const char kWriteChunkStageName[] = "pgrmFileChunk";
 const char kFinishStageName[] = "pgrmCleanup";
-const char kUnspecifiedError[] = QT_TRANSLATE_NOOP("trekoraGui", " -> Unspecified error...");
+const char kUnspecifiedError[] = QT_TRANSLATE_NOOP("LoadResult", " -> Unspecified error...");
 
-const char kProgrammingDone[] = QT_TRANSLATE_NOOP("trekoraGui", "Flash Programming Done.");
-const char kProgrammingFailed[] = QT_TRANSLATE_NOOP("trekoraGui", "Flash programming failed.");
+const char kProgrammingDone[] = QT_TRANSLATE_NOOP("LoadResult", "Flash Programming Done.");
+const char kProgrammingFailed[] = QT_TRANSLATE_NOOP("LoadResult", "Flash programming failed.");
 
 const char *stageName(LoadStep step)
 {
@@ -35,33 +35,33 @@ const char *failureDetail(LoadError error)
     case LoadError::NoSession:
         break;
     case LoadError::CannotOpenPort:
-        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Cannot Open Port");
+        return QT_TRANSLATE_NOOP("LoadResult", "  ... Cannot Open Port");
     case LoadError::FlashOpenFail:
-        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Flash Open Fail");
+        return QT_TRANSLATE_NOOP("LoadResult", "  ... Flash Open Fail");
     case LoadError::DeviceEraseFail:
-        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Device Erase Fail");
+        return QT_TRANSLATE_NOOP("LoadResult", "  ... Device Erase Fail");
     case LoadError::DeviceWriteFail:
-        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Device Write Fail");
+        return QT_TRANSLATE_NOOP("LoadResult", "  ... Device Write Fail");
     case LoadError::DeviceChecksumFail:
-        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Device Checksum Fail");
+        return QT_TRANSLATE_NOOP("LoadResult", "  ... Device Checksum Fail");
     case LoadError::UserCancel:
-        return QT_TRANSLATE_NOOP("trekoraGui", "  ... User Cancel");
+        return QT_TRANSLATE_NOOP("LoadResult", "  ... User Cancel");
     case LoadError::SessionAlreadyOpen:
-        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Session Already Open");
+        return QT_TRANSLATE_NOOP("LoadResult", "  ... Session Already Open");
     case LoadError::LoaderError:
-        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Loader Error");
+        return QT_TRANSLATE_NOOP("LoadResult", "  ... Loader Error");
     case LoadError::ComError:
-        return QT_TRANSLATE_NOOP("trekoraGui", "  ... COM Error");
+        return QT_TRANSLATE_NOOP("LoadResult", "  ... COM Error");
     case LoadError::SessionOpenFail:
-        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Session Open Fail");
+        return QT_TRANSLATE_NOOP("LoadResult", "  ... Session Open Fail");
     case LoadError::BurnerError:
-        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Burner Error");
+        return QT_TRANSLATE_NOOP("LoadResult", "  ... Burner Error");
     case LoadError::InvalidFileType:
-        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Invalid File Type");
+        return QT_TRANSLATE_NOOP("LoadResult", "  ... Invalid File Type");
     case LoadError::InvalidFileSize:
-        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Invalid File Size");
+        return QT_TRANSLATE_NOOP("LoadResult", "  ... Invalid File Size");
     case LoadError::DatabaseTooLarge:
-        return QT_TRANSLATE_NOOP("trekoraGui", "  ... Database larger than the receiver's flash");
+        return QT_TRANSLATE_NOOP("LoadResult", "  ... Database larger than the receiver's flash");
     }
     return "";
 }
@@ -108,7 +108,7 @@ const char *errorCode(LoadError error)
 // In the window's language; the command line installs no translation and stays English.
 QString guiText(const char *text)
 {
-    return QCoreApplication::translate("trekoraGui", text);
+    return QCoreApplication::translate("LoadResult", text);
 }
 } // namespace
 
@@ -137,7 +137,7 @@ QString loadOutcomeText(const LoadResult &result)
 
 QString disconnectionNote()
 {
-    return guiText(QT_TRANSLATE_NOOP("trekoraGui", "(the receiver was disconnected)"));
+    return guiText(QT_TRANSLATE_NOOP("LoadResult", "(the receiver was disconnected)"));
 }
 
 QString portTroubleCode(PortTrouble trouble)

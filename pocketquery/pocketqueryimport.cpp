@@ -24,7 +24,7 @@ ImportOutcome failure(ImportStatus status, const QString &message)
 
 QString cannotReadText(const QString &path, const QString &reason)
 {
-    return QCoreApplication::translate("trekoraGui", "Cannot read file %1:\n%2.")
+    return QCoreApplication::translate("PocketQueryImport", "Cannot read file %1:\n%2.")
         .arg(path.section(QLatin1Char('/'), -1), reason);
 }
 
@@ -32,20 +32,20 @@ QString zipProblemText(ZipProblem problem, const QString &entryName)
 {
     switch (problem) {
     case ZipProblem::Damaged:
-        return QCoreApplication::translate("trekoraGui", "The archive is damaged");
+        return QCoreApplication::translate("PocketQueryImport", "The archive is damaged");
     case ZipProblem::NoPocketQuery:
-        return QCoreApplication::translate("trekoraGui", "The archive holds no Pocket Query *.gpx file");
+        return QCoreApplication::translate("PocketQueryImport", "The archive holds no Pocket Query *.gpx file");
     case ZipProblem::Encrypted:
-        return QCoreApplication::translate("trekoraGui", "The Pocket Query %1 in the archive is encrypted")
+        return QCoreApplication::translate("PocketQueryImport", "The Pocket Query %1 in the archive is encrypted")
             .arg(entryName);
     case ZipProblem::TooLarge:
-        return QCoreApplication::translate("trekoraGui",
+        return QCoreApplication::translate("PocketQueryImport",
                                            "The Pocket Query %1 in the archive would unpack to more than 256 MiB")
             .arg(entryName);
     case ZipProblem::TooManyEntries:
-        return QCoreApplication::translate("trekoraGui", "The archive holds more than %1 files").arg(kMaxZipEntries);
+        return QCoreApplication::translate("PocketQueryImport", "The archive holds more than %1 files").arg(kMaxZipEntries);
     case ZipProblem::TooCompressed:
-        return QCoreApplication::translate("trekoraGui",
+        return QCoreApplication::translate("PocketQueryImport",
                                            "The Pocket Query %1 in the archive is packed more tightly than %2 to 1")
             .arg(entryName)
             .arg(kMaxCompressionRatio);
@@ -83,12 +83,12 @@ ImportOutcome PocketQueryImport::open(const QString &selectedFile)
 {
     if (selectedFile.isEmpty())
         return failure(ImportStatus::NoFileChosen,
-                       QCoreApplication::translate("trekoraGui", "Please pick a file first..."));
+                       QCoreApplication::translate("PocketQueryImport", "Please pick a file first..."));
     file.close();
     zipped.reset();
     note.clear();
     if (isSpecialFile(selectedFile))
-        return failure(ImportStatus::CannotRead, cannotReadText(selectedFile, QCoreApplication::translate("trekoraGui", "not a regular file")));
+        return failure(ImportStatus::CannotRead, cannotReadText(selectedFile, QCoreApplication::translate("PocketQueryImport", "not a regular file")));
     file.setFileName(selectedFile);
     // The bytes as they are: the XML parser normalises line ends itself, and a carriage return
     // byte may be half of a UTF-16 character.
@@ -107,7 +107,7 @@ ImportOutcome PocketQueryImport::open(const QString &selectedFile)
         return failure(ImportStatus::CannotRead, cannotReadText(selectedFile, zipProblemText(problem, entryName)));
     }
     if (zipped->candidateCount() > 1) {
-        note = QCoreApplication::translate("trekoraGui",
+        note = QCoreApplication::translate("PocketQueryImport",
                                            "The archive holds %1 Pocket Queries; the largest, %2, is read.")
                    .arg(zipped->candidateCount())
                    .arg(zipped->entryName());
@@ -135,7 +135,7 @@ ImportOutcome PocketQueryImport::read(QueryMerge &merge)
     }
     if (!wellFormed) {
         return failure(ImportStatus::ParseError,
-                       QCoreApplication::translate("trekoraGui", "PQ File parse error at line %1, column %2:\n%3")
+                       QCoreApplication::translate("PocketQueryImport", "PQ File parse error at line %1, column %2:\n%3")
                            .arg(error.line)
                            .arg(error.column)
                            .arg(error.message));
@@ -143,10 +143,10 @@ ImportOutcome PocketQueryImport::read(QueryMerge &merge)
 
     if (captured.rootName != QLatin1String("gpx"))
         return failure(ImportStatus::NotPocketQuery,
-                       QCoreApplication::translate("trekoraGui", "The file is not in pocket query *.gpx format."));
+                       QCoreApplication::translate("PocketQueryImport", "The file is not in pocket query *.gpx format."));
     if (captured.hasVersion && captured.version != QLatin1String("1.0"))
         return failure(ImportStatus::NotGpx10,
-                       QCoreApplication::translate("trekoraGui", "The file is not an GPX version 1.0 file."));
+                       QCoreApplication::translate("PocketQueryImport", "The file is not an GPX version 1.0 file."));
 
     QueryDate date;
     const bool hasDate = parseQueryDate(captured.date, &date);
@@ -179,12 +179,12 @@ std::optional<QByteArray> buildImage(CacheDatabase &database, const PocketQuery 
 QString overLimitWarningText()
 {
     return QCoreApplication::translate(
-        "trekoraGui",
+        "PocketQueryImport",
         "As a warning, the number of caches in the file is greater than what will be loaded onto the device.");
 }
 
 QString imageFailedText()
 {
     return QCoreApplication::translate(
-        "trekoraGui", "The compression routine was unable to compress the pocket Query data prior to programming.");
+        "PocketQueryImport", "The compression routine was unable to compress the pocket Query data prior to programming.");
 }

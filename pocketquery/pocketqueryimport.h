@@ -34,7 +34,7 @@ enum class ImportStatus {
 struct ImportOutcome
 {
     ImportStatus status = ImportStatus::Ready;
-    QString message;           // the user's text (translated, context "trekoraGui"); empty when Ready
+    QString message;           // the user's text (translated, context "PocketQueryImport"); empty when Ready
     QString note;              // what the user should know beside the outcome (which entry of an archive was read)
 };
 

@@ -2,6 +2,81 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>LoadResult</name>
+    <message>
+        <source> -&gt; Unspecified error...</source>
+        <translation> -&gt; Nicht näher bezeichneter Fehler...</translation>
+    </message>
+    <message>
+        <source>Flash Programming Done.</source>
+        <translation>Flash-Programmierung abgeschlossen.</translation>
+    </message>
+    <message>
+        <source>Flash programming failed.</source>
+        <translation>Flash-Programmierung fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>  ... Cannot Open Port</source>
+        <translation>  ... Schnittstelle kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>  ... Flash Open Fail</source>
+        <translation>  ... Flash-Speicher kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>  ... Device Erase Fail</source>
+        <translation>  ... Löschen im Gerät fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>  ... Device Write Fail</source>
+        <translation>  ... Schreiben im Gerät fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>  ... Device Checksum Fail</source>
+        <translation>  ... Prüfsummenfehler im Gerät</translation>
+    </message>
+    <message>
+        <source>  ... User Cancel</source>
+        <translation>  ... Vom Benutzer abgebrochen</translation>
+    </message>
+    <message>
+        <source>  ... Session Already Open</source>
+        <translation>  ... Sitzung bereits geöffnet</translation>
+    </message>
+    <message>
+        <source>  ... Loader Error</source>
+        <translation>  ... Fehler des Laders</translation>
+    </message>
+    <message>
+        <source>  ... COM Error</source>
+        <translation>  ... COM-Fehler</translation>
+    </message>
+    <message>
+        <source>  ... Session Open Fail</source>
+        <translation>  ... Sitzung kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>  ... Burner Error</source>
+        <translation>  ... Fehler des Brennprogramms</translation>
+    </message>
+    <message>
+        <source>  ... Invalid File Type</source>
+        <translation>  ... Ungültiger Dateityp</translation>
+    </message>
+    <message>
+        <source>  ... Invalid File Size</source>
+        <translation>  ... Ungültige Dateigröße</translation>
+    </message>
+    <message>
+        <source>  ... Database larger than the receiver&apos;s flash</source>
+        <translation>  ... Datenbank größer als der Flash-Speicher des Geräts</translation>
+    </message>
+    <message>
+        <source>(the receiver was disconnected)</source>
+        <translation>(die Verbindung zum Gerät wurde getrennt)</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Trekora Utility</source>
@@ -78,18 +153,6 @@
     <message>
         <source>&amp;About Trekora Utility</source>
         <translation>&amp;Über Trekora-Dienstprogramm</translation>
-    </message>
-    <message>
-        <source>stand-in</source>
-        <translation type="vanished">Platzhalter</translation>
-    </message>
-    <message>
-        <source>real</source>
-        <translation type="vanished">echt</translation>
-    </message>
-    <message>
-        <source>&lt;p&gt;&lt;b&gt;Trekora Utility %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Loads a Pocket Query into a Trekora receiver.&lt;/p&gt;&lt;p&gt;Embedded chip images: boot stub %2, burner %3.&lt;/p&gt;&lt;p&gt;Released under the MIT licence.&lt;/p&gt;</source>
-        <translation type="vanished">&lt;p&gt;&lt;b&gt;Trekora-Dienstprogramm %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Lädt eine Pocket Query auf einen Trekora.&lt;/p&gt;&lt;p&gt;Eingebettete Chip-Programme: Boot-Stub %2, Brennprogramm %3.&lt;/p&gt;&lt;p&gt;Veröffentlicht unter der MIT-Lizenz.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>%1 files: %2</source>
@@ -322,7 +385,81 @@
     </message>
 </context>
 <context>
+    <name>PocketQueryImport</name>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Die Datei %1 kann nicht gelesen werden:
+%2.</translation>
+    </message>
+    <message>
+        <source>The archive is damaged</source>
+        <translation>Das Archiv ist beschädigt</translation>
+    </message>
+    <message>
+        <source>The archive holds no Pocket Query *.gpx file</source>
+        <translation>Das Archiv enthält keine Pocket-Query-Datei *.gpx</translation>
+    </message>
+    <message>
+        <source>The Pocket Query %1 in the archive is encrypted</source>
+        <translation>Die Pocket Query %1 im Archiv ist verschlüsselt</translation>
+    </message>
+    <message>
+        <source>The Pocket Query %1 in the archive would unpack to more than 256 MiB</source>
+        <translation>Die Pocket Query %1 im Archiv wäre entpackt größer als 256 MiB</translation>
+    </message>
+    <message>
+        <source>The archive holds more than %1 files</source>
+        <translation>Das Archiv enthält mehr als %1 Dateien</translation>
+    </message>
+    <message>
+        <source>The Pocket Query %1 in the archive is packed more tightly than %2 to 1</source>
+        <translation>Die Pocket Query %1 im Archiv ist stärker als %2 zu 1 gepackt</translation>
+    </message>
+    <message>
+        <source>Please pick a file first...</source>
+        <translation>Bitte wählen Sie zuerst eine Datei...</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>The archive holds %1 Pocket Queries; the largest, %2, is read.</source>
+        <translation>Das Archiv enthält %1 Pocket Queries; die größte, %2, wird gelesen.</translation>
+    </message>
+    <message>
+        <source>PQ File parse error at line %1, column %2:
+%3</source>
+        <translation>Fehler beim Lesen der PQ-Datei in Zeile %1, Spalte %2:
+%3</translation>
+    </message>
+    <message>
+        <source>The file is not in pocket query *.gpx format.</source>
+        <translation>Die Datei ist nicht im Pocket-Query-Format *.gpx.</translation>
+    </message>
+    <message>
+        <source>The file is not an GPX version 1.0 file.</source>
+        <translation>Die Datei ist keine Datei im Format GPX 1.0.</translation>
+    </message>
+    <message>
+        <source>As a warning, the number of caches in the file is greater than what will be loaded onto the device.</source>
+        <translation>Achtung: Die Datei enthält mehr Caches, als auf das Gerät geladen werden.</translation>
+    </message>
+    <message>
+        <source>The compression routine was unable to compress the pocket Query data prior to programming.</source>
+        <translation>Die Pocket-Query-Daten konnten vor dem Programmieren nicht komprimiert werden.</translation>
+    </message>
+</context>
+<context>
     <name>PocketQueryReader</name>
+    <message>
+        <source>The declared encoding cannot be read safely.</source>
+        <translation>Die angegebene Zeichenkodierung kann nicht sicher gelesen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>ReadBounds</name>
     <message>
         <source>Elements are nested more than %1 levels deep.</source>
         <translation>Elemente sind mehr als %1 Ebenen tief verschachtelt.</translation>
@@ -330,38 +467,6 @@
     <message>
         <source>An element has more than %1 attributes.</source>
         <translation>Ein Element hat mehr als %1 Attribute.</translation>
-    </message>
-    <message>
-        <source>More than %1 namespace declarations are in effect.</source>
-        <translation type="vanished">Mehr als %1 Namensraum-Deklarationen sind gleichzeitig wirksam.</translation>
-    </message>
-    <message>
-        <source>The internal DTD subset is longer than %1 KiB.</source>
-        <translation type="vanished">Die interne DTD-Teilmenge ist länger als %1 KiB.</translation>
-    </message>
-    <message>
-        <source>The internal DTD subset refers to parameter entities more than %1 times.</source>
-        <translation type="vanished">Die interne DTD-Teilmenge verweist mehr als %1-mal auf Parameter-Entitäten.</translation>
-    </message>
-    <message>
-        <source>The DTD declares more than %1 attributes.</source>
-        <translation type="vanished">Die DTD deklariert mehr als %1 Attribute.</translation>
-    </message>
-    <message>
-        <source>The document refers to its own entities more than %1 times.</source>
-        <translation type="vanished">Das Dokument verweist mehr als %1-mal auf seine eigenen Entitäten.</translation>
-    </message>
-    <message>
-        <source>A tag or declaration is longer than %1 KiB.</source>
-        <translation type="vanished">Ein Tag oder eine Deklaration ist länger als %1 KiB.</translation>
-    </message>
-    <message>
-        <source>A text, comment or processing instruction is longer than %1 MiB.</source>
-        <translation type="vanished">Ein Text, ein Kommentar oder eine Verarbeitungsanweisung ist länger als %1 MiB.</translation>
-    </message>
-    <message>
-        <source>The declared encoding cannot be read safely.</source>
-        <translation type="vanished">Die angegebene Zeichenkodierung kann nicht sicher gelesen werden.</translation>
     </message>
     <message>
         <source>The DTD holds more than %1 declarations.</source>
@@ -400,145 +505,6 @@
     <message>
         <source>The receiver&apos;s USB bridge (10C4:EA60) is plugged in, but no serial port belongs to it: the braille display daemon brltty has probably claimed it. Remove brltty (sudo apt remove brltty) or disable its udev rule for this device, then plug the receiver in again.</source>
         <translation>Die USB-Brücke des Geräts (10C4:EA60) ist angeschlossen, aber ihr gehört keine serielle Schnittstelle: Vermutlich hat der Braillezeilen-Dienst brltty sie belegt. Entfernen Sie brltty (sudo apt remove brltty) oder deaktivieren Sie seine udev-Regel für dieses Gerät und schließen Sie das Gerät dann erneut an.</translation>
-    </message>
-</context>
-<context>
-    <name>trekoraGui</name>
-    <message>
-        <source> -&gt; Unspecified error...</source>
-        <translation> -&gt; Nicht näher bezeichneter Fehler...</translation>
-    </message>
-    <message>
-        <source>Flash Programming Done.</source>
-        <translation>Flash-Programmierung abgeschlossen.</translation>
-    </message>
-    <message>
-        <source>Flash programming failed.</source>
-        <translation>Flash-Programmierung fehlgeschlagen.</translation>
-    </message>
-    <message>
-        <source>  ... Cannot Open Port</source>
-        <translation>  ... Schnittstelle kann nicht geöffnet werden</translation>
-    </message>
-    <message>
-        <source>  ... Flash Open Fail</source>
-        <translation>  ... Flash-Speicher kann nicht geöffnet werden</translation>
-    </message>
-    <message>
-        <source>  ... Device Erase Fail</source>
-        <translation>  ... Löschen im Gerät fehlgeschlagen</translation>
-    </message>
-    <message>
-        <source>  ... Device Write Fail</source>
-        <translation>  ... Schreiben im Gerät fehlgeschlagen</translation>
-    </message>
-    <message>
-        <source>  ... Device Checksum Fail</source>
-        <translation>  ... Prüfsummenfehler im Gerät</translation>
-    </message>
-    <message>
-        <source>  ... User Cancel</source>
-        <translation>  ... Vom Benutzer abgebrochen</translation>
-    </message>
-    <message>
-        <source>  ... Session Already Open</source>
-        <translation>  ... Sitzung bereits geöffnet</translation>
-    </message>
-    <message>
-        <source>  ... Loader Error</source>
-        <translation>  ... Fehler des Laders</translation>
-    </message>
-    <message>
-        <source>  ... COM Error</source>
-        <translation>  ... COM-Fehler</translation>
-    </message>
-    <message>
-        <source>  ... Session Open Fail</source>
-        <translation>  ... Sitzung kann nicht geöffnet werden</translation>
-    </message>
-    <message>
-        <source>  ... Burner Error</source>
-        <translation>  ... Fehler des Brennprogramms</translation>
-    </message>
-    <message>
-        <source>  ... Invalid File Type</source>
-        <translation>  ... Ungültiger Dateityp</translation>
-    </message>
-    <message>
-        <source>  ... Invalid File Size</source>
-        <translation>  ... Ungültige Dateigröße</translation>
-    </message>
-    <message>
-        <source>  ... Database larger than the receiver&apos;s flash</source>
-        <translation>  ... Datenbank größer als der Flash-Speicher des Geräts</translation>
-    </message>
-    <message>
-        <source>(the receiver was disconnected)</source>
-        <translation>(die Verbindung zum Gerät wurde getrennt)</translation>
-    </message>
-    <message>
-        <source>Cannot read file %1:
-%2.</source>
-        <translation>Die Datei %1 kann nicht gelesen werden:
-%2.</translation>
-    </message>
-    <message>
-        <source>The archive is damaged</source>
-        <translation>Das Archiv ist beschädigt</translation>
-    </message>
-    <message>
-        <source>The archive holds no Pocket Query *.gpx file</source>
-        <translation>Das Archiv enthält keine Pocket-Query-Datei *.gpx</translation>
-    </message>
-    <message>
-        <source>The Pocket Query %1 in the archive is encrypted</source>
-        <translation>Die Pocket Query %1 im Archiv ist verschlüsselt</translation>
-    </message>
-    <message>
-        <source>The Pocket Query %1 in the archive would unpack to more than 256 MiB</source>
-        <translation>Die Pocket Query %1 im Archiv wäre entpackt größer als 256 MiB</translation>
-    </message>
-    <message>
-        <source>Please pick a file first...</source>
-        <translation>Bitte wählen Sie zuerst eine Datei...</translation>
-    </message>
-    <message>
-        <source>The archive holds %1 Pocket Queries; the largest, %2, is read.</source>
-        <translation>Das Archiv enthält %1 Pocket Queries; die größte, %2, wird gelesen.</translation>
-    </message>
-    <message>
-        <source>PQ File parse error at line %1, column %2:
-%3</source>
-        <translation>Fehler beim Lesen der PQ-Datei in Zeile %1, Spalte %2:
-%3</translation>
-    </message>
-    <message>
-        <source>The file is not in pocket query *.gpx format.</source>
-        <translation>Die Datei ist nicht im Pocket-Query-Format *.gpx.</translation>
-    </message>
-    <message>
-        <source>The file is not an GPX version 1.0 file.</source>
-        <translation>Die Datei ist keine Datei im Format GPX 1.0.</translation>
-    </message>
-    <message>
-        <source>As a warning, the number of caches in the file is greater than what will be loaded onto the device.</source>
-        <translation>Achtung: Die Datei enthält mehr Caches, als auf das Gerät geladen werden.</translation>
-    </message>
-    <message>
-        <source>The compression routine was unable to compress the pocket Query data prior to programming.</source>
-        <translation>Die Pocket-Query-Daten konnten vor dem Programmieren nicht komprimiert werden.</translation>
-    </message>
-    <message>
-        <source>The archive holds more than %1 files</source>
-        <translation>Das Archiv enthält mehr als %1 Dateien</translation>
-    </message>
-    <message>
-        <source>The Pocket Query %1 in the archive is packed more tightly than %2 to 1</source>
-        <translation>Die Pocket Query %1 im Archiv ist stärker als %2 zu 1 gepackt</translation>
-    </message>
-    <message>
-        <source>not a regular file</source>
-        <translation>keine gewöhnliche Datei</translation>
     </message>
 </context>
 </TS>

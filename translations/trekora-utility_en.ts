@@ -2,6 +2,81 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>LoadResult</name>
+    <message>
+        <source> -&gt; Unspecified error...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flash Programming Done.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flash programming failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  ... Cannot Open Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  ... Flash Open Fail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  ... Device Erase Fail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  ... Device Write Fail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  ... Device Checksum Fail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  ... User Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  ... Session Already Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  ... Loader Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  ... COM Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  ... Session Open Fail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  ... Burner Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  ... Invalid File Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  ... Invalid File Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  ... Database larger than the receiver&apos;s flash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(the receiver was disconnected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Trekora Utility</source>
@@ -310,7 +385,79 @@
     </message>
 </context>
 <context>
+    <name>PocketQueryImport</name>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive is damaged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive holds no Pocket Query *.gpx file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Pocket Query %1 in the archive is encrypted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Pocket Query %1 in the archive would unpack to more than 256 MiB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive holds more than %1 files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Pocket Query %1 in the archive is packed more tightly than %2 to 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please pick a file first...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive holds %1 Pocket Queries; the largest, %2, is read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PQ File parse error at line %1, column %2:
+%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is not in pocket query *.gpx format.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is not an GPX version 1.0 file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As a warning, the number of caches in the file is greater than what will be loaded onto the device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The compression routine was unable to compress the pocket Query data prior to programming.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PocketQueryReader</name>
+    <message>
+        <source>The declared encoding cannot be read safely.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReadBounds</name>
     <message>
         <source>Elements are nested more than %1 levels deep.</source>
         <translation type="unfinished"></translation>
@@ -355,143 +502,6 @@
     <name>UnclaimedBridge</name>
     <message>
         <source>The receiver&apos;s USB bridge (10C4:EA60) is plugged in, but no serial port belongs to it: the braille display daemon brltty has probably claimed it. Remove brltty (sudo apt remove brltty) or disable its udev rule for this device, then plug the receiver in again.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>trekoraGui</name>
-    <message>
-        <source> -&gt; Unspecified error...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Flash Programming Done.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Flash programming failed.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  ... Cannot Open Port</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  ... Flash Open Fail</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  ... Device Erase Fail</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  ... Device Write Fail</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  ... Device Checksum Fail</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  ... User Cancel</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  ... Session Already Open</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  ... Loader Error</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  ... COM Error</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  ... Session Open Fail</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  ... Burner Error</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  ... Invalid File Type</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  ... Invalid File Size</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  ... Database larger than the receiver&apos;s flash</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>(the receiver was disconnected)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Cannot read file %1:
-%2.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The archive is damaged</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The archive holds no Pocket Query *.gpx file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The Pocket Query %1 in the archive is encrypted</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The Pocket Query %1 in the archive would unpack to more than 256 MiB</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Please pick a file first...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The archive holds %1 Pocket Queries; the largest, %2, is read.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>PQ File parse error at line %1, column %2:
-%3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The file is not in pocket query *.gpx format.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The file is not an GPX version 1.0 file.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>As a warning, the number of caches in the file is greater than what will be loaded onto the device.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The compression routine was unable to compress the pocket Query data prior to programming.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The archive holds more than %1 files</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The Pocket Query %1 in the archive is packed more tightly than %2 to 1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>not a regular file</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2,6 +2,81 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>LoadResult</name>
+    <message>
+        <source> -&gt; Unspecified error...</source>
+        <translation> -&gt; Erreur non précisée...</translation>
+    </message>
+    <message>
+        <source>Flash Programming Done.</source>
+        <translation>Programmation de la flash terminée.</translation>
+    </message>
+    <message>
+        <source>Flash programming failed.</source>
+        <translation>La programmation de la flash a échoué.</translation>
+    </message>
+    <message>
+        <source>  ... Cannot Open Port</source>
+        <translation>  ... Impossible d&apos;ouvrir le port</translation>
+    </message>
+    <message>
+        <source>  ... Flash Open Fail</source>
+        <translation>  ... Échec de l&apos;ouverture de la flash</translation>
+    </message>
+    <message>
+        <source>  ... Device Erase Fail</source>
+        <translation>  ... Échec de l&apos;effacement dans l&apos;appareil</translation>
+    </message>
+    <message>
+        <source>  ... Device Write Fail</source>
+        <translation>  ... Échec de l&apos;écriture dans l&apos;appareil</translation>
+    </message>
+    <message>
+        <source>  ... Device Checksum Fail</source>
+        <translation>  ... Somme de contrôle erronée dans l&apos;appareil</translation>
+    </message>
+    <message>
+        <source>  ... User Cancel</source>
+        <translation>  ... Annulé par l&apos;utilisateur</translation>
+    </message>
+    <message>
+        <source>  ... Session Already Open</source>
+        <translation>  ... Session déjà ouverte</translation>
+    </message>
+    <message>
+        <source>  ... Loader Error</source>
+        <translation>  ... Erreur du chargeur</translation>
+    </message>
+    <message>
+        <source>  ... COM Error</source>
+        <translation>  ... Erreur COM</translation>
+    </message>
+    <message>
+        <source>  ... Session Open Fail</source>
+        <translation>  ... Échec de l&apos;ouverture de la session</translation>
+    </message>
+    <message>
+        <source>  ... Burner Error</source>
+        <translation>  ... Erreur du programmeur de flash</translation>
+    </message>
+    <message>
+        <source>  ... Invalid File Type</source>
+        <translation>  ... Type de fichier non valide</translation>
+    </message>
+    <message>
+        <source>  ... Invalid File Size</source>
+        <translation>  ... Taille de fichier non valide</translation>
+    </message>
+    <message>
+        <source>  ... Database larger than the receiver&apos;s flash</source>
+        <translation>  ... Base de données plus grande que la flash de l&apos;appareil</translation>
+    </message>
+    <message>
+        <source>(the receiver was disconnected)</source>
+        <translation>(l&apos;appareil a été déconnecté)</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Trekora Utility</source>
@@ -78,18 +153,6 @@
     <message>
         <source>&amp;About Trekora Utility</source>
         <translation>À &amp;propos de l&apos;Utilitaire Trekora</translation>
-    </message>
-    <message>
-        <source>stand-in</source>
-        <translation type="vanished">substitut</translation>
-    </message>
-    <message>
-        <source>real</source>
-        <translation type="vanished">réel</translation>
-    </message>
-    <message>
-        <source>&lt;p&gt;&lt;b&gt;Trekora Utility %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Loads a Pocket Query into a Trekora receiver.&lt;/p&gt;&lt;p&gt;Embedded chip images: boot stub %2, burner %3.&lt;/p&gt;&lt;p&gt;Released under the MIT licence.&lt;/p&gt;</source>
-        <translation type="vanished">&lt;p&gt;&lt;b&gt;Utilitaire Trekora %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Charge une Pocket Query dans un récepteur Trekora.&lt;/p&gt;&lt;p&gt;Programmes de puce intégrés&#xa0;: amorce %2, programmeur de flash %3.&lt;/p&gt;&lt;p&gt;Publié sous licence MIT.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>%1 files: %2</source>
@@ -322,7 +385,81 @@
     </message>
 </context>
 <context>
+    <name>PocketQueryImport</name>
+    <message>
+        <source>Cannot read file %1:
+%2.</source>
+        <translation>Impossible de lire le fichier %1&#xa0;:
+%2.</translation>
+    </message>
+    <message>
+        <source>The archive is damaged</source>
+        <translation>L&apos;archive est endommagée</translation>
+    </message>
+    <message>
+        <source>The archive holds no Pocket Query *.gpx file</source>
+        <translation>L&apos;archive ne contient aucun fichier Pocket Query *.gpx</translation>
+    </message>
+    <message>
+        <source>The Pocket Query %1 in the archive is encrypted</source>
+        <translation>La Pocket Query %1 de l&apos;archive est chiffrée</translation>
+    </message>
+    <message>
+        <source>The Pocket Query %1 in the archive would unpack to more than 256 MiB</source>
+        <translation>La Pocket Query %1 de l&apos;archive dépasserait 256 Mio une fois décompressée</translation>
+    </message>
+    <message>
+        <source>The archive holds more than %1 files</source>
+        <translation>L&apos;archive contient plus de %1 fichiers</translation>
+    </message>
+    <message>
+        <source>The Pocket Query %1 in the archive is packed more tightly than %2 to 1</source>
+        <translation>La Pocket Query %1 de l&apos;archive est compressée à plus de %2 pour 1</translation>
+    </message>
+    <message>
+        <source>Please pick a file first...</source>
+        <translation>Veuillez d&apos;abord choisir un fichier...</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>ce n&apos;est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>The archive holds %1 Pocket Queries; the largest, %2, is read.</source>
+        <translation>L&apos;archive contient %1 Pocket Queries&#xa0;; la plus grande, %2, est lue.</translation>
+    </message>
+    <message>
+        <source>PQ File parse error at line %1, column %2:
+%3</source>
+        <translation>Erreur d&apos;analyse du fichier PQ à la ligne %1, colonne %2&#xa0;:
+%3</translation>
+    </message>
+    <message>
+        <source>The file is not in pocket query *.gpx format.</source>
+        <translation>Le fichier n&apos;est pas au format Pocket Query *.gpx.</translation>
+    </message>
+    <message>
+        <source>The file is not an GPX version 1.0 file.</source>
+        <translation>Le fichier n&apos;est pas un fichier GPX version 1.0.</translation>
+    </message>
+    <message>
+        <source>As a warning, the number of caches in the file is greater than what will be loaded onto the device.</source>
+        <translation>Attention&#xa0;: le fichier contient plus de caches que l&apos;appareil n&apos;en recevra.</translation>
+    </message>
+    <message>
+        <source>The compression routine was unable to compress the pocket Query data prior to programming.</source>
+        <translation>La routine de compression n&apos;a pas pu compresser les données de la Pocket Query avant la programmation.</translation>
+    </message>
+</context>
+<context>
     <name>PocketQueryReader</name>
+    <message>
+        <source>The declared encoding cannot be read safely.</source>
+        <translation>L&apos;encodage déclaré ne peut pas être lu sans risque.</translation>
+    </message>
+</context>
+<context>
+    <name>ReadBounds</name>
     <message>
         <source>Elements are nested more than %1 levels deep.</source>
         <translation>Les éléments sont imbriqués sur plus de %1 niveaux.</translation>
@@ -330,38 +467,6 @@
     <message>
         <source>An element has more than %1 attributes.</source>
         <translation>Un élément a plus de %1 attributs.</translation>
-    </message>
-    <message>
-        <source>More than %1 namespace declarations are in effect.</source>
-        <translation type="vanished">Plus de %1 déclarations d&apos;espace de noms sont en vigueur.</translation>
-    </message>
-    <message>
-        <source>The internal DTD subset is longer than %1 KiB.</source>
-        <translation type="vanished">Le sous-ensemble interne de la DTD dépasse %1 Kio.</translation>
-    </message>
-    <message>
-        <source>The internal DTD subset refers to parameter entities more than %1 times.</source>
-        <translation type="vanished">Le sous-ensemble interne de la DTD fait référence à des entités paramètres plus de %1 fois.</translation>
-    </message>
-    <message>
-        <source>The DTD declares more than %1 attributes.</source>
-        <translation type="vanished">La DTD déclare plus de %1 attributs.</translation>
-    </message>
-    <message>
-        <source>The document refers to its own entities more than %1 times.</source>
-        <translation type="vanished">Le document fait référence à ses propres entités plus de %1 fois.</translation>
-    </message>
-    <message>
-        <source>A tag or declaration is longer than %1 KiB.</source>
-        <translation type="vanished">Une balise ou une déclaration dépasse %1 Kio.</translation>
-    </message>
-    <message>
-        <source>A text, comment or processing instruction is longer than %1 MiB.</source>
-        <translation type="vanished">Un texte, un commentaire ou une instruction de traitement dépasse %1 Mio.</translation>
-    </message>
-    <message>
-        <source>The declared encoding cannot be read safely.</source>
-        <translation type="vanished">L&apos;encodage déclaré ne peut pas être lu sans risque.</translation>
     </message>
     <message>
         <source>The DTD holds more than %1 declarations.</source>
@@ -400,145 +505,6 @@
     <message>
         <source>The receiver&apos;s USB bridge (10C4:EA60) is plugged in, but no serial port belongs to it: the braille display daemon brltty has probably claimed it. Remove brltty (sudo apt remove brltty) or disable its udev rule for this device, then plug the receiver in again.</source>
         <translation>Le pont USB de l&apos;appareil (10C4:EA60) est branché, mais aucun port série ne lui appartient&#xa0;: le démon d&apos;affichage braille brltty l&apos;a probablement accaparé. Désinstallez brltty (sudo apt remove brltty) ou désactivez sa règle udev pour ce périphérique, puis rebranchez l&apos;appareil.</translation>
-    </message>
-</context>
-<context>
-    <name>trekoraGui</name>
-    <message>
-        <source> -&gt; Unspecified error...</source>
-        <translation> -&gt; Erreur non précisée...</translation>
-    </message>
-    <message>
-        <source>Flash Programming Done.</source>
-        <translation>Programmation de la flash terminée.</translation>
-    </message>
-    <message>
-        <source>Flash programming failed.</source>
-        <translation>La programmation de la flash a échoué.</translation>
-    </message>
-    <message>
-        <source>  ... Cannot Open Port</source>
-        <translation>  ... Impossible d&apos;ouvrir le port</translation>
-    </message>
-    <message>
-        <source>  ... Flash Open Fail</source>
-        <translation>  ... Échec de l&apos;ouverture de la flash</translation>
-    </message>
-    <message>
-        <source>  ... Device Erase Fail</source>
-        <translation>  ... Échec de l&apos;effacement dans l&apos;appareil</translation>
-    </message>
-    <message>
-        <source>  ... Device Write Fail</source>
-        <translation>  ... Échec de l&apos;écriture dans l&apos;appareil</translation>
-    </message>
-    <message>
-        <source>  ... Device Checksum Fail</source>
-        <translation>  ... Somme de contrôle erronée dans l&apos;appareil</translation>
-    </message>
-    <message>
-        <source>  ... User Cancel</source>
-        <translation>  ... Annulé par l&apos;utilisateur</translation>
-    </message>
-    <message>
-        <source>  ... Session Already Open</source>
-        <translation>  ... Session déjà ouverte</translation>
-    </message>
-    <message>
-        <source>  ... Loader Error</source>
-        <translation>  ... Erreur du chargeur</translation>
-    </message>
-    <message>
-        <source>  ... COM Error</source>
-        <translation>  ... Erreur COM</translation>
-    </message>
-    <message>
-        <source>  ... Session Open Fail</source>
-        <translation>  ... Échec de l&apos;ouverture de la session</translation>
-    </message>
-    <message>
-        <source>  ... Burner Error</source>
-        <translation>  ... Erreur du programmeur de flash</translation>
-    </message>
-    <message>
-        <source>  ... Invalid File Type</source>
-        <translation>  ... Type de fichier non valide</translation>
-    </message>
-    <message>
-        <source>  ... Invalid File Size</source>
-        <translation>  ... Taille de fichier non valide</translation>
-    </message>
-    <message>
-        <source>  ... Database larger than the receiver&apos;s flash</source>
-        <translation>  ... Base de données plus grande que la flash de l&apos;appareil</translation>
-    </message>
-    <message>
-        <source>(the receiver was disconnected)</source>
-        <translation>(l&apos;appareil a été déconnecté)</translation>
-    </message>
-    <message>
-        <source>Cannot read file %1:
-%2.</source>
-        <translation>Impossible de lire le fichier %1&#xa0;:
-%2.</translation>
-    </message>
-    <message>
-        <source>The archive is damaged</source>
-        <translation>L&apos;archive est endommagée</translation>
-    </message>
-    <message>
-        <source>The archive holds no Pocket Query *.gpx file</source>
-        <translation>L&apos;archive ne contient aucun fichier Pocket Query *.gpx</translation>
-    </message>
-    <message>
-        <source>The Pocket Query %1 in the archive is encrypted</source>
-        <translation>La Pocket Query %1 de l&apos;archive est chiffrée</translation>
-    </message>
-    <message>
-        <source>The Pocket Query %1 in the archive would unpack to more than 256 MiB</source>
-        <translation>La Pocket Query %1 de l&apos;archive dépasserait 256 Mio une fois décompressée</translation>
-    </message>
-    <message>
-        <source>Please pick a file first...</source>
-        <translation>Veuillez d&apos;abord choisir un fichier...</translation>
-    </message>
-    <message>
-        <source>The archive holds %1 Pocket Queries; the largest, %2, is read.</source>
-        <translation>L&apos;archive contient %1 Pocket Queries&#xa0;; la plus grande, %2, est lue.</translation>
-    </message>
-    <message>
-        <source>PQ File parse error at line %1, column %2:
-%3</source>
-        <translation>Erreur d&apos;analyse du fichier PQ à la ligne %1, colonne %2&#xa0;:
-%3</translation>
-    </message>
-    <message>
-        <source>The file is not in pocket query *.gpx format.</source>
-        <translation>Le fichier n&apos;est pas au format Pocket Query *.gpx.</translation>
-    </message>
-    <message>
-        <source>The file is not an GPX version 1.0 file.</source>
-        <translation>Le fichier n&apos;est pas un fichier GPX version 1.0.</translation>
-    </message>
-    <message>
-        <source>As a warning, the number of caches in the file is greater than what will be loaded onto the device.</source>
-        <translation>Attention&#xa0;: le fichier contient plus de caches que l&apos;appareil n&apos;en recevra.</translation>
-    </message>
-    <message>
-        <source>The compression routine was unable to compress the pocket Query data prior to programming.</source>
-        <translation>La routine de compression n&apos;a pas pu compresser les données de la Pocket Query avant la programmation.</translation>
-    </message>
-    <message>
-        <source>The archive holds more than %1 files</source>
-        <translation>L&apos;archive contient plus de %1 fichiers</translation>
-    </message>
-    <message>
-        <source>The Pocket Query %1 in the archive is packed more tightly than %2 to 1</source>
-        <translation>La Pocket Query %1 de l&apos;archive est compressée à plus de %2 pour 1</translation>
-    </message>
-    <message>
-        <source>not a regular file</source>
-        <translation>ce n&apos;est pas un fichier ordinaire</translation>
     </message>
 </context>
 </TS>

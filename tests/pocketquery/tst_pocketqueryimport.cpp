@@ -75,7 +75,7 @@ QByteArray wpt(const QByteArray &name)
 
 QString guiText(const char *text)
 {
-    return QCoreApplication::translate("trekoraGui", text);
+    return QCoreApplication::translate("PocketQueryImport", text);
 }
 
 } // namespace

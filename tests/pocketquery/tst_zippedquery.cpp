@@ -90,7 +90,7 @@ QByteArray withCorruptData(QByteArray archive)
 
 QString guiText(const char *text)
 {
-    return QCoreApplication::translate("trekoraGui", text);
+    return QCoreApplication::translate("PocketQueryImport", text);
 }
 
 } // namespace
