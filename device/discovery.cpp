@@ -181,10 +181,10 @@ ReceiverPortSearch searchReceiverPort(const NamedPort &named, const PortSource &
         search.port = bridgePort(source());
     }
     if (!search.port) {
-        qCDebug(lcDevice, "CNL: Auto device detect failed");
+        qCDebug(lcDevice, "no receiver port found");
         return search;
     }
-    qCDebug(lcDevice, "CNL: Auto device detect %6s", qPrintable(*search.port));
+    qCDebug(lcDevice, "receiver port %s", qPrintable(*search.port));
     return search;
 }
 

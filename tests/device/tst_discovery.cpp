@@ -129,17 +129,17 @@ void DiscoveryTest::findReceiverPort_data()
     const QList<SerialPortDescription> withoutBridge = {plainPort("ttyS0")};
 
     QTest::newRow("unset, bridge present") << QVariant() << withBridge << true << "ttyS1" << 1
-                                           << "CNL: Auto device detect  ttyS1";
+                                           << "receiver port ttyS1";
     QTest::newRow("unset, no bridge") << QVariant() << withoutBridge << false << QString() << 1
-                                      << "CNL: Auto device detect failed";
+                                      << "no receiver port found";
     QTest::newRow("empty, bridge present") << QVariant(QByteArray()) << withBridge << true << "ttyS1" << 1
-                                           << "CNL: Auto device detect  ttyS1";
+                                           << "receiver port ttyS1";
     QTest::newRow("empty, no bridge") << QVariant(QByteArray()) << withoutBridge << false << QString() << 1
-                                      << "CNL: Auto device detect failed";
+                                      << "no receiver port found";
     QTest::newRow("names a port, no search") << QVariant(QByteArray("ttyUSB7")) << withBridge << true << "ttyUSB7"
-                                             << 0 << "CNL: Auto device detect ttyUSB7";
+                                             << 0 << "receiver port ttyUSB7";
     QTest::newRow("names a device path") << QVariant(QByteArray("/dev/pts/4")) << withoutBridge << true
-                                         << "/dev/pts/4" << 0 << "CNL: Auto device detect /dev/pts/4";
+                                         << "/dev/pts/4" << 0 << "receiver port /dev/pts/4";
 }
 
 void DiscoveryTest::findReceiverPort()
@@ -181,30 +181,30 @@ void DiscoveryTest::chosenPortIsChecked_data()
     QTest::addColumn<QStringList>("expectedTrace");
 
     QTest::newRow("serial port") << QByteArray("ttyUSB7") << PortNameStatus::SerialPort << "ttyUSB7" << QString()
-                                 << 0 << QStringList{"CNL: Auto device detect ttyUSB7"};
+                                 << 0 << QStringList{"receiver port ttyUSB7"};
     QTest::newRow("missing") << QByteArray("/dev/ttyUSB9") << PortNameStatus::Missing << QString()
                              << "TREKORA_PORT=/dev/ttyUSB9 does not exist" << 0
-                             << QStringList{"TREKORA_PORT=/dev/ttyUSB9 does not exist", "CNL: Auto device detect failed"};
+                             << QStringList{"TREKORA_PORT=/dev/ttyUSB9 does not exist", "no receiver port found"};
     QTest::newRow("not a serial port") << QByteArray("/dev/null") << PortNameStatus::NotSerialPort << QString()
                                        << "TREKORA_PORT=/dev/null is not a serial port" << 0
                                        << QStringList{"TREKORA_PORT=/dev/null is not a serial port",
-                                                      "CNL: Auto device detect failed"};
+                                                      "no receiver port found"};
     QTest::newRow("directory") << QByteArray("/dev") << PortNameStatus::Directory << QString()
                                << "TREKORA_PORT=/dev is not a serial port but a directory" << 0
                                << QStringList{"TREKORA_PORT=/dev is not a serial port but a directory",
-                                              "CNL: Auto device detect failed"};
+                                              "no receiver port found"};
     QTest::newRow("console") << QByteArray("/dev/console") << PortNameStatus::SystemConsole << QString()
                              << "TREKORA_PORT=/dev/console is not a serial port but the system's console" << 0
                              << QStringList{"TREKORA_PORT=/dev/console is not a serial port but the system's console",
-                                            "CNL: Auto device detect failed"};
+                                            "no receiver port found"};
     QTest::newRow("virtual terminal")
         << QByteArray("tty0") << PortNameStatus::VirtualTerminal << QString()
         << "TREKORA_PORT=tty0 is not a serial port but a virtual terminal of the screen" << 0
         << QStringList{"TREKORA_PORT=tty0 is not a serial port but a virtual terminal of the screen",
-                       "CNL: Auto device detect failed"};
+                       "no receiver port found"};
     // Without the variable there is nothing to check: the bridge is searched for.
     QTest::newRow("unset") << QByteArray() << PortNameStatus::Missing << "ttyS1" << QString() << 1
-                           << QStringList{"CNL: Auto device detect  ttyS1"};
+                           << QStringList{"receiver port ttyS1"};
 }
 
 void DiscoveryTest::chosenPortIsChecked()
