@@ -63,7 +63,7 @@ port=$(head -n 1 "$scratch/sim.out")
 XDG_CONFIG_HOME=$scratch TREKORA_PORT=$port QT_LOGGING_RULES="trekora.device.debug=true" \
     "$build_dir/app/trekora-utility" 2>"$scratch/trace.log" &
 pids+=($!)
-wait_for_line "$scratch/trace.log" "End DB Version Detect" "$probe_timeout_tenths"
+wait_for_line "$scratch/trace.log" "database version: result" "$probe_timeout_tenths"
 # Time for the panel to be painted with what the worker reported.
 sleep 1
 
