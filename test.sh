@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless: once in a normal build,
-# once with AddressSanitizer and UndefinedBehaviorSanitizer; then installs into a scratch folder,
-# validates what was installed and makes the Debian package; parses the Windows and macOS workflow;
-# last, when clang is there, runs each fuzz target for a bounded time.
+# Installs what is missing, checks the sources' layout, builds, and runs every test headless:
+# once in a normal build, once with AddressSanitizer and UndefinedBehaviorSanitizer; then installs
+# into a scratch folder, validates what was installed and makes the Debian package; parses the
+# Windows and macOS workflow; last, when clang is there, runs each fuzz target for a bounded time.
+#   ./test.sh            compiler warnings and layout differences are printed
+#   ./test.sh --werror   they fail the run (continuous integration)
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
+
+strict=0
+case "${1:-}" in
+    "") ;;
+    --werror) strict=1 ;;
+    *) echo "Usage: ./test.sh [--werror]" >&2; exit 2 ;;
+esac
+warnings=(-DTREKORA_WERROR=$([ "$strict" = 1 ] && echo ON || echo OFF))
 
 scripts/install-deps.sh --test
 
@@ -14,8 +24,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 
+echo "== Layout of the sources (.clang-format)"
+scripts/check-format.sh || [ "$strict" = 0 ]
+
 echo "== Normal build"
-scripts/build.sh build-tests -DTREKORA_BUILD_TESTS=ON
+scripts/build.sh build-tests -DTREKORA_BUILD_TESTS=ON "${warnings[@]}"
 (cd build-tests && ctest --output-on-failure --parallel "$(nproc)")
 
 echo "== Installed tree and Debian package"
@@ -25,7 +38,7 @@ echo "== Windows and macOS workflow"
 scripts/check-workflows.sh
 
 echo "== Sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
-scripts/build.sh build-sanitize -DTREKORA_BUILD_TESTS=ON -DTREKORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+scripts/build.sh build-sanitize -DTREKORA_BUILD_TESTS=ON -DTREKORA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "${warnings[@]}"
 (cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)")
 
 echo "== Fuzzing (libFuzzer, each target for 15 s)"

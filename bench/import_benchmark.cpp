@@ -177,7 +177,7 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// Files nobody here would write: each must end at a bound, or as plain XML, soon and small.
+// Files no geocaching site would send: each must end at a bound, or as plain XML, soon and small.
 std::vector<Input> writeHostileFiles(const QTemporaryDir &scratch)
 {
     std::vector<std::pair<QString, QByteArray>> files;

@@ -391,8 +391,14 @@ const char *serialResultName(SerialResult result)
         return "short";
     case SerialResult::InUse:
         return "in-use";
+    case SerialResult::NoPermission:
+        return "no-permission";
+    case SerialResult::NotSerialPort:
+        return "not-serial-port";
     case SerialResult::Disconnected:
         return "disconnected";
+    case SerialResult::Stopped:
+        return "stopped";
     }
     return "failed";
 }

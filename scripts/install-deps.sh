@@ -22,7 +22,7 @@ elif command -v pacman >/dev/null 2>&1; then
     manager=pacman
 else
     echo "install-deps.sh: no apt-get, dnf or pacman here; install by hand: a C++17 compiler, CMake," \
-        "Qt 6 (Core, Widgets, Xml, SerialPort), expat and QuaZip for Qt 6" >&2
+        "Qt 6 (Core, Widgets, SerialPort, LinguistTools), expat and QuaZip for Qt 6" >&2
     exit 1
 fi
 
@@ -30,7 +30,7 @@ fi
 # translations), the libraries, a display for the
 # window without a screen (xvfb-run); then the test tools: man pages, the desktop and AppStream
 # validators, the Debian package and its lint, the workflow's YAML parser, X window properties,
-# the screenshot's window manager, grab and conversion, and clang with libFuzzer.
+# the screenshot's window manager, grab and conversion, clang with libFuzzer, and clang-format.
 case "$manager" in
     apt)
         run_packages=(build-essential cmake ninja-build ccache pkg-config
@@ -38,7 +38,7 @@ case "$manager" in
                       qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
                       libexpat1-dev libquazip1-qt6-dev xvfb xauth)
         test_packages=(help2man desktop-file-utils appstream file dpkg-dev lintian python3-yaml
-                       x11-utils x11-apps netpbm openbox clang libclang-rt-dev)
+                       x11-utils x11-apps netpbm openbox clang clang-format libclang-rt-dev)
         ;;
     dnf)
         run_packages=(gcc-c++ make cmake ninja-build ccache pkgconf-pkg-config
@@ -46,7 +46,7 @@ case "$manager" in
                       qt6-qttools-devel qt6-linguist qt6-qttranslations
                       expat-devel quazip-qt6-devel xorg-x11-server-Xvfb xorg-x11-xauth)
         test_packages=(help2man desktop-file-utils appstream file python3-pyyaml
-                       xprop xwininfo xwd netpbm-progs openbox clang compiler-rt)
+                       xprop xwininfo xwd netpbm-progs openbox clang clang-tools-extra compiler-rt)
         ;;
     pacman)
         run_packages=(base-devel cmake ninja ccache pkgconf

@@ -1,5 +1,7 @@
 #include "device/tracerecorder.h"
 
+#include <algorithm>
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,6 +47,8 @@ class TraceRecorderTest : public QObject
 private slots:
     void programBytesAreCutOutOfWrites_data();
     void programBytesAreCutOutOfWrites();
+    void openResultsAreNamed_data();
+    void openResultsAreNamed();
     void keepsTheLatestRunAndTwoLatestProbes();
     void aLongSectionKeepsItsStartAndItsEnd();
 };
@@ -104,6 +108,35 @@ void TraceRecorderTest::programBytesAreCutOutOfWrites()
     QCOMPARE(span.value(QStringLiteral("program")).toString(), QStringLiteral("burner"));
     QCOMPARE(span.value(QStringLiteral("sha256")).toString(),
              QString::fromLatin1(QCryptographicHash::hash(piece, QCryptographicHash::Sha256).toHex()));
+}
+
+// A refused open says why in the trace, so a report tells permission, a held port and a wrong
+// device apart.
+void TraceRecorderTest::openResultsAreNamed_data()
+{
+    QTest::addColumn<SerialResult>("result");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("opened") << SerialResult::Ok << "ok";
+    QTest::newRow("no such port") << SerialResult::CannotOpen << "cannot-open";
+    QTest::newRow("held by another program") << SerialResult::InUse << "in-use";
+    QTest::newRow("permission denied") << SerialResult::NoPermission << "no-permission";
+    QTest::newRow("not a serial port") << SerialResult::NotSerialPort << "not-serial-port";
+    QTest::newRow("stopped") << SerialResult::Stopped << "stopped";
+}
+
+void TraceRecorderTest::openResultsAreNamed()
+{
+    QFETCH(SerialResult, result);
+    QFETCH(QString, name);
+    TraceRecorder recorder;
+    recorder.beginSection(QStringLiteral("probe"));
+    recorder.portOpened(QStringLiteral("ttyUSB0"), 38400, result);
+    const QList<QJsonObject> events = eventsOf(recorder);
+    const auto open = std::find_if(events.cbegin(), events.cend(), [](const QJsonObject &event) {
+        return event.value(QStringLiteral("ev")).toString() == QLatin1String("open");
+    });
+    QVERIFY(open != events.cend());
+    QCOMPARE(open->value(QStringLiteral("result")).toString(), name);
 }
 
 void TraceRecorderTest::keepsTheLatestRunAndTwoLatestProbes()
