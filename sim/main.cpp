@@ -8,6 +8,7 @@
 #include "sim/receivermodel.h"
 #include "sim/simoptions.h"
 #include "sim/tracereplay.h"
+#include "trekora/version.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
