@@ -1,6 +1,7 @@
 #include "app/abouttext.h"
 
 #include "flashengine/chipprogramsearch.h"
+#include "trekora/version.h"
 
 #include <QCoreApplication>
 

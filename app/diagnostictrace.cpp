@@ -1,6 +1,7 @@
 #include "app/diagnostictrace.h"
 
 #include "loader/receiverworker.h"
+#include "trekora/version.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -2,6 +2,7 @@
 #include "app/displaycheck.h"
 #include "app/mainwindow.h"
 #include "app/windowtranslations.h"
+#include "trekora/version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -3,6 +3,7 @@
 #include "cli/clicontext.h"
 #include "cli/clioutput.h"
 #include "loader/receiverworker.h"
+#include "trekora/version.h"
 
 #include <QCommandLineParser>
 #include <QDir>

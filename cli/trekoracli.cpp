@@ -6,6 +6,7 @@
 #include "cli/commandarguments.h"
 #include "cli/clioutput.h"
 #include "flashengine/chipprogramsearch.h"
+#include "trekora/version.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

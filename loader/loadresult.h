@@ -22,7 +22,8 @@ enum class LoadError {
     UserCancel,
     SessionAlreadyOpen,
     LoaderError,          // the boot stub was refused
-    ComError,             // the chip did not answer its identification or clock set-up
+    ComError,             // the chip did not answer its identification or clock set-up, or the port
+                          // did not take the flash-update command
     SessionOpenFail,
     BurnerError,
     InvalidFileType,

@@ -84,9 +84,11 @@ LoadResult Programmer::prepare(const QString &portName, bool receiverRunsFirmwar
     if (static_cast<quint32>(size) > kind->maximumSize)
         return endRun({LoadError::InvalidFileSize, LoadStep::Prepare});
 
-    switchToBootLoader();
+    const LoadError switched = switchToBootLoader();
     if (stopping())
         return endRun({LoadError::UserCancel, LoadStep::Prepare});
+    if (switched != LoadError::None)
+        return endRun({switched, LoadStep::Prepare});
 
     crc = kCrcInitialValue;
     imageSize = static_cast<quint32>(size);
@@ -97,14 +99,22 @@ LoadResult Programmer::prepare(const QString &portName, bool receiverRunsFirmwar
 }
 
 // A receiver that answered the version query runs its firmware and takes the command;
-// otherwise only the line sequence reaches its boot loader. Either may fail unnoticed: the
-// session start that follows then fails and tells.
-void Programmer::switchToBootLoader()
+// otherwise only the line sequence reaches its boot loader. A switch that failed ends the run:
+// no boot loader would listen to the session start, which could only wait for it in vain.
+LoadError Programmer::switchToBootLoader()
 {
-    if (runsFirmware)
-        sendFlashUpdateCommand(link, port);
-    else
-        restartReceiverIntoBootLoader(link, port);
+    const ModeSwitchResult switched = runsFirmware ? sendFlashUpdateCommand(link, port)
+                                                   : restartReceiverIntoBootLoader(link, port);
+    switch (switched) {
+    case ModeSwitchResult::Done:
+        return LoadError::None;
+    case ModeSwitchResult::CannotOpenPort:
+        return LoadError::CannotOpenPort;
+    case ModeSwitchResult::WriteFailure:   // the port opened but did not take the command
+        break;
+    }
+    qCDebug(lcLoader, "The flash-update command did not go out whole");
+    return LoadError::ComError;
 }
 
 LoadError Programmer::startAndOpenArea(quint32 area)
@@ -121,7 +131,9 @@ LoadError Programmer::startAndOpenArea(quint32 area)
         earlierSessionRetries += engine.retries();
         close();
         restartReceiverIntoFirmware(link, port);
-        switchToBootLoader();
+        const LoadError switched = switchToBootLoader();
+        if (switched != LoadError::None)
+            return switched;
     }
 }
 

@@ -37,7 +37,8 @@ public:
 
     // Checks the image type (kCacheDatabaseImageType goes into flash area 3, kFirmwareImageType
     // into area 0) and size, switches the receiver on portName into its boot loader
-    // (by the flash-update command when it runs its firmware, else by the line sequence),
+    // (by the flash-update command when it runs its firmware, else by the line sequence; a port
+    // that does not open ends the run with CannotOpenPort, a command not written with ComError),
     // starts the engine, opens the image's flash area and erases what the image will take
     // unless that range is blank already.
     LoadResult prepare(const QString &portName, bool runsFirmware, qint32 imageType, qint32 size);
@@ -62,7 +63,7 @@ private:
     // erased yet.
     LoadError startAndOpenArea(quint32 area);
     LoadError startAndOpenAreaOnce(quint32 area);
-    void switchToBootLoader();
+    LoadError switchToBootLoader();
     LoadError eraseSectorSets(quint32 flashLimit);
     // Closes, restarts the receiver into its firmware and counts the run's retries into result.
     LoadResult endRun(LoadResult result);

@@ -47,7 +47,7 @@ ModeSwitchResult restartReceiverIntoBootLoader(SerialLink &link, const QString &
     return applyLineSequence(link, portName, &SerialLink::restartIntoBootLoader);
 }
 
-ModeSwitchResult restartReceiverIntoFirmware(SerialLink &link, const QString &portName)
+void restartReceiverIntoFirmware(SerialLink &link, const QString &portName)
 {
-    return applyLineSequence(link, portName, &SerialLink::restartIntoFirmware);
+    applyLineSequence(link, portName, &SerialLink::restartIntoFirmware);
 }

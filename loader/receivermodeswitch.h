@@ -4,7 +4,7 @@
 
 class SerialLink;
 
-// How a switch between the receiver's firmware and its boot loader ended.
+// How a switch into the receiver's boot loader ended.
 enum class ModeSwitchResult {
     Done,
     CannotOpenPort,   // nothing was sent and nothing waited for
@@ -18,5 +18,7 @@ enum class ModeSwitchResult {
 ModeSwitchResult sendFlashUpdateCommand(SerialLink &link, const QString &portName);
 // Raises DTR, then RTS: the receiver restarts into its boot loader (2000 ms).
 ModeSwitchResult restartReceiverIntoBootLoader(SerialLink &link, const QString &portName);
-// Drops both lines, then raises RTS: the receiver restarts into its firmware (900 ms).
-ModeSwitchResult restartReceiverIntoFirmware(SerialLink &link, const QString &portName);
+// Drops both lines, then raises RTS: the receiver restarts into its firmware (900 ms). Nothing
+// waits on its outcome: the run it ends is decided already, and a query that follows opens the
+// port again and tells for itself; a port that does not open is traced.
+void restartReceiverIntoFirmware(SerialLink &link, const QString &portName);

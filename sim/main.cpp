@@ -8,6 +8,7 @@
 #include "sim/receivermodel.h"
 #include "sim/simoptions.h"
 #include "sim/tracereplay.h"
+#include "trekora/version.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -94,8 +95,11 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(TREKORA_VERSION));
 
     SimOptions options;
-    if (!parseSimOptions(app, &options))
+    QString refusal;
+    if (!parseSimOptions(QCoreApplication::arguments(), &options, &refusal)) {
+        std::fprintf(stderr, "trekora-sim: %s\n", qPrintable(refusal));
         return kExitUsage;
+    }
 
     TraceReplay replay;
     if (!options.replayPath.isEmpty() && !loadReplay(options.replayPath, &replay))

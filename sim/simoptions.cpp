@@ -2,11 +2,14 @@
 
 #include "sim/simoptionvalues.h"
 
+#include <QByteArray>
+#include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QStringList>
 
-#include <cstdio>
+#include <functional>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -27,66 +30,173 @@ const char kDescription[] =
     "request a fault is meant for, e.g. nak:8 (program) or wrong-crc:30 (flash CRC):\n"
     "  ";
 
-void complain(const QString &text)
+// Stores the value of the option called name into the options; false, with the user's message in
+// *refusal, for a value that is refused. A flag is stored by its presence and gets no value.
+using StoreValue =
+    std::function<bool(const QString &name, const QString &value, SimOptions *options, QString *refusal)>;
+
+// One option of trekora-sim: its name, the name of its value (none for a flag), its help text
+// and how its value is stored.
+struct SimOption
 {
-    std::fprintf(stderr, "trekora-sim: %s\n", qPrintable(text));
+    const char *name;
+    const char *valueName;   // nullptr: a flag
+    const char *help;
+    StoreValue store;
+    bool repeatable = false;   // every occurrence is stored; otherwise the last one
+};
+
+template <typename Member>
+Member &memberOf(SimOptions *options, Member ReceiverConfig::*member)
+{
+    return options->config.*member;
+}
+
+template <typename Member>
+Member &memberOf(SimOptions *options, Member SimOptions::*member)
+{
+    return options->*member;
+}
+
+template <typename MemberPointer>
+StoreValue flag(MemberPointer member)
+{
+    return [member](const QString &, const QString &, SimOptions *options, QString *) {
+        memberOf(options, member) = true;
+        return true;
+    };
+}
+
+template <typename MemberPointer>
+StoreValue text(MemberPointer member)
+{
+    return [member](const QString &, const QString &value, SimOptions *options, QString *) {
+        using Member = std::decay_t<decltype(memberOf(options, member))>;
+        if constexpr (std::is_same_v<Member, QByteArray>)
+            memberOf(options, member) = value.toLatin1();
+        else
+            memberOf(options, member) = value;
+        return true;
+    };
+}
+
+enum class Zero { Allowed, Refused };
+
+// Decimal or 0x.. from 0 (or 1, when zero is refused) to maximum.
+template <typename Member>
+StoreValue number(Member ReceiverConfig::*member, quint32 maximum, Zero zero = Zero::Allowed)
+{
+    return [member, maximum, zero](const QString &name, const QString &value, SimOptions *options, QString *refusal) {
+        quint32 parsed = 0;
+        if (!parseNumber(value, maximum, &parsed)) {
+            *refusal = QStringLiteral("bad value for --%1").arg(name);
+            return false;
+        }
+        if (parsed == 0 && zero == Zero::Refused) {
+            *refusal = QStringLiteral("--%1 must not be 0").arg(name);
+            return false;
+        }
+        options->config.*member = static_cast<Member>(parsed);
+        return true;
+    };
+}
+
+StoreValue probability(double ReceiverConfig::*member)
+{
+    return [member](const QString &name, const QString &value, SimOptions *options, QString *refusal) {
+        if (parseProbability(value, &(options->config.*member)))
+            return true;
+        *refusal = QStringLiteral("--%1 takes a number from 0 to 1").arg(name);
+        return false;
+    };
+}
+
+StoreValue fault()
+{
+    return [](const QString &, const QString &value, SimOptions *options, QString *refusal) {
+        FaultInjection injection;
+        if (!parseFault(value, &injection, refusal))
+            return false;
+        options->config.faults.append(injection);
+        return true;
+    };
+}
+
+// In the order of the help.
+const std::vector<SimOption> &simOptions()
+{
+    static const std::vector<SimOption> options = {
+        {"replay", "FILE",
+         "Serve the diagnostic trace FILE (trekora-cli --record, or Help > Save Diagnostic Trace) instead of the "
+         "model: each request is answered with its recorded reply, in order; a request that differs is logged on "
+         "stderr and answered with silence. The model's options do not apply.",
+         text(&SimOptions::replayPath)},
+        {"link", "PATH", "Make PATH a symbolic link to the device.", text(&SimOptions::linkPath)},
+        {"firmware", "TEXT", "Firmware version text.", text(&ReceiverConfig::firmwareVersion)},
+        {"database", "TEXT", "Database version text.", text(&ReceiverConfig::databaseVersion)},
+        {"silent", nullptr, "Never answer in run mode.", flag(&ReceiverConfig::silent)},
+        {"answers-after-reset", nullptr,
+         "Answer queries only after a restart into the firmware; here only the stand-in above gives one, after a "
+         "programming run from --boot-loader.",
+         flag(&ReceiverConfig::answersOnlyAfterReset)},
+        {"periodic-output", nullptr, "Send periodic frames until switched off.", flag(&ReceiverConfig::periodicOutput)},
+        {"version-reply-id", "N", "Message id of the version replies (else the request's).",
+         number(&ReceiverConfig::versionReplyId, 0xFF)},
+        {"echo", nullptr, "Send every byte the host writes straight back, as a loop-back plug does.",
+         flag(&ReceiverConfig::lineEchoes)},
+        {"boot-loader", nullptr, "Start in the boot loader.", flag(&ReceiverConfig::startInBootLoader)},
+        {"chip-kind", "N", "Chip kind the boot stub reports.", number(&ReceiverConfig::chipKind, 0xFF)},
+        {"chip-variant", "N", "Chip variant.", number(&ReceiverConfig::chipVariant, 0xFF)},
+        {"id-word-a", "N", "Identification word A.", number(&ReceiverConfig::identificationWordA, 0xFFFF)},
+        {"id-word-b", "N", "Identification word B.", number(&ReceiverConfig::identificationWordB, 0xFFFF)},
+        {"sector-set-size", "N", "Size of a flash sector set in bytes.",
+         number(&ReceiverConfig::sectorSetSize, 0xFFFFFFFFu, Zero::Refused)},
+        {"area-size", "N", "Size of flash areas 0 and 3 in bytes.", number(&ReceiverConfig::areaSize, 0xFFFFFFFFu)},
+        {"flash-limit", "N", "Flash limit the open reply reports.", number(&ReceiverConfig::flashLimit, 0xFFFFFFFFu)},
+        {"open-regions", "N", "Regions (1 to 255) the open reply divides the area into.",
+         number(&ReceiverConfig::openReplyRegions, 0xFF, Zero::Refused)},
+        {"blank-flash", nullptr, "Start with blank flash (else area 3 holds an old database).",
+         flag(&ReceiverConfig::blankFlash)},
+        {"fault", "KIND[:OPCODE[:N[:STATUS]]]", "Inject a fault (repeatable); kinds below.", fault(), true},
+        {"corrupt-rate", "RATE",
+         "Change each byte the receiver sends into another with probability RATE (0 to 1), as a noisy line would.",
+         probability(&ReceiverConfig::replyCorruptionRate)},
+        {"seed", "N", "Seed of the line noise: the same seed hits the same bytes.",
+         number(&ReceiverConfig::corruptionSeed, 0xFFFFFFFFu)},
+        {"throttle", nullptr, "Every byte takes its time on the line: 10 bits at the current rate.",
+         flag(&SimOptions::throttle)},
+        {"area3-out", "FILE", "Write flash area 3 to FILE when stopping.", text(&SimOptions::area3OutPath)},
+        {"line-stats", nullptr,
+         "On stopping, print to stderr one line per rate, \"line-stats RATE HOST-BYTES RECEIVER-BYTES\", and "
+         "\"line-lost BYTES\" for the receiver's bytes nobody read.",
+         flag(&SimOptions::lineStats)},
+    };
+    return options;
+}
+
+QCommandLineOption commandLineOption(const SimOption &option)
+{
+    const QString name = QString::fromLatin1(option.name);
+    const QString help = QString::fromUtf8(option.help);
+    if (!option.valueName)
+        return QCommandLineOption(name, help);
+    return QCommandLineOption(name, help, QString::fromLatin1(option.valueName));
 }
 
 } // namespace
 
-bool parseSimOptions(const QCoreApplication &app, SimOptions *options)
+bool parseSimOptions(const QStringList &arguments, SimOptions *options, QString *refusal)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription) +
                                      faultKindNames().join(QStringLiteral(", ")));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption link("link", "Make PATH a symbolic link to the device.", "PATH");
-    const QCommandLineOption firmware("firmware", "Firmware version text.", "TEXT");
-    const QCommandLineOption database("database", "Database version text.", "TEXT");
-    const QCommandLineOption silent("silent", "Never answer in run mode.");
-    const QCommandLineOption afterReset("answers-after-reset",
-                                        "Answer queries only after a restart into the firmware; here only the "
-                                        "stand-in above gives one, after a programming run from --boot-loader.");
-    const QCommandLineOption periodic("periodic-output", "Send periodic frames until switched off.");
-    const QCommandLineOption replyId("version-reply-id", "Message id of the version replies (else the request's).",
-                                     "N");
-    const QCommandLineOption echoes("echo", "Send every byte the host writes straight back, as a loop-back plug does.");
-    const QCommandLineOption bootLoader("boot-loader", "Start in the boot loader.");
-    const QCommandLineOption chipKind("chip-kind", "Chip kind the boot stub reports.", "N");
-    const QCommandLineOption chipVariant("chip-variant", "Chip variant.", "N");
-    const QCommandLineOption wordA("id-word-a", "Identification word A.", "N");
-    const QCommandLineOption wordB("id-word-b", "Identification word B.", "N");
-    const QCommandLineOption sectorSet("sector-set-size", "Size of a flash sector set in bytes.", "N");
-    const QCommandLineOption areaSize("area-size", "Size of flash areas 0 and 3 in bytes.", "N");
-    const QCommandLineOption flashLimit("flash-limit", "Flash limit the open reply reports.", "N");
-    const QCommandLineOption openRegions("open-regions", "Regions (1 to 255) the open reply divides the area into.",
-                                         "N");
-    const QCommandLineOption blank("blank-flash", "Start with blank flash (else area 3 holds an old database).");
-    const QCommandLineOption fault("fault", "Inject a fault (repeatable); kinds below.", "KIND[:OPCODE[:N[:STATUS]]]");
-    const QCommandLineOption corruptRate("corrupt-rate",
-                                         "Change each byte the receiver sends into another with probability RATE "
-                                         "(0 to 1), as a noisy line would.",
-                                         "RATE");
-    const QCommandLineOption seed("seed", "Seed of the line noise: the same seed hits the same bytes.", "N");
-    const QCommandLineOption throttle("throttle", "Every byte takes its time on the line: 10 bits at the current rate.");
-    const QCommandLineOption area3("area3-out", "Write flash area 3 to FILE when stopping.", "FILE");
-    const QCommandLineOption stats("line-stats",
-                                   "On stopping, print to stderr one line per rate, \"line-stats RATE "
-                                   "HOST-BYTES RECEIVER-BYTES\", and \"line-lost BYTES\" for the receiver's "
-                                   "bytes nobody read.");
-    const QCommandLineOption replay("replay",
-                                    "Serve the diagnostic trace FILE (trekora-cli --record, or Help > Save "
-                                    "Diagnostic Trace) instead of the model: each request is answered with its "
-                                    "recorded reply, in order; a request that differs is logged on stderr and "
-                                    "answered with silence. The model's options do not apply.",
-                                    "FILE");
-    parser.addOptions({replay, link, firmware, database, silent, afterReset, periodic, replyId, echoes, bootLoader,
-                       chipKind, chipVariant, wordA, wordB, sectorSet, areaSize, flashLimit, openRegions, blank,
-                       fault, corruptRate, seed, throttle, area3, stats});
+    for (const SimOption &option : simOptions())
+        parser.addOption(commandLineOption(option));
 
-    if (!parser.parse(app.arguments())) {
-        complain(parser.errorText());
+    if (!parser.parse(arguments)) {
+        *refusal = parser.errorText();
         return false;
     }
     if (parser.isSet(QStringLiteral("help")))
@@ -94,87 +204,19 @@ bool parseSimOptions(const QCoreApplication &app, SimOptions *options)
     if (parser.isSet(QStringLiteral("version")))
         parser.showVersion();
     if (!parser.positionalArguments().isEmpty()) {
-        complain(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments()[0]));
+        *refusal = QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments()[0]);
         return false;
     }
 
-    ReceiverConfig &config = options->config;
-    if (parser.isSet(firmware))
-        config.firmwareVersion = parser.value(firmware).toLatin1();
-    if (parser.isSet(database))
-        config.databaseVersion = parser.value(database).toLatin1();
-    config.silent = parser.isSet(silent);
-    config.answersOnlyAfterReset = parser.isSet(afterReset);
-    config.periodicOutput = parser.isSet(periodic);
-    config.lineEchoes = parser.isSet(echoes);
-    config.startInBootLoader = parser.isSet(bootLoader);
-    config.blankFlash = parser.isSet(blank);
-
-    struct NumberOption
-    {
-        const QCommandLineOption &option;
-        quint32 maximum;
-        quint32 value;
-    };
-    NumberOption numbers[] = {
-        {chipKind, 0xFF, config.chipKind},          {chipVariant, 0xFF, config.chipVariant},
-        {wordA, 0xFFFF, config.identificationWordA}, {wordB, 0xFFFF, config.identificationWordB},
-        {sectorSet, 0xFFFFFFFFu, config.sectorSetSize}, {areaSize, 0xFFFFFFFFu, config.areaSize},
-        {flashLimit, 0xFFFFFFFFu, config.flashLimit}, {replyId, 0xFF, 0},
-        {openRegions, 0xFF, quint32(config.openReplyRegions)},
-    };
-    for (NumberOption &number : numbers) {
-        if (parser.isSet(number.option) && !parseNumber(parser.value(number.option), number.maximum, &number.value)) {
-            complain(QStringLiteral("bad value for --%1").arg(number.option.names().first()));
-            return false;
+    for (const SimOption &option : simOptions()) {
+        const QString name = QString::fromLatin1(option.name);
+        if (!parser.isSet(name))
+            continue;
+        const QStringList values = option.repeatable ? parser.values(name) : QStringList{parser.value(name)};
+        for (const QString &value : values) {
+            if (!option.store(name, value, options, refusal))
+                return false;
         }
     }
-    config.chipKind = quint8(numbers[0].value);
-    config.chipVariant = quint8(numbers[1].value);
-    config.identificationWordA = quint16(numbers[2].value);
-    config.identificationWordB = quint16(numbers[3].value);
-    config.sectorSetSize = numbers[4].value;
-    config.areaSize = numbers[5].value;
-    config.flashLimit = numbers[6].value;
-    if (parser.isSet(replyId))
-        config.versionReplyId = int(numbers[7].value);
-    config.openReplyRegions = int(numbers[8].value);
-    if (config.openReplyRegions == 0) {
-        complain(QStringLiteral("--open-regions must not be 0"));
-        return false;
-    }
-    if (config.sectorSetSize == 0) {
-        complain(QStringLiteral("--sector-set-size must not be 0"));
-        return false;
-    }
-
-    if (parser.isSet(corruptRate) && !parseProbability(parser.value(corruptRate), &config.replyCorruptionRate)) {
-        complain(QStringLiteral("--corrupt-rate takes a number from 0 to 1"));
-        return false;
-    }
-    quint32 seedValue = 0;
-    if (parser.isSet(seed)) {
-        if (!parseNumber(parser.value(seed), 0xFFFFFFFFu, &seedValue)) {
-            complain(QStringLiteral("bad value for --seed"));
-            return false;
-        }
-        config.corruptionSeed = seedValue;
-    }
-
-    for (const QString &text : parser.values(fault)) {
-        FaultInjection injection;
-        QString error;
-        if (!parseFault(text, &injection, &error)) {
-            complain(error);
-            return false;
-        }
-        config.faults.append(injection);
-    }
-
-    options->linkPath = parser.value(link);
-    options->replayPath = parser.value(replay);
-    options->area3OutPath = parser.value(area3);
-    options->throttle = parser.isSet(throttle);
-    options->lineStats = parser.isSet(stats);
     return true;
 }

@@ -3,8 +3,7 @@
 #include "sim/receivermodel.h"
 
 #include <QString>
-
-class QCoreApplication;
+#include <QStringList>
 
 // What trekora-sim was asked to do.
 struct SimOptions
@@ -17,6 +16,6 @@ struct SimOptions
     bool lineStats = false;
 };
 
-// Reads the command line; --help prints the help and exits. False, after a message on stderr,
-// when an option or argument is refused.
-bool parseSimOptions(const QCoreApplication &app, SimOptions *options);
+// Reads the command line (the program's name first) into options; --help and --version print
+// and exit. False, with the user's message in *refusal, when an option or argument is refused.
+bool parseSimOptions(const QStringList &arguments, SimOptions *options, QString *refusal);

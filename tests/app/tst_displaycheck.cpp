@@ -1,4 +1,5 @@
 #include "app/displaycheck.h"
+#include "trekora/version.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

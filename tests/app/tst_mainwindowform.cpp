@@ -3,6 +3,7 @@
 #include "apptestsupport.h"
 #include "flashengine/chipprogramsearch.h"
 #include "ui_mainwindow.h"
+#include "trekora/version.h"
 
 #include <QCoreApplication>
 #include <QFrame>

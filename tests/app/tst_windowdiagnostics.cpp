@@ -9,6 +9,7 @@
 #include "sim/simserialbackend.h"
 #include "sim/virtualbridgelisting.h"
 #include "tests/pocketquery/pocketquerywriter.h"
+#include "trekora/version.h"
 
 #include <QDir>
 #include <QFile>

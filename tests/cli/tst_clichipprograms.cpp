@@ -13,6 +13,7 @@
 #include "sim/virtualreceiver.h"
 #include "tests/loader/loadertestsupport.h"
 #include "tests/pocketquery/pocketquerywriter.h"
+#include "trekora/version.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "device/seriallink.h"
-#include "fakeserialbackend.h"
+#include "scriptedserialbackend.h"
 #include "tracecapture.h"
 
 #include <QElapsedTimer>
@@ -64,14 +64,14 @@ private slots:
 
 void SerialLinkTest::openConfiguresAndPurges()
 {
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
-    QCOMPARE(port.backend.calls, QStringList({"open ttyUSB0", "configure 57600", "purge"}));
-    QVERIFY(port.backend.isOpen());
+    QCOMPARE(port.line.calls, QStringList({"open ttyUSB0", "configure 57600", "purge"}));
+    QVERIFY(port.line.isOpen());
     QVERIFY(port.link.isOpen());
     port.link.close();
-    QCOMPARE(port.backend.calls.last(), QStringLiteral("close"));
-    QVERIFY(!port.backend.isOpen());
+    QCOMPARE(port.line.calls.last(), QStringLiteral("close"));
+    QVERIFY(!port.line.isOpen());
     QVERIFY(!port.link.isOpen());
 }
 
@@ -96,12 +96,12 @@ void SerialLinkTest::failedOpenLeavesNoPort()
     QFETCH(bool, purgeSucceeds);
     QFETCH(QStringList, expectedCalls);
 
-    FakeSerialLink port;
-    port.backend.openSucceeds = openSucceeds;
-    port.backend.configureSucceeds = configureSucceeds;
-    port.backend.purgeSucceeds = purgeSucceeds;
+    ScriptedSerialLink port;
+    port.line.openSucceeds = openSucceeds;
+    port.line.configureSucceeds = configureSucceeds;
+    port.line.purgeSucceeds = purgeSucceeds;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::CannotOpen);
-    QCOMPARE(port.backend.calls, expectedCalls);
+    QCOMPARE(port.line.calls, expectedCalls);
     QVERIFY(!port.link.isOpen());
 
     // No port is held: the link neither reads nor closes again.
@@ -110,7 +110,7 @@ void SerialLinkTest::failedOpenLeavesNoPort()
     QCOMPARE(port.link.read(&byte, 1, &received), SerialResult::NotOpen);
     QCOMPARE(received, 0);
     port.link.close();
-    QCOMPARE(port.backend.calls, expectedCalls);
+    QCOMPARE(port.line.calls, expectedCalls);
 }
 
 void SerialLinkTest::portNames_data()
@@ -142,30 +142,30 @@ void SerialLinkTest::portNames()
 
     if (QFile::encodeName(QString(QChar(0x00E9))).size() != 2)
         QSKIP("the file system's encoding here is not UTF-8");
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QCOMPARE(port.link.open(name, 57600), expectedResult);
-    QCOMPARE(port.backend.calls, expectedCalls);
+    QCOMPARE(port.line.calls, expectedCalls);
     QCOMPARE(port.link.isOpen(), expectedResult == SerialResult::Ok);
 }
 
 void SerialLinkTest::secondOpenClosesFirst()
 {
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB1"), 38400), SerialResult::Ok);
-    QCOMPARE(port.backend.calls, QStringList({"open ttyUSB0", "configure 57600", "purge", "close", "open ttyUSB1",
+    QCOMPARE(port.line.calls, QStringList({"open ttyUSB0", "configure 57600", "purge", "close", "open ttyUSB1",
                                               "configure 38400", "purge"}));
     // The rate in force is the second port's.
-    port.backend.calls.clear();
+    port.line.calls.clear();
     QCOMPARE(port.link.setRate(38400), SerialResult::Ok);
-    QVERIFY(port.backend.calls.isEmpty());
+    QVERIFY(port.line.calls.isEmpty());
     port.link.close();
-    QCOMPARE(port.backend.calls, QStringList({"close"}));
+    QCOMPARE(port.line.calls, QStringList({"close"}));
 }
 
 void SerialLinkTest::destroyedLinkHandsBackOpenPort()
 {
-    FakeSerialBackend backend;
+    ScriptedSerialBackend backend;
     {
         SerialLink link(backend, backend.waitRecorder());
         QCOMPARE(link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
@@ -176,12 +176,12 @@ void SerialLinkTest::destroyedLinkHandsBackOpenPort()
 
 void SerialLinkTest::closeWithoutPortDoesNothing()
 {
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     port.link.close();
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
     port.link.close();
     port.link.close();
-    QCOMPARE(port.backend.calls.count(QStringLiteral("close")), 1);
+    QCOMPARE(port.line.calls.count(QStringLiteral("close")), 1);
 }
 
 void SerialLinkTest::setRate_data()
@@ -205,24 +205,24 @@ void SerialLinkTest::setRate()
     QFETCH(SerialResult, expected);
     QFETCH(QStringList, expectedCalls);
 
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
-    port.backend.calls.clear();
-    port.backend.setBaudRateSucceeds = succeeds;
+    port.line.calls.clear();
+    port.line.setBaudRateSucceeds = succeeds;
     QCOMPARE(port.link.setRate(rate), expected);
-    QCOMPARE(port.backend.calls, expectedCalls);
+    QCOMPARE(port.line.calls, expectedCalls);
 }
 
 void SerialLinkTest::failedRateChangeIsNotRemembered()
 {
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
-    port.backend.setBaudRateSucceeds = false;
+    port.line.setBaudRateSucceeds = false;
     QCOMPARE(port.link.setRate(230400), SerialResult::Failed);
-    port.backend.setBaudRateSucceeds = true;
-    port.backend.calls.clear();
+    port.line.setBaudRateSucceeds = true;
+    port.line.calls.clear();
     QCOMPARE(port.link.setRate(230400), SerialResult::Ok);
-    QCOMPARE(port.backend.calls, QStringList({"wait 1", "setBaudRate 230400"}));
+    QCOMPARE(port.line.calls, QStringList({"wait 1", "setBaudRate 230400"}));
 }
 
 void SerialLinkTest::readLimits_data()
@@ -257,17 +257,17 @@ void SerialLinkTest::readLimits()
     QFETCH(QByteArray, expectedBytes);
     QFETCH(bool, readFails);
 
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
-    port.backend.calls.clear();
-    port.backend.input = arriving;
+    port.line.calls.clear();
+    port.line.pendingInput = arriving;
     if (readFails)
-        port.backend.failingRead = 1;
+        port.line.failingRead = 1;
     // The huge row only checks the limit handed down; nothing arrives, so nothing is stored.
     QByteArray buffer(qBound(1, count, 4096), '\0');
     int received = -1;
     QCOMPARE(port.link.read(reinterpret_cast<unsigned char *>(buffer.data()), count, &received), expectedResult);
-    QCOMPARE(port.backend.calls, QStringList({expectedCall}));
+    QCOMPARE(port.line.calls, QStringList({expectedCall}));
     QCOMPARE(received, expectedBytes.size());
     QCOMPARE(buffer.left(received), expectedBytes);
 }
@@ -291,22 +291,22 @@ void SerialLinkTest::writeResults()
     QFETCH(SerialResult, expectedResult);
     QFETCH(int, expectedSent);
 
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
-    port.backend.writeFails = fails;
-    port.backend.writeLimit = limit;
+    port.line.writeFails = fails;
+    port.line.writeLimit = limit;
     const unsigned char bytes[] = {1, 2, 3, 4, 5};
     QCOMPARE(port.link.write(bytes, 5), expectedResult);
-    QCOMPARE(port.backend.written, QByteArray("\x01\x02\x03\x04\x05", 5).left(expectedSent));
+    QCOMPARE(port.line.written, QByteArray("\x01\x02\x03\x04\x05", 5).left(expectedSent));
 }
 
 void SerialLinkTest::operationsWithoutPortFail()
 {
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     // A port opened and closed leaves no rate behind that would make a change look done.
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
     port.link.close();
-    port.backend.calls.clear();
+    port.line.calls.clear();
 
     unsigned char buffer[4] = {};
     int count = -1;
@@ -318,7 +318,7 @@ void SerialLinkTest::operationsWithoutPortFail()
     // The line sequences keep their pacing.
     port.link.restartIntoFirmware();
     port.link.restartIntoBootLoader();
-    QCOMPARE(port.backend.calls, QStringList({"wait 400", "wait 500", "wait 1000", "wait 1000"}));
+    QCOMPARE(port.line.calls, QStringList({"wait 400", "wait 500", "wait 1000", "wait 1000"}));
 }
 
 void SerialLinkTest::lineSequences_data()
@@ -336,14 +336,14 @@ void SerialLinkTest::lineSequences()
     QFETCH(bool, bootMode);
     QFETCH(QStringList, expectedCalls);
 
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
-    port.backend.calls.clear();
+    port.line.calls.clear();
     if (bootMode)
         port.link.restartIntoBootLoader();
     else
         port.link.restartIntoFirmware();
-    QCOMPARE(port.backend.calls, expectedCalls);
+    QCOMPARE(port.line.calls, expectedCalls);
 }
 
 void SerialLinkTest::waitsGoThroughWaitFunction_data()
@@ -361,7 +361,7 @@ void SerialLinkTest::waitsGoThroughWaitFunction()
     QFETCH(int, milliseconds);
     QFETCH(QList<int>, expectedWaits);
 
-    FakeSerialBackend backend;
+    ScriptedSerialBackend backend;
     QList<int> waits;
     SerialLink link(backend, [&waits](int ms) { waits << ms; });
     link.wait(milliseconds);
@@ -371,7 +371,7 @@ void SerialLinkTest::waitsGoThroughWaitFunction()
 
 void SerialLinkTest::emptyWaitFunctionSleeps()
 {
-    FakeSerialBackend backend;
+    ScriptedSerialBackend backend;
     SerialLink link(backend, WaitFunction());
     QElapsedTimer timer;
     timer.start();
@@ -381,15 +381,15 @@ void SerialLinkTest::emptyWaitFunctionSleeps()
 
 void SerialLinkTest::twoLinksAreIndependent()
 {
-    FakeSerialLink first;
-    FakeSerialLink second;
+    ScriptedSerialLink first;
+    ScriptedSerialLink second;
     QCOMPARE(first.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
     QCOMPARE(second.link.open(QStringLiteral("ttyUSB1"), 38400), SerialResult::Ok);
     // Opening the second port left the first one open.
-    QVERIFY(first.link.isOpen() && first.backend.isOpen());
+    QVERIFY(first.link.isOpen() && first.line.isOpen());
 
-    first.backend.input = "one";
-    second.backend.input = "two";
+    first.line.pendingInput = "one";
+    second.line.pendingInput = "two";
     unsigned char buffer[3] = {};
     QCOMPARE(first.link.read(buffer, 3), SerialResult::Ok);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(buffer), 3), QByteArray("one"));
@@ -405,34 +405,34 @@ void SerialLinkTest::twoLinksAreIndependent()
     QVERIFY(second.link.isOpen());
     QCOMPARE(second.link.read(buffer, 3), SerialResult::Ok);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(buffer), 3), QByteArray("two"));
-    QCOMPARE(first.backend.calls, QStringList({"open ttyUSB0", "configure 57600", "purge", "read 3 2000 2012",
+    QCOMPARE(first.line.calls, QStringList({"open ttyUSB0", "configure 57600", "purge", "read 3 2000 2012",
                                                "wait 1", "setBaudRate 38400", "close"}));
-    QCOMPARE(second.backend.calls,
+    QCOMPARE(second.line.calls,
              QStringList({"open ttyUSB1", "configure 38400", "purge", "write A0 A2", "dtr 1", "wait 1000", "rts 1",
                           "wait 1000", "read 3 2000 2012"}));
-    QVERIFY(first.backend.written.isEmpty());
+    QVERIFY(first.line.written.isEmpty());
 }
 
 void SerialLinkTest::portHeldElsewhereIsInUse()
 {
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QCOMPARE(port.link.lastOpenResult(), SerialResult::NotOpen);
-    port.backend.heldElsewhere = true;
+    port.line.heldElsewhere = true;
     TraceCapture trace;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::InUse);
     QVERIFY(!port.link.isOpen());
-    QCOMPARE(port.backend.calls, QStringList({"open ttyUSB0"}));
+    QCOMPARE(port.line.calls, QStringList({"open ttyUSB0"}));
     QCOMPARE(trace.lines(), QStringList({"port ttyUSB0 is in use by another program"}));
     QCOMPARE(portInUseText(QStringLiteral("/dev/ttyUSB3")), QStringLiteral("port /dev/ttyUSB3 is in use by another program"));
     // Kept for callers whose own result only says that the port did not open.
     QCOMPARE(port.link.lastOpenResult(), SerialResult::InUse);
 
     // Any other refusal stays CannotOpen.
-    port.backend.heldElsewhere = false;
-    port.backend.openSucceeds = false;
+    port.line.heldElsewhere = false;
+    port.line.openSucceeds = false;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::CannotOpen);
     QCOMPARE(port.link.lastOpenResult(), SerialResult::CannotOpen);
-    port.backend.openSucceeds = true;
+    port.line.openSucceeds = true;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
     QCOMPARE(port.link.lastOpenResult(), SerialResult::Ok);
 }
@@ -458,9 +458,9 @@ void SerialLinkTest::openRefusalKeepsTheSystemsReason()
     QFETCH(BackendFailure, refusal);
     QFETCH(SerialResult, result);
     QFETCH(QStringList, trace);
-    FakeSerialLink port;
-    port.backend.openSucceeds = false;
-    port.backend.openRefusal = refusal;
+    ScriptedSerialLink port;
+    port.line.openSucceeds = false;
+    port.line.openRefusal = refusal;
     TraceCapture captured;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), result);
     QCOMPARE(port.link.lastOpenResult(), result);
@@ -488,12 +488,12 @@ void SerialLinkTest::otherThanSerialPortIsNotOpened()
     QFETCH(PortNameStatus, status);
     QFETCH(SerialResult, result);
     QFETCH(QStringList, calls);
-    FakeSerialLink port;
-    port.backend.nameStatus = status;
-    port.backend.openSucceeds = status != PortNameStatus::Missing;
+    ScriptedSerialLink port;
+    port.line.nameStatus = status;
+    port.line.openSucceeds = status != PortNameStatus::Missing;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), result);
-    QCOMPARE(port.backend.calls, calls);
-    QVERIFY(port.backend.written.isEmpty());
+    QCOMPARE(port.line.calls, calls);
+    QVERIFY(port.line.written.isEmpty());
 }
 
 void SerialLinkTest::discardInputReadsUntilQuiet_data()
@@ -519,26 +519,26 @@ void SerialLinkTest::discardInputReadsUntilQuiet()
     QFETCH(int, expectedReads);
     QFETCH(int, expectedDiscarded);
 
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
-    port.backend.calls.clear();
-    port.backend.input = waiting;
+    port.line.calls.clear();
+    port.line.pendingInput = waiting;
     int discarded = -1;
     QCOMPARE(port.link.discardInput(&discarded), expectedResult);
     QCOMPARE(discarded, expectedDiscarded);
     // Every read waits for the quiet time at most, from its start and between two bytes.
     const QString quietRead = QStringLiteral("read 4096 %1 %1").arg(kDiscardQuietMs);
-    QCOMPARE(port.backend.calls, QStringList(expectedReads, quietRead));
-    QCOMPARE(port.backend.input.size(), waiting.size() - expectedDiscarded);
+    QCOMPARE(port.line.calls, QStringList(expectedReads, quietRead));
+    QCOMPARE(port.line.pendingInput.size(), waiting.size() - expectedDiscarded);
 }
 
 void SerialLinkTest::discardInputWithoutPort()
 {
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     int discarded = -1;
     QCOMPARE(port.link.discardInput(&discarded), SerialResult::NotOpen);
     QCOMPARE(discarded, 0);
-    QVERIFY(port.backend.calls.isEmpty());
+    QVERIFY(port.line.calls.isEmpty());
 }
 
 void SerialLinkTest::vanishedDeviceIsDisconnected_data()
@@ -552,10 +552,10 @@ void SerialLinkTest::vanishedDeviceIsDisconnected_data()
 void SerialLinkTest::vanishedDeviceIsDisconnected()
 {
     QFETCH(QString, operation);
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
-    port.backend.input = "abc";
-    port.backend.vanishingRead = 1;
+    port.line.pendingInput = "abc";
+    port.line.vanishingRead = 1;
     // A write finds the device gone only once a read has met it.
     unsigned char buffer[3] = {};
     if (operation == QLatin1String("write"))
@@ -577,15 +577,15 @@ void SerialLinkTest::vanishedDeviceIsDisconnected()
 
 void SerialLinkTest::disconnectionIsRememberedUntilCleared()
 {
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QVERIFY(!port.link.wasDisconnected());
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
-    port.backend.failingRead = 1;
+    port.line.failingRead = 1;
     unsigned char byte = 0;
     // A read that fails with the device still there is no disconnection.
     QCOMPARE(port.link.read(&byte, 1), SerialResult::Failed);
     QVERIFY(!port.link.wasDisconnected());
-    port.backend.vanishingRead = 2;
+    port.line.vanishingRead = 2;
     QCOMPARE(port.link.read(&byte, 1), SerialResult::Disconnected);
     port.link.close();
     // The device came back: the link still tells what ended the earlier run.
@@ -610,11 +610,11 @@ void SerialLinkTest::portGoneBetweenOpensIsADisconnection()
     QFETCH(QString, firstName);
     QFETCH(PortNameStatus, nowThere);
     QFETCH(bool, disconnected);
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QCOMPARE(port.link.open(firstName, 57600), SerialResult::Ok);
     port.link.close();
-    port.backend.openSucceeds = false;
-    port.backend.nameStatus = nowThere;
+    port.line.openSucceeds = false;
+    port.line.nameStatus = nowThere;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::CannotOpen);
     QCOMPARE(port.link.wasDisconnected(), disconnected);
 }
@@ -630,11 +630,11 @@ void SerialLinkTest::portNameCheckIsTheBackends_data()
 void SerialLinkTest::portNameCheckIsTheBackends()
 {
     QFETCH(PortNameStatus, status);
-    FakeSerialLink port;
-    port.backend.nameStatus = status;
+    ScriptedSerialLink port;
+    port.line.nameStatus = status;
     QCOMPARE(port.link.checkPortName(QStringLiteral("ttyUSB0")), status);
     // Looked at without opening it.
-    QVERIFY(port.backend.calls.isEmpty());
+    QVERIFY(port.line.calls.isEmpty());
 }
 
 // Answers false for the first `after` questions, true from then on.
@@ -680,16 +680,16 @@ void SerialLinkTest::stoppableReads()
     QFETCH(SerialResult, expectedResult);
     QFETCH(int, expectedReceived);
 
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
     int asked = 0;
     port.link.setStopCheck(::stopAfter(stopAfter, &asked));
-    port.backend.calls.clear();
-    port.backend.input = arriving;
+    port.line.calls.clear();
+    port.line.pendingInput = arriving;
     QByteArray buffer(count, '\0');
     int received = -1;
     QCOMPARE(port.link.read(reinterpret_cast<unsigned char *>(buffer.data()), count, &received), expectedResult);
-    QCOMPARE(port.backend.calls, expectedCalls);
+    QCOMPARE(port.line.calls, expectedCalls);
     QCOMPARE(received, expectedReceived);
 }
 
@@ -707,11 +707,11 @@ void SerialLinkTest::stoppedLinkSendsAndWaitsNoMore_data()
 void SerialLinkTest::stoppedLinkSendsAndWaitsNoMore()
 {
     QFETCH(int, step);
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
-    port.backend.input = QByteArray("left over");
+    port.line.pendingInput = QByteArray("left over");
     port.link.setStopCheck([] { return true; });
-    port.backend.calls.clear();
+    port.line.calls.clear();
     const unsigned char request[] = {0xA0, 0xA2};
     switch (step) {
     case 0:
@@ -730,14 +730,14 @@ void SerialLinkTest::stoppedLinkSendsAndWaitsNoMore()
         QCOMPARE(port.link.discardInput(), SerialResult::Stopped);
         break;
     }
-    QCOMPARE(port.backend.calls, QStringList());
-    QVERIFY(port.backend.written.isEmpty());
+    QCOMPARE(port.line.calls, QStringList());
+    QVERIFY(port.line.written.isEmpty());
 }
 
 // A stop that comes during a pause of a restart sequence ends the sequence there.
 void SerialLinkTest::stopInsideAWait()
 {
-    FakeSerialBackend backend;
+    ScriptedSerialBackend backend;
     bool stopped = false;
     SerialLink link(backend, [&](int milliseconds) {
         backend.calls << QStringLiteral("wait %1").arg(milliseconds);

@@ -1,5 +1,5 @@
 #include "device/versionquery.h"
-#include "fakeserialbackend.h"
+#include "scriptedserialbackend.h"
 #include "tracecapture.h"
 
 #include <QtTest>
@@ -177,15 +177,15 @@ void VersionQueryTest::checksReplyFrame()
     QFETCH(QByteArray, expectedText);
     QFETCH(QByteArray, expectedUnread);
 
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), kQueryBaudRate), SerialResult::Ok);
-    port.backend.input = arriving;
-    port.backend.failingRead = failingRead;
+    port.line.pendingInput = arriving;
+    port.line.failingRead = failingRead;
     VersionQuery query(port.link);
     QByteArray text = kEarlierText;
     QCOMPARE(query.requestVersion(sirf::kSoftwareVersion, &text), expectedResult);
     QCOMPARE(text, expectedText);
-    QCOMPARE(port.backend.input.toHex(' '), expectedUnread.toHex(' '));
+    QCOMPARE(port.line.pendingInput.toHex(' '), expectedUnread.toHex(' '));
 }
 
 // Frames that carry no text are passed over; whatever follows is checked as a reply again,
@@ -230,16 +230,16 @@ void VersionQueryTest::skipsOtherMessages()
     QFETCH(int, expectedReads);
     QFETCH(QByteArray, expectedUnread);
 
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), kQueryBaudRate), SerialResult::Ok);
-    port.backend.input = arriving;
-    port.backend.calls.clear();
+    port.line.pendingInput = arriving;
+    port.line.calls.clear();
     VersionQuery query(port.link);
     QByteArray text = kEarlierText;
     QCOMPARE(query.requestVersion(sirf::kSoftwareVersion, &text), expectedResult);
     QCOMPARE(text, expectedText);
-    QCOMPARE(readsIn(port.backend.calls), expectedReads);
-    QCOMPARE(port.backend.input.toHex(' '), expectedUnread.toHex(' '));
+    QCOMPARE(readsIn(port.line.calls), expectedReads);
+    QCOMPARE(port.line.pendingInput.toHex(' '), expectedUnread.toHex(' '));
 }
 
 // The receiver chooses the id of its version reply: the first frame with text behind its id is
@@ -272,15 +272,15 @@ void VersionQueryTest::takesTheFirstTextWhateverItsId()
     QFETCH(QByteArray, expectedText);
     QFETCH(QByteArray, expectedUnread);
 
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), kQueryBaudRate), SerialResult::Ok);
-    port.backend.input = arriving;
+    port.line.pendingInput = arriving;
     VersionQuery query(port.link);
     QByteArray text = kEarlierText;
     QCOMPARE(query.requestVersion(sirf::kSoftwareVersion, &text), QueryResult::Ok);
     QCOMPARE(text, expectedText);
     QVERIFY(!text.isNull());
-    QCOMPARE(port.backend.input.toHex(' '), expectedUnread.toHex(' '));
+    QCOMPARE(port.line.pendingInput.toHex(' '), expectedUnread.toHex(' '));
 }
 
 void VersionQueryTest::requestVersion_data()
@@ -331,12 +331,12 @@ void VersionQueryTest::requestVersion()
     QFETCH(QByteArray, expectedText);
     QFETCH(int, expectedReads);
 
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), kQueryBaudRate), SerialResult::Ok);
-    port.backend.replies = {answer};
-    port.backend.writeFails = writeFails;
-    port.backend.writeLimit = writeLimit;
-    port.backend.calls.clear();
+    port.line.answerWrites({answer});
+    port.line.writeFails = writeFails;
+    port.line.writeLimit = writeLimit;
+    port.line.calls.clear();
 
     VersionQuery query(port.link);
     QByteArray text = kEarlierText;
@@ -344,9 +344,9 @@ void VersionQueryTest::requestVersion()
              expectedResult);
     QCOMPARE(text, expectedText);
     const QByteArray request = database ? kDatabaseFrame : kSoftwareFrame;
-    QCOMPARE(port.backend.calls.first(),
+    QCOMPARE(port.line.calls.first(),
              QStringLiteral("write ") + QString::fromLatin1(request.toHex(' ').toUpper()));
-    QCOMPARE(readsIn(port.backend.calls), expectedReads);
+    QCOMPARE(readsIn(port.line.calls), expectedReads);
 }
 
 void VersionQueryTest::switchOffOutputSendsRequestAndReadsOneFrame_data()
@@ -381,18 +381,18 @@ void VersionQueryTest::switchOffOutputSendsRequestAndReadsOneFrame()
     QFETCH(QueryResult, expectedResult);
     QFETCH(QByteArray, expectedUnread);
 
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), kQueryBaudRate), SerialResult::Ok);
-    port.backend.replies = {answer};
-    port.backend.writeFails = writeFails;
+    port.line.answerWrites({answer});
+    port.line.writeFails = writeFails;
     VersionQuery query(port.link);
     QCOMPARE(query.switchOffOutput(), expectedResult);
     if (writeFails) {
-        QVERIFY(port.backend.written.isEmpty());
-        QCOMPARE(readsIn(port.backend.calls), 0);
+        QVERIFY(port.line.written.isEmpty());
+        QCOMPARE(readsIn(port.line.calls), 0);
     } else {
-        QCOMPARE(port.backend.written.toHex(' '), kSwitchOffFrame.toHex(' '));
-        QCOMPARE(port.backend.input.toHex(' '), expectedUnread.toHex(' '));
+        QCOMPARE(port.line.written.toHex(' '), kSwitchOffFrame.toHex(' '));
+        QCOMPARE(port.line.pendingInput.toHex(' '), expectedUnread.toHex(' '));
     }
 }
 
@@ -507,9 +507,9 @@ void VersionQueryTest::run()
     QFETCH(QStringList, expectedTrace);
     QFETCH(int, expectedRetries);
 
-    FakeSerialLink port;
-    port.backend.replies = answers;
-    port.backend.echoes = loopBack;
+    ScriptedSerialLink port;
+    port.line.answerWrites(answers);
+    port.line.echoes = loopBack;
     ReceiverVersions versions{kEarlierText, kEarlierText};
     TraceCapture trace;
 
@@ -517,19 +517,19 @@ void VersionQueryTest::run()
     QCOMPARE(query.run(QStringLiteral("ttyUSB0"), &versions), expectedResult);
     QCOMPARE(versions.software, expectedSoftware);
     QCOMPARE(versions.database, expectedDatabase);
-    QCOMPARE(port.backend.written.toHex(' '), expectedWritten.toHex(' '));
+    QCOMPARE(port.line.written.toHex(' '), expectedWritten.toHex(' '));
     QCOMPARE(trace.lines(), expectedTrace);
     QCOMPARE(query.retries(), expectedRetries);
 
     // Opened at the query rate, the pause after the switch-off exchange, the port handed back.
-    const QStringList &calls = port.backend.calls;
+    const QStringList &calls = port.line.calls;
     QCOMPARE(calls.mid(0, 3), QStringList({"open ttyUSB0", "configure 57600", "purge"}));
     const qsizetype pause = calls.indexOf(QStringLiteral("wait 500"));
     QVERIFY(pause > 0);
     QVERIFY(calls.at(pause - 1).startsWith(QStringLiteral("read ")));
     QCOMPARE(calls.at(pause + 1), QStringLiteral("write ") + QString::fromLatin1(kSoftwareFrame.toHex(' ').toUpper()));
     QCOMPARE(calls.last(), QStringLiteral("close"));
-    QVERIFY(!port.backend.isOpen());
+    QVERIFY(!port.line.isOpen());
     QVERIFY(!port.link.isOpen());
 }
 
@@ -538,21 +538,21 @@ void VersionQueryTest::run()
 void VersionQueryTest::echoingPortIsAskedNothingMore()
 {
     QFETCH(QList<QByteArray>, answers);
-    FakeSerialLink port;
-    port.backend.replies = answers;
-    port.backend.echoes = true;
+    ScriptedSerialLink port;
+    port.line.answerWrites(answers);
+    port.line.echoes = true;
     ReceiverVersions versions{kEarlierText, kEarlierText};
     TraceCapture trace;
     VersionQuery query(port.link);
     QCOMPARE(query.run(QStringLiteral("ttyUSB0"), &versions), QueryResult::LineEchoes);
     QCOMPARE(versions.software, kEarlierText);
     QCOMPARE(versions.database, kEarlierText);
-    QCOMPARE(port.backend.written.toHex(' '), kSwitchOffFrame.toHex(' '));
+    QCOMPARE(port.line.written.toHex(' '), kSwitchOffFrame.toHex(' '));
     QCOMPARE(query.retries(), 0);
     QCOMPARE(trace.lines(), QStringList({"switching off the periodic output: result 1",
                                          "port ttyUSB0 sends back what it is sent: no receiver asked"}));
-    QCOMPARE(port.backend.calls.last(), QStringLiteral("close"));
-    QVERIFY(!port.backend.calls.contains(QStringLiteral("wait 500")));
+    QCOMPARE(port.line.calls.last(), QStringLiteral("close"));
+    QVERIFY(!port.line.calls.contains(QStringLiteral("wait 500")));
 }
 
 void VersionQueryTest::echoingPortIsAskedNothingMore_data()
@@ -567,10 +567,10 @@ void VersionQueryTest::echoingPortIsAskedNothingMore_data()
 // that the new reply is not taken from the middle of the old one.
 void VersionQueryTest::retryDrainsTheLineFirst()
 {
-    FakeSerialLink port;
+    ScriptedSerialLink port;
     const QByteArray leftOver = softwareReply("TRK-FW 3.2.1").mid(2);
-    port.backend.replies = {acknowledgement(), softwareReply("X", 1) + leftOver,
-                            softwareReply(QByteArray("TRK-FW 3.2.1", 13)), databaseReply("DB")};
+    port.line.answerWrites({acknowledgement(), softwareReply("X", 1) + leftOver,
+                            softwareReply(QByteArray("TRK-FW 3.2.1", 13)), databaseReply("DB")});
     ReceiverVersions versions;
     VersionQuery query(port.link);
     QCOMPARE(query.run(QStringLiteral("ttyUSB0"), &versions), QueryResult::Ok);
@@ -578,20 +578,20 @@ void VersionQueryTest::retryDrainsTheLineFirst()
     QCOMPARE(query.retries(), 1);
 
     const QString softwareRequest = QStringLiteral("write ") + QString::fromLatin1(kSoftwareFrame.toHex(' ').toUpper());
-    const qsizetype first = port.backend.calls.indexOf(softwareRequest);
-    const qsizetype second = port.backend.calls.indexOf(softwareRequest, first + 1);
+    const qsizetype first = port.line.calls.indexOf(softwareRequest);
+    const qsizetype second = port.line.calls.indexOf(softwareRequest, first + 1);
     QVERIFY(first > 0 && second > first);
     const QString quietRead = QStringLiteral("read 4096 %1 %1").arg(kDiscardQuietMs);
     // The left-over bytes, then the quiet read that ends the drain.
-    QCOMPARE(port.backend.calls.mid(second - 2, 2), QStringList({quietRead, quietRead}));
+    QCOMPARE(port.line.calls.mid(second - 2, 2), QStringList({quietRead, quietRead}));
 }
 
 // The count of one run does not carry over into the next.
 void VersionQueryTest::retriesCountPerRun()
 {
-    FakeSerialLink port;
-    port.backend.replies = {acknowledgement(), softwareReply("X", 1), softwareReply("1.0"), databaseReply("DB"),
-                            acknowledgement(), softwareReply("1.0"), databaseReply("DB")};
+    ScriptedSerialLink port;
+    port.line.answerWrites({acknowledgement(), softwareReply("X", 1), softwareReply("1.0"), databaseReply("DB"),
+                            acknowledgement(), softwareReply("1.0"), databaseReply("DB")});
     ReceiverVersions versions;
     VersionQuery query(port.link);
     QCOMPARE(query.run(QStringLiteral("ttyUSB0"), &versions), QueryResult::Ok);
@@ -603,14 +603,14 @@ void VersionQueryTest::retriesCountPerRun()
 // A receiver unplugged during a step is not asked again.
 void VersionQueryTest::vanishedReceiverIsNotAskedAgain()
 {
-    FakeSerialLink port;
-    port.backend.replies = {acknowledgement(), softwareReply("1.0")};
-    port.backend.vanishingRead = 3;   // the header of the software reply
+    ScriptedSerialLink port;
+    port.line.answerWrites({acknowledgement(), softwareReply("1.0")});
+    port.line.vanishingRead = 3;   // the header of the software reply
     ReceiverVersions versions;
     VersionQuery query(port.link);
     QCOMPARE(query.run(QStringLiteral("ttyUSB0"), &versions), QueryResult::ReadFailure);
     QCOMPARE(query.retries(), 0);
-    QCOMPARE(port.backend.written.toHex(' '), (kSwitchOffFrame + kSoftwareFrame).toHex(' '));
+    QCOMPARE(port.line.written.toHex(' '), (kSwitchOffFrame + kSoftwareFrame).toHex(' '));
     QVERIFY(port.link.wasDisconnected());
 }
 
@@ -635,13 +635,13 @@ void VersionQueryTest::runWhenPortDoesNotOpen()
     QFETCH(bool, openSucceeds);
     QFETCH(QStringList, expectedCalls);
 
-    FakeSerialLink port;
-    port.backend.openSucceeds = openSucceeds;
-    port.backend.configureSucceeds = false;
+    ScriptedSerialLink port;
+    port.line.openSucceeds = openSucceeds;
+    port.line.configureSucceeds = false;
     ReceiverVersions versions{kEarlierText, kEarlierText};
     QCOMPARE(VersionQuery(port.link).run(portName, &versions), QueryResult::CannotOpenPort);
-    QCOMPARE(port.backend.calls, expectedCalls);
-    QVERIFY(port.backend.written.isEmpty());
+    QCOMPARE(port.line.calls, expectedCalls);
+    QVERIFY(port.line.written.isEmpty());
     QCOMPARE(versions.software, kEarlierText);
     QCOMPARE(versions.database, kEarlierText);
 }

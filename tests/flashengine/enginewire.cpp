@@ -76,8 +76,3 @@ void expectFailedAttempt(ScriptedSerialBackend &line, const Exchange &exchange, 
         break;
     }
 }
-
-ScriptedLink::ScriptedLink()
-    : link(line, [this](int milliseconds) { waits.append(milliseconds); })
-{
-}

@@ -46,21 +46,8 @@ enum class LineFault {
 // One attempt of the exchange on which the chip fails so, with the host's answer where it gives one.
 void expectFailedAttempt(ScriptedSerialBackend &line, const Exchange &exchange, LineFault fault);
 
-// A serial link on a scripted line, with waits that are recorded instead of slept.
-class ScriptedLink
-{
-public:
-    ScriptedLink();
-    ScriptedLink(const ScriptedLink &) = delete;
-    ScriptedLink &operator=(const ScriptedLink &) = delete;
-
-    ScriptedSerialBackend line;
-    QList<int> waits;
-    SerialLink link;
-};
-
 // A fresh flash engine on a scripted line.
-class EngineRig : public ScriptedLink
+class EngineRig : public ScriptedSerialLink
 {
 public:
     FlashEngine engine{link};

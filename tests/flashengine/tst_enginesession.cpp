@@ -164,14 +164,15 @@ void EngineSessionTest::startsUploadsAndEndsByteForByte()
     QCOMPARE(int(rig->engine.chipKind()), 0x51);
     QCOMPARE(int(rig->engine.chipVariant()), 1);
     QCOMPARE(rig->engine.referenceClockHz(), 26000000u);
-    QCOMPARE(rig->line.rateChanges, QList<qint32>({38400, 230400}));
-    QCOMPARE(rig->waits, QList<int>({1}));   // the settle before the new rate
+    QCOMPARE(rig->line.callsOf("configure") + rig->line.callsOf("setBaudRate"),
+             QStringList({"configure 38400", "setBaudRate 230400"}));
+    QCOMPARE(rig->line.callsOf("wait"), QStringList({"wait 1"}));   // the settle before the new rate
     QCOMPARE(rig->engine.retries(), 0);
 
     expectExchange(rig->line, {bytes({0x22}), bytes({0x23})});
     QCOMPARE(rig->engine.endSession(), EngineError::None);
     verifyLineFollowedScript();
-    QCOMPARE(rig->line.closeCalls, 1);
+    QCOMPARE(int(rig->line.callsOf("close").size()), 1);
     QVERIFY(!rig->engine.isSessionOpen());
     QCOMPARE(rig->engine.referenceClockHz(), 26000000u);
 }
@@ -487,7 +488,7 @@ void EngineSessionTest::secondStartIsRefusedWithoutTouchingThePort()
     QCOMPARE(start(), EngineError::None);
     const int writes = rig->line.writes.size();
     QCOMPARE(start(), EngineError::SessionAlreadyOpen);
-    QCOMPARE(rig->line.openCalls, 1);
+    QCOMPARE(int(rig->line.callsOf("open").size()), 1);
     QCOMPARE(rig->line.writes.size(), writes);
     QVERIFY(rig->engine.isSessionOpen());
 }
@@ -496,7 +497,7 @@ void EngineSessionTest::endWithoutSessionIsRefusedWithoutTouchingThePort()
 {
     QCOMPARE(rig->link.open("scripted", 38400), SerialResult::Ok);
     QCOMPARE(rig->engine.endSession(), EngineError::NoSession);
-    QCOMPARE(rig->line.closeCalls, 0);
+    QCOMPARE(int(rig->line.callsOf("close").size()), 0);
     QVERIFY(rig->line.writes.isEmpty());
 }
 
@@ -507,7 +508,7 @@ void EngineSessionTest::endClosesThePortEvenWhenTheBurnerIsSilent()
     rig->line.expect(framed(bytes({0x22})), kAckByte);
     QCOMPARE(rig->engine.endSession(), EngineError::None);
     verifyLineFollowedScript();
-    QCOMPARE(rig->line.closeCalls, 1);
+    QCOMPARE(int(rig->line.callsOf("close").size()), 1);
     QVERIFY(!rig->engine.isSessionOpen());
     QCOMPARE(rig->engine.endSession(), EngineError::NoSession);
 }

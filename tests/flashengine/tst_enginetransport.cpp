@@ -11,7 +11,7 @@ Q_DECLARE_METATYPE(AttemptOutcome)
 
 namespace {
 // A transport of its own on a scripted line, with the port open.
-struct TransportRig : ScriptedLink
+struct TransportRig : ScriptedSerialLink
 {
     EngineTransport transport{link};
 };
@@ -159,7 +159,7 @@ void EngineTransportTest::requestNeedsAnAck()
 void EngineTransportTest::shortRequestWriteFails()
 {
     rig->line.expect(framed(kKindRequest), kAckByte);
-    rig->line.failNextWrite(3);
+    rig->line.writeLimit = 3;
     QCOMPARE(rig->transport.attempt(RequestBuilder(rig->transport, 0x2A)), AttemptOutcome::NotSent);
     QCOMPARE(rig->line.pendingInput, kAckByte);   // the answer was not even read
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/serialbackend.h"
 #include "device/seriallink.h"
 #include "device/wait.h"
 #include "sim/receivermodel.h"
@@ -7,6 +8,31 @@
 #include <QByteArray>
 #include <QList>
 #include <QtGlobal>
+
+// A port that opens and takes every setting but no byte.
+class RefusingWriteBackend : public SerialBackend
+{
+public:
+    bool open(const QString &) override
+    {
+        ++opens;
+        return opened = true;
+    }
+    bool configure(qint32) override { return true; }
+    bool setBaudRate(qint32) override { return true; }
+    bool setDataTerminalReady(bool) override { return true; }
+    bool setRequestToSend(bool) override { return true; }
+    bool purge() override { return true; }
+    qint64 write(const char *, qint64) override { return -1; }
+    qint64 read(char *, qint64, int, int) override { return -1; }
+    void close() override { opened = false; }
+    bool isOpen() const override { return opened; }
+
+    int opens = 0;
+
+private:
+    bool opened = false;
+};
 
 // Counts the milliseconds waited instead of sleeping, for links without the virtual receiver.
 class WaitCounter

@@ -393,6 +393,25 @@ private slots:
         QVERIFY(!link.isOpen());
     }
 
+    // A receiver that did not take the flash-update command is not in its boot loader: the run
+    // ends there and then, and the session start never opens the port.
+    void flashUpdateCommandNotWrittenEndsTheRun()
+    {
+        WaitCounter waits;
+        RefusingWriteBackend backend;
+        SerialLink link(backend, waits.function());
+        FlashEngine engine(link);
+        Programmer programmer(link, engine);
+        const LoadResult result = programmer.prepare(kVirtualPort, true, kCacheDatabaseImageType, 100);
+        QCOMPARE(result.error, LoadError::ComError);
+        QCOMPARE(result.step, LoadStep::Prepare);
+        QCOMPARE(result.database, DatabaseState::Untouched);
+        // The command's port, then the restart into the firmware that ends every run.
+        QCOMPARE(backend.opens, 2);
+        QCOMPARE(waits.waited, 1500 + 900);
+        QVERIFY(!backend.isOpen());
+    }
+
     // A name too long for the serial layer must not be shortened into another device's path.
     void tooLongPortNameOpensNothing()
     {

@@ -1,7 +1,6 @@
 #include "loadertestsupport.h"
 
 #include "device/qserialbackend.h"
-#include "device/serialbackend.h"
 #include "device/seriallink.h"
 #include "loader/receivermodeswitch.h"
 #include "sim/simserialbackend.h"
@@ -14,26 +13,10 @@ Q_DECLARE_METATYPE(ModeSwitchResult)
 namespace {
 const QString kVirtualPort = QString::fromLatin1(VirtualReceiver::kPortName);
 
-using ModeSwitch = ModeSwitchResult (*)(SerialLink &, const QString &);
-
-// A port that opens and takes every setting but no byte.
-class RefusingWriteBackend : public SerialBackend
-{
-public:
-    bool open(const QString &) override { return opened = true; }
-    bool configure(qint32) override { return true; }
-    bool setBaudRate(qint32) override { return true; }
-    bool setDataTerminalReady(bool) override { return true; }
-    bool setRequestToSend(bool) override { return true; }
-    bool purge() override { return true; }
-    qint64 write(const char *, qint64) override { return -1; }
-    qint64 read(char *, qint64, int, int) override { return -1; }
-    void close() override { opened = false; }
-    bool isOpen() const override { return opened; }
-
-private:
-    bool opened = false;
-};
+using BootSwitch = ModeSwitchResult (*)(SerialLink &, const QString &);
+const BootSwitch kBootSwitches[] = {sendFlashUpdateCommand, restartReceiverIntoBootLoader};
+// Rows below this index name a boot switch; the one above is the restart into the firmware.
+constexpr int kRestartIntoFirmware = 2;
 } // namespace
 
 class TestReceiverModeSwitch : public QObject
@@ -85,8 +68,10 @@ private slots:
         config.startInBootLoader = startInBootLoader;
         VirtualReceiver receiver(config);
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-        const ModeSwitch modeSwitch = toBootLoader ? restartReceiverIntoBootLoader : restartReceiverIntoFirmware;
-        QCOMPARE(modeSwitch(link, kVirtualPort), ModeSwitchResult::Done);
+        if (toBootLoader)
+            QCOMPARE(restartReceiverIntoBootLoader(link, kVirtualPort), ModeSwitchResult::Done);
+        else
+            restartReceiverIntoFirmware(link, kVirtualPort);
         QCOMPARE(receiver.elapsedMilliseconds(), waited);
         QVERIFY(receiver.hostBytes().isEmpty());
         QCOMPARE(receiver.model().mode(), mode);
@@ -99,19 +84,21 @@ private slots:
         QTest::addColumn<int>("which");
         QTest::newRow("flash-update command") << 0;
         QTest::newRow("restart into the boot loader") << 1;
-        QTest::newRow("restart into the firmware") << 2;
+        QTest::newRow("restart into the firmware") << kRestartIntoFirmware;
     }
 
     void unopenablePortFailsAtOnce()
     {
         QFETCH(int, which);
-        const ModeSwitch switches[] = {sendFlashUpdateCommand, restartReceiverIntoBootLoader,
-                                       restartReceiverIntoFirmware};
         WaitCounter waits;
         QSerialBackend backend;
         SerialLink link(backend, waits.function());
-        QCOMPARE(switches[which](link, QString::fromLocal8Bit(absentPortPath())), ModeSwitchResult::CannotOpenPort);
-        QCOMPARE(switches[which](link, QString()), ModeSwitchResult::CannotOpenPort);
+        for (const QString &name : {QString::fromLocal8Bit(absentPortPath()), QString()}) {
+            if (which == kRestartIntoFirmware)
+                restartReceiverIntoFirmware(link, name);
+            else
+                QCOMPARE(kBootSwitches[which](link, name), ModeSwitchResult::CannotOpenPort);
+        }
         QCOMPARE(waits.waited, 0);
         QVERIFY(!link.isOpen());
     }
@@ -122,7 +109,7 @@ private slots:
         VirtualReceiver receiver;
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
         const QString longName = QString(kMaxPortNameBytes, QLatin1Char('/')) + kVirtualPort;
-        QCOMPARE(restartReceiverIntoFirmware(link, longName), ModeSwitchResult::CannotOpenPort);
+        restartReceiverIntoFirmware(link, longName);
         QCOMPARE(sendFlashUpdateCommand(link, longName), ModeSwitchResult::CannotOpenPort);
         QCOMPARE(receiver.serialBackend().openCount(), 0);
         QCOMPARE(receiver.elapsedMilliseconds(), 0);

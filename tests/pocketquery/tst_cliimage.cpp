@@ -4,6 +4,7 @@
 #include "zipwriter.h"
 #include "flashengine/programimages.h"
 #include "pocketquery/pocketqueryimport.h"
+#include "trekora/version.h"
 
 #include <QDate>
 #include <QDir>
