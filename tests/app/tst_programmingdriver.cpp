@@ -9,7 +9,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -63,6 +62,7 @@ private:
     void recordProgress();
     void checkEnded(const QString &text);
     void checkPanelRefreshed();
+    bool workerHasFinished();
 
     std::unique_ptr<VirtualReceiver> receiver;
     std::unique_ptr<WaitGate> gate;
@@ -108,6 +108,17 @@ void TestProgrammingDriver::checkEnded(const QString &text)
     QCOMPARE(subject->probe.state(), MainWindow::State::WaitingForRefresh);
     QVERIFY(subject->probe.refreshTimer().isActive());
     QCOMPARE(subject->probe.refreshTimer().interval(), kRefreshDelayMs);
+}
+
+// A call sent through the worker's thread and back: it runs there once the slot under way has
+// returned, and arrives here after every report the worker sent before it.
+bool TestProgrammingDriver::workerHasFinished()
+{
+    bool backHere = false;
+    QMetaObject::invokeMethod(&subject->probe.worker(), [this, &backHere] {
+        QMetaObject::invokeMethod(this, [&backHere] { backHere = true; }, Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&backHere] { return backHere; }, kRunTimeoutMs);
 }
 
 // The refresh the end of a run schedules, without its four seconds.
@@ -244,7 +255,9 @@ void TestProgrammingDriver::failures()
 
     checkEnded(text);
     QCOMPARE(steps.size(), chunksWritten);
-    QTest::qWait(3 * kChunkDelayMs);   // a chunk still coming would have arrived by now
+    // No chunk comes after the end is shown: by the time the worker is done, every chunk it
+    // reported has arrived here.
+    QVERIFY(workerHasFinished());
     QCOMPARE(steps.size(), chunksWritten);
     QCOMPARE(subject->probe.ui().handyInfoLabel->text(), text);
     // The failure comes in a box too, with what to try.

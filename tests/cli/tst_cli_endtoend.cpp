@@ -5,6 +5,7 @@
 #include "tests/pocketquery/pocketquerywriter.h"
 #include "tests/pocketquery/stepwiseimage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -12,9 +13,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 
 #include <signal.h>
 #include <sys/types.h>
@@ -174,8 +175,19 @@ RunResult loadWithSignals(const QString &path, const QString &port, const QList<
     return finishRun(load, result);
 }
 
+// Whether the process holds the device open.
+bool holdsOpen(qint64 processId, const QString &device)
+{
+    const QString descriptors = QStringLiteral("/proc/%1/fd").arg(processId);
+    const QStringList entries = QDir(descriptors).entryList(QDir::System | QDir::NoDotAndDotDot);
+    return std::any_of(entries.cbegin(), entries.cend(), [&](const QString &entry) {
+        return QFile::symLinkTarget(descriptors + QLatin1Char('/') + entry) == device;
+    });
+}
+
 // Runs trekora-cli with arguments and sends it SIGINT once its probe of a receiver that never
-// answers is under way (the probe's time-outs and its restart-and-retry last seconds).
+// answers is under way, which it is once the port is open (the probe's time-outs and its
+// restart-and-retry last seconds).
 RunResult interruptedDuringProbe(const QStringList &arguments, const QString &port)
 {
     QProcess command;
@@ -183,8 +195,10 @@ RunResult interruptedDuringProbe(const QStringList &arguments, const QString &po
     command.start(kCliPath, arguments);
     if (!command.waitForStarted(kCliTimeoutMs))
         return finishRun(command);
-    QThread::msleep(1000);
-    ::kill(static_cast<pid_t>(command.processId()), SIGINT);
+    const qint64 processId = command.processId();
+    if (!QTest::qWaitFor([&] { return holdsOpen(processId, port); }, kCliTimeoutMs))
+        return finishRun(command);
+    ::kill(static_cast<pid_t>(processId), SIGINT);
     return finishRun(command);
 }
 
@@ -223,6 +237,8 @@ private slots:
     void interruptedDuringTheProbe();
 
 private:
+    QString fullQuery();
+
     QTemporaryDir scratch;
     QString smallQueryPath;
     QString fullQueryPath;
@@ -237,11 +253,20 @@ void CliEndToEndTest::initTestCase()
     PocketQueryOptions twoCaches;
     twoCaches.caches = 2;
     QVERIFY(writePocketQuery(smallQueryPath, twoCaches));
-    // Enough chunks that a signal lands while they are written.
-    fullQueryPath = scratch.filePath(QStringLiteral("full.gpx"));
-    PocketQueryOptions fullQuery;
-    fullQuery.caches = 5001;
-    QVERIFY(writePocketQuery(fullQueryPath, fullQuery));
+}
+
+// Enough chunks that a signal lands while they are written. Written on first use, as only the
+// interrupted runs need it and each case may run in a process of its own.
+QString CliEndToEndTest::fullQuery()
+{
+    if (fullQueryPath.isEmpty()) {
+        const QString path = scratch.filePath(QStringLiteral("full.gpx"));
+        PocketQueryOptions options;
+        options.caches = 5001;
+        if (writePocketQuery(path, options))
+            fullQueryPath = path;
+    }
+    return fullQueryPath;
 }
 
 void CliEndToEndTest::simulatorRejectsBadOptions_data()
@@ -429,9 +454,11 @@ void CliEndToEndTest::loadInterrupted_data()
 void CliEndToEndTest::loadInterrupted()
 {
     QFETCH(int, signalNumber);
+    const QString query = fullQuery();
+    QVERIFY(!query.isEmpty());
     Simulator simulator;
     QVERIFY(simulator.start({"--firmware", kFirmware, "--database", kDatabase}));
-    const RunResult load = loadWithSignals(fullQueryPath, simulator.devicePath(), {signalNumber});
+    const RunResult load = loadWithSignals(query, simulator.devicePath(), {signalNumber});
     const QString afterLoad = infoMismatchAtFirstQuery(simulator.devicePath());
     QVERIFY(simulator.stop());
 
@@ -445,10 +472,12 @@ void CliEndToEndTest::loadInterrupted()
 // A second signal does not wait for the end of the run.
 void CliEndToEndTest::loadInterruptedTwiceExitsAtOnce()
 {
+    const QString query = fullQuery();
+    QVERIFY(!query.isEmpty());
     Simulator simulator;
     QVERIFY(simulator.start({"--firmware", kFirmware, "--database", kDatabase}));
     // Two different signals, so that the second is not merged into the first while pending.
-    const RunResult load = loadWithSignals(fullQueryPath, simulator.devicePath(), {SIGINT, SIGTERM});
+    const RunResult load = loadWithSignals(query, simulator.devicePath(), {SIGINT, SIGTERM});
     QVERIFY(simulator.stop());
 
     QVERIFY2(load.exitCode == 130, qPrintable(load.out + load.err));
@@ -513,9 +542,9 @@ void CliEndToEndTest::scriptsReadStatusAndJson()
 
 void CliEndToEndTest::interruptedDuringTheProbe_data()
 {
-    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("arguments");   // QUERY stands for a Pocket Query of many chunks
     QTest::newRow("info") << QStringList{"info"};
-    QTest::newRow("load") << QStringList{"load", fullQueryPath};
+    QTest::newRow("load") << QStringList{"load", "QUERY"};
 }
 
 // Ctrl-C while a silent receiver is probed: the probe stops, the command says so and exits
@@ -523,6 +552,11 @@ void CliEndToEndTest::interruptedDuringTheProbe_data()
 void CliEndToEndTest::interruptedDuringTheProbe()
 {
     QFETCH(QStringList, arguments);
+    if (arguments.contains(QStringLiteral("QUERY"))) {
+        const QString query = fullQuery();
+        QVERIFY(!query.isEmpty());
+        arguments.replaceInStrings(QStringLiteral("QUERY"), query);
+    }
     Simulator simulator;
     QVERIFY(simulator.start({"--silent"}));
     const RunResult interrupted = interruptedDuringProbe(arguments, simulator.devicePath());

@@ -101,6 +101,20 @@ public:
         return bytes.left(got);
     }
 
+    // Waits until the port's side has read everything sent to it, so that a test acts while the
+    // reader waits for more. False after a few seconds with bytes still queued.
+    bool waitUntilReceiverBytesTaken() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int queued = 0;
+        while (::ioctl(slave, FIONREAD, &queued) == 0 && queued > 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::yield();
+        }
+        return queued == 0;
+    }
+
     void closeMaster()
     {
         if (master >= 0)
@@ -544,8 +558,9 @@ void SerialPtyTest::farEndClosedDuringReadIsDisconnected()
     QCOMPARE(link.open(pty.portName(), 57600), SerialResult::Ok);
     QVERIFY(pty.sendFromReceiver("ab"));
     // The receiver goes away while the link waits for the rest of a reply.
-    std::thread unplug([&pty] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    bool readerTookFirstBytes = false;
+    std::thread unplug([&pty, &readerTookFirstBytes] {
+        readerTookFirstBytes = pty.waitUntilReceiverBytesTaken();
         pty.closeMaster();
     });
     unsigned char buffer[10] = {};
@@ -553,6 +568,7 @@ void SerialPtyTest::farEndClosedDuringReadIsDisconnected()
     timer.start();
     const SerialResult result = link.read(buffer, 10);
     unplug.join();
+    QVERIFY2(readerTookFirstBytes, "the read never took the bytes already sent");
     QCOMPARE(result, SerialResult::Disconnected);
     // Told at once, not after the read's time-outs.
     QVERIFY2(timer.elapsed() < 1500, "the hang-up was not noticed before the time-out");
