@@ -1,8 +1,8 @@
 #include "loader/receiversession.h"
 
 #include "device/seriallink.h"
-#include "device/trace.h"
 #include "device/versionquery.h"
+#include "loader/loadertrace.h"
 #include "loader/receivermodeswitch.h"
 
 #include <QCoreApplication>
