@@ -256,7 +256,8 @@ PhaseFigures measureSilentStartUp()
         "start-up, receiver silent",
         [&] {
             clock.start();
-            window = std::make_unique<MainWindow>(std::make_unique<ReceiverWorker>(port, sleepMilliseconds, silentPortNamed()));
+            window = std::make_unique<MainWindow>(
+                std::make_unique<ReceiverWorker>(port, sleepMilliseconds, silentPortNamed()));
             probe = std::make_unique<MainWindowProbe>(*window);
             window->show();
             shownMs = double(clock.nsecsElapsed()) / 1e6;
@@ -298,7 +299,8 @@ int main(int argc, char *argv[])
         sleepMilliseconds(milliseconds);
         virtualWait(milliseconds);
     };
-    MainWindow window(std::make_unique<ReceiverWorker>(receiver.serialBackend(), realisticWait, VirtualReceiver::namedPort()));
+    MainWindow window(
+        std::make_unique<ReceiverWorker>(receiver.serialBackend(), realisticWait, VirtualReceiver::namedPort()));
     const MainWindowProbe probe(window);
     QStringList messages;
     probe.dialogs().setMessageHandler([&messages](const Dialogs::MessageRequest &request) { messages << request.text; });

@@ -223,6 +223,11 @@ std::unique_ptr<ReceiverWorker> workerOn(VirtualReceiver &receiver, WaitFunction
                                             VirtualReceiver::namedPort());
 }
 
+std::unique_ptr<ReceiverWorker> workerOn(ReceiverSocket &socket)
+{
+    return std::make_unique<ReceiverWorker>(socket, socket.waitFunction(), VirtualReceiver::namedPort());
+}
+
 QByteArray GeneratedQuery::toXml() const
 {
     QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<%1").arg(rootName);

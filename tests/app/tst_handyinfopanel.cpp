@@ -101,8 +101,7 @@ void TestHandyInfoPanel::startWithoutReceiver()
 void TestHandyInfoPanel::refreshAfterAttaching()
 {
     receiver = std::make_unique<VirtualReceiver>();
-    subject = std::make_unique<WindowUnderTest>(
-        std::make_unique<ReceiverWorker>(socket, socket.waitFunction(), VirtualReceiver::namedPort()));
+    subject = std::make_unique<WindowUnderTest>(workerOn(socket));
     QVERIFY(subject->waitUntilSettled());
     QCOMPARE(subject->panel().first(), kDetectionFailed);
 

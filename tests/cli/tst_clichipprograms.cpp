@@ -137,8 +137,8 @@ void CliChipProgramsTest::standInsAreRefusedForAReceiverFoundByItsUsbIdentity()
     if (!builtInChipPrograms().hasStandIn())
         QSKIP("this build embeds the chip maker's programs");
     VirtualReceiver receiver;
-    const CliRun run =
-        runCli(receiver, {QStringLiteral("load"), query, QStringLiteral("--json")}, virtualBridgeListing(), NamedPort());
+    const QStringList arguments{QStringLiteral("load"), query, QStringLiteral("--json")};
+    const CliRun run = runCli(receiver, arguments, virtualBridgeListing(), NamedPort());
     QVERIFY2(run.exitCode == 2, qPrintable(run.describe()));
     const QString message = missingChipProgramsText(builtInChipPrograms());
     QVERIFY2(run.err.contains(message), qPrintable(run.describe()));

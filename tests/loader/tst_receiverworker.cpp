@@ -549,7 +549,8 @@ private slots:
     void onItsOwnThread()
     {
         VirtualReceiver receiver;
-        auto *worker = new ReceiverWorker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
+        auto *worker =
+            new ReceiverWorker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
         QThread thread;
         worker->moveToThread(&thread);
         connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
