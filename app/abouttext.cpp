@@ -1,15 +1,13 @@
 #include "app/abouttext.h"
 
-#include "flashengine/chipprogramsearch.h"
+#include "loader/chipprograms.h"
 #include "trekora/version.h"
 
 #include <QCoreApplication>
 
 QString chipProgramOrigins(const QString &chipProgramFolder)
 {
-    ChipProgramSearch search;
-    search.chosenFolder = chipProgramFolder;
-    const ChipProgramLookup lookup = findChipPrograms(search);
+    const ChipProgramLookup lookup = lookUpChipPrograms(chipProgramFolder);
     if (!lookup.ok())
         return lookup.problem;
     return QCoreApplication::translate("MainWindow", "boot stub: %1, burner: %2")

@@ -2,6 +2,8 @@
 #include "app/displaycheck.h"
 #include "app/mainwindow.h"
 #include "app/windowtranslations.h"
+#include "loader/receiverport.h"
+#include "loader/receiverworker.h"
 #include "trekora/version.h"
 
 #include <QApplication>
@@ -40,7 +42,8 @@ int main(int argc, char *argv[])
     // Docks and task bars match the window with its desktop entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.trekora.Utility"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/org.trekora.Utility.png")));
-    MainWindow window;
+    // TREKORA_PORT is read here only: the worker is given the port it names.
+    MainWindow window(std::make_unique<ReceiverWorker>(portNamedByEnvironment()));
     window.chooseFiles(chosenFilesFrom(parser.positionalArguments()));
     window.show();
     return application.exec();

@@ -5,8 +5,8 @@
 #include "app/droppedquery.h"
 #include "app/elidedlabel.h"
 #include "app/windowadvice.h"
-#include "device/unclaimedbridge.h"
 #include "loader/programmingpace.h"
+#include "loader/receiverport.h"
 #include "pocketquery/pocketqueryimport.h"
 #include "ui_mainwindow.h"
 

@@ -3,7 +3,7 @@
 #include "app/abouttext.h"
 #include "app/diagnostictrace.h"
 #include "app/mainwindow.h"
-#include "flashengine/chipprogramsearch.h"
+#include "loader/chipprograms.h"
 #include "loader/loaddetail.h"
 #include "ui_mainwindow.h"
 

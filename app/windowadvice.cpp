@@ -1,6 +1,6 @@
 #include "app/windowadvice.h"
 
-#include "device/unclaimedbridge.h"
+#include "loader/receiverport.h"
 #include "pocketquery/cachedatabase.h"
 
 #include <QCoreApplication>

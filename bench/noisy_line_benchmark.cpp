@@ -114,8 +114,8 @@ LoadOutcome load(const QByteArray &image, double rate, quint64 seed)
     config.replyCorruptionRate = rate;
     config.corruptionSeed = seed;
     VirtualReceiver receiver(config);
-    // TREKORA_PORT names the virtual receiver's port while it lives: no system port is listed.
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+    // The virtual receiver's port is named: no system port is listed.
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort(),
                           [] { return QList<SerialPortDescription>(); });
     LoadOutcome outcome;
     QObject::connect(&worker, &ReceiverWorker::programmed,

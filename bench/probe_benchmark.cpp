@@ -70,13 +70,12 @@ Measurement measure(const Scenario &scenario)
 
         VirtualReceiver receiver(config);
         // Found as a real receiver is: by its bridge's USB identity in the system's port list.
-        qunsetenv(kPortEnvironmentVariable);
         const PortSource portsWithReceiver = [] {
             QList<SerialPortDescription> ports = presentSerialPorts();
             ports.append(virtualBridgePort());
             return ports;
         };
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), portsWithReceiver);
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), NamedPort(), portsWithReceiver);
         QObject::connect(&worker, &ReceiverWorker::probed,
                          [&result](const ReceiverReport &report) { result.status = report.status; });
         QElapsedTimer timer;

@@ -13,6 +13,7 @@
 // all that stands between the user's close and the end of the process.
 
 #include "app/mainwindow.h"
+#include "device/discovery.h"
 #include "device/serialbackend.h"
 #include "device/wait.h"
 #include "sim/simserialbackend.h"
@@ -41,6 +42,14 @@ constexpr int kPhaseTimeoutMs = 5 * 60 * 1000;
 constexpr double kTargetMs = 50.0;
 constexpr double kCloseTargetMs = 500.0;
 constexpr char kSilentPortName[] = "silent-receiver";
+
+// The silent receiver's port, named as TREKORA_PORT names it.
+NamedPort silentPortNamed()
+{
+    NamedPort named;
+    named.name = QString::fromLatin1(kSilentPortName);
+    return named;
+}
 
 // A port that opens and takes every byte but never answers: each read lasts its whole time-out.
 class SilentPort : public SerialBackend
@@ -180,13 +189,10 @@ std::vector<CloseFigures> measureCloses(const QString &gpxPath)
     std::vector<CloseFigures> closes;
     const auto onSilentPort = [](SerialBackend &port) {
         return [&port](const std::function<bool()> &) {
-            return std::make_unique<ReceiverWorker>(port, WaitFunction());
+            return std::make_unique<ReceiverWorker>(port, WaitFunction(), silentPortNamed());
         };
     };
     {
-        const QByteArray previousPort = qgetenv("TREKORA_PORT");
-        const bool hadPort = qEnvironmentVariableIsSet("TREKORA_PORT");
-        qputenv("TREKORA_PORT", kSilentPortName);
         SilentPort port;
         closes.push_back(measureClose("probe of a silent receiver", onSilentPort(port),
                                       [](MainWindow &, const MainWindowProbe &) {
@@ -194,15 +200,12 @@ std::vector<CloseFigures> measureCloses(const QString &gpxPath)
                                           runFor(1500);
                                           return true;
                                       }));
-        if (hadPort)
-            qputenv("TREKORA_PORT", previousPort);
-        else
-            qunsetenv("TREKORA_PORT");
     }
 
     VirtualReceiver receiver;
     const auto onReceiver = [&receiver](const std::function<bool()> &stopped) {
-        return std::make_unique<ReceiverWorker>(receiver.serialBackend(), pacedWait(receiver.waitFunction(), stopped));
+        return std::make_unique<ReceiverWorker>(receiver.serialBackend(), pacedWait(receiver.waitFunction(), stopped),
+                                                VirtualReceiver::namedPort());
     };
     const auto startDownload = [&gpxPath](const MainWindowProbe &probe) {
         probe.dialogs().setFileHandler([&gpxPath](const Dialogs::FileRequest &) { return QStringList{gpxPath}; });
@@ -243,9 +246,6 @@ std::vector<CloseFigures> measureCloses(const QString &gpxPath)
 // runs its time-outs and its restart-and-retry.
 PhaseFigures measureSilentStartUp()
 {
-    const QByteArray previousPort = qgetenv("TREKORA_PORT");
-    const bool hadPort = qEnvironmentVariableIsSet("TREKORA_PORT");
-    qputenv("TREKORA_PORT", kSilentPortName);
     SilentPort port;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<MainWindowProbe> probe;
@@ -256,7 +256,8 @@ PhaseFigures measureSilentStartUp()
         "start-up, receiver silent",
         [&] {
             clock.start();
-            window = std::make_unique<MainWindow>(std::make_unique<ReceiverWorker>(port, sleepMilliseconds));
+            window = std::make_unique<MainWindow>(
+                std::make_unique<ReceiverWorker>(port, sleepMilliseconds, silentPortNamed()));
             probe = std::make_unique<MainWindowProbe>(*window);
             window->show();
             shownMs = double(clock.nsecsElapsed()) / 1e6;
@@ -270,10 +271,6 @@ PhaseFigures measureSilentStartUp()
     std::printf("  window built and shown in %.1f ms; \"Loading...\" up until %.1f ms; then: %s\n", shownMs,
                 loadingUntilMs, qPrintable(probe->ui().handyInfoLabel->text()));
     window.reset();
-    if (hadPort)
-        qputenv("TREKORA_PORT", previousPort);
-    else
-        qunsetenv("TREKORA_PORT");
     return figures;
 }
 } // namespace
@@ -302,7 +299,8 @@ int main(int argc, char *argv[])
         sleepMilliseconds(milliseconds);
         virtualWait(milliseconds);
     };
-    MainWindow window(std::make_unique<ReceiverWorker>(receiver.serialBackend(), realisticWait));
+    MainWindow window(
+        std::make_unique<ReceiverWorker>(receiver.serialBackend(), realisticWait, VirtualReceiver::namedPort()));
     const MainWindowProbe probe(window);
     QStringList messages;
     probe.dialogs().setMessageHandler([&messages](const Dialogs::MessageRequest &request) { messages << request.text; });

@@ -12,11 +12,9 @@ namespace {
 constexpr int kExitTraceNotWritten = 1;
 } // namespace
 
-ChipProgramSearch chipProgramSearchFor(const CliContext &context)
+ChipProgramLookup lookUpChipPrograms(const CliContext &context)
 {
-    ChipProgramSearch search;
-    search.chosenFolder = context.chipProgramFolder;
-    return search;
+    return lookUpChipPrograms(context.chipProgramFolder);
 }
 
 std::unique_ptr<ReceiverWorker> makeReceiverWorker(const CliContext &context)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flashengine/chipprogramsearch.h"
+#include "loader/chipprograms.h"
 
 #include <QCommandLineOption>
 #include <QFile>
@@ -14,9 +14,9 @@ class QCommandLineParser;
 class ReceiverWorker;
 struct CliContext;
 
-// Where the chip programs are looked for in this run: --chip-programs, then the data folders,
-// then what the build carries.
-ChipProgramSearch chipProgramSearchFor(const CliContext &context);
+// The chip programs of this run: from --chip-programs, then the data folders, then what the
+// build carries.
+ChipProgramLookup lookUpChipPrograms(const CliContext &context);
 
 // The worker of a command that reaches the receiver, told the chosen chip program folder.
 std::unique_ptr<ReceiverWorker> makeReceiverWorker(const CliContext &context);

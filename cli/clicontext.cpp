@@ -1,7 +1,5 @@
 #include "cli/clicontext.h"
 
-#include "device/serialdevicecheck.h"
-#include "device/unclaimedbridge.h"
 #include "loader/receiverworker.h"
 
 CliContext systemCliContext()

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "device/discovery.h"
-#include "device/unclaimedbridge.h"
-#include "device/wait.h"
+#include "loader/receiverport.h"
+#include "loader/waiting.h"
 
 #include <QList>
 #include <QString>

@@ -54,7 +54,7 @@ int runInfoCommand(const QStringList &arguments, const CliContext &context)
         return *ended;
     if (!parser.positionalArguments().isEmpty())
         return refuseArguments(unexpectedArgumentReason(parser.positionalArguments()), kInfoUsage, context);
-    const ChipProgramLookup chipPrograms = findChipPrograms(chipProgramSearchFor(context));
+    const ChipProgramLookup chipPrograms = lookUpChipPrograms(context);
     if (!chipPrograms.ok()) {
         printMessage(context.err, chipPrograms.problem);
         return kExitUsage;

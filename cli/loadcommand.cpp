@@ -139,7 +139,7 @@ public:
                                    kExitInterrupted);
 
         summary.insert(QStringLiteral("files"), paths.size());
-        const ChipProgramLookup chipPrograms = findChipPrograms(chipProgramSearchFor(context));
+        const ChipProgramLookup chipPrograms = lookUpChipPrograms(context);
         if (!chipPrograms.ok()) {
             printMessage(context.err, chipPrograms.problem);
             summary.insert(QStringLiteral("message"), chipPrograms.problem);

@@ -2,6 +2,7 @@
 
 #include "cli/clicontext.h"
 #include "cli/trekoracli.h"
+#include "loader/receiverport.h"
 #include "trekora/version.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "cli/clicontext.h"
 #include "cli/clioutput.h"
-#include "device/unclaimedbridge.h"
+#include "loader/receiverport.h"
 #include "loader/receiverreport.h"
 
 QString noBridgeText()

@@ -8,8 +8,7 @@
 #include "cli/exitstatus.h"
 #include "cli/noreceivernote.h"
 #include "cli/workerreplies.h"
-#include "device/discovery.h"
-#include "device/seriallink.h"
+#include "loader/receiverport.h"
 #include "loader/receiverreport.h"
 
 #include <QCommandLineParser>

@@ -5,7 +5,6 @@
 #include "cli/clicontext.h"
 #include "cli/commandarguments.h"
 #include "cli/clioutput.h"
-#include "flashengine/chipprogramsearch.h"
 #include "trekora/version.h"
 
 #include <QCommandLineParser>
@@ -147,7 +146,7 @@ QString imageOrigin(const ProgramImage &image)
 int printVersion(const CliContext &context)
 {
     std::fprintf(context.out, "trekora-cli %s\n", TREKORA_VERSION);
-    const ChipProgramLookup lookup = findChipPrograms(chipProgramSearchFor(context));
+    const ChipProgramLookup lookup = lookUpChipPrograms(context);
     if (!lookup.ok()) {
         printMessage(context.err, lookup.problem);
         return kExitUsage;

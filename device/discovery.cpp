@@ -156,18 +156,6 @@ std::optional<QString> bridgePort(const QList<SerialPortDescription> &ports)
     return bridge->portName;
 }
 
-NamedPort portNamedByEnvironment()
-{
-    NamedPort named;
-    named.name = qEnvironmentVariable(kPortEnvironmentVariable);
-    return named;
-}
-
-ReceiverPortSearch searchReceiverPort(const PortSource &source, const PortNameCheck &check)
-{
-    return searchReceiverPort(portNamedByEnvironment(), source, check);
-}
-
 ReceiverPortSearch searchReceiverPort(const NamedPort &named, const PortSource &source, const PortNameCheck &check)
 {
     ReceiverPortSearch search;
@@ -186,11 +174,6 @@ ReceiverPortSearch searchReceiverPort(const NamedPort &named, const PortSource &
     }
     qCDebug(lcDevice, "receiver port %s", qPrintable(*search.port));
     return search;
-}
-
-std::optional<QString> findReceiverPort(const PortSource &source)
-{
-    return searchReceiverPort(source, PortNameCheck()).port;
 }
 
 QStringList sortedPortNames(const QList<SerialPortDescription> &ports)

@@ -12,7 +12,8 @@
 constexpr quint16 kBridgeVendorId = 0x10C4;
 constexpr quint16 kBridgeProductId = 0xEA60;
 
-// Environment variable that names the receiver's port and bypasses the search.
+// Environment variable that names the receiver's port and bypasses the search. Only each
+// program's main() reads it; everything below is given the port it names.
 constexpr const char kPortEnvironmentVariable[] = "TREKORA_PORT";
 
 // One present serial port as discovery sees it.
@@ -51,14 +52,12 @@ struct NamedPort
     QString name;   // empty: none was named
     QString origin = QLatin1String(kPortEnvironmentVariable);
 };
-// The port TREKORA_PORT names now.
-NamedPort portNamedByEnvironment();
 
 // What the search for the receiver's port found.
 struct ReceiverPortSearch
 {
     std::optional<QString> port;
-    // Why TREKORA_PORT was not taken, in words for the user; empty when it was, or was not set.
+    // Why the named port was not taken, in words for the user; empty when it was, or none was named.
     QString refusal;
 };
 
@@ -67,9 +66,5 @@ struct ReceiverPortSearch
 // check refuses finds no port: no other is looked for in its stead. An empty check takes every
 // name.
 ReceiverPortSearch searchReceiverPort(const NamedPort &named, const PortSource &source, const PortNameCheck &check);
-// The same with the port TREKORA_PORT names.
-ReceiverPortSearch searchReceiverPort(const PortSource &source, const PortNameCheck &check);
-// The same, with every TREKORA_PORT taken.
-std::optional<QString> findReceiverPort(const PortSource &source = presentSerialPorts);
 // The ports' names in natural order (ttyS2 before ttyS10).
 QStringList sortedPortNames(const QList<SerialPortDescription> &ports);

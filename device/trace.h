@@ -5,5 +5,3 @@
 // Diagnostic trace of the device link; off unless enabled with QT_LOGGING_RULES,
 // for example QT_LOGGING_RULES="trekora.*=true".
 Q_DECLARE_LOGGING_CATEGORY(lcDevice)   // trekora.device: serial link, discovery, version query
-Q_DECLARE_LOGGING_CATEGORY(lcFlash)    // trekora.flash: flash engine
-Q_DECLARE_LOGGING_CATEGORY(lcLoader)   // trekora.loader: sessions and programming stages

@@ -6,7 +6,7 @@
 #include "flashengine/programimages.h"
 
 #include "device/seriallink.h"
-#include "device/trace.h"
+#include "flashengine/flashtrace.h"
 
 #include <algorithm>
 

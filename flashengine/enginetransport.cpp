@@ -1,7 +1,7 @@
 #include "flashengine/enginetransport.h"
 
 #include "device/seriallink.h"
-#include "device/trace.h"
+#include "flashengine/flashtrace.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "flashengine/enginetransport.h"
 
 #include "device/seriallink.h"
-#include "device/trace.h"
+#include "flashengine/flashtrace.h"
 
 #include <algorithm>
 #include <array>

@@ -2,11 +2,11 @@
 
 #include "device/tracerecorder.h"
 
-QString chipProgramRefusal(const ChipProgramLookup &lookup, bool portNamedByEnvironment)
+QString chipProgramRefusal(const ChipProgramLookup &lookup, bool portNamed)
 {
     if (!lookup.ok())
         return lookup.problem;
-    if (lookup.programs.hasStandIn() && !portNamedByEnvironment)
+    if (lookup.programs.hasStandIn() && !portNamed)
         return missingChipProgramsText(lookup.programs);
     return QString();
 }

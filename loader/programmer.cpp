@@ -1,8 +1,8 @@
 #include "loader/programmer.h"
 
 #include "device/seriallink.h"
-#include "device/trace.h"
 #include "flashengine/flashengine.h"
+#include "loader/loadertrace.h"
 #include "loader/programmingpace.h"
 #include "loader/receivermodeswitch.h"
 #include "loader/sessionstarterror.h"

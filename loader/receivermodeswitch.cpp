@@ -1,9 +1,9 @@
 #include "loader/receivermodeswitch.h"
 
 #include "device/seriallink.h"
-#include "device/trace.h"
 #include "device/sirfframe.h"
 #include "device/versionquery.h"
+#include "loader/loadertrace.h"
 
 #include <QByteArray>
 

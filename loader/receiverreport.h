@@ -10,11 +10,10 @@ struct ReceiverReport
     QString firmware;
     QString database;
     bool versionsKnown = false;
-    bool portFound = false;   // TREKORA_PORT or the bridge named a port to ask
+    bool portFound = false;   // the port the user named, or the bridge's, is there to ask
     // No port was found, yet the receiver's bridge is on the USB bus: something else claimed it.
     bool bridgeUnclaimed = false;
     QString port;             // the port asked; empty when none was found
-    bool portFromEnvironment = false;   // TREKORA_PORT named it (the virtual receiver's way)
     // Why the port could not be used, for the command line's error stream: a TREKORA_PORT that
     // is not a serial port, a port another program holds or the user may not open, a port that
     // echoes. Empty otherwise.

@@ -1,8 +1,8 @@
 #include "loader/receiversession.h"
 
 #include "device/seriallink.h"
-#include "device/trace.h"
 #include "device/versionquery.h"
+#include "loader/loadertrace.h"
 #include "loader/receivermodeswitch.h"
 
 #include <QCoreApplication>
@@ -46,9 +46,9 @@ void noteOpenFailure(SerialResult result, ReceiverReport *report)
 }
 } // namespace
 
-ReceiverSession::ReceiverSession(SerialLink &link, PortSource ports, UnclaimedBridgeCheck bridgeUnclaimed,
-                                 std::optional<NamedPort> namedPort)
-    : link(link), ports(std::move(ports)), bridgeUnclaimed(std::move(bridgeUnclaimed)), namedPort(std::move(namedPort))
+ReceiverSession::ReceiverSession(SerialLink &link, NamedPort namedPort, PortSource ports,
+                                 UnclaimedBridgeCheck bridgeUnclaimed)
+    : link(link), namedPort(std::move(namedPort)), ports(std::move(ports)), bridgeUnclaimed(std::move(bridgeUnclaimed))
 {
 }
 
@@ -58,8 +58,7 @@ ReceiverReport ReceiverSession::probe()
     link.clearDisconnected();
     // The listing is kept for the bridge check below, so that the ports are listed once.
     QList<SerialPortDescription> listed;
-    const NamedPort named = namedPort ? *namedPort : ::portNamedByEnvironment();
-    const ReceiverPortSearch search = searchReceiverPort(named,
+    const ReceiverPortSearch search = searchReceiverPort(namedPort,
                                                          [&] { return listed = ports(); },
                                                          [this](const QString &name) { return link.checkPortName(name); });
     const std::optional<QString> &found = search.port;
@@ -73,8 +72,7 @@ ReceiverReport ReceiverSession::probe()
     report.bridgeUnclaimed = !found && search.refusal.isEmpty() && bridgeUnclaimed(listed);
     report.port = port;
     // A port named by TREKORA_PORT or --port decides the search: the port found is the one named.
-    portFromEnvironment = found && !named.name.isEmpty();
-    report.portFromEnvironment = portFromEnvironment;
+    namedPortFound = found && !namedPort.name.isEmpty();
     // Without a port there is no receiver to restart, so a second attempt could not help.
     const int attempts = found ? kVersionQueryAttempts : 1;
     VersionQuery query(link);

@@ -6,8 +6,6 @@
 
 #include <QString>
 
-#include <optional>
-
 class SerialLink;
 
 // Finds the receiver and reads its versions, and remembers what the last probe found for the
@@ -15,10 +13,10 @@ class SerialLink;
 class ReceiverSession
 {
 public:
-    // namedPort, when given, stands for TREKORA_PORT, which is then not read.
-    ReceiverSession(SerialLink &link, PortSource ports,
-                    UnclaimedBridgeCheck bridgeUnclaimed = systemUnclaimedBridgeCheck(),
-                    std::optional<NamedPort> namedPort = std::nullopt);
+    // namedPort is the port the user named (TREKORA_PORT or --port); with an empty name the
+    // ports are searched for the bridge's.
+    ReceiverSession(SerialLink &link, NamedPort namedPort, PortSource ports,
+                    UnclaimedBridgeCheck bridgeUnclaimed = systemUnclaimedBridgeCheck());
 
     // Finds the receiver's port (the named port, or one listing of the ports), then asks for the
     // versions; a receiver that does not answer is restarted into its firmware and, a second
@@ -29,18 +27,18 @@ public:
     bool hasProbed() const { return probed; }
     // The port found by the last probe; empty when none was found.
     QString portName() const { return port; }
-    // Whether TREKORA_PORT named the port of the last probe, rather than the USB identity.
-    bool portNamedByEnvironment() const { return portFromEnvironment; }
+    // Whether the user named the port of the last probe, rather than its USB identity finding it.
+    bool portWasNamed() const { return namedPortFound; }
     // Whether the last probe read the versions, so that the receiver runs its firmware.
     bool versionsKnown() const { return versionsRead; }
 
 private:
     SerialLink &link;
+    NamedPort namedPort;
     PortSource ports;
     UnclaimedBridgeCheck bridgeUnclaimed;
-    std::optional<NamedPort> namedPort;
     bool probed = false;
     QString port;
-    bool portFromEnvironment = false;
+    bool namedPortFound = false;
     bool versionsRead = false;
 };

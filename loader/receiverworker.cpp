@@ -4,6 +4,7 @@
 #include "device/tracerecorder.h"
 #include "flashengine/flashengine.h"
 #include "loader/chipprogramgate.h"
+#include "loader/chipprograms.h"
 #include "loader/loaddetail.h"
 #include "loader/programmer.h"
 #include "loader/programmingpace.h"
@@ -16,16 +17,16 @@
 // the link makes its serial port only when it opens one.
 struct ReceiverWorker::Receiver
 {
-    Receiver(std::optional<NamedPort> namedPort, std::function<bool()> runShouldEnd)
-        : session(link, presentSerialPorts, systemUnclaimedBridgeCheck(), std::move(namedPort)),
+    Receiver(NamedPort namedPort, std::function<bool()> runShouldEnd)
+        : session(link, std::move(namedPort), presentSerialPorts),
           programmer(link, engine, std::move(runShouldEnd))
     {
         watchLink();
     }
-    Receiver(SerialBackend &backend, WaitFunction wait, PortSource ports, UnclaimedBridgeCheck bridgeUnclaimed,
-             std::optional<NamedPort> namedPort, std::function<bool()> runShouldEnd)
+    Receiver(SerialBackend &backend, WaitFunction wait, NamedPort namedPort, PortSource ports,
+             UnclaimedBridgeCheck bridgeUnclaimed, std::function<bool()> runShouldEnd)
         : link(backend, std::move(wait)),
-          session(link, std::move(ports), std::move(bridgeUnclaimed), std::move(namedPort)),
+          session(link, std::move(namedPort), std::move(ports), std::move(bridgeUnclaimed)),
           programmer(link, engine, std::move(runShouldEnd))
     {
         watchLink();
@@ -38,7 +39,7 @@ struct ReceiverWorker::Receiver
     }
 
     TraceRecorder recorder;   // outlives the link, which tells it of its last close
-    ChipProgramSearch chipProgramSearch;
+    QString chipProgramFolder;
     SerialLink link;
     FlashEngine engine{link};
     ReceiverSession session;
@@ -55,18 +56,17 @@ void registerSignalTypes()
 }
 } // namespace
 
-ReceiverWorker::ReceiverWorker(std::optional<NamedPort> namedPort, QObject *parent)
+ReceiverWorker::ReceiverWorker(NamedPort namedPort, QObject *parent)
     : QObject(parent), receiver(std::make_unique<Receiver>(std::move(namedPort), [this] { return runShouldEnd(); }))
 {
     registerSignalTypes();
     connectReceiver();
 }
 
-ReceiverWorker::ReceiverWorker(SerialBackend &backend, WaitFunction wait, PortSource ports,
-                               UnclaimedBridgeCheck bridgeUnclaimed, std::optional<NamedPort> namedPort,
-                               QObject *parent)
-    : QObject(parent), receiver(std::make_unique<Receiver>(backend, std::move(wait), std::move(ports),
-                                                           std::move(bridgeUnclaimed), std::move(namedPort),
+ReceiverWorker::ReceiverWorker(SerialBackend &backend, WaitFunction wait, NamedPort namedPort, PortSource ports,
+                               UnclaimedBridgeCheck bridgeUnclaimed, QObject *parent)
+    : QObject(parent), receiver(std::make_unique<Receiver>(backend, std::move(wait), std::move(namedPort),
+                                                           std::move(ports), std::move(bridgeUnclaimed),
                                                            [this] { return runShouldEnd(); }))
 {
     registerSignalTypes();
@@ -116,7 +116,7 @@ QByteArray ReceiverWorker::diagnosticTrace(const QJsonObject &header) const
 
 void ReceiverWorker::setChipProgramFolder(const QString &folder)
 {
-    receiver->chipProgramSearch.chosenFolder = folder;
+    receiver->chipProgramFolder = folder;
 }
 
 void ReceiverWorker::probe()
@@ -136,11 +136,11 @@ void ReceiverWorker::probe()
 
 QString ReceiverWorker::takeChipPrograms()
 {
-    const ChipProgramLookup lookup = findChipPrograms(receiver->chipProgramSearch);
+    const ChipProgramLookup lookup = lookUpChipPrograms(receiver->chipProgramFolder);
     const ReceiverSession &session = receiver->session;
     // Without a port found nothing can reach a chip; the run fails at the port as it always did.
-    const bool portNamedByEnvironment = session.portName().isEmpty() || session.portNamedByEnvironment();
-    const QString refusal = chipProgramRefusal(lookup, portNamedByEnvironment);
+    const bool portNamed = session.portName().isEmpty() || session.portWasNamed();
+    const QString refusal = chipProgramRefusal(lookup, portNamed);
     if (refusal.isEmpty()) {
         receiver->engine.setChipPrograms(lookup.programs);
         keepChipProgramsOutOfTrace(receiver->recorder, lookup.programs);

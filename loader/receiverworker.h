@@ -17,7 +17,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class SerialBackend;
 
@@ -29,14 +28,14 @@ class ReceiverWorker : public QObject
     Q_OBJECT
 
 public:
-    // The system's serial ports over QSerialPort, real sleeping. namedPort, when given, is the
-    // port the user named; without it each probe takes TREKORA_PORT.
-    explicit ReceiverWorker(std::optional<NamedPort> namedPort = std::nullopt, QObject *parent = nullptr);
-    // A backend the caller keeps alive, its wait function (the virtual clock), port source, USB
-    // bus and named port.
-    ReceiverWorker(SerialBackend &backend, WaitFunction wait, PortSource ports = presentSerialPorts,
-                   UnclaimedBridgeCheck bridgeUnclaimed = systemUnclaimedBridgeCheck(),
-                   std::optional<NamedPort> namedPort = std::nullopt, QObject *parent = nullptr);
+    // The system's serial ports over QSerialPort, real sleeping. namedPort is the port the user
+    // named (TREKORA_PORT or --port); with an empty name each probe searches for the bridge's.
+    explicit ReceiverWorker(NamedPort namedPort = NamedPort(), QObject *parent = nullptr);
+    // A backend the caller keeps alive, its wait function (the virtual clock), the named port,
+    // port source and USB bus.
+    ReceiverWorker(SerialBackend &backend, WaitFunction wait, NamedPort namedPort,
+                   PortSource ports = presentSerialPorts,
+                   UnclaimedBridgeCheck bridgeUnclaimed = systemUnclaimedBridgeCheck(), QObject *parent = nullptr);
     ~ReceiverWorker() override;   // ends an open flash session and releases the port
 
     // Thread-safe. A probe under way ends at its next wait or read of the link, with what it

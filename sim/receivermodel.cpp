@@ -1,7 +1,5 @@
 #include "sim/receivermodel.h"
 
-#include "device/trace.h"
-
 #include "sim/bootstub.h"
 #include "sim/burner.h"
 #include "sim/enginepacket.h"
@@ -9,6 +7,7 @@
 #include "sim/flashmemory.h"
 #include "sim/linenoise.h"
 #include "sim/runmodefirmware.h"
+#include "sim/simtrace.h"
 #include "sim/sirfframe.h"
 
 #include <algorithm>
@@ -79,7 +78,7 @@ struct ReceiverModel::State
 
     void restart(Mode into, qint64 delay)
     {
-        qCDebug(lcDevice) << "virtual receiver restarts into" << int(into) << "at" << now << "ms";
+        qCDebug(lcSim) << "virtual receiver restarts into" << int(into) << "at" << now << "ms";
         mode = into;
         receiverRate = listeningRate(into);
         readyAt = now + delay;
@@ -123,7 +122,7 @@ struct ReceiverModel::State
     {
         const FaultInjection fault = faults.take(quint8(payload.at(0)), true);
         if (fault.fault != ReceiverFault::None)
-            qCDebug(lcDevice) << "virtual receiver fault" << int(fault.fault) << "on message" << Qt::hex
+            qCDebug(lcSim) << "virtual receiver fault" << int(fault.fault) << "on message" << Qt::hex
                               << quint8(payload.at(0));
         if (fault.fault == ReceiverFault::PortVanishes) {
             vanished = true;
@@ -156,18 +155,18 @@ struct ReceiverModel::State
     void handlePacket(const enginepacket::Received &packet)
     {
         if (mode == Mode::Burner && !burner.runs()) {
-            qCDebug(lcFlash) << "virtual receiver: the burner is broken and answers nothing";
+            qCDebug(lcSim) << "virtual receiver: the burner is broken and answers nothing";
             return;
         }
         if (!packet.sumCorrect || packet.body.isEmpty()) {
-            qCDebug(lcFlash) << "virtual receiver: packet with a bad sum or no body, NAK";
+            qCDebug(lcSim) << "virtual receiver: packet with a bad sum or no body, NAK";
             send(QByteArray(1, enginepacket::kNak));
             return;
         }
         const int opcode = quint8(packet.body.at(0));
         const FaultInjection fault = faults.take(opcode, false);
         if (fault.fault != ReceiverFault::None)
-            qCDebug(lcFlash) << "virtual receiver fault" << int(fault.fault) << "on opcode" << Qt::hex << opcode;
+            qCDebug(lcSim) << "virtual receiver fault" << int(fault.fault) << "on opcode" << Qt::hex << opcode;
         switch (fault.fault) {
         case ReceiverFault::PortVanishes:
             vanished = true;
@@ -182,7 +181,7 @@ struct ReceiverModel::State
         }
         answered = carryOut(packet.body, fault.fault == ReceiverFault::NonZeroStatus ? fault.status : 0);
         if (!answered.accepted) {
-            qCDebug(lcFlash) << "virtual receiver rejects opcode" << Qt::hex << opcode << "in mode" << int(mode)
+            qCDebug(lcSim) << "virtual receiver rejects opcode" << Qt::hex << opcode << "in mode" << int(mode)
                              << "body" << packet.body.left(16).toHex(' ');
             send(QByteArray(1, enginepacket::kNak));
             return;

@@ -1,23 +1,20 @@
 #include "sim/virtualreceiver.h"
 
-#include "device/discovery.h"
 #include "sim/simserialbackend.h"
 
 VirtualReceiver::VirtualReceiver(const ReceiverConfig &config)
     : receiverModel(std::make_unique<ReceiverModel>(config))
     , backend(std::make_unique<SimSerialBackend>(*receiverModel, QString::fromLatin1(kPortName)))
-    , previousPortVariable(qgetenv(kPortEnvironmentVariable))
-    , hadPortVariable(qEnvironmentVariableIsSet(kPortEnvironmentVariable))
 {
-    qputenv(kPortEnvironmentVariable, kPortName);
 }
 
-VirtualReceiver::~VirtualReceiver()
+VirtualReceiver::~VirtualReceiver() = default;
+
+NamedPort VirtualReceiver::namedPort()
 {
-    if (hadPortVariable)
-        qputenv(kPortEnvironmentVariable, previousPortVariable);
-    else
-        qunsetenv(kPortEnvironmentVariable);
+    NamedPort named;
+    named.name = QString::fromLatin1(kPortName);
+    return named;
 }
 
 ReceiverModel &VirtualReceiver::model()

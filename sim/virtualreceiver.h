@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/discovery.h"
 #include "device/wait.h"
 #include "sim/receivermodel.h"
 
@@ -12,8 +13,8 @@ class SimSerialBackend;
 
 // An in-process receiver for tests. A serial link made over serialBackend() with
 // waitFunction() talks to the model, and every wait of that link advances the model's virtual
-// clock instead of sleeping. While it lives, TREKORA_PORT names the model's port so that
-// detection finds it; the variable is restored on destruction.
+// clock instead of sleeping. No USB bridge leads to it: the worker or session that reaches it is
+// given its port by name (namedPort()), as the user names the port of trekora-sim.
 class VirtualReceiver
 {
 public:
@@ -23,6 +24,9 @@ public:
     ~VirtualReceiver();
     VirtualReceiver(const VirtualReceiver &) = delete;
     VirtualReceiver &operator=(const VirtualReceiver &) = delete;
+
+    // The model's port as TREKORA_PORT names it.
+    static NamedPort namedPort();
 
     ReceiverModel &model();
     SimSerialBackend &serialBackend();
@@ -37,6 +41,4 @@ public:
 private:
     std::unique_ptr<ReceiverModel> receiverModel;
     std::unique_ptr<SimSerialBackend> backend;
-    QByteArray previousPortVariable;
-    bool hadPortVariable = false;
 };

@@ -1,6 +1,7 @@
 #include "apptestsupport.h"
 
 #include "sim/simserialbackend.h"
+#include "tests/loader/loadertestsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,25 +32,11 @@ DialogRecorder::~DialogRecorder()
     dialogs.setQuestionHandler(std::move(previousQuestionHandler));
 }
 
-PortVariable::PortVariable(const QByteArray &port)
-    : previousPort(qgetenv("TREKORA_PORT")), hadPort(qEnvironmentVariableIsSet("TREKORA_PORT"))
-{
-    qputenv("TREKORA_PORT", port);
-}
-
-PortVariable::~PortVariable()
-{
-    if (hadPort)
-        qputenv("TREKORA_PORT", previousPort);
-    else
-        qunsetenv("TREKORA_PORT");
-}
-
 NoReceiver::NoReceiver() = default;
 
 std::unique_ptr<ReceiverWorker> NoReceiver::makeWorker(WaitFunction wait)
 {
-    return std::make_unique<ReceiverWorker>(backend, std::move(wait));
+    return std::make_unique<ReceiverWorker>(backend, std::move(wait), portNamed(kMissingPort));
 }
 
 WaitFunction ReceiverSocket::waitFunction()
@@ -232,7 +219,13 @@ bool PaintRecorder::eventFilter(QObject *watched, QEvent *event)
 
 std::unique_ptr<ReceiverWorker> workerOn(VirtualReceiver &receiver, WaitFunction wait)
 {
-    return std::make_unique<ReceiverWorker>(receiver.serialBackend(), wait ? std::move(wait) : receiver.waitFunction());
+    return std::make_unique<ReceiverWorker>(receiver.serialBackend(), wait ? std::move(wait) : receiver.waitFunction(),
+                                            VirtualReceiver::namedPort());
+}
+
+std::unique_ptr<ReceiverWorker> workerOn(ReceiverSocket &socket)
+{
+    return std::make_unique<ReceiverWorker>(socket, socket.waitFunction(), VirtualReceiver::namedPort());
 }
 
 QByteArray GeneratedQuery::toXml() const

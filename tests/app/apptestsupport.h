@@ -59,21 +59,7 @@ private:
     Dialogs::QuestionHandler previousQuestionHandler;
 };
 
-// Sets TREKORA_PORT while it lives and restores what was there.
-class PortVariable
-{
-public:
-    explicit PortVariable(const QByteArray &port);
-    ~PortVariable();
-    PortVariable(const PortVariable &) = delete;
-    PortVariable &operator=(const PortVariable &) = delete;
-
-private:
-    QByteArray previousPort;
-    bool hadPort;
-};
-
-// No receiver anywhere: the port named for detection does not exist, and the waits of a worker
+// No receiver anywhere: the port the worker is given does not exist, and the waits of a worker
 // made here return at once so that the failed probes cost no real time.
 class NoReceiver
 {
@@ -86,7 +72,6 @@ public:
     std::unique_ptr<ReceiverWorker> makeWorker(WaitFunction wait = [](int) {});
 
 private:
-    PortVariable port{kMissingPort};
     QSerialBackend backend;
 };
 
@@ -219,9 +204,11 @@ private:
     QLabel *label;
 };
 
-// A worker on the virtual receiver's backend, with its virtual clock or the wait given
-// (such as a gate over that clock).
+// A worker on the virtual receiver's backend and its named port, with its virtual clock or the
+// wait given (such as a gate over that clock).
 std::unique_ptr<ReceiverWorker> workerOn(VirtualReceiver &receiver, WaitFunction wait = WaitFunction());
+// A worker on the socket, with the virtual receiver's named port and the socket's clock.
+std::unique_ptr<ReceiverWorker> workerOn(ReceiverSocket &socket);
 
 // A Pocket Query document with the given number of caches, for files the real ones do not cover.
 struct GeneratedQuery

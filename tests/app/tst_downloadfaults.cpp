@@ -113,7 +113,7 @@ void TestDownloadFaults::openWindow(const ReceiverConfig &config)
 {
     receiver = std::make_unique<VirtualReceiver>(config);
     socket.plug(receiver.get());
-    subject = std::make_unique<WindowUnderTest>(std::make_unique<ReceiverWorker>(socket, socket.waitFunction()));
+    subject = std::make_unique<WindowUnderTest>(workerOn(socket));
     QVERIFY(subject->waitUntilSettled());
     subject->selectFile(fixturePath(kQueryFile));
     QCOMPARE(subject->probe.selectedFiles(), QStringList{fixturePath(kQueryFile)});

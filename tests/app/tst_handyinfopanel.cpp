@@ -37,6 +37,7 @@ private:
     QTemporaryDir dir;
     std::unique_ptr<VirtualReceiver> receiver;
     std::unique_ptr<NoReceiver> noReceiver;
+    ReceiverSocket socket;
     std::unique_ptr<WaitGate> gate;
     std::unique_ptr<WindowUnderTest> subject;
 };
@@ -47,6 +48,7 @@ void TestHandyInfoPanel::cleanup()
         gate->open();
     subject.reset();
     gate.reset();
+    socket.plug(nullptr);
     receiver.reset();
     noReceiver.reset();
 }
@@ -99,12 +101,11 @@ void TestHandyInfoPanel::startWithoutReceiver()
 void TestHandyInfoPanel::refreshAfterAttaching()
 {
     receiver = std::make_unique<VirtualReceiver>();
-    auto absent = std::make_unique<PortVariable>(NoReceiver::kMissingPort);
-    subject = std::make_unique<WindowUnderTest>(workerOn(*receiver));
+    subject = std::make_unique<WindowUnderTest>(workerOn(socket));
     QVERIFY(subject->waitUntilSettled());
     QCOMPARE(subject->panel().first(), kDetectionFailed);
 
-    absent.reset();
+    socket.plug(receiver.get());
     QTest::mouseClick(subject->probe.ui().refreshHandyInfoButton, Qt::LeftButton);
     QCOMPARE(subject->probe.state(), MainWindow::State::Probing);
 

@@ -9,6 +9,7 @@
 #include "device/unclaimedbridge.h"
 #include "fakesysfs.h"
 #include "sim/simserialbackend.h"
+#include "tests/loader/loadertestsupport.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -55,14 +56,14 @@ private slots:
     void permissionAdviceWhileThePortIsRefused();
 
 private:
-    // A window whose worker lists `ports` and looks at the fake USB bus, with TREKORA_PORT as given.
-    void openWindow(bool bridgeOnBus, const QByteArray &portVariable = QByteArray());
+    // A window whose worker lists `ports` and looks at the fake USB bus, with the port named as
+    // given (empty: none).
+    void openWindow(bool bridgeOnBus, const QByteArray &portName = QByteArray());
     void refresh();
     // Whether the status bar shows the advice, with the whole of it in its tool tip.
     bool adviceShown(const QString &advice = unclaimedBridgeAdvice()) const;
 
     std::unique_ptr<VirtualReceiver> receiver;
-    std::unique_ptr<PortVariable> portSetting;
     std::unique_ptr<FakeSysfs> sysfs;
     // Changed only while the window is settled: the worker lists it during a probe.
     QList<SerialPortDescription> ports;
@@ -81,20 +82,17 @@ void TestUnclaimedBridgeStatus::cleanup()
 {
     subject.reset();
     sysfs.reset();
-    portSetting.reset();
     receiver.reset();
 }
 
-void TestUnclaimedBridgeStatus::openWindow(bool bridgeOnBus, const QByteArray &portVariable)
+void TestUnclaimedBridgeStatus::openWindow(bool bridgeOnBus, const QByteArray &portName)
 {
-    // Empty counts as unset: the ports are listed.
-    portSetting = std::make_unique<PortVariable>(portVariable);
     QVERIFY(sysfs->addUsbDevice(QStringLiteral("1-1"), "1d6b", "0002"));
     if (bridgeOnBus)
         QVERIFY(sysfs->addUsbDevice(QStringLiteral("1-2"), "10c4", "ea60"));
     const QString sysfsRoot = sysfs->root();
     auto worker = std::make_unique<ReceiverWorker>(
-        receiver->serialBackend(), receiver->waitFunction(), [this] { return ports; },
+        receiver->serialBackend(), receiver->waitFunction(), portNamed(portName), [this] { return ports; },
         [sysfsRoot](const QList<SerialPortDescription> &listed) { return bridgeHasNoSerialPort(sysfsRoot, listed); });
     subject = std::make_unique<WindowUnderTest>(std::move(worker));
     // Shown, since the status bar hides its widgets behind a message only when they are visible.
@@ -121,7 +119,7 @@ void TestUnclaimedBridgeStatus::statusAfterProbe_data()
 {
     QTest::addColumn<bool>("bridgeOnBus");
     QTest::addColumn<QList<SerialPortDescription>>("listed");
-    QTest::addColumn<QByteArray>("portVariable");
+    QTest::addColumn<QByteArray>("portName");
     QTest::addColumn<QString>("panelStatus");
     QTest::addColumn<bool>("advice");
 
@@ -133,7 +131,7 @@ void TestUnclaimedBridgeStatus::statusAfterProbe_data()
         << false << QList<SerialPortDescription>{kOtherPort} << QByteArray() << kDetectionFailed << false;
     QTest::newRow("bridge with its port")
         << true << QList<SerialPortDescription>{kOtherPort, kBridgePort} << QByteArray() << kDetected << false;
-    // TREKORA_PORT decides alone: the ports are not listed, so nothing can be said of the bridge.
+    // A named port decides alone: the ports are not listed, so nothing can be said of the bridge.
     QTest::newRow("TREKORA_PORT names a folder") << true << none << QByteArray("/") << kDetectionFailed << false;
 }
 
@@ -141,12 +139,12 @@ void TestUnclaimedBridgeStatus::statusAfterProbe()
 {
     QFETCH(bool, bridgeOnBus);
     QFETCH(QList<SerialPortDescription>, listed);
-    QFETCH(QByteArray, portVariable);
+    QFETCH(QByteArray, portName);
     QFETCH(QString, panelStatus);
     QFETCH(bool, advice);
 
     ports = listed;
-    openWindow(bridgeOnBus, portVariable);
+    openWindow(bridgeOnBus, portName);
     QCOMPARE(subject->panel().first(), panelStatus);
     QCOMPARE(adviceShown(), advice);
 }

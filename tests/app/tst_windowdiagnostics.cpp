@@ -38,13 +38,12 @@ private slots:
     void failedRunSaysWhereInTooltipAndStatusBar();
 
 private:
-    // A window on the virtual receiver, found by TREKORA_PORT or, with listed, by its USB identity.
+    // A window on the virtual receiver, found by its named port or by its USB identity.
     void openWindow(const ReceiverConfig &config, bool foundByUsbIdentity);
 
     std::unique_ptr<QTemporaryDir> scratch;
     QString query;
     std::unique_ptr<VirtualReceiver> receiver;
-    std::unique_ptr<PortVariable> noPortNamed;
     std::unique_ptr<WindowUnderTest> subject;
 };
 
@@ -63,7 +62,6 @@ void TestWindowDiagnostics::init()
 void TestWindowDiagnostics::cleanup()
 {
     subject.reset();
-    noPortNamed.reset();
     receiver.reset();
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_DATA_DIRS");
@@ -73,13 +71,14 @@ void TestWindowDiagnostics::cleanup()
 void TestWindowDiagnostics::openWindow(const ReceiverConfig &config, bool foundByUsbIdentity)
 {
     receiver = std::make_unique<VirtualReceiver>(config);
+    NamedPort named = VirtualReceiver::namedPort();
     PortSource ports = [] { return QList<SerialPortDescription>(); };
     if (foundByUsbIdentity) {
-        noPortNamed = std::make_unique<PortVariable>(QByteArray(""));
+        named = NamedPort();
         ports = virtualBridgeListing;
     }
     subject = std::make_unique<WindowUnderTest>(std::make_unique<ReceiverWorker>(
-        receiver->serialBackend(), receiver->waitFunction(), ports,
+        receiver->serialBackend(), receiver->waitFunction(), named, ports,
         [](const QList<SerialPortDescription> &) { return false; }));
     QVERIFY(subject->waitUntilSettled());
     QCOMPARE(subject->panel().first(), kDetected);

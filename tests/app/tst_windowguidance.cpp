@@ -69,7 +69,7 @@ void TestWindowGuidance::openOnSocket(bool plugged)
 {
     receiver = std::make_unique<VirtualReceiver>();
     socket.plug(plugged ? receiver.get() : nullptr);
-    subject = std::make_unique<WindowUnderTest>(std::make_unique<ReceiverWorker>(socket, socket.waitFunction()));
+    subject = std::make_unique<WindowUnderTest>(workerOn(socket));
     QVERIFY(subject->waitUntilSettled());
 }
 

@@ -35,10 +35,13 @@ struct CliRun
     QString describe() const { return QStringLiteral("exit %1\nout:\n%2\nerr:\n%3").arg(exitCode).arg(out, err); }
 };
 
-// The receiver is the virtual one; listed tells the ports the system would list.
-CliRun runCli(VirtualReceiver &receiver, const QStringList &arguments, const QList<SerialPortDescription> &listed = {})
+// The receiver is the virtual one; listed tells the ports the system would list, named the port
+// the program takes from TREKORA_PORT.
+CliRun runCli(VirtualReceiver &receiver, const QStringList &arguments, const QList<SerialPortDescription> &listed = {},
+              const NamedPort &named = VirtualReceiver::namedPort())
 {
     CliContext context = systemCliContext();
+    context.namedPort = named;
     CapturedStream out;
     CapturedStream err;
     context.out = out.stream();
@@ -47,10 +50,9 @@ CliRun runCli(VirtualReceiver &receiver, const QStringList &arguments, const QLi
     const UnclaimedBridgeCheck noBridge = [](const QList<SerialPortDescription> &) { return false; };
     context.ports = ports;
     context.bridgeUnclaimed = noBridge;
-    // Without --port, the worker reads TREKORA_PORT as the rows set it.
-    context.makeWorker = [&receiver, ports, noBridge](const NamedPort &named) {
-        return std::make_unique<ReceiverWorker>(receiver.serialBackend(), receiver.waitFunction(), ports, noBridge,
-                                                named.name.isEmpty() ? std::nullopt : std::optional<NamedPort>(named));
+    context.makeWorker = [&receiver, ports, noBridge](const NamedPort &workerPort) {
+        return std::make_unique<ReceiverWorker>(receiver.serialBackend(), receiver.waitFunction(), workerPort, ports,
+                                                noBridge);
     };
     context.wait = receiver.waitFunction();
     CliRun run;
@@ -136,8 +138,8 @@ void CliChipProgramsTest::standInsAreRefusedForAReceiverFoundByItsUsbIdentity()
     if (!builtInChipPrograms().hasStandIn())
         QSKIP("this build embeds the chip maker's programs");
     VirtualReceiver receiver;
-    EnvironmentOverride noPort(kPortEnvironmentVariable, QByteArray());
-    const CliRun run = runCli(receiver, {QStringLiteral("load"), query, QStringLiteral("--json")}, virtualBridgeListing());
+    const QStringList arguments{QStringLiteral("load"), query, QStringLiteral("--json")};
+    const CliRun run = runCli(receiver, arguments, virtualBridgeListing(), NamedPort());
     QVERIFY2(run.exitCode == 2, qPrintable(run.describe()));
     const QString message = missingChipProgramsText(builtInChipPrograms());
     QVERIFY2(run.err.contains(message), qPrintable(run.describe()));
@@ -199,14 +201,16 @@ void CliChipProgramsTest::recordedLoadReplaysToTheSameResult()
     replay.setLog([&log](const QString &line) { log.append(line); });
     ReplaySerialBackend backend(replay);
     WaitCounter clock;
-    EnvironmentOverride port(kPortEnvironmentVariable, QByteArrayLiteral("trekora-replay"));
     CliContext context = systemCliContext();
+    context.namedPort = portNamed(QByteArrayLiteral("trekora-replay"));
     CapturedStream out;
     CapturedStream err;
     context.out = out.stream();
     context.err = err.stream();
     context.wait = clock.function();
-    context.makeWorker = [&backend, &clock](const NamedPort &) { return std::make_unique<ReceiverWorker>(backend, clock.function()); };
+    context.makeWorker = [&backend, &clock](const NamedPort &named) {
+        return std::make_unique<ReceiverWorker>(backend, clock.function(), named);
+    };
     const int exitCode = runTrekoraCli({QStringLiteral("load"), query}, context);
     QCOMPARE(exitCode, 0);
     QVERIFY2(log.isEmpty(), qPrintable(log.join(QLatin1Char('\n'))));

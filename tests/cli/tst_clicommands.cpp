@@ -115,7 +115,7 @@ struct VirtualCli
                     if (onLinkWait)
                         onLinkWait(*madeWorker, milliseconds);
                 },
-                ports, context.bridgeUnclaimed, namedPort);
+                namedPort, ports, context.bridgeUnclaimed);
             madeWorker = worker.get();
             if (prepareWorker)
                 prepareWorker(*worker);
@@ -566,7 +566,6 @@ void TestCliCommands::interruptedInEachStep()
 
     VirtualReceiver receiver;
     const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
-    EnvironmentOverride port(kPortEnvironmentVariable, QByteArray(VirtualReceiver::kPortName));
     VirtualCli cli(receiver);
     switch (step) {
     case Step::InfoProbe:
@@ -852,7 +851,6 @@ void TestCliCommands::portWithoutPermissionComesWithItsFix()
     config.portPermissionDenied = true;
     VirtualReceiver receiver(config);
     const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
-    EnvironmentOverride port(kPortEnvironmentVariable, QByteArray(VirtualReceiver::kPortName));
     VirtualCli cli(receiver);
     QStringList arguments{command};
     if (command == QLatin1String("load"))

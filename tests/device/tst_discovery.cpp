@@ -35,6 +35,13 @@ bool writeFile(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
+NamedPort portNamed(const QString &name)
+{
+    NamedPort named;
+    named.name = name;
+    return named;
+}
+
 bool linkTtyDevice(const QString &root, const QString &tty, const QString &deviceFolder)
 {
     const QString ttyFolder = root + QStringLiteral("/class/tty/") + tty;
@@ -48,12 +55,10 @@ class DiscoveryTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void bridgePort_data();
     void bridgePort();
-    void findReceiverPort_data();
-    void findReceiverPort();
+    void namedPortOrBridge_data();
+    void namedPortOrBridge();
     void chosenPortIsChecked_data();
     void chosenPortIsChecked();
     void chosenPortThatIsNoSerialDevice_data();
@@ -62,25 +67,7 @@ private slots:
     void sortedPortNames();
     void sysfsIdentity_data();
     void sysfsIdentity();
-
-private:
-    bool hadPortVariable = false;
-    QByteArray savedPortVariable;
 };
-
-void DiscoveryTest::init()
-{
-    hadPortVariable = qEnvironmentVariableIsSet(kPortEnvironmentVariable);
-    savedPortVariable = qgetenv(kPortEnvironmentVariable);
-}
-
-void DiscoveryTest::cleanup()
-{
-    if (hadPortVariable)
-        qputenv(kPortEnvironmentVariable, savedPortVariable);
-    else
-        qunsetenv(kPortEnvironmentVariable);
-}
 
 void DiscoveryTest::bridgePort_data()
 {
@@ -116,9 +103,10 @@ void DiscoveryTest::bridgePort()
     QCOMPARE(found.value_or(QString()), expectedPort);
 }
 
-void DiscoveryTest::findReceiverPort_data()
+// A named port is taken as it is, without a listing; without one the bridge's port is searched for.
+void DiscoveryTest::namedPortOrBridge_data()
 {
-    QTest::addColumn<QVariant>("variable");   // invalid: not set
+    QTest::addColumn<QString>("named");   // empty: none
     QTest::addColumn<QList<SerialPortDescription>>("ports");
     QTest::addColumn<bool>("expectedFound");
     QTest::addColumn<QString>("expectedName");
@@ -128,33 +116,24 @@ void DiscoveryTest::findReceiverPort_data()
     const QList<SerialPortDescription> withBridge = {plainPort("ttyS0"), usbPort("ttyS1", 0x10C4, 0xEA60)};
     const QList<SerialPortDescription> withoutBridge = {plainPort("ttyS0")};
 
-    QTest::newRow("unset, bridge present") << QVariant() << withBridge << true << "ttyS1" << 1
-                                           << "receiver port ttyS1";
-    QTest::newRow("unset, no bridge") << QVariant() << withoutBridge << false << QString() << 1
-                                      << "no receiver port found";
-    QTest::newRow("empty, bridge present") << QVariant(QByteArray()) << withBridge << true << "ttyS1" << 1
-                                           << "receiver port ttyS1";
-    QTest::newRow("empty, no bridge") << QVariant(QByteArray()) << withoutBridge << false << QString() << 1
-                                      << "no receiver port found";
-    QTest::newRow("names a port, no search") << QVariant(QByteArray("ttyUSB7")) << withBridge << true << "ttyUSB7"
-                                             << 0 << "receiver port ttyUSB7";
-    QTest::newRow("names a device path") << QVariant(QByteArray("/dev/pts/4")) << withoutBridge << true
-                                         << "/dev/pts/4" << 0 << "receiver port /dev/pts/4";
+    QTest::newRow("none named, bridge present") << QString() << withBridge << true << "ttyS1" << 1
+                                                << "receiver port ttyS1";
+    QTest::newRow("none named, no bridge") << QString() << withoutBridge << false << QString() << 1
+                                           << "no receiver port found";
+    QTest::newRow("names a port, no search") << QStringLiteral("ttyUSB7") << withBridge << true << "ttyUSB7" << 0
+                                             << "receiver port ttyUSB7";
+    QTest::newRow("names a device path") << QStringLiteral("/dev/pts/4") << withoutBridge << true << "/dev/pts/4"
+                                         << 0 << "receiver port /dev/pts/4";
 }
 
-void DiscoveryTest::findReceiverPort()
+void DiscoveryTest::namedPortOrBridge()
 {
-    QFETCH(QVariant, variable);
+    QFETCH(QString, named);
     QFETCH(QList<SerialPortDescription>, ports);
     QFETCH(bool, expectedFound);
     QFETCH(QString, expectedName);
     QFETCH(int, expectedSearches);
     QFETCH(QString, expectedTrace);
-
-    if (variable.isValid())
-        qputenv(kPortEnvironmentVariable, variable.toByteArray());
-    else
-        qunsetenv(kPortEnvironmentVariable);
 
     int searches = 0;
     const PortSource source = [&] {
@@ -162,18 +141,19 @@ void DiscoveryTest::findReceiverPort()
         return ports;
     };
     TraceCapture trace;
-    const std::optional<QString> found = ::findReceiverPort(source);
+    // Without a check every name is taken.
+    const std::optional<QString> found = searchReceiverPort(portNamed(named), source, PortNameCheck()).port;
     QCOMPARE(found.has_value(), expectedFound);
     QCOMPARE(found.value_or(QString()), expectedName);
     QCOMPARE(searches, expectedSearches);
     QCOMPARE(trace.lines(), QStringList{expectedTrace});
 }
 
-// TREKORA_PORT is taken only when the check finds a serial port there; a refused one is not
-// replaced by a search, and the reason is given in words for the user.
+// A named port is taken only when the check finds a serial port there; a refused one is not
+// replaced by a search, and the reason is given in words for the user, after what named it.
 void DiscoveryTest::chosenPortIsChecked_data()
 {
-    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("name");
     QTest::addColumn<PortNameStatus>("status");
     QTest::addColumn<QString>("expectedPort");   // null: none
     QTest::addColumn<QString>("expectedRefusal");
@@ -202,21 +182,21 @@ void DiscoveryTest::chosenPortIsChecked_data()
         << "TREKORA_PORT=tty0 is not a serial port but a virtual terminal of the screen" << 0
         << QStringList{"TREKORA_PORT=tty0 is not a serial port but a virtual terminal of the screen",
                        "no receiver port found"};
-    // Without the variable there is nothing to check: the bridge is searched for.
+    // Without a named port there is nothing to check: the bridge is searched for.
     QTest::newRow("unset") << QByteArray() << PortNameStatus::Missing << "ttyS1" << QString() << 1
                            << QStringList{"receiver port ttyS1"};
 }
 
 void DiscoveryTest::chosenPortIsChecked()
 {
-    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, name);
     QFETCH(PortNameStatus, status);
     QFETCH(QString, expectedPort);
     QFETCH(QString, expectedRefusal);
     QFETCH(int, expectedSearches);
     QFETCH(QStringList, expectedTrace);
 
-    qputenv(kPortEnvironmentVariable, variable);
+    const NamedPort named = portNamed(QString::fromLocal8Bit(name));
     int searches = 0;
     const PortSource source = [&searches] {
         ++searches;
@@ -228,16 +208,16 @@ void DiscoveryTest::chosenPortIsChecked()
         return status;
     };
     TraceCapture trace;
-    const ReceiverPortSearch search = searchReceiverPort(source, check);
+    const ReceiverPortSearch search = searchReceiverPort(named, source, check);
     QCOMPARE(search.port.value_or(QString()), expectedPort);
     QCOMPARE(search.port.has_value(), !expectedPort.isNull());
     QCOMPARE(search.refusal, expectedRefusal);
     QCOMPARE(searches, expectedSearches);
-    QCOMPARE(checked, variable.isEmpty() ? QStringList() : QStringList{QString::fromLocal8Bit(variable)});
+    QCOMPARE(checked, name.isEmpty() ? QStringList() : QStringList{QString::fromLocal8Bit(name)});
     QCOMPARE(trace.lines(), expectedTrace);
 
-    // Without a check every name is taken, as findReceiverPort always has.
-    const ReceiverPortSearch unchecked = searchReceiverPort(source, PortNameCheck());
+    // Without a check every name is taken.
+    const ReceiverPortSearch unchecked = searchReceiverPort(named, source, PortNameCheck());
     QVERIFY(unchecked.port.has_value());
     QVERIFY(unchecked.refusal.isEmpty());
 }
@@ -276,8 +256,7 @@ void DiscoveryTest::chosenPortThatIsNoSerialDevice()
         QVERIFY(file.open(QIODevice::WriteOnly));
         expectedRefusal = expectedRefusal.arg(name);
     }
-    qputenv(kPortEnvironmentVariable, QFile::encodeName(name));
-    const ReceiverPortSearch search = searchReceiverPort(PortSource(), checkSerialPortName);
+    const ReceiverPortSearch search = searchReceiverPort(portNamed(name), PortSource(), checkSerialPortName);
     QVERIFY(!search.port.has_value());
     QCOMPARE(search.refusal, expectedRefusal);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "device/serialbackend.h"
+#include "device/discovery.h"
 #include "device/seriallink.h"
 #include "device/wait.h"
 #include "sim/receivermodel.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QtGlobal>
 
@@ -70,33 +72,13 @@ inline ReceiverConfig withFault(ReceiverFault fault, int opcode, int occurrence 
     return withFaultTimes(fault, opcode, answeredWhole ? 1 : kExchangeAttempts, occurrence);
 }
 
-// Sets or removes an environment variable while it lives.
-class EnvironmentOverride
+// A port as TREKORA_PORT names it: a name or a device path.
+inline NamedPort portNamed(const QByteArray &name)
 {
-public:
-    EnvironmentOverride(const char *name, const QByteArray &value)
-        : variableName(name), hadValue(qEnvironmentVariableIsSet(name)), previousValue(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvironmentOverride()
-    {
-        if (hadValue)
-            qputenv(variableName, previousValue);
-        else
-            qunsetenv(variableName);
-    }
-    EnvironmentOverride(const EnvironmentOverride &) = delete;
-    EnvironmentOverride &operator=(const EnvironmentOverride &) = delete;
-
-private:
-    const char *variableName;
-    bool hadValue;
-    QByteArray previousValue;
-};
+    NamedPort named;
+    named.name = QFile::decodeName(name);
+    return named;
+}
 
 // A device path that no system has.
 inline QByteArray absentPortPath()

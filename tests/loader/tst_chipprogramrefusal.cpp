@@ -69,8 +69,7 @@ void ChipProgramRefusalTest::standInsAreNotSentToAReceiverFoundByItsUsbIdentity(
     if (!builtInChipPrograms().hasStandIn())
         QSKIP("this build embeds the chip maker's programs");
     VirtualReceiver receiver;
-    EnvironmentOverride noPort(kPortEnvironmentVariable, QByteArray());
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), virtualBridgeListing,
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), NamedPort(), virtualBridgeListing,
                           [](const QList<SerialPortDescription> &) { return false; });
     QSignalSpy probed(&worker, &ReceiverWorker::probed);
     QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
@@ -101,7 +100,7 @@ void ChipProgramRefusalTest::wrongSizeIsRefusedBeforeTheReceiverIsTouched()
     const QString stub = QDir(folder.path()).filePath(QStringLiteral("bootstub.bin"));
     QVERIFY(writeFile(stub, QByteArray(1201, 'x')));
     VirtualReceiver receiver;
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
     worker.setChipProgramFolder(folder.path());
     QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
     QSignalSpy refused(&worker, &ReceiverWorker::refused);
@@ -131,8 +130,7 @@ void ChipProgramRefusalTest::programsOfTheChosenFolderAreSent()
 
     // Programs of the chip maker may go to a receiver found by its USB identity.
     VirtualReceiver receiver;
-    EnvironmentOverride noPort(kPortEnvironmentVariable, QByteArray());
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), virtualBridgeListing,
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), NamedPort(), virtualBridgeListing,
                           [](const QList<SerialPortDescription> &) { return false; });
     worker.setChipProgramFolder(folder.path());
     QSignalSpy programmed(&worker, &ReceiverWorker::programmed);

@@ -104,7 +104,7 @@ void DiagnosticTraceTest::cleanup()
 void DiagnosticTraceTest::traceHoldsTheExchangesButNotTheChipPrograms()
 {
     VirtualReceiver receiver;
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
     const Run run = probeLoadProbe(worker, patternBytes(5000));
     QCOMPARE(run.texts, QStringList{kDone});
 
@@ -159,7 +159,7 @@ void DiagnosticTraceTest::replayOfARecordedLoadLoadsAgainToTheSameResult()
     QByteArray recordedHostBytes;
     {
         VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
         recorded = probeLoadProbe(worker, image);
         trace = worker.diagnosticTrace({});
         recordedHostBytes = receiver.hostBytes();
@@ -173,8 +173,7 @@ void DiagnosticTraceTest::replayOfARecordedLoadLoadsAgainToTheSameResult()
     replay.setLog([&log](const QString &line) { log.append(line); });
     ReplaySerialBackend backend(replay);
     WaitCounter clock;
-    EnvironmentOverride port(kPortEnvironmentVariable, QByteArrayLiteral("trekora-replay"));
-    ReceiverWorker worker(backend, clock.function());
+    ReceiverWorker worker(backend, clock.function(), portNamed(QByteArrayLiteral("trekora-replay")));
     const Run replayed = probeLoadProbe(worker, image);
 
     QVERIFY2(log.isEmpty(), qPrintable(log.join(QLatin1Char('\n'))));
@@ -203,7 +202,7 @@ void DiagnosticTraceTest::replayTellsWhereARunDepartsFromTheRecording()
     QByteArray trace;
     {
         VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
         probeLoadProbe(worker, image);
         trace = worker.diagnosticTrace({});
     }
@@ -214,8 +213,7 @@ void DiagnosticTraceTest::replayTellsWhereARunDepartsFromTheRecording()
     replay.setLog([&log](const QString &line) { log.append(line); });
     ReplaySerialBackend backend(replay);
     WaitCounter clock;
-    EnvironmentOverride port(kPortEnvironmentVariable, QByteArrayLiteral("trekora-replay"));
-    ReceiverWorker worker(backend, clock.function());
+    ReceiverWorker worker(backend, clock.function(), portNamed(QByteArrayLiteral("trekora-replay")));
     // Another image: its first program request is not the one recorded.
     QByteArray changed = image;
     changed[10] = char(changed.at(10) ^ 0x55);
@@ -233,7 +231,7 @@ void DiagnosticTraceTest::failedChunkSaysWhere()
 {
     // The third program request is refused with status 7: chunk 3, at byte 2048.
     VirtualReceiver receiver(withFault(ReceiverFault::NonZeroStatus, kProgramRequest, 3));
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
     const Run run = probeLoadProbe(worker, patternBytes(5000));
     QCOMPARE(run.results.size(), 1);
     const LoadResult result = run.results.first();

@@ -60,7 +60,7 @@ void TestMergedLoad::threeFixturesInOneFlash()
     const QString firstTitle = importForDownload({paths.first()}, false).title;
 
     VirtualReceiver receiver;
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
     QSignalSpy imported(&worker, &ReceiverWorker::imported);
     QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
     // The last file again: every one of its caches is a duplicate.

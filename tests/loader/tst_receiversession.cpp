@@ -107,7 +107,7 @@ private slots:
         }
         VirtualReceiver receiver(config);
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-        ReceiverSession session(link, presentSerialPorts);
+        ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
         const ReceiverReport report = session.probe();
         QCOMPARE(report.status, status);
         QCOMPARE(report.firmware, firmware);
@@ -160,7 +160,7 @@ private slots:
         QFETCH(QString, database);
         VirtualReceiver receiver(config);
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-        ReceiverSession session(link, presentSerialPorts);
+        ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
         const ReceiverReport report = session.probe();
         QCOMPARE(report.status, kDetected);
         QCOMPARE(report.firmware, firmware);
@@ -190,7 +190,7 @@ private slots:
         config.silent = !receiverBehind;
         VirtualReceiver receiver(config);
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-        ReceiverSession session(link, presentSerialPorts);
+        ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
         const ReceiverReport report = session.probe();
         QCOMPARE(report.status, kKitDetected);
         QCOMPARE(report.firmware, kUnknownFirmware);
@@ -208,7 +208,7 @@ private slots:
         config.portPermissionDenied = true;
         VirtualReceiver receiver(config);
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-        ReceiverSession session(link, presentSerialPorts);
+        ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
         const ReceiverReport report = session.probe();
         QCOMPARE(report.status, kKitDetected);
         QCOMPARE(report.firmware, kUnknownFirmware);
@@ -223,7 +223,7 @@ private slots:
     {
         VirtualReceiver receiver;
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-        ReceiverSession session(link, presentSerialPorts);
+        ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
         session.probe();
         QCOMPARE(receiver.hostBytes(), QByteArray::fromHex("a0a20008a60200000000000000a8b0b3"
                                                            "a0a20002b50000b5b0b3"
@@ -237,7 +237,7 @@ private slots:
         config.silent = true;
         VirtualReceiver receiver(config);
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-        ReceiverSession session(link, presentSerialPorts);
+        ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
         session.probe();
         const QList<LineEvent> events = receiver.lineEvents();
         const auto rise = std::find_if(events.cbegin(), events.cend(), [](const LineEvent &event) { return event.rts; });
@@ -276,12 +276,11 @@ private slots:
         QVERIFY(folder.isValid());
         if (path.isEmpty())
             path = QFile::encodeName(folder.path());
-        EnvironmentOverride port(kPortEnvironmentVariable, path);
         WaitCounter waits;
         QSerialBackend backend;
         SerialLink link(backend, waits.function());
         CountedPorts ports;
-        ReceiverSession session(link, ports.source());
+        ReceiverSession session(link, portNamed(path), ports.source());
         const ReceiverReport report = session.probe();
         QCOMPARE(report.status, kDetectionFailed);
         QCOMPARE(report.firmware, kUnknownFirmware);
@@ -303,7 +302,7 @@ private slots:
         config.portHeldElsewhere = true;
         VirtualReceiver receiver(config);
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-        ReceiverSession session(link, presentSerialPorts);
+        ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
         const ReceiverReport report = session.probe();
         QCOMPARE(report.status, kKitDetected);
         QCOMPARE(report.firmware, kUnknownFirmware);
@@ -335,7 +334,7 @@ private slots:
         QFETCH(int, retries);
         VirtualReceiver receiver(withFaultTimes(fault, kSoftwareVersionRequest, times));
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-        ReceiverSession session(link, presentSerialPorts);
+        ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
         const ReceiverReport report = session.probe();
         QCOMPARE(report.status, status);
         QCOMPARE(report.retries, retries);
@@ -344,13 +343,12 @@ private slots:
 
     void noBridge()
     {
-        EnvironmentOverride port(kPortEnvironmentVariable, QByteArray());
         WaitCounter waits;
         QSerialBackend backend;
         SerialLink link(backend, waits.function());
         CountedPorts ports;
         ports.ports = {portDescription(QStringLiteral("ttyS0"), false)};
-        ReceiverSession session(link, ports.source());
+        ReceiverSession session(link, NamedPort(), ports.source());
         const ReceiverReport report = session.probe();
         QCOMPARE(report.status, kDetectionFailed);
         QVERIFY(session.portName().isEmpty());
@@ -367,11 +365,10 @@ private slots:
     void bridgeFoundInOneListing()
     {
         VirtualReceiver receiver;
-        EnvironmentOverride port(kPortEnvironmentVariable, QByteArray());
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
         CountedPorts ports;
         ports.ports = {portDescription(QStringLiteral("ttyS0"), false), portDescription(kVirtualPort, true)};
-        ReceiverSession session(link, ports.source());
+        ReceiverSession session(link, NamedPort(), ports.source());
         const ReceiverReport report = session.probe();
         QCOMPARE(report.status, kDetected);
         QCOMPARE(session.portName(), kVirtualPort);
@@ -382,7 +379,7 @@ private slots:
     {
         VirtualReceiver receiver;
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-        ReceiverSession session(link, presentSerialPorts);
+        ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
         QVERIFY(!session.hasProbed());
         QVERIFY(!session.versionsKnown());
         QVERIFY(session.portName().isEmpty());

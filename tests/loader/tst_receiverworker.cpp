@@ -69,7 +69,7 @@ private slots:
     void programWithoutProbe()
     {
         VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
         QSignalSpy progress(&worker, &ReceiverWorker::progress);
         worker.program(patternBytes(1000));
@@ -86,7 +86,7 @@ private slots:
     void probeReports()
     {
         VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
         QSignalSpy probed(&worker, &ReceiverWorker::probed);
         worker.probe();
         QCOMPARE(probed.count(), 1);
@@ -101,7 +101,7 @@ private slots:
     void successfulRun()
     {
         VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
         worker.probe();
         QSignalSpy progress(&worker, &ReceiverWorker::progress);
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
@@ -141,7 +141,7 @@ private slots:
         ReceiverWorker worker(receiver.serialBackend(), [&](int milliseconds) {
             waits.append(milliseconds);
             virtualWait(milliseconds);
-        });
+        }, VirtualReceiver::namedPort());
         worker.probe();
         waits.clear();
         const QByteArray image = patternBytes(5 * 1024 + 1);
@@ -180,7 +180,7 @@ private slots:
         QFETCH(int, chunksDone);
 
         VirtualReceiver receiver(withFault(fault, opcode));
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
         worker.probe();
         QSignalSpy progress(&worker, &ReceiverWorker::progress);
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
@@ -202,7 +202,7 @@ private slots:
     void cancelMidRun()
     {
         VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
         worker.probe();
         QSignalSpy progress(&worker, &ReceiverWorker::progress);
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
@@ -235,7 +235,7 @@ private slots:
     void cancelBeforeTheRun()
     {
         VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
         worker.probe();
         const QByteArray probeBytes = receiver.hostBytes();
         const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
@@ -267,7 +267,7 @@ private slots:
             if (milliseconds == 1500 && cancelled)
                 cancelled->cancel();
             virtualWait(milliseconds);
-        });
+        }, VirtualReceiver::namedPort());
         worker.probe();
         cancelled = &worker;
         const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
@@ -321,7 +321,7 @@ private slots:
                 restartsBeforeStop = runModeRestarts(receiver.lineEvents());
                 opensBeforeStop = receiver.serialBackend().openCount();
             }
-        });
+        }, VirtualReceiver::namedPort());
         subject = &worker;
         QSignalSpy probed(&worker, &ReceiverWorker::probed);
         worker.probe();
@@ -354,7 +354,7 @@ private slots:
             virtualWait(milliseconds);
             if (subject)
                 subject->cancel();
-        });
+        }, VirtualReceiver::namedPort());
         subject = &worker;
         worker.probe();
         const qint64 cancelledProbe = receiver.elapsedMilliseconds();
@@ -392,7 +392,7 @@ private slots:
             virtualWait(milliseconds);
             if (subject && stopAtChunk == 0 && milliseconds == 1500)
                 stopHere();
-        });
+        }, VirtualReceiver::namedPort());
         worker.probe();
         subject = &worker;
         connect(&worker, &ReceiverWorker::progress, &worker, [&](int done) {
@@ -449,7 +449,7 @@ private slots:
 
         // The second request of its kind, so that a damaged one follows a good one.
         VirtualReceiver receiver(withFaultTimes(fault, opcode, times, opcode == kCrcRequest ? 1 : 2));
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
         worker.probe();
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
         const QByteArray image = patternBytes(3 * 0x10000);
@@ -474,7 +474,7 @@ private slots:
     void portHeldAtTheRun()
     {
         VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
         worker.probe();
         const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
         receiver.model().config().portHeldElsewhere = true;
@@ -509,7 +509,7 @@ private slots:
         QFETCH(int, occurrence);
         QFETCH(QString, text);
         VirtualReceiver receiver(withFaultTimes(ReceiverFault::PortVanishes, opcode, 1, occurrence));
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
         worker.probe();
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
         worker.program(patternBytes(5000));
@@ -532,7 +532,7 @@ private slots:
         QVERIFY(writePocketQuery(path, options));
 
         VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
         QSignalSpy imported(&worker, &ReceiverWorker::imported);
         worker.importFiles({path}, false);
         worker.importFiles({scratch.filePath(QStringLiteral("absent.gpx"))}, false);
@@ -549,7 +549,8 @@ private slots:
     void onItsOwnThread()
     {
         VirtualReceiver receiver;
-        auto *worker = new ReceiverWorker(receiver.serialBackend(), receiver.waitFunction());
+        auto *worker =
+            new ReceiverWorker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
         QThread thread;
         worker->moveToThread(&thread);
         connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
@@ -583,8 +584,8 @@ private slots:
         secondConfig.firmwareVersion = "SECOND 2.0";
         VirtualReceiver first(firstConfig);
         VirtualReceiver second(secondConfig);
-        ReceiverWorker firstWorker(first.serialBackend(), first.waitFunction());
-        ReceiverWorker secondWorker(second.serialBackend(), second.waitFunction());
+        ReceiverWorker firstWorker(first.serialBackend(), first.waitFunction(), VirtualReceiver::namedPort());
+        ReceiverWorker secondWorker(second.serialBackend(), second.waitFunction(), VirtualReceiver::namedPort());
         QSignalSpy firstProbed(&firstWorker, &ReceiverWorker::probed);
         QSignalSpy secondProbed(&secondWorker, &ReceiverWorker::probed);
         QSignalSpy firstProgrammed(&firstWorker, &ReceiverWorker::programmed);

@@ -44,7 +44,7 @@ private slots:
     void checksPortNames_data();
     void checksPortNames();
     void portHeldElsewhereIsInUse();
-    void virtualReceiverNamesItsPortAndRestores();
+    void virtualReceiverIsFoundByItsNamedPort();
     void virtualReceiverWaitsInVirtualTime();
     void virtualReceiverThroughSerialLink();
     void twoVirtualReceiversOnTheirOwnLinks();
@@ -230,9 +230,10 @@ void TestSimSerialBackend::checksPortNames()
     VirtualReceiver receiver;
     SerialLink link(receiver.serialBackend(), receiver.waitFunction());
     QCOMPARE(link.checkPortName(name), status);
-    qputenv(kPortEnvironmentVariable, name.toLocal8Bit());
+    NamedPort named;
+    named.name = name;
     const ReceiverPortSearch search =
-        searchReceiverPort(PortSource(), [&link](const QString &port) { return link.checkPortName(port); });
+        searchReceiverPort(named, PortSource(), [&link](const QString &port) { return link.checkPortName(port); });
     QCOMPARE(search.port.has_value(), status == PortNameStatus::SerialPort);
     QCOMPARE(search.refusal.isEmpty(), status == PortNameStatus::SerialPort);
 }
@@ -252,22 +253,17 @@ void TestSimSerialBackend::portHeldElsewhereIsInUse()
     QCOMPARE(link.open(kName, kRunRate), SerialResult::Ok);
 }
 
-void TestSimSerialBackend::virtualReceiverNamesItsPortAndRestores()
+// No bridge is listed for the model: the port it names is the way to it, as TREKORA_PORT names it.
+void TestSimSerialBackend::virtualReceiverIsFoundByItsNamedPort()
 {
-    qputenv(kPortEnvironmentVariable, "COM7");
-    {
-        VirtualReceiver receiver;
-        QCOMPARE(qgetenv(kPortEnvironmentVariable), QByteArray(VirtualReceiver::kPortName));
-        QCOMPARE(findReceiverPort([] { return QList<SerialPortDescription>(); }), std::optional<QString>(kName));
-    }
-    QCOMPARE(qgetenv(kPortEnvironmentVariable), QByteArray("COM7"));
-
-    qunsetenv(kPortEnvironmentVariable);
-    {
-        VirtualReceiver receiver;
-        QVERIFY(qEnvironmentVariableIsSet(kPortEnvironmentVariable));
-    }
-    QVERIFY(!qEnvironmentVariableIsSet(kPortEnvironmentVariable));
+    VirtualReceiver receiver;
+    SerialLink link(receiver.serialBackend(), receiver.waitFunction());
+    const NamedPort named = VirtualReceiver::namedPort();
+    QCOMPARE(named.origin, QString::fromLatin1(kPortEnvironmentVariable));
+    const ReceiverPortSearch search =
+        searchReceiverPort(named, PortSource(), [&link](const QString &port) { return link.checkPortName(port); });
+    QCOMPARE(search.port, std::optional<QString>(kName));
+    QVERIFY(search.refusal.isEmpty());
 }
 
 void TestSimSerialBackend::virtualReceiverWaitsInVirtualTime()

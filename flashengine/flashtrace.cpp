@@ -1,0 +1,3 @@
+#include "flashengine/flashtrace.h"
+
+Q_LOGGING_CATEGORY(lcFlash, "trekora.flash", QtWarningMsg)

@@ -1,0 +1,3 @@
+#include "sim/simtrace.h"
+
+Q_LOGGING_CATEGORY(lcSim, "trekora.sim", QtWarningMsg)
