@@ -59,7 +59,7 @@ MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *
         endProgramming(result, text);
         showRunDetail(result, text);
     });
-    connect(worker, &ReceiverWorker::databaseChanged, this, [this](DatabaseState state) { runDatabase = state; });
+    connect(worker, &ReceiverWorker::databaseChanged, this, [this](DatabaseState database) { runDatabase = database; });
     connect(worker, &ReceiverWorker::refused, this, &MainWindow::refuseProgramming);
     workerThread.start();
 

@@ -26,8 +26,8 @@ ChunkProgress::Style ChunkProgress::styleFor(FILE *stream)
     return terminal ? Style::Bar : Style::Lines;
 }
 
-ChunkProgress::ChunkProgress(int total, FILE *stream, Style style)
-    : total(total), stream(stream), style(style), nextPercent(kPercentStep)
+ChunkProgress::ChunkProgress(int chunkCount, FILE *output, Style progressStyle)
+    : total(chunkCount), stream(output), style(progressStyle), nextPercent(kPercentStep)
 {
 }
 

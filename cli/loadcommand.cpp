@@ -116,8 +116,8 @@ LoadResult programImage(ReceiverWorker &worker, const QByteArray &image, ChunkPr
 class LoadCommand
 {
 public:
-    LoadCommand(const CliContext &context, bool json)
-        : context(context), json(json)
+    LoadCommand(const CliContext &cliContext, bool asJson)
+        : context(cliContext), json(asJson)
     {
         for (const char *key : {"receiver", "result", "resultText", "portTrouble", "afterLoad", "failure", "detail"})
             summary.insert(QLatin1String(key), QJsonValue::Null);

@@ -84,8 +84,8 @@ SerialLink::SerialLink()
 {
 }
 
-SerialLink::SerialLink(SerialBackend &backend, WaitFunction wait)
-    : backend(&backend), waitFunction(std::move(wait))
+SerialLink::SerialLink(SerialBackend &port, WaitFunction wait)
+    : backend(&port), waitFunction(std::move(wait))
 {
 }
 

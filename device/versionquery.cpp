@@ -74,8 +74,8 @@ bool carriesVersionText(const QByteArray &payload)
 }
 } // namespace
 
-VersionQuery::VersionQuery(SerialLink &link)
-    : link(link)
+VersionQuery::VersionQuery(SerialLink &serialLink)
+    : link(serialLink)
 {
 }
 

@@ -97,8 +97,8 @@ ReplyCheck replyStartsWith(quint8 opcode)
     return [opcode](const EngineTransport &transport) { return ReplyReader(transport, opcode).valid(); };
 }
 
-EngineTransport::EngineTransport(SerialLink &link)
-    : link(link)
+EngineTransport::EngineTransport(SerialLink &serialLink)
+    : link(serialLink)
 {
 }
 
@@ -262,8 +262,8 @@ int EngineTransport::settleLine(AttemptOutcome failed)
     return discarded;
 }
 
-RequestBuilder::RequestBuilder(EngineTransport &transport, quint8 opcode)
-    : transport(transport)
+RequestBuilder::RequestBuilder(EngineTransport &engineTransport, quint8 opcode)
+    : transport(engineTransport)
     , requestOpcode(opcode)
 {
     u8(opcode);
@@ -302,8 +302,8 @@ RequestBuilder &RequestBuilder::bytes(const unsigned char *data, int count)
     return *this;
 }
 
-ReplyReader::ReplyReader(const EngineTransport &transport, quint8 expectedOpcode)
-    : transport(transport)
+ReplyReader::ReplyReader(const EngineTransport &engineTransport, quint8 expectedOpcode)
+    : transport(engineTransport)
 {
     if (u8() != expectedOpcode)
         ok = false;

@@ -30,13 +30,13 @@ constexpr bool kBurnerIsStandIn = true;
 #endif
 } // namespace
 
-ProgramImage::ProgramImage(const unsigned char *data, quint32 size, ProgramSource source)
-    : bytes(data), length(size), source(source)
+ProgramImage::ProgramImage(const unsigned char *data, quint32 size, ProgramSource from)
+    : bytes(data), length(size), source(from)
 {
 }
 
-ProgramImage::ProgramImage(const QByteArray &contents, ProgramSource source, const QString &path)
-    : length(quint32(contents.size())), source(source), path(path), storage(contents)
+ProgramImage::ProgramImage(const QByteArray &contents, ProgramSource from, const QString &filePath)
+    : length(quint32(contents.size())), source(from), path(filePath), storage(contents)
 {
     bytes = reinterpret_cast<const unsigned char *>(storage.constData());
 }

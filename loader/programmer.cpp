@@ -56,8 +56,8 @@ LoadResult atChunk(LoadResult result, quint32 offset)
 }
 } // namespace
 
-Programmer::Programmer(SerialLink &link, FlashEngine &engine, std::function<bool()> stopRequested)
-    : link(link), engine(engine), stopRequested(std::move(stopRequested))
+Programmer::Programmer(SerialLink &serialLink, FlashEngine &flashEngine, std::function<bool()> stopCheck)
+    : link(serialLink), engine(flashEngine), stopRequested(std::move(stopCheck))
 {
 }
 

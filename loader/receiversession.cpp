@@ -46,9 +46,9 @@ void noteOpenFailure(SerialResult result, ReceiverReport *report)
 }
 } // namespace
 
-ReceiverSession::ReceiverSession(SerialLink &link, NamedPort namedPort, PortSource ports,
-                                 UnclaimedBridgeCheck bridgeUnclaimed)
-    : link(link), namedPort(std::move(namedPort)), ports(std::move(ports)), bridgeUnclaimed(std::move(bridgeUnclaimed))
+ReceiverSession::ReceiverSession(SerialLink &serialLink, NamedPort named, PortSource portSource,
+                                 UnclaimedBridgeCheck bridgeCheck)
+    : link(serialLink), namedPort(std::move(named)), ports(std::move(portSource)), bridgeUnclaimed(std::move(bridgeCheck))
 {
 }
 

@@ -94,8 +94,8 @@ bool CacheDatabase::writeImage(int count, int format)
 {
     if (count <= 0)
         return false;
-    const int records = qMin(count, fifoOrder ? kMaxFifoCaches : kMaxCaches);
-    const int imageBytes = kEncodedRecordSize * records + kImageOverhead;
+    const int recordCount = qMin(count, fifoOrder ? kMaxFifoCaches : kMaxCaches);
+    const int imageBytes = kEncodedRecordSize * recordCount + kImageOverhead;
     if (imageBytes > kImageBufferSize)
         return false;
     length = imageBytes;
@@ -115,8 +115,8 @@ bool CacheDatabase::writeImage(int count, int format)
 
     quint16 crc = kCrcStart;
     unsigned char *at = image + kRecordAreaOffset;
-    for (int i = 0; i < records; ++i, at += kEncodedRecordSize) {
-        writeRecord(at, this->records[i]);
+    for (int i = 0; i < recordCount; ++i, at += kEncodedRecordSize) {
+        writeRecord(at, records[i]);
         crc = crc16(at, kEncodedRecordSize, crc);
     }
     putU16(at, crc);

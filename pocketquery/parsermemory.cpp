@@ -16,8 +16,8 @@ struct alignas(std::max_align_t) ParserMemory::Block
     size_t size;
 };
 
-ParserMemory::ParserMemory(qint64 limit)
-    : limit(limit), previous(currentMemory)
+ParserMemory::ParserMemory(qint64 byteLimit)
+    : limit(byteLimit), previous(currentMemory)
 {
     currentMemory = this;
 }

@@ -29,8 +29,8 @@ qsizetype leadingBlanks(QStringView text)
 
 } // namespace
 
-QueryCapture::QueryCapture(const CacheSelection &selection)
-    : selection(selection)
+QueryCapture::QueryCapture(const CacheSelection &kept)
+    : selection(kept)
 {
 }
 

@@ -32,8 +32,8 @@ struct CapturedQuery
 struct CacheSelection
 {
     // Not explicit: every reader that takes a plain limit takes it as a selection.
-    CacheSelection(int maxKept, const QSet<QString> *earlierNames = nullptr)
-        : maxKept(maxKept), earlierNames(earlierNames)
+    CacheSelection(int limit, const QSet<QString> *namesKeptBefore = nullptr)
+        : maxKept(limit), earlierNames(namesKeptBefore)
     {
     }
     bool skipsDuplicates() const { return earlierNames != nullptr; }

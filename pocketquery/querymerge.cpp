@@ -13,8 +13,8 @@ bool isNewer(const QueryDate &date, const QueryDate &than)
 
 } // namespace
 
-QueryMerge::QueryMerge(int limit, bool skipDuplicates)
-    : limit(limit), skipDuplicates(skipDuplicates)
+QueryMerge::QueryMerge(int cacheLimit, bool dropDuplicates)
+    : limit(cacheLimit), skipDuplicates(dropDuplicates)
 {
 }
 

@@ -34,8 +34,8 @@ QByteArray u16Field(quint16 value)
 }
 } // namespace
 
-BootStub::BootStub(const ReceiverConfig &config)
-    : config(config)
+BootStub::BootStub(const ReceiverConfig &receiverConfig)
+    : config(receiverConfig)
 {
 }
 

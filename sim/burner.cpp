@@ -40,10 +40,10 @@ quint32 decide(quint32 forcedStatus, quint32 ownStatus)
 }
 } // namespace
 
-Burner::Burner(const ReceiverConfig &config, FlashArea &area0, FlashArea &area3)
-    : config(config)
-    , area0(area0)
-    , area3(area3)
+Burner::Burner(const ReceiverConfig &receiverConfig, FlashArea &firmwareArea, FlashArea &databaseArea)
+    : config(receiverConfig)
+    , area0(firmwareArea)
+    , area3(databaseArea)
 {
 }
 

@@ -15,8 +15,8 @@ bool isRunModeFault(ReceiverFault fault)
 }
 } // namespace
 
-FaultPlan::FaultPlan(const QList<FaultInjection> &faults)
-    : faults(faults)
+FaultPlan::FaultPlan(const QList<FaultInjection> &injections)
+    : faults(injections)
 {
 }
 

@@ -1,7 +1,7 @@
 #include "sim/linenoise.h"
 
-LineNoise::LineNoise(double rate, quint64 seed)
-    : rate(rate)
+LineNoise::LineNoise(double byteRate, quint64 seed)
+    : rate(byteRate)
     , state(seed)
 {
 }

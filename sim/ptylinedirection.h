@@ -18,7 +18,7 @@ public:
         QByteArray bytes;
     };
 
-    explicit LineDirection(bool throttled) : throttled(throttled) {}
+    explicit LineDirection(bool atLinePace) : throttled(atLinePace) {}
 
     void send(const QByteArray &bytes, qint32 rate, qint64 nowUs);
     // Bytes whose time on the line has passed by nowUs, in order, with their rates.

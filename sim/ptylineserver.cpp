@@ -18,8 +18,8 @@ constexpr qint64 kMinimumPollUs = 50;
 constexpr int kReadBlockSize = 4096;
 } // namespace
 
-LineServer::LineServer(ReceiverModel &model, PseudoTerminal &terminal, bool throttle, const QString &linkPath)
-    : model(model), terminal(terminal), linkPath(linkPath), fromHost(throttle), toHost(throttle)
+LineServer::LineServer(ReceiverModel &receiver, PseudoTerminal &pty, bool throttle, const QString &link)
+    : model(receiver), terminal(pty), linkPath(link), fromHost(throttle), toHost(throttle)
 {
 }
 

@@ -12,8 +12,8 @@ constexpr int kPollMs = 10;
 constexpr int kReadBlockSize = 4096;
 } // namespace
 
-PtyReplayServer::PtyReplayServer(TraceReplay &replay, PseudoTerminal &terminal)
-    : replay(replay), terminal(terminal)
+PtyReplayServer::PtyReplayServer(TraceReplay &recording, PseudoTerminal &pty)
+    : replay(recording), terminal(pty)
 {
     sinceLastByte.start();
 }

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-ReplaySerialBackend::ReplaySerialBackend(TraceReplay &replay)
-    : replay(replay)
+ReplaySerialBackend::ReplaySerialBackend(TraceReplay &recording)
+    : replay(recording)
 {
 }
 

@@ -13,8 +13,8 @@ QByteArray versionReply(quint8 id, const QByteArray &text)
 }
 } // namespace
 
-RunModeFirmware::RunModeFirmware(const ReceiverConfig &config)
-    : config(config)
+RunModeFirmware::RunModeFirmware(const ReceiverConfig &receiverConfig)
+    : config(receiverConfig)
 {
 }
 

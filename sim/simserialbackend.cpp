@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-SimSerialBackend::SimSerialBackend(ReceiverModel &model, const QString &portName)
-    : model(model)
-    , portName(portName)
+SimSerialBackend::SimSerialBackend(ReceiverModel &receiver, const QString &name)
+    : model(receiver)
+    , portName(name)
 {
 }
 

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QWidget>
 
-DialogRecorder::DialogRecorder(Dialogs &dialogs) : dialogs(dialogs)
+DialogRecorder::DialogRecorder(Dialogs &windowDialogs) : dialogs(windowDialogs)
 {
     previousMessageHandler = dialogs.setMessageHandler([this](const Dialogs::MessageRequest &request) {
         const Qt::CursorShape cursor = request.parent ? request.parent->cursor().shape() : Qt::ArrowCursor;
@@ -108,7 +108,7 @@ PortNameStatus ReceiverSocket::checkPortName(const QString &name) const
     return receiver ? receiver->serialBackend().checkPortName(name) : PortNameStatus::Missing;
 }
 
-WaitGate::WaitGate(WaitFunction inner) : inner(std::move(inner)) {}
+WaitGate::WaitGate(WaitFunction realWait) : inner(std::move(realWait)) {}
 
 WaitFunction WaitGate::waitFunction()
 {
@@ -192,7 +192,7 @@ void WindowUnderTest::selectFiles(const QStringList &paths)
     QTest::mouseClick(probe.ui().selectFileButton, Qt::LeftButton);
 }
 
-PanelRecorder::PanelRecorder(WindowUnderTest &subject) : subject(subject)
+PanelRecorder::PanelRecorder(WindowUnderTest &window) : subject(window)
 {
     take();
     connect(&subject.reports, &WorkerSignals::probed, this, &PanelRecorder::take);
@@ -205,7 +205,7 @@ void PanelRecorder::take()
     panels.append(subject.panel());
 }
 
-PaintRecorder::PaintRecorder(QLabel *label) : label(label)
+PaintRecorder::PaintRecorder(QLabel *painted) : label(painted)
 {
     label->installEventFilter(this);
 }

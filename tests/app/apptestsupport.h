@@ -81,7 +81,7 @@ private:
 class ReceiverSocket : public SerialBackend
 {
 public:
-    explicit ReceiverSocket(VirtualReceiver *receiver = nullptr) : receiver(receiver) {}
+    explicit ReceiverSocket(VirtualReceiver *plugged = nullptr) : receiver(plugged) {}
 
     // nullptr unplugs: the port no longer opens.
     void plug(VirtualReceiver *plugged) { receiver = plugged; }

@@ -8,7 +8,7 @@
 class MainWindowProbe
 {
 public:
-    explicit MainWindowProbe(MainWindow &window) : window(window) {}
+    explicit MainWindowProbe(MainWindow &subject) : window(subject) {}
 
     Ui::MainWindow &ui() const { return *window.ui; }
     Dialogs &dialogs() const { return window.dialogs; }

@@ -55,12 +55,12 @@ private:
 // The run at scale 2 is only worth its name if the window is rendered at that scale.
 void TestWindowTextsFit::scaleAsAsked()
 {
-    NoReceiver noReceiver;
-    MainWindow window(noReceiver.makeWorker());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    NoReceiver absent;
+    MainWindow ownWindow(absent.makeWorker());
+    ownWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ownWindow));
     const QString asked = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
-    QCOMPARE(window.devicePixelRatio(), asked.toDouble());
+    QCOMPARE(ownWindow.devicePixelRatio(), asked.toDouble());
 }
 
 void TestWindowTextsFit::textsWhole_data()
@@ -83,24 +83,24 @@ void TestWindowTextsFit::textsWhole()
 {
     QFETCH(Size, size);
     QFETCH(QStringList, panel);
-    NoReceiver noReceiver;
-    MainWindow window(noReceiver.makeWorker());
-    const MainWindowProbe probe(window);
-    DialogRecorder dialogs(probe.dialogs());
-    QTRY_VERIFY(probe.settled());
-    dialogs.answerFileDialog(QStringLiteral("/home/user/Pocket Queries/12345678 Weekend in the hills.gpx"));
-    QTest::mouseClick(probe.ui().selectFileButton, Qt::LeftButton);
-    probe.setInfoLabels(panel.at(0), panel.at(1), panel.at(2), true);
+    NoReceiver absent;
+    MainWindow ownWindow(absent.makeWorker());
+    const MainWindowProbe ownProbe(ownWindow);
+    DialogRecorder ownDialogs(ownProbe.dialogs());
+    QTRY_VERIFY(ownProbe.settled());
+    ownDialogs.answerFileDialog(QStringLiteral("/home/user/Pocket Queries/12345678 Weekend in the hills.gpx"));
+    QTest::mouseClick(ownProbe.ui().selectFileButton, Qt::LeftButton);
+    ownProbe.setInfoLabels(panel.at(0), panel.at(1), panel.at(2), true);
 
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ownWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ownWindow));
     if (size == Size::Enlarged)
-        window.resize(window.width() + 400, window.height() + 300);
+        ownWindow.resize(ownWindow.width() + 400, ownWindow.height() + 300);
     else if (size == Size::Minimum)
-        window.resize(1, 1);
+        ownWindow.resize(1, 1);
     QCoreApplication::processEvents();
 
-    const QList<QWidget *> widgets = window.centralWidget()->findChildren<QWidget *>();
+    const QList<QWidget *> widgets = ownWindow.centralWidget()->findChildren<QWidget *>();
     QVERIFY(!widgets.isEmpty());
     for (QWidget *widget : widgets) {
         const QString overflow = textOverflow(widget, size == Size::Minimum);

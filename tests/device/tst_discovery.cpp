@@ -203,8 +203,8 @@ void DiscoveryTest::chosenPortIsChecked()
         return QList<SerialPortDescription>{usbPort("ttyS1", 0x10C4, 0xEA60)};
     };
     QStringList checked;
-    const PortNameCheck check = [&checked, status](const QString &name) {
-        checked << name;
+    const PortNameCheck check = [&checked, status](const QString &portName) {
+        checked << portName;
         return status;
     };
     TraceCapture trace;

@@ -316,8 +316,8 @@ void FlashCommandsTest::commandsOnTheLine_data()
                                                << statusReply(0x15, 2) + be32(0) + be32(0) << 2u;
 
     const Command crc = [](FlashEngine &engine) {
-        quint16 crc = 0;
-        return engine.computeCrc(0, 120386, 0xFFFF, &crc);
+        quint16 chipCrc = 0;
+        return engine.computeCrc(0, 120386, 0xFFFF, &chipCrc);
     };
     QTest::newRow("compute CRC") << crc << bytes({0x1E}) + be32(0) + be32(120386) + be16(0xFFFF)
                                  << statusReply(0x1F, 0) + be16(0x4B37) << 0u;

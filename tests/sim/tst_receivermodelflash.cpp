@@ -16,7 +16,7 @@ constexpr quint32 kSetSize = 0x10000;
 class FieldReader
 {
 public:
-    explicit FieldReader(const QByteArray &body) : body(body) {}
+    explicit FieldReader(const QByteArray &reply) : body(reply) {}
 
     quint32 take(int size)
     {
