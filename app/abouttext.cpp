@@ -11,7 +11,8 @@ QString chipProgramOrigins(const QString &chipProgramFolder)
     if (!lookup.ok())
         return lookup.problem;
     return QCoreApplication::translate("MainWindow", "boot stub: %1, burner: %2")
-        .arg(programOriginText(lookup.programs.bootStub), programOriginText(lookup.programs.burner));
+        .arg(programOriginText(lookup.programs.bootStub),
+             programOriginText(lookup.programs.burner));
 }
 
 QString aboutText(const QString &chipProgramFolder)
@@ -21,5 +22,6 @@ QString aboutText(const QString &chipProgramFolder)
                                        "<p>Loads a Pocket Query into a Trekora receiver.</p>"
                                        "<p>Chip programs: %2.</p>"
                                        "<p>Released under the MIT licence.</p>")
-        .arg(QStringLiteral(TREKORA_VERSION), chipProgramOrigins(chipProgramFolder).toHtmlEscaped());
+        .arg(QStringLiteral(TREKORA_VERSION),
+             chipProgramOrigins(chipProgramFolder).toHtmlEscaped());
 }

@@ -5,7 +5,7 @@
 namespace {
 // About what the box shows at the window's first size.
 constexpr qsizetype kListedNamesLength = 60;
-} // namespace
+}   // namespace
 
 QString chosenFilesText(const QStringList &paths)
 {

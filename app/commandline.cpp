@@ -13,9 +13,10 @@ void describeCommandLine(QCommandLineParser &parser)
         QCoreApplication::translate("MainWindow", "Loads a Pocket Query into a Trekora receiver."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("files"),
-                                 QCoreApplication::translate("MainWindow", "Pocket Queries to select (.gpx or .zip)."),
-                                 QStringLiteral("[FILE...]"));
+    parser.addPositionalArgument(
+        QStringLiteral("files"),
+        QCoreApplication::translate("MainWindow", "Pocket Queries to select (.gpx or .zip)."),
+        QStringLiteral("[FILE...]"));
 }
 
 bool asksForText(int argc, const char *const argv[])

@@ -6,8 +6,8 @@
 
 #include <utility>
 
-void Dialogs::showMessage(MessageKind kind, QWidget *parent, const QString &title, const QString &text,
-                          const QString &informativeText) const
+void Dialogs::showMessage(MessageKind kind, QWidget *parent, const QString &title,
+                          const QString &text, const QString &informativeText) const
 {
     if (messageHandler) {
         messageHandler(MessageRequest{parent, kind, title, text, informativeText, QString()});
@@ -17,17 +17,18 @@ void Dialogs::showMessage(MessageKind kind, QWidget *parent, const QString &titl
         QMessageBox::about(parent, title, text);
         return;
     }
-    QMessageBox box(kind == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Information, title, text,
-                    QMessageBox::Ok, parent);
+    QMessageBox box(kind == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Information,
+                    title, text, QMessageBox::Ok, parent);
     box.setInformativeText(informativeText);
     box.exec();
 }
 
-bool Dialogs::ask(QWidget *parent, const QString &title, const QString &text, const QString &informativeText,
-                  const QString &acceptText) const
+bool Dialogs::ask(QWidget *parent, const QString &title, const QString &text,
+                  const QString &informativeText, const QString &acceptText) const
 {
     if (questionHandler)
-        return questionHandler(MessageRequest{parent, MessageKind::Warning, title, text, informativeText, acceptText});
+        return questionHandler(
+            MessageRequest{parent, MessageKind::Warning, title, text, informativeText, acceptText});
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
     box.setInformativeText(informativeText);
     if (acceptText.isEmpty()) {
@@ -41,15 +42,16 @@ bool Dialogs::ask(QWidget *parent, const QString &title, const QString &text, co
     return box.clickedButton() == accept;
 }
 
-QStringList Dialogs::getOpenFileNames(QWidget *parent, const QString &caption, const QString &directory,
-                                      const QString &filter) const
+QStringList Dialogs::getOpenFileNames(QWidget *parent, const QString &caption,
+                                      const QString &directory, const QString &filter) const
 {
     if (fileHandler)
         return fileHandler(FileRequest{parent, caption, directory, filter});
     return QFileDialog::getOpenFileNames(parent, caption, directory, filter);
 }
 
-QString Dialogs::getExistingDirectory(QWidget *parent, const QString &caption, const QString &directory) const
+QString Dialogs::getExistingDirectory(QWidget *parent, const QString &caption,
+                                      const QString &directory) const
 {
     if (fileHandler)
         return fileHandler(FileRequest{parent, caption, directory, QString()}).value(0);

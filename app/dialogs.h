@@ -48,13 +48,15 @@ public:
 
     // QFileDialog::getExistingDirectory and ::getSaveFileName, or the installed file handler's
     // first path. Empty when cancelled.
-    QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &directory) const;
+    QString getExistingDirectory(QWidget *parent, const QString &caption,
+                                 const QString &directory) const;
     QString getSaveFileName(QWidget *parent, const QString &caption, const QString &directory,
                             const QString &filter) const;
 
     // A Yes/No box (No by default), or with acceptText a box of that button and Cancel (Cancel by
     // default); or the installed handler's answer.
-    bool ask(QWidget *parent, const QString &title, const QString &text, const QString &informativeText = QString(),
+    bool ask(QWidget *parent, const QString &title, const QString &text,
+             const QString &informativeText = QString(),
              const QString &acceptText = QString()) const;
 
     // Each installs a handler in place of the real dialog and returns the previous one;

@@ -10,8 +10,9 @@ QStringList droppedPocketQueries(const QMimeData *mime)
     QStringList paths;
     for (const QUrl &url : mime->urls()) {
         const QString path = url.toLocalFile();
-        if (!url.isLocalFile() || (!path.endsWith(QLatin1String(".gpx"), Qt::CaseInsensitive)
-                                   && !path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)))
+        if (!url.isLocalFile()
+            || (!path.endsWith(QLatin1String(".gpx"), Qt::CaseInsensitive)
+                && !path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)))
             return {};
         paths.append(path);
     }

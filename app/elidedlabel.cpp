@@ -6,7 +6,7 @@
 namespace {
 // Room asked for when the layout wants a size: about a short file name.
 constexpr int kHintCharacters = 24;
-} // namespace
+}   // namespace
 
 ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent)
 {
@@ -41,7 +41,8 @@ QString ElidedLabel::shownText() const
 QSize ElidedLabel::sizeHint() const
 {
     const QSize whole = QLabel::sizeHint();
-    const int hinted = fontMetrics().averageCharWidth() * kHintCharacters + width() - textRect().width();
+    const int hinted =
+        fontMetrics().averageCharWidth() * kHintCharacters + width() - textRect().width();
     return {qMin(whole.width(), qMax(hinted, minimumSizeHint().width())), whole.height()};
 }
 
@@ -57,7 +58,8 @@ void ElidedLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     drawFrame(&painter);
-    style()->drawItemText(&painter, textRect(), int(QStyle::visualAlignment(layoutDirection(), alignment()))
-                                                    | Qt::TextSingleLine,
+    style()->drawItemText(&painter, textRect(),
+                          int(QStyle::visualAlignment(layoutDirection(), alignment()))
+                              | Qt::TextSingleLine,
                           palette(), isEnabled(), shownText(), foregroundRole());
 }

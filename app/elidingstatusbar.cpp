@@ -9,11 +9,12 @@ namespace {
 // Where QStatusBar puts its message: 6 px from the left, 12 px from the right or the size grip.
 constexpr int kMessageLeft = 6;
 constexpr int kMessageRightGap = 12;
-} // namespace
+}   // namespace
 
 ElidingStatusBar::ElidingStatusBar(QWidget *parent) : QStatusBar(parent)
 {
-    connect(this, &QStatusBar::messageChanged, this, [this](const QString &message) { setToolTip(message); });
+    connect(this, &QStatusBar::messageChanged, this,
+            [this](const QString &message) { setToolTip(message); });
 }
 
 QRect ElidingStatusBar::messageRect() const
@@ -43,5 +44,6 @@ void ElidingStatusBar::paintEvent(QPaintEvent *event)
     option.initFrom(this);
     style()->drawPrimitive(QStyle::PE_PanelStatusBar, &option, &painter, this);
     painter.setPen(palette().windowText().color());
-    painter.drawText(messageRect(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, shownMessage());
+    painter.drawText(messageRect(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
+                     shownMessage());
 }

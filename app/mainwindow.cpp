@@ -27,7 +27,7 @@ int pluralCount(qint64 count)
 {
     return int(qMin<qint64>(count, std::numeric_limits<int>::max()));
 }
-} // namespace
+}   // namespace
 
 MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *parent)
     : QMainWindow(parent),
@@ -35,7 +35,8 @@ MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *
       worker(receiverWorker ? receiverWorker.release() : new ReceiverWorker)
 {
     ui->setupUi(this);
-    ui->fileOrderRadio->setToolTip(ui->fileOrderRadio->toolTip() + QLatin1String("\n\n") + fifoLimitNote());
+    ui->fileOrderRadio->setToolTip(ui->fileOrderRadio->toolTip() + QLatin1String("\n\n")
+                                   + fifoLimitNote());
     connectCommands();
     bridgeAdvice = new ElidedLabel(statusBar());
     bridgeAdvice->setObjectName(QStringLiteral("bridgeAdviceLabel"));
@@ -55,11 +56,13 @@ MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *
     connect(worker, &ReceiverWorker::probed, this, &MainWindow::showReport);
     connect(worker, &ReceiverWorker::imported, this, &MainWindow::takeImport);
     connect(worker, &ReceiverWorker::progress, this, &MainWindow::showProgress);
-    connect(worker, &ReceiverWorker::programmed, this, [this](const LoadResult &result, const QString &text) {
-        endProgramming(result, text);
-        showRunDetail(result, text);
-    });
-    connect(worker, &ReceiverWorker::databaseChanged, this, [this](DatabaseState database) { runDatabase = database; });
+    connect(worker, &ReceiverWorker::programmed, this,
+            [this](const LoadResult &result, const QString &text) {
+                endProgramming(result, text);
+                showRunDetail(result, text);
+            });
+    connect(worker, &ReceiverWorker::databaseChanged, this,
+            [this](DatabaseState database) { runDatabase = database; });
     connect(worker, &ReceiverWorker::refused, this, &MainWindow::refuseProgramming);
     workerThread.start();
 
@@ -107,9 +110,10 @@ bool MainWindow::closeCostsTheDatabase() const
 QString MainWindow::closeQuestionText() const
 {
     const QString question = tr("A download is being written to the Trekora. Stop it and close?");
-    const QString consequence = runDatabase == DatabaseState::Untouched
-                                    ? tr("Nothing has been erased yet: the old database is still there.")
-                                    : tr("The receiver's database will be left incomplete: load it again.");
+    const QString consequence =
+        runDatabase == DatabaseState::Untouched
+            ? tr("Nothing has been erased yet: the old database is still there.")
+            : tr("The receiver's database will be left incomplete: load it again.");
     return question + QLatin1String("\n\n") + consequence;
 }
 
@@ -150,7 +154,8 @@ void MainWindow::connectCommands()
     connect(ui->quitAction, &QAction::triggered, this, &QWidget::close);
     connect(ui->aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
     connect(ui->chipProgramsAction, &QAction::triggered, this, &MainWindow::chooseChipPrograms);
-    connect(ui->saveDiagnosticTraceAction, &QAction::triggered, this, &MainWindow::saveDiagnosticTrace);
+    connect(ui->saveDiagnosticTraceAction, &QAction::triggered, this,
+            &MainWindow::saveDiagnosticTrace);
 }
 
 void MainWindow::fitToContentAndScreen()
@@ -235,8 +240,9 @@ void MainWindow::setState(State next)
 void MainWindow::updateCommands()
 {
     const bool free = !downloadRunning();
-    for (QWidget *button : {static_cast<QWidget *>(ui->selectFileButton), static_cast<QWidget *>(ui->downloadButton),
-                            static_cast<QWidget *>(ui->refreshHandyInfoButton)})
+    for (QWidget *button :
+         {static_cast<QWidget *>(ui->selectFileButton), static_cast<QWidget *>(ui->downloadButton),
+          static_cast<QWidget *>(ui->refreshHandyInfoButton)})
         button->setEnabled(free);
     for (QAction *action : {ui->selectFileAction, ui->downloadAction, ui->refreshHandyInfoAction})
         action->setEnabled(free);
@@ -327,7 +333,8 @@ void MainWindow::startImport(const QStringList &paths, bool fifoOrder)
     // window through the worker's signal like every other.
     if (importThread)
         importThread->wait();
-    importThread.reset(QThread::create([worker = worker, paths, fifoOrder] { worker->importFiles(paths, fifoOrder); }));
+    importThread.reset(QThread::create(
+        [worker = worker, paths, fifoOrder] { worker->importFiles(paths, fifoOrder); }));
     importThread->start();
 }
 
@@ -345,12 +352,13 @@ void MainWindow::takeImport(const DownloadImport &import)
     }
     showImportSummary(import);
     // Asked before the receiver is touched: the answer may keep its database as it is.
-    const bool load =
-        !import.overLimit()
-        || dialogs.ask(this, tr("Trekora Utility"),
-                       overLimitWarningText() + QLatin1Char('\n')
-                           + overLimitQuestion(import.counts.loaded, import.counts.loaded + import.counts.droppedByLimit()),
-                       QString(), tr("Load"));
+    const bool load = !import.overLimit()
+                      || dialogs.ask(this, tr("Trekora Utility"),
+                                     overLimitWarningText() + QLatin1Char('\n')
+                                         + overLimitQuestion(import.counts.loaded,
+                                                             import.counts.loaded
+                                                                 + import.counts.droppedByLimit()),
+                                     QString(), tr("Load"));
     setCursor(Qt::ArrowCursor);
     if (!load) {
         settle();
@@ -367,7 +375,8 @@ void MainWindow::continueDownload()
         return;
     if (!receiverFound) {
         settle();
-        showMessage(Dialogs::MessageKind::Warning, ui->handyInfoLabel->text(), noReceiverAdvice(bridgeUnclaimed));
+        showMessage(Dialogs::MessageKind::Warning, ui->handyInfoLabel->text(),
+                    noReceiverAdvice(bridgeUnclaimed));
         return;
     }
     startProgramming(std::exchange(pendingImage, QByteArray()));
@@ -463,13 +472,14 @@ void MainWindow::showImportFailure(const DownloadImport &import)
         statusBar()->showMessage(tr("%1: nothing was loaded").arg(name));
     }
     // Nothing was read without a file, so these two are warnings; the others tell what was read.
-    const bool nothingRead = status == ImportStatus::NoFileChosen || status == ImportStatus::CannotRead;
+    const bool nothingRead =
+        status == ImportStatus::NoFileChosen || status == ImportStatus::CannotRead;
     showMessage(nothingRead ? Dialogs::MessageKind::Warning : Dialogs::MessageKind::Information,
                 import.outcome.message, advice);
 }
 
-void MainWindow::setInfoLabels(const QString &info, const QString &firmware, const QString &database,
-                               bool clearFirst)
+void MainWindow::setInfoLabels(const QString &info, const QString &firmware,
+                               const QString &database, bool clearFirst)
 {
     if (clearFirst) {
         ui->handyInfoLabel->clear();
@@ -492,7 +502,8 @@ void MainWindow::showStatusText(const QString &text)
 
 void MainWindow::warnDownloadBusy()
 {
-    showMessage(Dialogs::MessageKind::Warning, tr("There is a download in progress, please wait..."));
+    showMessage(Dialogs::MessageKind::Warning,
+                tr("There is a download in progress, please wait..."));
 }
 
 void MainWindow::showMessage(Dialogs::MessageKind kind, const QString &text, const QString &advice)

@@ -101,9 +101,11 @@ private:
     void endProgramming(const LoadResult &result, const QString &text);
 
     // A null text leaves its label as it is; an empty one empties it.
-    void setInfoLabels(const QString &info, const QString &firmware, const QString &database, bool clearFirst);
+    void setInfoLabels(const QString &info, const QString &firmware, const QString &database,
+                       bool clearFirst);
     void showStatusText(const QString &text);
-    void showMessage(Dialogs::MessageKind kind, const QString &text, const QString &advice = QString());
+    void showMessage(Dialogs::MessageKind kind, const QString &text,
+                     const QString &advice = QString());
     void warnDownloadBusy();
 
     std::unique_ptr<Ui::MainWindow> ui;
@@ -112,7 +114,8 @@ private:
     QThread workerThread;
     ReceiverWorker *worker;   // lives in workerThread, which deletes it when it finishes
     QTimer refreshTimer;      // kRefreshDelayMs after each run
-    // Reads the Pocket Queries beside the worker's probes, so that a file's faults are told at once.
+    // Reads the Pocket Queries beside the worker's probes, so that a file's faults are told at
+    // once.
     std::unique_ptr<QThread> importThread;
     // In the status bar, elided with the whole advice in its tool tip; shown while the receiver's
     // bridge is on the USB bus without a serial port, or while the user may not open its port.
@@ -120,15 +123,16 @@ private:
     QStringList selectedFiles;   // merged in this order
     State state = State::Idle;
     bool probeRunning = false;
-    bool probeAgain = false;  // Refresh or the timer came while a probe was running
+    bool probeAgain = false;      // Refresh or the timer came while a probe was running
     QString messageBeforeProbe;   // the status bar's message, back when the probe has reported
     // What the last probe found: a port to program through, or the bridge without one.
     bool receiverFound = false;
     bool bridgeUnclaimed = false;
-    QByteArray pendingImage;   // imported, waiting for a probe before it is programmed
-    int runChunks = 0;         // chunks of the run under way or the last one
+    QByteArray pendingImage;         // imported, waiting for a probe before it is programmed
+    int runChunks = 0;               // chunks of the run under way or the last one
     bool closeWhenRunEnds = false;   // the user confirmed closing during a download
     DatabaseState runDatabase = DatabaseState::Untouched;   // of the run under way or the last one
 
-    friend class MainWindowProbe;   // lets the tests and the window benchmark reach its state and seams
+    friend class MainWindowProbe;   // lets the tests and the window benchmark reach its state and
+                                    // seams
 };

@@ -13,32 +13,36 @@
 void MainWindow::chooseChipPrograms()
 {
     const QString current = settings.chipProgramFolder();
-    const QString folder = dialogs.getExistingDirectory(
-        this, tr("Folder of bootstub.bin and burner.bin"), current.isEmpty() ? userChipProgramFolder() : current);
+    const QString folder =
+        dialogs.getExistingDirectory(this, tr("Folder of bootstub.bin and burner.bin"),
+                                     current.isEmpty() ? userChipProgramFolder() : current);
     if (folder.isEmpty())
         return;
     settings.rememberChipProgramFolder(folder);
     QMetaObject::invokeMethod(
-        worker, [worker = worker, folder] { worker->setChipProgramFolder(folder); }, Qt::QueuedConnection);
+        worker, [worker = worker, folder] { worker->setChipProgramFolder(folder); },
+        Qt::QueuedConnection);
     showMessage(Dialogs::MessageKind::Information,
                 tr("Chip programs for the next download: %1.").arg(chipProgramOrigins(folder)));
 }
 
 void MainWindow::saveDiagnosticTrace()
 {
-    const QString path = dialogs.getSaveFileName(this, tr("Save Diagnostic Trace"),
-                                                 QDir(settings.lastFolder(QDir::homePath()))
-                                                     .filePath(diagnosticTraceFileName()),
-                                                 tr("Diagnostic traces (*.jsonl)"));
+    const QString path = dialogs.getSaveFileName(
+        this, tr("Save Diagnostic Trace"),
+        QDir(settings.lastFolder(QDir::homePath())).filePath(diagnosticTraceFileName()),
+        tr("Diagnostic traces (*.jsonl)"));
     if (path.isEmpty())
         return;
     QString reason;
     if (!writeDiagnosticTrace(*worker, path, &reason)) {
-        showMessage(Dialogs::MessageKind::Warning,
-                    tr("Cannot write the trace %1: %2").arg(QDir::toNativeSeparators(path), reason));
+        showMessage(
+            Dialogs::MessageKind::Warning,
+            tr("Cannot write the trace %1: %2").arg(QDir::toNativeSeparators(path), reason));
         return;
     }
-    statusBar()->showMessage(tr("Diagnostic trace saved to %1").arg(QDir::toNativeSeparators(path)));
+    statusBar()->showMessage(
+        tr("Diagnostic trace saved to %1").arg(QDir::toNativeSeparators(path)));
 }
 
 void MainWindow::refuseProgramming(const QString &message)

@@ -8,15 +8,18 @@
 namespace {
 QString refreshThenDownload()
 {
-    return QCoreApplication::translate("MainWindow", "Then click Refresh Handy Info and Download again.");
+    return QCoreApplication::translate("MainWindow",
+                                       "Then click Refresh Handy Info and Download again.");
 }
 
 // The same advice that "trekora-cli ports" gives when a port may not be opened.
 QString serialPermissionAdvice()
 {
 #if defined(Q_OS_LINUX)
-    return QCoreApplication::translate("MainWindow", "On Linux you need permission to use serial ports: run \"sudo usermod -aG dialout $USER\", "
-              "then log out and in again.");
+    return QCoreApplication::translate(
+        "MainWindow",
+        "On Linux you need permission to use serial ports: run \"sudo usermod -aG dialout $USER\", "
+        "then log out and in again.");
 #else
     return QString();
 #endif
@@ -31,14 +34,17 @@ QString joined(std::initializer_list<QString> sentences)
     }
     return parts.join(QLatin1Char(' '));
 }
-} // namespace
+}   // namespace
 
 QString noReceiverAdvice(bool bridgeUnclaimed)
 {
-    return joined({QCoreApplication::translate("MainWindow", "Check that the cable joins the Trekora to this computer and that the Trekora is "
-                      "switched on."),
-                   serialPermissionAdvice(), bridgeUnclaimed ? unclaimedBridgeAdvice() : QString(),
-                   QCoreApplication::translate("MainWindow", "Then click Refresh Handy Info.")});
+    return joined(
+        {QCoreApplication::translate(
+             "MainWindow",
+             "Check that the cable joins the Trekora to this computer and that the Trekora is "
+             "switched on."),
+         serialPermissionAdvice(), bridgeUnclaimed ? unclaimedBridgeAdvice() : QString(),
+         QCoreApplication::translate("MainWindow", "Then click Refresh Handy Info.")});
 }
 
 QString loadFailureAdvice(const LoadResult &result)
@@ -46,12 +52,18 @@ QString loadFailureAdvice(const LoadResult &result)
     if (result.error == LoadError::UserCancel || result.ok())
         return QString();
     if (result.portTrouble == PortTrouble::Disconnected) {
-        return joined({QCoreApplication::translate("MainWindow", "The Trekora was unplugged during the download, so its cache database may be "
-                          "incomplete. Plug it in again."),
-                       refreshThenDownload()});
+        return joined(
+            {QCoreApplication::translate(
+                 "MainWindow",
+                 "The Trekora was unplugged during the download, so its cache database may be "
+                 "incomplete. Plug it in again."),
+             refreshThenDownload()});
     }
     if (result.portTrouble == PortTrouble::InUse)
-        return joined({QCoreApplication::translate("MainWindow", "Another program holds the Trekora's port. Close that program."), refreshThenDownload()});
+        return joined(
+            {QCoreApplication::translate(
+                 "MainWindow", "Another program holds the Trekora's port. Close that program."),
+             refreshThenDownload()});
     switch (result.error) {
     case LoadError::None:
     case LoadError::UserCancel:
@@ -59,28 +71,36 @@ QString loadFailureAdvice(const LoadResult &result)
     case LoadError::NoSession:
         return refreshThenDownload();
     case LoadError::CannotOpenPort:
-        return joined({QCoreApplication::translate("MainWindow", "Check that the Trekora is plugged in and switched on."), serialPermissionAdvice(),
-                       refreshThenDownload()});
+        return joined({QCoreApplication::translate(
+                           "MainWindow", "Check that the Trekora is plugged in and switched on."),
+                       serialPermissionAdvice(), refreshThenDownload()});
     case LoadError::LoaderError:
     case LoadError::ComError:
     case LoadError::SessionOpenFail:
     case LoadError::BurnerError:
     case LoadError::SessionAlreadyOpen:
-        return joined({QCoreApplication::translate("MainWindow", "The Trekora did not start its update mode. Switch it off and on again and check "
-                          "the cable."),
-                       refreshThenDownload()});
+        return joined(
+            {QCoreApplication::translate(
+                 "MainWindow",
+                 "The Trekora did not start its update mode. Switch it off and on again and check "
+                 "the cable."),
+             refreshThenDownload()});
     case LoadError::FlashOpenFail:
     case LoadError::DeviceEraseFail:
     case LoadError::DeviceWriteFail:
     case LoadError::DeviceChecksumFail:
-        return joined({QCoreApplication::translate("MainWindow", "The Trekora's cache database may now be incomplete. Switch the Trekora off and on "
-                          "again and check the cable."),
-                       refreshThenDownload()});
+        return joined(
+            {QCoreApplication::translate("MainWindow", "The Trekora's cache database may now be "
+                                                       "incomplete. Switch the Trekora off and on "
+                                                       "again and check the cable."),
+             refreshThenDownload()});
     case LoadError::InvalidFileType:
     case LoadError::InvalidFileSize:
     case LoadError::DatabaseTooLarge:
-        return QCoreApplication::translate("MainWindow", "The Trekora's database was left as it was. Load fewer caches: choose fewer Pocket Queries, "
-                  "or smaller ones.");
+        return QCoreApplication::translate("MainWindow",
+                                           "The Trekora's database was left as it was. Load fewer "
+                                           "caches: choose fewer Pocket Queries, "
+                                           "or smaller ones.");
     }
     return QString();
 }
@@ -91,24 +111,32 @@ QString importFailureAdvice(ImportStatus status)
     case ImportStatus::Ready:
         break;
     case ImportStatus::NoFileChosen:
-        return QCoreApplication::translate("MainWindow", "Click Select File, or drop a Pocket Query onto this window.");
+        return QCoreApplication::translate(
+            "MainWindow", "Click Select File, or drop a Pocket Query onto this window.");
     case ImportStatus::CannotRead:
-        return QCoreApplication::translate("MainWindow", "Check that the file is still there and that you may read it, then select it again.");
+        return QCoreApplication::translate(
+            "MainWindow",
+            "Check that the file is still there and that you may read it, then select it again.");
     case ImportStatus::ParseError:
     case ImportStatus::NotPocketQuery:
     case ImportStatus::NotGpx10:
-        return QCoreApplication::translate("MainWindow", "Select a Pocket Query as the geocaching site sends it (a GPX 1.0 file, or a zip archive "
-                  "of one). If it is one, download it again: this copy may be damaged.");
+        return QCoreApplication::translate(
+            "MainWindow", "Select a Pocket Query as the geocaching site sends it (a GPX 1.0 file, "
+                          "or a zip archive "
+                          "of one). If it is one, download it again: this copy may be damaged.");
     case ImportStatus::ImageFailed:
-        return QCoreApplication::translate("MainWindow", "The Pocket Query holds no caches. Select one that does.");
+        return QCoreApplication::translate(
+            "MainWindow", "The Pocket Query holds no caches. Select one that does.");
     }
     return QString();
 }
 
 QString overLimitQuestion(qint64 loaded, qint64 total)
 {
-    return QCoreApplication::translate("MainWindow", "Only %1 of %n caches will be loaded (the limit is %2 with Display by order in file, %3 "
-              "otherwise). Load them?",
+    return QCoreApplication::translate("MainWindow",
+                                       "Only %1 of %n caches will be loaded (the limit is %2 with "
+                                       "Display by order in file, %3 "
+                                       "otherwise). Load them?",
                                        nullptr, int(total))
         .arg(loaded)
         .arg(kMaxFifoCaches)
@@ -117,6 +145,6 @@ QString overLimitQuestion(qint64 loaded, qint64 total)
 
 QString fifoLimitNote()
 {
-    return QCoreApplication::translate("MainWindow", "With this option at most %n caches are loaded.", nullptr,
-                                       kMaxFifoCaches);
+    return QCoreApplication::translate(
+        "MainWindow", "With this option at most %n caches are loaded.", nullptr, kMaxFifoCaches);
 }

@@ -7,7 +7,7 @@ namespace {
 const QString kLastFolderKey = QStringLiteral("window/lastFolder");
 const QString kGeometryKey = QStringLiteral("window/geometry");
 const QString kChipProgramFolderKey = QStringLiteral("receiver/chipProgramFolder");
-} // namespace
+}   // namespace
 
 WindowSettings::WindowSettings()
 {

@@ -26,7 +26,7 @@ void XMLCALL onText(void *counts, const XML_Char *, int length)
     static_cast<Counts *>(counts)->textBytes += length;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char *argv[])
 {

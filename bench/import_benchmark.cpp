@@ -37,8 +37,8 @@ constexpr double kTargetHostileSeconds = 2.0;
 
 struct Measurement
 {
-    double seconds = 0.0;       // wall clock
-    double cpuSeconds = 0.0;    // user and system
+    double seconds = 0.0;      // wall clock
+    double cpuSeconds = 0.0;   // user and system
     long peakKilobytes = 0;
     bool succeeded = false;
 };
@@ -74,14 +74,13 @@ Measurement measure(const QStringList &command)
         return result;
     result.seconds = timer.nsecsElapsed() / 1e9;
     result.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+                        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     result.peakKilobytes = usage.ru_maxrss;
     result.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return result;
 }
 
-template<typename T>
-T median(std::vector<T> values)
+template <typename T> T median(std::vector<T> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -97,8 +96,7 @@ struct Program
     double wall() const { return median(collect(&Measurement::seconds)); }
     long peakKilobytes() const { return median(collect(&Measurement::peakKilobytes)); }
 
-    template<typename T>
-    std::vector<T> collect(T Measurement::*field) const
+    template <typename T> std::vector<T> collect(T Measurement::*field) const
     {
         std::vector<T> values;
         for (const Measurement &run : runs)
@@ -126,7 +124,8 @@ bool writeGenerated(const QString &path, int descriptionLength, int logsPerCache
 
 QString largestFixture(const QString &folder)
 {
-    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.gpx")}, QDir::Files, QDir::Size);
+    const QFileInfoList files =
+        QDir(folder).entryInfoList({QStringLiteral("*.gpx")}, QDir::Files, QDir::Size);
     return files.isEmpty() ? QString() : files.first().filePath();
 }
 
@@ -140,17 +139,18 @@ QStringList withInput(const QStringList &command, const QString &input)
 
 void printSummary(const Input &input, const std::vector<Program> &programs)
 {
-    std::printf("\n%s: %s, %.1f MB\n", qPrintable(input.label), qPrintable(QFileInfo(input.path).fileName()),
-                QFileInfo(input.path).size() / 1e6);
+    std::printf("\n%s: %s, %.1f MB\n", qPrintable(input.label),
+                qPrintable(QFileInfo(input.path).fileName()), QFileInfo(input.path).size() / 1e6);
     for (const Program &program : programs) {
-        std::printf("  %-24s median cpu %6.3f s   wall %6.3f s   peak memory %7.1f MiB\n", program.label,
-                    program.cpu(), program.wall(), program.peakKilobytes() / 1024.0);
+        std::printf("  %-24s median cpu %6.3f s   wall %6.3f s   peak memory %7.1f MiB\n",
+                    program.label, program.cpu(), program.wall(), program.peakKilobytes() / 1024.0);
     }
     const Program &ours = programs[0];
     for (size_t i = 1; i < programs.size(); ++i) {
         const Program &other = programs[i];
-        std::printf("  import / %-15s cpu %.2f   wall %.2f   peak memory %.2f\n", other.label, ours.cpu() / other.cpu(),
-                    ours.wall() / other.wall(), double(ours.peakKilobytes()) / double(other.peakKilobytes()));
+        std::printf("  import / %-15s cpu %.2f   wall %.2f   peak memory %.2f\n", other.label,
+                    ours.cpu() / other.cpu(), ours.wall() / other.wall(),
+                    double(ours.peakKilobytes()) / double(other.peakKilobytes()));
     }
 }
 
@@ -174,7 +174,8 @@ QByteArray numbered(const QByteArray &before, const QByteArray &after, int count
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+           && file.write(bytes) == bytes.size();
 }
 
 // Files no geocaching site would send: each must end at a bound, or as plain XML, soon and small.
@@ -183,22 +184,27 @@ std::vector<Input> writeHostileFiles(const QTemporaryDir &scratch)
     std::vector<std::pair<QString, QByteArray>> files;
     constexpr int kMiB = 1024 * 1024;
     files.push_back({QStringLiteral("100,000 unclosed elements"), repeated("<a>", 100000)});
-    files.push_back({QStringLiteral("3,000 prefixed attributes"),
-                     "<gpx xmlns:g=\"urn:g\"><desc" + numbered(" g:a", "=\"1\"", 3000) + "/></gpx>"});
-    files.push_back({QStringLiteral("30,000 attribute lists"),
-                     "<!DOCTYPE gpx [" + numbered("<!ATTLIST gpx a", " CDATA #IMPLIED>", 30000) + "]><gpx/>"});
+    files.push_back(
+        {QStringLiteral("3,000 prefixed attributes"),
+         "<gpx xmlns:g=\"urn:g\"><desc" + numbered(" g:a", "=\"1\"", 3000) + "/></gpx>"});
+    files.push_back(
+        {QStringLiteral("30,000 attribute lists"),
+         "<!DOCTYPE gpx [" + numbered("<!ATTLIST gpx a", " CDATA #IMPLIED>", 30000) + "]><gpx/>"});
     files.push_back({QStringLiteral("3 million distinct element names"),
                      "<gpx>" + numbered("<n", "/>", 3000000) + "</gpx>"});
-    files.push_back({QStringLiteral("attribute value of 20 MiB"), "<gpx a=\"" + QByteArray(20 * kMiB, 'x') + "\"/>"});
-    files.push_back({QStringLiteral("comment of 20 MiB"), "<gpx><!--" + QByteArray(20 * kMiB, 'x') + "--></gpx>"});
+    files.push_back({QStringLiteral("attribute value of 20 MiB"),
+                     "<gpx a=\"" + QByteArray(20 * kMiB, 'x') + "\"/>"});
+    files.push_back({QStringLiteral("comment of 20 MiB"),
+                     "<gpx><!--" + QByteArray(20 * kMiB, 'x') + "--></gpx>"});
     files.push_back({QStringLiteral("10,000 references to a 4,000-character entity"),
-                     "<!DOCTYPE gpx [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><gpx><name>" + repeated("&e;", 10000)
-                         + "</name></gpx>"});
+                     "<!DOCTYPE gpx [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]><gpx><name>"
+                         + repeated("&e;", 10000) + "</name></gpx>"});
     QByteArray laughs = "<!ENTITY l0 \"lol\">";
     for (int level = 1; level <= 9; ++level)
-        laughs += "<!ENTITY l" + QByteArray::number(level) + " \"" + repeated("&l" + QByteArray::number(level - 1) + ";", 10)
-            + "\">";
-    files.push_back({QStringLiteral("billion laughs"), "<!DOCTYPE gpx [" + laughs + "]><gpx><name>&l9;</name></gpx>"});
+        laughs += "<!ENTITY l" + QByteArray::number(level) + " \""
+                  + repeated("&l" + QByteArray::number(level - 1) + ";", 10) + "\">";
+    files.push_back({QStringLiteral("billion laughs"),
+                     "<!DOCTYPE gpx [" + laughs + "]><gpx><name>&l9;</name></gpx>"});
     // 255 namespaces in effect, and elements with 250 prefixed attributes each, 100 MB in all.
     QByteArray prefixes;
     for (int i = 0; i < 255; ++i)
@@ -207,8 +213,9 @@ std::vector<Input> writeHostileFiles(const QTemporaryDir &scratch)
     for (int i = 0; i < 250; ++i)
         element += " p" + QByteArray::number(i) + ":a=\"1\"";
     element += "/>";
-    files.push_back({QStringLiteral("255 namespaces, 250 prefixed attributes per element, 100 MB"),
-                     "<gpx" + prefixes + ">" + repeated(element, int(100e6 / element.size())) + "</gpx>"});
+    files.push_back(
+        {QStringLiteral("255 namespaces, 250 prefixed attributes per element, 100 MB"),
+         "<gpx" + prefixes + ">" + repeated(element, int(100e6 / element.size())) + "</gpx>"});
 
     std::vector<Input> inputs;
     for (const auto &[label, bytes] : files) {
@@ -250,7 +257,8 @@ std::vector<Input> writeHostileFilesApart(const QTemporaryDir &scratch)
         _exit(0);
     }
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)
+        || WEXITSTATUS(status) != 0)
         return {};
     QFile in(list);
     if (!in.open(QIODevice::ReadOnly))
@@ -264,18 +272,21 @@ std::vector<Input> writeHostileFilesApart(const QTemporaryDir &scratch)
     return inputs;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QLatin1String("--help"))) {
-        std::printf("Usage: import_benchmark [RUNS] [--cli PATH] [--fixtures DIR]\n"
-                    "Times trekora-cli image and a bare expat walk on three Pocket Queries, in turns;\n"
-                    "medians of RUNS (default %d). Targets: import cpu at most %.1f x the expat walk's,\n"
-                    "peak memory at most %.0f MiB; then each hostile file once: at most %.0f s, %.0f MiB.\n",
-                    kDefaultRuns, kTargetToExpat, kTargetValidMiB, kTargetHostileSeconds, kTargetHostileMiB);
+        std::printf(
+            "Usage: import_benchmark [RUNS] [--cli PATH] [--fixtures DIR]\n"
+            "Times trekora-cli image and a bare expat walk on three Pocket Queries, in turns;\n"
+            "medians of RUNS (default %d). Targets: import cpu at most %.1f x the expat walk's,\n"
+            "peak memory at most %.0f MiB; then each hostile file once: at most %.0f s, %.0f "
+            "MiB.\n",
+            kDefaultRuns, kTargetToExpat, kTargetValidMiB, kTargetHostileSeconds,
+            kTargetHostileMiB);
         return 0;
     }
     int runs = kDefaultRuns;
@@ -292,17 +303,21 @@ int main(int argc, char *argv[])
     const QString expatWalk = QStringLiteral(TREKORA_BINARY_DIR "/bench/expat_walk");
     for (const QString &program : {cliPath, expatWalk}) {
         if (!QFileInfo(program).isExecutable()) {
-            std::fprintf(stderr, "%s not found (build the trekora-cli and expat_walk targets)\n", qPrintable(program));
+            std::fprintf(stderr, "%s not found (build the trekora-cli and expat_walk targets)\n",
+                         qPrintable(program));
             return 1;
         }
     }
 
     QTemporaryDir scratch;
-    std::vector<Input> inputs{{QStringLiteral("5001 caches, five logs each"), scratch.filePath(QStringLiteral("logs.gpx"))},
+    std::vector<Input> inputs{{QStringLiteral("5001 caches, five logs each"),
+                               scratch.filePath(QStringLiteral("logs.gpx"))},
                               {QStringLiteral("5001 caches, long descriptions"),
                                scratch.filePath(QStringLiteral("descriptions.gpx"))}};
-    if (!writeGenerated(inputs[0].path, 2200, 5, 300) || !writeGenerated(inputs[1].path, 18500, 1, 300)) {
-        std::fprintf(stderr, "cannot write the generated Pocket Queries in %s\n", qPrintable(scratch.path()));
+    if (!writeGenerated(inputs[0].path, 2200, 5, 300)
+        || !writeGenerated(inputs[1].path, 18500, 1, 300)) {
+        std::fprintf(stderr, "cannot write the generated Pocket Queries in %s\n",
+                     qPrintable(scratch.path()));
         return 1;
     }
     const QString fixture = largestFixture(fixtures);
@@ -313,7 +328,9 @@ int main(int argc, char *argv[])
 
     const QString image = scratch.filePath(QStringLiteral("image.bin"));
     const std::vector<Program> programTemplate{
-        {"trekora-cli image", {cliPath, QStringLiteral("image"), QStringLiteral("%1"), QStringLiteral("-o"), image}, {}},
+        {"trekora-cli image",
+         {cliPath, QStringLiteral("image"), QStringLiteral("%1"), QStringLiteral("-o"), image},
+         {}},
         {"expat walk", {expatWalk, QStringLiteral("%1")}, {}}};
     std::vector<std::vector<Program>> results(inputs.size(), programTemplate);
 
@@ -323,7 +340,8 @@ int main(int argc, char *argv[])
             for (Program &program : results[file]) {
                 const Measurement m = measure(withInput(program.command, inputs[file].path));
                 if (!m.succeeded) {
-                    std::fprintf(stderr, "%s failed on %s\n", program.label, qPrintable(inputs[file].path));
+                    std::fprintf(stderr, "%s failed on %s\n", program.label,
+                                 qPrintable(inputs[file].path));
                     return 1;
                 }
                 program.runs.push_back(m);
@@ -331,7 +349,8 @@ int main(int argc, char *argv[])
         }
     }
 
-    std::printf("Medians of %d runs each. Targets: import cpu at most %.1f x the expat walk's, peak memory at most "
+    std::printf("Medians of %d runs each. Targets: import cpu at most %.1f x the expat walk's, "
+                "peak memory at most "
                 "%.0f MiB.\n",
                 runs, kTargetToExpat, kTargetValidMiB);
     for (size_t file = 0; file < inputs.size(); ++file)
@@ -342,13 +361,14 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot write the hostile files in %s\n", qPrintable(scratch.path()));
         return 1;
     }
-    std::printf("\nHostile files, trekora-cli image once each. Targets: at most %.0f s and %.0f MiB.\n",
-                kTargetHostileSeconds, kTargetHostileMiB);
+    std::printf(
+        "\nHostile files, trekora-cli image once each. Targets: at most %.0f s and %.0f MiB.\n",
+        kTargetHostileSeconds, kTargetHostileMiB);
     for (const Input &input : hostile) {
         const Measurement m = measure(withInput(programTemplate[0].command, input.path));
-        std::printf("  %-62s %6.1f MB  cpu %6.3f s  wall %6.3f s  peak memory %6.1f MiB  %s\n", qPrintable(input.label),
-                    QFileInfo(input.path).size() / 1e6, m.cpuSeconds, m.seconds, m.peakKilobytes / 1024.0,
-                    m.succeeded ? "image written" : "refused");
+        std::printf("  %-62s %6.1f MB  cpu %6.3f s  wall %6.3f s  peak memory %6.1f MiB  %s\n",
+                    qPrintable(input.label), QFileInfo(input.path).size() / 1e6, m.cpuSeconds,
+                    m.seconds, m.peakKilobytes / 1024.0, m.succeeded ? "image written" : "refused");
     }
     return 0;
 }

@@ -79,12 +79,13 @@ int fail(const QString &message)
     return 1;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QString buildDir = app.arguments().size() > 1 ? app.arguments()[1] : QStringLiteral(TREKORA_BINARY_DIR);
+    const QString buildDir =
+        app.arguments().size() > 1 ? app.arguments()[1] : QStringLiteral(TREKORA_BINARY_DIR);
     const QString simPath = buildDir + "/sim/trekora-sim";
     const QString cliPath = buildDir + "/cli/trekora-cli";
 
@@ -140,22 +141,25 @@ int main(int argc, char *argv[])
 
     simulator.terminate();
     if (!simulator.waitForFinished(kSimStartTimeoutMs) || simulator.exitCode() != 0)
-        return fail(QStringLiteral("the simulator did not stop cleanly: ") + simulator.readAllStandardError());
+        return fail(QStringLiteral("the simulator did not stop cleanly: ")
+                    + simulator.readAllStandardError());
     const QString output = QString::fromLocal8Bit(printed + load.readAllStandardOutput()).trimmed();
     if (!finished || load.exitCode() != 0 || wallMs < 0)
         return fail(QStringLiteral("the load failed: ") + output);
 
     const LineTime line = lineTimeOf(QString::fromLocal8Bit(simulator.readAllStandardError()));
-    const double waitsMs = kOutputSettleMs + kBootSwitchWaitMs + kFirstChunkDelayMs + kChunkDelayMs * (chunks - 1) +
-                           kRunModeResetWaitMs;
+    const double waitsMs = kOutputSettleMs + kBootSwitchWaitMs + kFirstChunkDelayMs
+                           + kChunkDelayMs * (chunks - 1) + kRunModeResetWaitMs;
     const double minimumMs = line.milliseconds + waitsMs;
     const double ratio = wallMs / minimumMs;
 
     QTextStream out(stdout);
-    out << "load of " << kCacheCount << " caches: image " << imageSize << " bytes, " << chunks << " chunks\n"
+    out << "load of " << kCacheCount << " caches: image " << imageSize << " bytes, " << chunks
+        << " chunks\n"
         << line.lines.join('\n') << "\n"
         << QStringLiteral("  time on the line:  %1 ms\n").arg(line.milliseconds, 0, 'f', 1)
-        << QStringLiteral("  mandated waits:    %1 ms (probe %2, boot switch %3, first chunk %4, %5 x %6 between "
+        << QStringLiteral("  mandated waits:    %1 ms (probe %2, boot switch %3, first chunk %4, "
+                          "%5 x %6 between "
                           "chunks, run-mode reset %7)\n")
                .arg(waitsMs, 0, 'f', 1)
                .arg(kOutputSettleMs)
@@ -166,7 +170,8 @@ int main(int argc, char *argv[])
                .arg(kRunModeResetWaitMs)
         << QStringLiteral("  minimum:           %1 ms\n").arg(minimumMs, 0, 'f', 1)
         << QStringLiteral("  wall time:         %1 ms\n").arg(wallMs, 0, 'f', 1)
-        << QStringLiteral("  own share:         %1 ms (for scale: trekora-cli image of the same file took %2 ms)\n")
+        << QStringLiteral("  own share:         %1 ms (for scale: trekora-cli image of the same "
+                          "file took %2 ms)\n")
                .arg(wallMs - minimumMs, 0, 'f', 1)
                .arg(importMs, 0, 'f', 1)
         << QStringLiteral("  load average:      %1\n").arg(loadAverage())

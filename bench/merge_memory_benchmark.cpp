@@ -60,7 +60,8 @@ int measureImport(const QStringList &paths)
     getrusage(RUSAGE_SELF, &usage);
     if (!imported.imageBuilt())
         return 1;
-    std::printf("%ld %ld %lld\n", long(usage.ru_maxrss), before, static_cast<long long>(imported.counts.loaded));
+    std::printf("%ld %ld %lld\n", long(usage.ru_maxrss), before,
+                static_cast<long long>(imported.counts.loaded));
     return 0;
 }
 
@@ -74,8 +75,10 @@ struct Figures
 bool runChild(const QStringList &paths, Figures *figures)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), QStringList{QLatin1String(kMeasureOption)} + paths);
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{QLatin1String(kMeasureOption)} + paths);
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit
+        || child.exitCode() != 0)
         return false;
     const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
     if (fields.size() != 3)
@@ -101,7 +104,7 @@ struct Case
     qint64 loaded = 0;
 };
 
-} // namespace
+}   // namespace
 
 int main(int argc, char *argv[])
 {
@@ -117,16 +120,18 @@ int main(int argc, char *argv[])
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return 1;
-    std::printf("Writing %d Pocket Queries of %d caches and one of %d...\n", kMergedFiles, kCachesPerMergedFile,
-                kSingleFileCaches);
+    std::printf("Writing %d Pocket Queries of %d caches and one of %d...\n", kMergedFiles,
+                kCachesPerMergedFile, kSingleFileCaches);
     std::fflush(stdout);
     Case merged{"ten 1000-cache files merged", {}, {}, {}};
     Case overlapping{"ten 1000-cache files sharing half of each", {}, {}, {}};
     for (int i = 0; i < kMergedFiles; ++i) {
         const QString distinct = scratch.filePath(QStringLiteral("part-%1.gpx").arg(i));
         const QString shared = scratch.filePath(QStringLiteral("overlap-%1.gpx").arg(i));
-        if (!writePocketQuery(distinct, realisticQuery(kCachesPerMergedFile, i * kCachesPerMergedFile))
-            || !writePocketQuery(shared, realisticQuery(kCachesPerMergedFile, i * kCachesPerMergedFile / 2)))
+        if (!writePocketQuery(distinct,
+                              realisticQuery(kCachesPerMergedFile, i * kCachesPerMergedFile))
+            || !writePocketQuery(
+                shared, realisticQuery(kCachesPerMergedFile, i * kCachesPerMergedFile / 2)))
             return 1;
         merged.paths.append(distinct);
         overlapping.paths.append(shared);
@@ -152,8 +157,9 @@ int main(int argc, char *argv[])
     std::printf("\nPeak memory of Download's import and image build, median of %d runs:\n", runs);
     std::printf("%-42s %8s %14s %18s\n", "", "caches", "peak (KiB)", "import adds (KiB)");
     for (const Case *measured : cases) {
-        std::printf("%-42s %8lld %14ld %18ld\n", measured->label, static_cast<long long>(measured->loaded),
-                    median(measured->peaks), median(measured->imports));
+        std::printf("%-42s %8lld %14ld %18ld\n", measured->label,
+                    static_cast<long long>(measured->loaded), median(measured->peaks),
+                    median(measured->imports));
     }
     return 0;
 }

@@ -48,15 +48,19 @@ struct Options
 bool parseOptions(const QCoreApplication &application, Options *options)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Loads into a virtual receiver whose replies are corrupted."));
+    parser.setApplicationDescription(
+        QStringLiteral("Loads into a virtual receiver whose replies are corrupted."));
     parser.addHelpOption();
     const QCommandLineOption rate(QStringLiteral("rate"),
-                                  QStringLiteral("Share of reply bytes changed (0.001 and 0.01)."), QStringLiteral("R"));
-    const QCommandLineOption loads(QStringLiteral("loads"), QStringLiteral("Number of loads per rate (100)."),
+                                  QStringLiteral("Share of reply bytes changed (0.001 and 0.01)."),
+                                  QStringLiteral("R"));
+    const QCommandLineOption loads(QStringLiteral("loads"),
+                                   QStringLiteral("Number of loads per rate (100)."),
                                    QStringLiteral("N"), QStringLiteral("100"));
-    const QCommandLineOption seed(QStringLiteral("seed"),
-                                  QStringLiteral("Noise seed of the first load; each next load takes the next (1)."),
-                                  QStringLiteral("S"), QStringLiteral("1"));
+    const QCommandLineOption seed(
+        QStringLiteral("seed"),
+        QStringLiteral("Noise seed of the first load; each next load takes the next (1)."),
+        QStringLiteral("S"), QStringLiteral("1"));
     parser.addOptions({rate, loads, seed});
     parser.process(application);
     bool rateOk = true;
@@ -115,7 +119,8 @@ LoadOutcome load(const QByteArray &image, double rate, quint64 seed)
     config.corruptionSeed = seed;
     VirtualReceiver receiver(config);
     // The virtual receiver's port is named: no system port is listed.
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort(),
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                          VirtualReceiver::namedPort(),
                           [] { return QList<SerialPortDescription>(); });
     LoadOutcome outcome;
     QObject::connect(&worker, &ReceiverWorker::programmed,
@@ -123,8 +128,9 @@ LoadOutcome load(const QByteArray &image, double rate, quint64 seed)
                          outcome.result = result;
                          outcome.text = text;
                      });
-    QObject::connect(&worker, &ReceiverWorker::probed,
-                     [&outcome](const ReceiverReport &report) { outcome.queryRetries = report.retries; });
+    QObject::connect(&worker, &ReceiverWorker::probed, [&outcome](const ReceiverReport &report) {
+        outcome.queryRetries = report.retries;
+    });
     worker.probe();
     const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
     worker.program(image);
@@ -152,11 +158,12 @@ const char *stepName(LoadStep step)
 // Runs the loads at one rate and prints their figures; true when the rate's target is met.
 bool runAtRate(const QByteArray &image, double rate, const Options &options)
 {
-    std::printf("\nNoisy line: %d loads of %d caches (image %lld bytes) into the strict virtual receiver,\n"
-                "reply bytes changed at a rate of %g, seeds %llu to %llu\n",
-                options.loads, kCacheCount, static_cast<long long>(image.size()), rate,
-                static_cast<unsigned long long>(options.firstSeed),
-                static_cast<unsigned long long>(options.firstSeed + quint64(options.loads) - 1));
+    std::printf(
+        "\nNoisy line: %d loads of %d caches (image %lld bytes) into the strict virtual receiver,\n"
+        "reply bytes changed at a rate of %g, seeds %llu to %llu\n",
+        options.loads, kCacheCount, static_cast<long long>(image.size()), rate,
+        static_cast<unsigned long long>(options.firstSeed),
+        static_cast<unsigned long long>(options.firstSeed + quint64(options.loads) - 1));
     int successes = 0;
     int falseSuccesses = 0;
     int failuresKeepingOldDatabase = 0;
@@ -181,17 +188,19 @@ bool runAtRate(const QByteArray &image, double rate, const Options &options)
             if (!outcome.flashMatches)
                 ++falseSuccesses;
         } else {
-            ++failures[QStringLiteral("%1 (%2)").arg(outcome.text, QLatin1String(stepName(outcome.result.step)))];
+            ++failures[QStringLiteral("%1 (%2)").arg(outcome.text,
+                                                     QLatin1String(stepName(outcome.result.step)))];
             if (outcome.oldDatabaseKept)
                 ++failuresKeepingOldDatabase;
         }
         // The loads worth a closer look, with the seed that repeats them.
         if (!outcome.result.ok() || !outcome.flashMatches || outcome.programsOverUnerased > 0) {
-            std::printf("  seed %llu: %s; %d bytes corrupted, retries %d query + %d engine, %d session restarts, "
+            std::printf("  seed %llu: %s; %d bytes corrupted, retries %d query + %d engine, %d "
+                        "session restarts, "
                         "%d programs over unerased cells; %s\n",
-                        static_cast<unsigned long long>(seed), qPrintable(outcome.text), outcome.corruptedBytes,
-                        outcome.queryRetries, outcome.result.retries, outcome.result.sessionRestarts,
-                        outcome.programsOverUnerased,
+                        static_cast<unsigned long long>(seed), qPrintable(outcome.text),
+                        outcome.corruptedBytes, outcome.queryRetries, outcome.result.retries,
+                        outcome.result.sessionRestarts, outcome.programsOverUnerased,
                         outcome.flashMatches      ? "flash holds the image"
                         : outcome.oldDatabaseKept ? "old database intact"
                                                   : "flash differs from the image");
@@ -206,9 +215,10 @@ bool runAtRate(const QByteArray &image, double rate, const Options &options)
     std::printf("loads:           %d\n", options.loads);
     std::printf("successes:       %d (%.1f%%)\n", successes, 100.0 * share);
     std::printf("false successes: %d\n", falseSuccesses);
-    std::printf("programs over unerased cells: %lld\n", static_cast<long long>(programsOverUnerased));
-    std::printf("failures:        %d (old database intact after %d of them)\n", options.loads - successes,
-                failuresKeepingOldDatabase);
+    std::printf("programs over unerased cells: %lld\n",
+                static_cast<long long>(programsOverUnerased));
+    std::printf("failures:        %d (old database intact after %d of them)\n",
+                options.loads - successes, failuresKeepingOldDatabase);
     for (auto failure = failures.cbegin(); failure != failures.cend(); ++failure)
         std::printf("  %3d x %s\n", failure.value(), qPrintable(failure.key()));
     std::printf("retries:         %lld version query, %lld flash engine; %lld session restarts\n",
@@ -216,26 +226,29 @@ bool runAtRate(const QByteArray &image, double rate, const Options &options)
                 static_cast<long long>(sessionRestarts));
     std::printf("wall time:       %.1f s\n", wall.nsecsElapsed() / 1e9);
     const bool met = share >= target && falseSuccesses == 0 && programsOverUnerased == 0;
-    std::printf("Target: at least %.1f%% of loads succeed, no false success, no program over unerased cells: %s\n",
+    std::printf("Target: at least %.1f%% of loads succeed, no false success, no program over "
+                "unerased cells: %s\n",
                 100.0 * target, met ? "met" : "NOT met");
     std::fflush(stdout);
     return met;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     Options options;
     if (!parseOptions(application, &options)) {
-        std::fprintf(stderr, "noisy_line_benchmark: --rate takes 0 to 1, --loads a positive count\n");
+        std::fprintf(stderr,
+                     "noisy_line_benchmark: --rate takes 0 to 1, --loads a positive count\n");
         return 2;
     }
     QTemporaryDir scratch;
     const QByteArray image = scratch.isValid() ? generatedImage(scratch) : QByteArray();
     if (image.isEmpty()) {
-        std::fprintf(stderr, "noisy_line_benchmark: cannot build the %d-cache image\n", kCacheCount);
+        std::fprintf(stderr, "noisy_line_benchmark: cannot build the %d-cache image\n",
+                     kCacheCount);
         return 1;
     }
     for (double rate : options.rates)

@@ -75,9 +75,11 @@ Measurement measure(const Scenario &scenario)
             ports.append(virtualBridgePort());
             return ports;
         };
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), NamedPort(), portsWithReceiver);
-        QObject::connect(&worker, &ReceiverWorker::probed,
-                         [&result](const ReceiverReport &report) { result.status = report.status; });
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), NamedPort(),
+                              portsWithReceiver);
+        QObject::connect(&worker, &ReceiverWorker::probed, [&result](const ReceiverReport &report) {
+            result.status = report.status;
+        });
         QElapsedTimer timer;
         timer.start();
         worker.probe();
@@ -91,20 +93,22 @@ Measurement measure(const Scenario &scenario)
     result.discoveryMs = discoveryMs[discoveryMs.size() / 2];
     return result;
 }
-} // namespace
+}   // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    std::printf("Probe (ReceiverWorker::probe) against the virtual receiver, %d rounds each\n", kRounds);
+    std::printf("Probe (ReceiverWorker::probe) against the virtual receiver, %d rounds each\n",
+                kRounds);
     std::printf("%-22s %12s %12s %14s %12s %14s %12s  %s\n", "scenario", "own median", "own max",
                 "port listing", "rest", "protocol waits", "virtual", "status");
     bool withinTarget = true;
     for (const Scenario &scenario : kScenarios) {
         const Measurement m = measure(scenario);
         withinTarget = withinTarget && m.medianMs < kOwnShareTargetMs;
-        std::printf("%-22s %9.3f ms %9.3f ms %11.3f ms %9.3f ms %11d ms %9lld ms  %s\n", scenario.name,
-                    m.medianMs, m.maximumMs, m.discoveryMs, m.medianMs - m.discoveryMs, scenario.mandatedWaitMs,
+        std::printf("%-22s %9.3f ms %9.3f ms %11.3f ms %9.3f ms %11d ms %9lld ms  %s\n",
+                    scenario.name, m.medianMs, m.maximumMs, m.discoveryMs,
+                    m.medianMs - m.discoveryMs, scenario.mandatedWaitMs,
                     static_cast<long long>(m.virtualMs), qPrintable(m.status));
     }
     std::printf("own: wall time of the probe (waits and time-outs are virtual)\n"

@@ -85,7 +85,8 @@ struct PhaseFigures
 
 // Runs action, then the event loop until done() holds, and measures the gaps between the ticks of
 // a 1 ms timer. The first gap runs from the start of the action, so the action's own time counts.
-PhaseFigures measure(const char *name, const std::function<void()> &action, const std::function<bool()> &done)
+PhaseFigures measure(const char *name, const std::function<void()> &action,
+                     const std::function<bool()> &done)
 {
     PhaseFigures figures{name};
     QElapsedTimer clock;
@@ -121,7 +122,8 @@ PhaseFigures measure(const char *name, const std::function<void()> &action, cons
 void print(const PhaseFigures &figures)
 {
     std::printf("%-38s longest block %7.1f ms   (phase %8.1f ms, %6d ticks)%s\n", figures.name,
-                figures.longestBlockMs, figures.durationMs, figures.ticks, figures.timedOut ? "  TIMED OUT" : "");
+                figures.longestBlockMs, figures.durationMs, figures.ticks,
+                figures.timedOut ? "  TIMED OUT" : "");
 }
 
 struct CloseFigures
@@ -156,17 +158,21 @@ void runFor(int milliseconds)
 {
     QElapsedTimer clock;
     clock.start();
-    runUntil([&clock, milliseconds] { return clock.elapsed() >= milliseconds; }, milliseconds + 1000);
+    runUntil([&clock, milliseconds] { return clock.elapsed() >= milliseconds; },
+             milliseconds + 1000);
 }
 
 // Builds a window, drives it into a phase with reach(), then closes it and times the close.
-CloseFigures measureClose(const char *phase, const std::function<std::unique_ptr<ReceiverWorker>(
-                                                  const std::function<bool()> &stopped)> &makeWorker,
-                          const std::function<bool(MainWindow &, const MainWindowProbe &)> &reach)
+CloseFigures measureClose(
+    const char *phase,
+    const std::function<std::unique_ptr<ReceiverWorker>(const std::function<bool()> &stopped)>
+        &makeWorker,
+    const std::function<bool(MainWindow &, const MainWindowProbe &)> &reach)
 {
     CloseFigures figures{phase};
     ReceiverWorker *worker = nullptr;
-    std::unique_ptr<MainWindow> window(new MainWindow(makeWorker([&worker] { return worker && worker->stopWasRequested(); })));
+    std::unique_ptr<MainWindow> window(
+        new MainWindow(makeWorker([&worker] { return worker && worker->stopWasRequested(); })));
     const MainWindowProbe probe(*window);
     worker = &probe.worker();
     probe.dialogs().setMessageHandler([](const Dialogs::MessageRequest &) {});
@@ -204,11 +210,13 @@ std::vector<CloseFigures> measureCloses(const QString &gpxPath)
 
     VirtualReceiver receiver;
     const auto onReceiver = [&receiver](const std::function<bool()> &stopped) {
-        return std::make_unique<ReceiverWorker>(receiver.serialBackend(), pacedWait(receiver.waitFunction(), stopped),
+        return std::make_unique<ReceiverWorker>(receiver.serialBackend(),
+                                                pacedWait(receiver.waitFunction(), stopped),
                                                 VirtualReceiver::namedPort());
     };
     const auto startDownload = [&gpxPath](const MainWindowProbe &probe) {
-        probe.dialogs().setFileHandler([&gpxPath](const Dialogs::FileRequest &) { return QStringList{gpxPath}; });
+        probe.dialogs().setFileHandler(
+            [&gpxPath](const Dialogs::FileRequest &) { return QStringList{gpxPath}; });
         if (!runUntil([&probe] { return probe.settled(); }, kPhaseTimeoutMs))
             return false;
         probe.ui().selectFileButton->click();
@@ -219,26 +227,31 @@ std::vector<CloseFigures> measureCloses(const QString &gpxPath)
                                   [](MainWindow &, const MainWindowProbe &probe) {
                                       return probe.state() == MainWindow::State::Probing;
                                   }));
-    closes.push_back(measureClose("import of 5001 caches", onReceiver,
-                                  [&](MainWindow &, const MainWindowProbe &probe) {
-                                      return startDownload(probe) && probe.state() == MainWindow::State::Importing;
-                                  }));
-    closes.push_back(measureClose("pgrmInit, before the erase", onReceiver,
-                                  [&](MainWindow &, const MainWindowProbe &probe) {
-                                      // In the flash-update command's 1.5 s pause.
-                                      return startDownload(probe)
-                                             && runUntil([&probe] { return probe.state() == MainWindow::State::Programming; },
-                                                         kPhaseTimeoutMs)
-                                             && (runFor(500), true);
-                                  }));
-    closes.push_back(measureClose("chunks", onReceiver, [&](MainWindow &, const MainWindowProbe &probe) {
-        return startDownload(probe)
-               && runUntil([&probe] { return probe.ui().progressBar->value() >= 10; }, kPhaseTimeoutMs);
-    }));
-    closes.push_back(measureClose("4 s before the refresh", onReceiver, [&](MainWindow &, const MainWindowProbe &probe) {
-        return startDownload(probe)
-               && runUntil([&probe] { return probe.state() == MainWindow::State::WaitingForRefresh; }, kPhaseTimeoutMs);
-    }));
+    closes.push_back(measureClose(
+        "import of 5001 caches", onReceiver, [&](MainWindow &, const MainWindowProbe &probe) {
+            return startDownload(probe) && probe.state() == MainWindow::State::Importing;
+        }));
+    closes.push_back(measureClose(
+        "pgrmInit, before the erase", onReceiver, [&](MainWindow &, const MainWindowProbe &probe) {
+            // In the flash-update command's 1.5 s pause.
+            return startDownload(probe)
+                   && runUntil([&probe] { return probe.state() == MainWindow::State::Programming; },
+                               kPhaseTimeoutMs)
+                   && (runFor(500), true);
+        }));
+    closes.push_back(
+        measureClose("chunks", onReceiver, [&](MainWindow &, const MainWindowProbe &probe) {
+            return startDownload(probe)
+                   && runUntil([&probe] { return probe.ui().progressBar->value() >= 10; },
+                               kPhaseTimeoutMs);
+        }));
+    closes.push_back(measureClose(
+        "4 s before the refresh", onReceiver, [&](MainWindow &, const MainWindowProbe &probe) {
+            return startDownload(probe)
+                   && runUntil(
+                       [&probe] { return probe.state() == MainWindow::State::WaitingForRefresh; },
+                       kPhaseTimeoutMs);
+        }));
     return closes;
 }
 
@@ -268,12 +281,12 @@ PhaseFigures measureSilentStartUp()
             return probe->settled();
         });
     print(figures);
-    std::printf("  window built and shown in %.1f ms; \"Loading...\" up until %.1f ms; then: %s\n", shownMs,
-                loadingUntilMs, qPrintable(probe->ui().handyInfoLabel->text()));
+    std::printf("  window built and shown in %.1f ms; \"Loading...\" up until %.1f ms; then: %s\n",
+                shownMs, loadingUntilMs, qPrintable(probe->ui().handyInfoLabel->text()));
     window.reset();
     return figures;
 }
-} // namespace
+}   // namespace
 
 int main(int argc, char *argv[])
 {
@@ -289,7 +302,9 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    std::printf("Longest event-loop block of the window per phase (a %d ms timer on the GUI thread)\n", kTickMs);
+    std::printf(
+        "Longest event-loop block of the window per phase (a %d ms timer on the GUI thread)\n",
+        kTickMs);
     std::vector<PhaseFigures> phases;
     phases.push_back(measureSilentStartUp());
 
@@ -299,19 +314,23 @@ int main(int argc, char *argv[])
         sleepMilliseconds(milliseconds);
         virtualWait(milliseconds);
     };
-    MainWindow window(
-        std::make_unique<ReceiverWorker>(receiver.serialBackend(), realisticWait, VirtualReceiver::namedPort()));
+    MainWindow window(std::make_unique<ReceiverWorker>(receiver.serialBackend(), realisticWait,
+                                                       VirtualReceiver::namedPort()));
     const MainWindowProbe probe(window);
     QStringList messages;
-    probe.dialogs().setMessageHandler([&messages](const Dialogs::MessageRequest &request) { messages << request.text; });
-    probe.dialogs().setFileHandler([&gpxPath](const Dialogs::FileRequest &) { return QStringList{gpxPath}; });
+    probe.dialogs().setMessageHandler(
+        [&messages](const Dialogs::MessageRequest &request) { messages << request.text; });
+    probe.dialogs().setFileHandler(
+        [&gpxPath](const Dialogs::FileRequest &) { return QStringList{gpxPath}; });
     QProgressBar *bar = probe.ui().progressBar;
     const auto settled = [&probe] { return probe.settled(); };
     const auto nothing = [] {};
 
-    phases.push_back(measure("start-up, receiver answering", [&window] { window.show(); }, settled));
+    phases.push_back(measure(
+        "start-up, receiver answering", [&window] { window.show(); }, settled));
     print(phases.back());
-    phases.push_back(measure("Refresh Handy Info", [&probe] { probe.ui().refreshHandyInfoButton->click(); }, settled));
+    phases.push_back(measure(
+        "Refresh Handy Info", [&probe] { probe.ui().refreshHandyInfoButton->click(); }, settled));
     print(phases.back());
 
     probe.ui().selectFileButton->click();
@@ -324,10 +343,12 @@ int main(int argc, char *argv[])
     print(phases.back());
     phases.push_back(measure("chunks", nothing, settled));
     print(phases.back());
-    std::printf("  end text: %s; chunks: %d\n", qPrintable(probe.ui().handyInfoLabel->text()), bar->maximum());
-    phases.push_back(measure(
-        "refresh 4 s after the run", nothing,
-        [&] { return probe.state() == MainWindow::State::Idle && !probe.ui().firmwareLabel->text().isEmpty(); }));
+    std::printf("  end text: %s; chunks: %d\n", qPrintable(probe.ui().handyInfoLabel->text()),
+                bar->maximum());
+    phases.push_back(measure("refresh 4 s after the run", nothing, [&] {
+        return probe.state() == MainWindow::State::Idle
+               && !probe.ui().firmwareLabel->text().isEmpty();
+    }));
     print(phases.back());
 
     for (const QString &message : messages)
@@ -335,9 +356,11 @@ int main(int argc, char *argv[])
     const bool met = std::all_of(phases.begin(), phases.end(), [](const PhaseFigures &figures) {
         return !figures.timedOut && figures.longestBlockMs <= kTargetMs;
     });
-    std::printf("Target: no phase blocks the event loop for more than %.0f ms: %s\n", kTargetMs, met ? "met" : "NOT met");
+    std::printf("Target: no phase blocks the event loop for more than %.0f ms: %s\n", kTargetMs,
+                met ? "met" : "NOT met");
 
-    std::printf("\nTime from close() to the window gone and the worker's thread joined, per phase\n");
+    std::printf(
+        "\nTime from close() to the window gone and the worker's thread joined, per phase\n");
     const std::vector<CloseFigures> closes = measureCloses(gpxPath);
     for (const CloseFigures &close : closes) {
         if (close.closeMs < 0)
@@ -348,7 +371,7 @@ int main(int argc, char *argv[])
     const bool closesMet = std::all_of(closes.begin(), closes.end(), [](const CloseFigures &close) {
         return close.closeMs >= 0 && close.closeMs <= kCloseTargetMs;
     });
-    std::printf("Target: a close ends the window within %.0f ms in every phase: %s\n", kCloseTargetMs,
-                closesMet ? "met" : "NOT met");
+    std::printf("Target: a close ends the window within %.0f ms in every phase: %s\n",
+                kCloseTargetMs, closesMet ? "met" : "NOT met");
     return 0;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 constexpr int kExitTraceNotWritten = 1;
-} // namespace
+}   // namespace
 
 ChipProgramLookup lookUpChipPrograms(const CliContext &context)
 {
@@ -32,7 +32,8 @@ QJsonObject chipProgramSourcesJson(const ChipPrograms &programs)
 
 QCommandLineOption TraceRecording::option()
 {
-    return QCommandLineOption(QStringLiteral("record"), QStringLiteral("Write a diagnostic trace to FILE."),
+    return QCommandLineOption(QStringLiteral("record"),
+                              QStringLiteral("Write a diagnostic trace to FILE."),
                               QStringLiteral("FILE"));
 }
 
@@ -49,7 +50,8 @@ bool TraceRecording::start(const QCommandLineParser &parser, const CliContext &c
     return false;
 }
 
-int TraceRecording::finish(const ReceiverWorker &worker, const char *command, int exitStatus, const CliContext &context)
+int TraceRecording::finish(const ReceiverWorker &worker, const char *command, int exitStatus,
+                           const CliContext &context)
 {
     if (!file)
         return exitStatus;
@@ -59,7 +61,8 @@ int TraceRecording::finish(const ReceiverWorker &worker, const char *command, in
     const QByteArray trace = worker.diagnosticTrace(header);
     if (file->write(trace) == trace.size() && file->flush())
         return exitStatus;
-    printTextLine(context.err, QStringLiteral("trekora-cli: cannot write the trace %1: %2")
-                                   .arg(QDir::toNativeSeparators(file->fileName()), file->errorString()));
+    printTextLine(context.err,
+                  QStringLiteral("trekora-cli: cannot write the trace %1: %2")
+                      .arg(QDir::toNativeSeparators(file->fileName()), file->errorString()));
     return exitStatus == 0 ? kExitTraceNotWritten : exitStatus;
 }

@@ -35,7 +35,8 @@ public:
     bool start(const QCommandLineParser &parser, const CliContext &context);
     // Writes the worker's trace into the file, if one was asked for; the exit status, or 1 for
     // a command that succeeded but whose trace could not be written.
-    int finish(const ReceiverWorker &worker, const char *command, int exitStatus, const CliContext &context);
+    int finish(const ReceiverWorker &worker, const char *command, int exitStatus,
+               const CliContext &context);
 
 private:
     std::unique_ptr<QFile> file;

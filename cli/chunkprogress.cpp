@@ -12,7 +12,7 @@
 namespace {
 constexpr int kProgressBarWidth = 40;
 constexpr int kPercentStep = 10;
-} // namespace
+}   // namespace
 
 ChunkProgress::Style ChunkProgress::styleFor(FILE *stream)
 {

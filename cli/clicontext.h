@@ -24,7 +24,8 @@ struct CliContext
     std::function<std::unique_ptr<ReceiverWorker>(const NamedPort &)> makeWorker;
     // The port the user named with --port or TREKORA_PORT; the program reads the variable once.
     NamedPort namedPort;
-    // Whether a named port is a serial port, for the ports command (a worker's link checks its own).
+    // Whether a named port is a serial port, for the ports command (a worker's link checks its
+    // own).
     PortNameCheck checkPortName;
     // The pause between a load and the versions read after it; empty for real sleeping (a
     // wait function is called with the whole pause, real sleeping stops at Ctrl-C).

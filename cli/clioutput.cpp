@@ -47,15 +47,19 @@ void printImportMessages(FILE *stream, const DownloadImport &imported, const QSt
 
 QJsonObject importJson(const DownloadImport &imported, qsizetype files)
 {
-    const auto valueOrNull = [](bool reached, const QJsonValue &value) { return reached ? value : QJsonValue(); };
+    const auto valueOrNull = [](bool reached, const QJsonValue &value) {
+        return reached ? value : QJsonValue();
+    };
     const bool refused = imported.outcome.status != ImportStatus::Ready;
     const bool built = imported.imageBuilt();
     const MergeCounts &counts = imported.counts;
     return QJsonObject{
         {QStringLiteral("files"), files},
         {QStringLiteral("message"), valueOrNull(refused, singleLine(imported.outcome.message))},
-        {QStringLiteral("problem"), valueOrNull(refused, importProblemCode(imported.outcome.status))},
-        {QStringLiteral("failedFile"), valueOrNull(!imported.failedFile.isEmpty(), imported.failedFile)},
+        {QStringLiteral("problem"),
+         valueOrNull(refused, importProblemCode(imported.outcome.status))},
+        {QStringLiteral("failedFile"),
+         valueOrNull(!imported.failedFile.isEmpty(), imported.failedFile)},
         {QStringLiteral("cachesInFile"), valueOrNull(built, counts.cachesRead)},
         {QStringLiteral("duplicates"), valueOrNull(built, counts.duplicates)},
         {QStringLiteral("cachesLoaded"), valueOrNull(built, counts.loaded)},

@@ -47,13 +47,16 @@ bool writeImageFile(const QString &path, const QByteArray &image, const CliConte
     QSaveFile file(path);
     // Unbuffered, so that a failing write is seen here: commit() does not notice one that
     // happens while it flushes a buffer, and would put an empty or cut file in place.
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(image) == image.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(image) == image.size()
+        && file.commit())
         return true;
-    printMessage(context.err, QStringLiteral("cannot write the image file %1: %2").arg(path, file.errorString()));
+    printMessage(
+        context.err,
+        QStringLiteral("cannot write the image file %1: %2").arg(path, file.errorString()));
     return false;
 }
 
-} // namespace
+}   // namespace
 
 int runImageCommand(const QStringList &arguments, const CliContext &context)
 {
@@ -62,16 +65,18 @@ int runImageCommand(const QStringList &arguments, const CliContext &context)
     const QCommandLineOption fifo(QStringLiteral("fifo"));
     const QCommandLineOption json(QStringLiteral("json"));
     parser.addOptions({output, fifo, json});
-    if (const std::optional<int> ended = parseCommandArguments(parser, arguments, kImageUsage, context))
+    if (const std::optional<int> ended =
+            parseCommandArguments(parser, arguments, kImageUsage, context))
         return *ended;
     const QStringList inputs = parser.positionalArguments();
     const QStringList outputs = parser.values(output);
     if (const QString reason = missingInputReason(inputs); !reason.isEmpty())
         return refuseArguments(reason, kImageUsage, context);
     if (outputs.size() != 1 || outputs.first().isEmpty())
-        return refuseArguments(outputs.size() > 1 ? QStringLiteral("Give one image file, not %1.").arg(outputs.size())
-                                                  : QStringLiteral("Give the image file with -o OUT.bin."),
-                               kImageUsage, context);
+        return refuseArguments(
+            outputs.size() > 1 ? QStringLiteral("Give one image file, not %1.").arg(outputs.size())
+                               : QStringLiteral("Give the image file with -o OUT.bin."),
+            kImageUsage, context);
     const QString &outputPath = outputs.first();
     const bool fifoOrder = parser.isSet(fifo);
     DownloadImport imported;   // nothing read yet
@@ -87,16 +92,21 @@ int runImageCommand(const QStringList &arguments, const CliContext &context)
 
     for (const QString &inputPath : inputs) {
         if (sameExistingFile(inputPath, outputPath)) {
-            printMessage(context.err, QStringLiteral("the image file %1 is the Pocket Query %2 itself; give -o another file")
-                                          .arg(outputPath, inputPath));
+            printMessage(
+                context.err,
+                QStringLiteral(
+                    "the image file %1 is the Pocket Query %2 itself; give -o another file")
+                    .arg(outputPath, inputPath));
             return end("write-failed", kExitWriteFailed);
         }
     }
 
     // Replacing a device node, FIFO or socket with a regular file would break whatever uses it.
-    if (const QFileInfo target(outputPath); target.exists() && !target.isFile() && !target.isDir()) {
+    if (const QFileInfo target(outputPath);
+        target.exists() && !target.isFile() && !target.isDir()) {
         printMessage(context.err,
-                     QStringLiteral("the image file %1 is not a regular file; give -o another file").arg(outputPath));
+                     QStringLiteral("the image file %1 is not a regular file; give -o another file")
+                         .arg(outputPath));
         return end("write-failed", kExitWriteFailed);
     }
 
@@ -112,10 +122,12 @@ int runImageCommand(const QStringList &arguments, const CliContext &context)
         const qint64 limit = cacheLimit(fifoOrder);
         const qint64 imageBytes = imported.image.size();
         if (inputs.size() > 1) {
-            printTextLine(context.out,
-                          QStringLiteral("%1, image %2 bytes").arg(mergeSummaryText(counts, limit)).arg(imageBytes));
+            printTextLine(context.out, QStringLiteral("%1, image %2 bytes")
+                                           .arg(mergeSummaryText(counts, limit))
+                                           .arg(imageBytes));
         } else {
-            printTextLine(context.out, imageSummaryText(counts.loaded, counts.cachesRead, limit, imageBytes));
+            printTextLine(context.out,
+                          imageSummaryText(counts.loaded, counts.cachesRead, limit, imageBytes));
         }
     }
     return end("written", kExitDone);

@@ -9,5 +9,6 @@ struct MergeCounts;
 // the file, so they are taken and subtracted in 64 bits.
 QString imageSummaryText(qint64 cachesLoaded, qint64 cachesInFile, qint64 limit, qint64 imageBytes);
 
-// "3 files: 75 caches read, 10 duplicates dropped, 65 caches loaded, 0 dropped by the limit of 5001"
+// "3 files: 75 caches read, 10 duplicates dropped, 65 caches loaded, 0 dropped by the limit of
+// 5001"
 QString mergeSummaryText(const MergeCounts &counts, qint64 limit);

@@ -43,17 +43,19 @@ QString interruptedText()
 {
     return QStringLiteral("Interrupted: the old database is still there.");
 }
-} // namespace
+}   // namespace
 
 int runInfoCommand(const QStringList &arguments, const CliContext &context)
 {
     QCommandLineParser parser;
     const QCommandLineOption json(QStringLiteral("json"));
     parser.addOptions({json, TraceRecording::option()});
-    if (const std::optional<int> ended = parseCommandArguments(parser, arguments, kInfoUsage, context))
+    if (const std::optional<int> ended =
+            parseCommandArguments(parser, arguments, kInfoUsage, context))
         return *ended;
     if (!parser.positionalArguments().isEmpty())
-        return refuseArguments(unexpectedArgumentReason(parser.positionalArguments()), kInfoUsage, context);
+        return refuseArguments(unexpectedArgumentReason(parser.positionalArguments()), kInfoUsage,
+                               context);
     const ChipProgramLookup chipPrograms = lookUpChipPrograms(context);
     if (!chipPrograms.ok()) {
         printMessage(context.err, chipPrograms.problem);
@@ -65,7 +67,8 @@ int runInfoCommand(const QStringList &arguments, const CliContext &context)
 
     const std::unique_ptr<ReceiverWorker> worker = makeReceiverWorker(context);
     const InterruptWatch watch([&worker] { worker->cancel(); },
-                               [&context] { printMessage(context.err, interruptedText()); }, kExitInterrupted);
+                               [&context] { printMessage(context.err, interruptedText()); },
+                               kExitInterrupted);
     const ReceiverReport report = probeReceiver(*worker);
     if (worker->stopWasRequested()) {
         printMessage(context.err, interruptedText());
@@ -74,19 +77,22 @@ int runInfoCommand(const QStringList &arguments, const CliContext &context)
     printPortNote(context.err, report);
     noteNoReceiver(context, report);
     if (report.portFound && !report.versionsKnown && report.portNote.isEmpty())
-        printMessage(context.err, QStringLiteral("the receiver on %1 did not answer").arg(report.port));
+        printMessage(context.err,
+                     QStringLiteral("the receiver on %1 did not answer").arg(report.port));
     if (parser.isSet(json)) {
         QJsonObject object = receiverReportJson(report);
-        object.insert(QStringLiteral("chipPrograms"), chipProgramSourcesJson(chipPrograms.programs));
-        object.insert(QStringLiteral("outcome"), report.versionsKnown ? QStringLiteral("versions-read")
-                                                 : report.portFound  ? QStringLiteral("versions-unknown")
-                                                                     : QStringLiteral("no-receiver"));
+        object.insert(QStringLiteral("chipPrograms"),
+                      chipProgramSourcesJson(chipPrograms.programs));
+        object.insert(QStringLiteral("outcome"),
+                      report.versionsKnown ? QStringLiteral("versions-read")
+                      : report.portFound   ? QStringLiteral("versions-unknown")
+                                           : QStringLiteral("no-receiver"));
         printJsonObject(context.out, object);
     } else {
         printTextLine(context.out, report.status);
         printTextLine(context.out, report.firmware);
         printTextLine(context.out, report.database);
     }
-    return recording.finish(*worker, "info", report.versionsKnown ? kExitVersionsRead : kExitVersionsUnknown,
-                            context);
+    return recording.finish(
+        *worker, "info", report.versionsKnown ? kExitVersionsRead : kExitVersionsUnknown, context);
 }

@@ -19,7 +19,7 @@ bool ignoredByTheProcess(int signalNumber)
     struct sigaction current = {};
     return sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
-} // namespace
+}   // namespace
 
 // The signals are blocked in the thread that made the watch, and so in every thread it starts,
 // and taken one by one by the watcher's sigwait. Nothing runs in a signal handler.
@@ -32,7 +32,8 @@ struct InterruptWatch::Watcher
     std::thread thread;
 };
 
-InterruptWatch::InterruptWatch(std::function<void()> interrupt, std::function<void()> lastWords, int exitStatus)
+InterruptWatch::InterruptWatch(std::function<void()> interrupt, std::function<void()> lastWords,
+                               int exitStatus)
 {
     auto started = std::make_unique<Watcher>();
     sigemptyset(&started->watchedSignals);
@@ -46,18 +47,19 @@ InterruptWatch::InterruptWatch(std::function<void()> interrupt, std::function<vo
         return;
     pthread_sigmask(SIG_BLOCK, &started->watchedSignals, &started->previousMask);
     Watcher *state = started.get();
-    started->thread = std::thread([state, interrupt = std::move(interrupt), lastWords = std::move(lastWords), exitStatus] {
-        bool interrupted = false;
-        int received = 0;
-        while (sigwait(&state->watchedSignals, &received) == 0 && !state->ending) {
-            if (interrupted) {
-                lastWords();
-                std::_Exit(exitStatus);
+    started->thread = std::thread(
+        [state, interrupt = std::move(interrupt), lastWords = std::move(lastWords), exitStatus] {
+            bool interrupted = false;
+            int received = 0;
+            while (sigwait(&state->watchedSignals, &received) == 0 && !state->ending) {
+                if (interrupted) {
+                    lastWords();
+                    std::_Exit(exitStatus);
+                }
+                interrupted = true;
+                interrupt();
             }
-            interrupted = true;
-            interrupt();
-        }
-    });
+        });
     watcher = std::move(started);
 }
 
@@ -75,12 +77,9 @@ InterruptWatch::~InterruptWatch()
 #else
 
 struct InterruptWatch::Watcher
-{
-};
+{};
 
-InterruptWatch::InterruptWatch(std::function<void()>, std::function<void()>, int)
-{
-}
+InterruptWatch::InterruptWatch(std::function<void()>, std::function<void()>, int) {}
 
 InterruptWatch::~InterruptWatch() = default;
 

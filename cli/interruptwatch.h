@@ -11,7 +11,8 @@
 class InterruptWatch
 {
 public:
-    InterruptWatch(std::function<void()> interrupt, std::function<void()> lastWords, int exitStatus);
+    InterruptWatch(std::function<void()> interrupt, std::function<void()> lastWords,
+                   int exitStatus);
     ~InterruptWatch();
     InterruptWatch(const InterruptWatch &) = delete;
     InterruptWatch &operator=(const InterruptWatch &) = delete;

@@ -47,10 +47,12 @@ const char kLoadUsage[] =
     "  --fifo   keep the caches in file order (at most 20), as \"Display by order in file\"\n"
     "  --json   print one JSON object instead of the lines on the output, for scripts: format,\n"
     "           outcome (\"loaded\", \"bad-input\", \"no-receiver\", \"failed\", \"refused\" or\n"
-    "           \"interrupted\"), message and problem (why a file was refused), files, failedFile,\n"
+    "           \"interrupted\"), message and problem (why a file was refused), files, "
+    "failedFile,\n"
     "           cachesInFile (of all the files), duplicates, cachesLoaded, droppedByLimit,\n"
     "           overLimit, imageSize, receiver (status, detection, firmware, database,\n"
-    "           versionsKnown, portFound, port), result (\"ok\", \"flash-write-failed\" and so on)\n"
+    "           versionsKnown, portFound, port), result (\"ok\", \"flash-write-failed\" and so "
+    "on)\n"
     "           with its resultText, portTrouble (\"in-use\", \"disconnected\"), afterLoad (the\n"
     "           receiver again), retries (exchanges sent again after line errors), failure (where\n"
     "           a failed run stopped: step, error, chunk, offset, burnerStatus, reason), detail\n"
@@ -94,14 +96,17 @@ LoadResult programImage(ReceiverWorker &worker, const QByteArray &image, ChunkPr
                         std::atomic<DatabaseState> &database, QString *refusal)
 {
     LoadResult ended;
-    const QMetaObject::Connection progressed =
-        QObject::connect(&worker, &ReceiverWorker::progress, [&progress](int done, int) { progress.update(done); });
-    const QMetaObject::Connection changed = QObject::connect(
-        &worker, &ReceiverWorker::databaseChanged, [&database](DatabaseState state) { database = state; });
-    const QMetaObject::Connection programmed = QObject::connect(
-        &worker, &ReceiverWorker::programmed, [&ended](const LoadResult &result) { ended = result; });
+    const QMetaObject::Connection progressed = QObject::connect(
+        &worker, &ReceiverWorker::progress, [&progress](int done, int) { progress.update(done); });
+    const QMetaObject::Connection changed =
+        QObject::connect(&worker, &ReceiverWorker::databaseChanged,
+                         [&database](DatabaseState state) { database = state; });
+    const QMetaObject::Connection programmed =
+        QObject::connect(&worker, &ReceiverWorker::programmed,
+                         [&ended](const LoadResult &result) { ended = result; });
     const QMetaObject::Connection refused =
-        QObject::connect(&worker, &ReceiverWorker::refused, [refusal](const QString &message) { *refusal = message; });
+        QObject::connect(&worker, &ReceiverWorker::refused,
+                         [refusal](const QString &message) { *refusal = message; });
     worker.program(image);
     QObject::disconnect(progressed);
     QObject::disconnect(changed);
@@ -116,10 +121,10 @@ LoadResult programImage(ReceiverWorker &worker, const QByteArray &image, ChunkPr
 class LoadCommand
 {
 public:
-    LoadCommand(const CliContext &cliContext, bool asJson)
-        : context(cliContext), json(asJson)
+    LoadCommand(const CliContext &cliContext, bool asJson) : context(cliContext), json(asJson)
     {
-        for (const char *key : {"receiver", "result", "resultText", "portTrouble", "afterLoad", "failure", "detail"})
+        for (const char *key :
+             {"receiver", "result", "resultText", "portTrouble", "afterLoad", "failure", "detail"})
             summary.insert(QLatin1String(key), QJsonValue::Null);
     }
 
@@ -145,7 +150,8 @@ public:
             summary.insert(QStringLiteral("message"), chipPrograms.problem);
             return end("refused", kExitBadInput);
         }
-        summary.insert(QStringLiteral("chipPrograms"), chipProgramSourcesJson(chipPrograms.programs));
+        summary.insert(QStringLiteral("chipPrograms"),
+                       chipProgramSourcesJson(chipPrograms.programs));
         if (!recording.start(parser, context))
             return end("bad-input", kExitBadInput);
         const DownloadImport imported = importForDownload(paths, fifoOrder);
@@ -171,11 +177,13 @@ public:
             return end("no-receiver", kExitNoReceiver);
         }
 
-        progress = std::make_unique<ChunkProgress>(chunkCountFor(static_cast<qint32>(imported.image.size())),
-                                                   context.err, ChunkProgress::styleFor(context.err));
+        progress = std::make_unique<ChunkProgress>(
+            chunkCountFor(static_cast<qint32>(imported.image.size())), context.err,
+            ChunkProgress::styleFor(context.err));
         shownProgress = progress.get();
         QString refusal;
-        const LoadResult programmed = programImage(*worker, imported.image, *progress, database, &refusal);
+        const LoadResult programmed =
+            programImage(*worker, imported.image, *progress, database, &refusal);
         if (!refusal.isEmpty()) {
             printMessage(context.err, refusal);
             summary.insert(QStringLiteral("message"), refusal);
@@ -252,7 +260,7 @@ private:
     int retries = 0;   // exchanges sent again, in the probe and the run before the load's end
 };
 
-} // namespace
+}   // namespace
 
 int runLoadCommand(const QStringList &arguments, const CliContext &context)
 {
@@ -260,7 +268,8 @@ int runLoadCommand(const QStringList &arguments, const CliContext &context)
     const QCommandLineOption fifo(QStringLiteral("fifo"));
     const QCommandLineOption json(QStringLiteral("json"));
     parser.addOptions({fifo, json, TraceRecording::option()});
-    if (const std::optional<int> ended = parseCommandArguments(parser, arguments, kLoadUsage, context))
+    if (const std::optional<int> ended =
+            parseCommandArguments(parser, arguments, kLoadUsage, context))
         return *ended;
     const QStringList inputs = parser.positionalArguments();
     if (const QString reason = missingInputReason(inputs); !reason.isEmpty())

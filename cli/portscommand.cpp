@@ -68,32 +68,36 @@ bool namesSamePort(const QString &name, const QString &receiver, const QString &
 {
     return !receiver.isEmpty() && (name == receiver || devicePath == receiver);
 }
-} // namespace
+}   // namespace
 
 int runPortsCommand(const QStringList &arguments, const CliContext &context)
 {
     QCommandLineParser parser;
     const QCommandLineOption jsonOption(QStringLiteral("json"));
     parser.addOption(jsonOption);
-    if (const std::optional<int> ended = parseCommandArguments(parser, arguments, kPortsUsage, context))
+    if (const std::optional<int> ended =
+            parseCommandArguments(parser, arguments, kPortsUsage, context))
         return *ended;
     if (!parser.positionalArguments().isEmpty())
-        return refuseArguments(unexpectedArgumentReason(parser.positionalArguments()), kPortsUsage, context);
+        return refuseArguments(unexpectedArgumentReason(parser.positionalArguments()), kPortsUsage,
+                               context);
     const bool json = parser.isSet(jsonOption);
 
     // One listing serves the list, the search and the device paths. A named port is checked as
     // info checks it, so that a folder or /dev/null is never called the receiver's.
     const QList<SerialPortDescription> present = context.ports();
-    const ReceiverPortSearch search =
-        searchReceiverPort(context.namedPort, [&present] { return present; }, context.checkPortName);
+    const ReceiverPortSearch search = searchReceiverPort(
+        context.namedPort, [&present] { return present; }, context.checkPortName);
     ReceiverReport found;   // what info's search would find, without asking the receiver
     found.portFound = search.port.has_value();
     found.port = search.port.value_or(QString());
     found.portNote = search.refusal;
-    found.bridgeUnclaimed = !found.portFound && search.refusal.isEmpty() && context.bridgeUnclaimed(present);
+    found.bridgeUnclaimed =
+        !found.portFound && search.refusal.isEmpty() && context.bridgeUnclaimed(present);
 
     const QStringList candidates = sortedPortNames(present);
-    QStringList lines{candidates.isEmpty() ? QStringLiteral("No serial ports found.") : QStringLiteral("Serial ports:")};
+    QStringList lines{candidates.isEmpty() ? QStringLiteral("No serial ports found.")
+                                           : QStringLiteral("Serial ports:")};
     QJsonArray portsJson;
     bool permissionMissing = false;
     bool receiverListed = false;
@@ -117,7 +121,8 @@ int runPortsCommand(const QStringList &arguments, const CliContext &context)
 
     const bool named = !context.namedPort.name.isEmpty();
     if (found.portFound) {
-        lines.append(named ? QStringLiteral("Receiver port: %1 (named by %2)").arg(found.port, context.namedPort.origin)
+        lines.append(named ? QStringLiteral("Receiver port: %1 (named by %2)")
+                                 .arg(found.port, context.namedPort.origin)
                            : QStringLiteral("Receiver port: %1").arg(found.port));
         const QString path = devicePathOf(found.port, present);
         if (!receiverListed && lacksPermission(path)) {
@@ -126,22 +131,27 @@ int runPortsCommand(const QStringList &arguments, const CliContext &context)
         }
     }
     if (permissionMissing)
-        printMessage(context.err, QStringLiteral("You may not open some serial ports. ") + portPermissionAdvice());
+        printMessage(context.err, QStringLiteral("You may not open some serial ports. ")
+                                      + portPermissionAdvice());
 
     printPortNote(context.err, found);
     noteNoReceiver(context, found);
     if (json) {
-        printJsonObject(context.out,
-                        QJsonObject{
-                            {QStringLiteral("outcome"), found.portFound ? QStringLiteral("receiver-found")
-                                                                        : QStringLiteral("no-receiver")},
-                            {QStringLiteral("ports"), portsJson},
-                            {QStringLiteral("receiverPort"), found.portFound ? QJsonValue(found.port) : QJsonValue()},
-                            {QStringLiteral("namedBy"), named ? QJsonValue(context.namedPort.origin) : QJsonValue()},
-                            {QStringLiteral("portNote"), found.portNote.isEmpty() ? QJsonValue() : QJsonValue(found.portNote)},
-                            {QStringLiteral("bridgeUnclaimed"), found.bridgeUnclaimed},
-                            {QStringLiteral("permissionMissing"), permissionMissing},
-                        });
+        printJsonObject(
+            context.out,
+            QJsonObject{
+                {QStringLiteral("outcome"), found.portFound ? QStringLiteral("receiver-found")
+                                                            : QStringLiteral("no-receiver")},
+                {QStringLiteral("ports"), portsJson},
+                {QStringLiteral("receiverPort"),
+                 found.portFound ? QJsonValue(found.port) : QJsonValue()},
+                {QStringLiteral("namedBy"),
+                 named ? QJsonValue(context.namedPort.origin) : QJsonValue()},
+                {QStringLiteral("portNote"),
+                 found.portNote.isEmpty() ? QJsonValue() : QJsonValue(found.portNote)},
+                {QStringLiteral("bridgeUnclaimed"), found.bridgeUnclaimed},
+                {QStringLiteral("permissionMissing"), permissionMissing},
+            });
     } else {
         printTextLine(context.out, lines.join(QLatin1Char('\n')));
     }

@@ -28,5 +28,6 @@ QString detectionCode(const ReceiverReport &report)
 {
     if (report.versionsKnown)
         return QStringLiteral("detected");
-    return report.portFound ? QStringLiteral("update-kit-detected") : QStringLiteral("detection-failed");
+    return report.portFound ? QStringLiteral("update-kit-detected")
+                            : QStringLiteral("detection-failed");
 }

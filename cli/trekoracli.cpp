@@ -3,8 +3,8 @@
 #include "cli/chipprogramoption.h"
 #include "cli/clicommands.h"
 #include "cli/clicontext.h"
-#include "cli/commandarguments.h"
 #include "cli/clioutput.h"
+#include "cli/commandarguments.h"
 #include "trekora/version.h"
 
 #include <QCommandLineParser>
@@ -24,7 +24,8 @@ struct CliCommand
 };
 
 const CliCommand kCommands[] = {
-    {"image", runImageCommand, "build the receiver's cache database image of a Pocket Query into a file"},
+    {"image", runImageCommand,
+     "build the receiver's cache database image of a Pocket Query into a file"},
     {"info", runInfoCommand, "find the receiver and print its firmware and database versions"},
     {"ports", runPortsCommand, "list the serial ports and which one is the receiver's"},
     {"load", runLoadCommand, "load a Pocket Query into the receiver, as Download does"},
@@ -80,14 +81,16 @@ const char kGeneralHelp[] =
     "          afterLoad, retries\n"
     "\nJSON fields:\n"
     "  problem         why a Pocket Query was refused: \"cannot-read\", \"parse-error\",\n"
-    "                  \"not-pocket-query\", \"not-gpx-1.0\", \"image-failed\"; message is its text\n"
+    "                  \"not-pocket-query\", \"not-gpx-1.0\", \"image-failed\"; message is its "
+    "text\n"
     "  failedFile      the Pocket Query that was refused\n"
     "  detection       what the search found: \"detected\", \"update-kit-detected\" (a port, but\n"
     "                  no answer) or \"detection-failed\" (no port); status is its text\n"
     "  receiver        what the search before the load found (status, detection, firmware,\n"
     "                  database, versionsKnown, portFound, port); afterLoad the same, read again\n"
     "                  after a load\n"
-    "  result          how programming ended: \"ok\", \"cannot-open-port\", \"flash-open-failed\",\n"
+    "  result          how programming ended: \"ok\", \"cannot-open-port\", "
+    "\"flash-open-failed\",\n"
     "                  \"flash-erase-failed\", \"flash-write-failed\", \"flash-checksum-failed\",\n"
     "                  \"cancelled\", \"session-already-open\", \"loader-error\", \"com-error\",\n"
     "                  \"session-open-failed\", \"burner-error\", \"invalid-image-type\",\n"
@@ -101,29 +104,32 @@ const char kGeneralHelp[] =
 
 const CliCommand *commandNamed(const QString &name)
 {
-    const auto found = std::find_if(std::cbegin(kCommands), std::cend(kCommands),
-                                    [&name](const CliCommand &command) { return name == QLatin1String(command.name); });
+    const auto found = std::find_if(
+        std::cbegin(kCommands), std::cend(kCommands),
+        [&name](const CliCommand &command) { return name == QLatin1String(command.name); });
     return found == std::cend(kCommands) ? nullptr : found;
 }
 
 void printUsage(FILE *stream)
 {
-    std::fputs("Usage: trekora-cli [--port NAME] [--chip-programs DIR] COMMAND [ARGUMENTS...]\n"
-               "       trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo] [--json]\n"
-               "       trekora-cli [--port NAME] info [--json] [--record FILE]\n"
-               "       trekora-cli [--port NAME] ports [--json]\n"
-               "       trekora-cli [--port NAME] load IN.gpx|IN.zip... [--fifo] [--json] [--record FILE]\n"
-               "       trekora-cli COMMAND --help\n"
-               "       trekora-cli help [COMMAND]\n"
-               "       trekora-cli --version\n"
-               "Loads Pocket Queries into a Trekora receiver and reads its versions, as the Trekora\n"
-               "Utility's window does. Results go to the output; messages and the progress go to the\n"
-               "error stream, each message on one line that starts with \"trekora-cli:\".\n"
-               "\nCommands:\n",
-               stream);
+    std::fputs(
+        "Usage: trekora-cli [--port NAME] [--chip-programs DIR] COMMAND [ARGUMENTS...]\n"
+        "       trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo] [--json]\n"
+        "       trekora-cli [--port NAME] info [--json] [--record FILE]\n"
+        "       trekora-cli [--port NAME] ports [--json]\n"
+        "       trekora-cli [--port NAME] load IN.gpx|IN.zip... [--fifo] [--json] [--record FILE]\n"
+        "       trekora-cli COMMAND --help\n"
+        "       trekora-cli help [COMMAND]\n"
+        "       trekora-cli --version\n"
+        "Loads Pocket Queries into a Trekora receiver and reads its versions, as the Trekora\n"
+        "Utility's window does. Results go to the output; messages and the progress go to the\n"
+        "error stream, each message on one line that starts with \"trekora-cli:\".\n"
+        "\nCommands:\n",
+        stream);
     for (const CliCommand &command : kCommands)
         std::fprintf(stream, "  %-8s %s\n", command.name, command.help);
-    std::fprintf(stream, "  %-8s %s\n", kHelpCommand, "this text, or with a command's name that command's usage");
+    std::fprintf(stream, "  %-8s %s\n", kHelpCommand,
+                 "this text, or with a command's name that command's usage");
     std::fputs(kGeneralHelp, stream);
 }
 
@@ -179,10 +185,11 @@ int runHelp(const QStringList &arguments, const CliContext &context)
         return kExitUsage;
     }
     const CliCommand *command = commandNamed(arguments.first());
-    return command ? command->run({QStringLiteral("--help")}, context) : refuseCommand(arguments.first(), context);
+    return command ? command->run({QStringLiteral("--help")}, context)
+                   : refuseCommand(arguments.first(), context);
 }
 
-} // namespace
+}   // namespace
 
 int runTrekoraCli(const QStringList &arguments, const CliContext &givenContext)
 {
@@ -192,7 +199,8 @@ int runTrekoraCli(const QStringList &arguments, const CliContext &givenContext)
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("NAME"));
-    const QCommandLineOption chipPrograms(QStringLiteral("chip-programs"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption chipPrograms(QStringLiteral("chip-programs"), QString(),
+                                          QStringLiteral("DIR"));
     parser.addOptions({help, version, port, chipPrograms});
     if (!parser.parse(QStringList(QStringLiteral("trekora-cli")) + arguments)) {
         printArgumentProblem(parser.errorText(), givenContext);
@@ -203,7 +211,8 @@ int runTrekoraCli(const QStringList &arguments, const CliContext &givenContext)
     if (parser.isSet(chipPrograms)) {
         context.chipProgramFolder = parser.value(chipPrograms);
         if (!QFileInfo(context.chipProgramFolder).isDir()) {
-            printArgumentProblem(QStringLiteral("--chip-programs: '%1' is not a folder").arg(context.chipProgramFolder),
+            printArgumentProblem(QStringLiteral("--chip-programs: '%1' is not a folder")
+                                     .arg(context.chipProgramFolder),
                                  context);
             printUsage(context.err);
             return kExitUsage;
@@ -220,8 +229,9 @@ int runTrekoraCli(const QStringList &arguments, const CliContext &givenContext)
     if (parser.isSet(port)) {
         const QStringList names = parser.values(port);
         if (names.size() != 1 || names.first().isEmpty()) {
-            printArgumentProblem(names.size() > 1 ? QStringLiteral("Give one port, not %1.").arg(names.size())
-                                                  : QStringLiteral("Give the port's name with --port NAME."),
+            printArgumentProblem(names.size() > 1
+                                     ? QStringLiteral("Give one port, not %1.").arg(names.size())
+                                     : QStringLiteral("Give the port's name with --port NAME."),
                                  context);
             printUsage(context.err);
             return kExitUsage;
@@ -239,5 +249,6 @@ int runTrekoraCli(const QStringList &arguments, const CliContext &givenContext)
     if (name == QLatin1String(kHelpCommand))
         return runHelp(commandArguments, commandContext);
     const CliCommand *command = commandNamed(name);
-    return command ? command->run(commandArguments, commandContext) : refuseCommand(name, commandContext);
+    return command ? command->run(commandArguments, commandContext)
+                   : refuseCommand(name, commandContext);
 }

@@ -9,7 +9,8 @@ ReceiverReport probeReceiver(ReceiverWorker &worker)
 {
     ReceiverReport report;
     const QMetaObject::Connection connection =
-        QObject::connect(&worker, &ReceiverWorker::probed, [&report](const ReceiverReport &found) { report = found; });
+        QObject::connect(&worker, &ReceiverWorker::probed,
+                         [&report](const ReceiverReport &found) { report = found; });
     worker.probe();
     QObject::disconnect(connection);
     return report;

@@ -23,8 +23,9 @@ constexpr ReflectedCrc16Table makeReflectedCrc16Table(std::uint16_t reflectedPol
 }
 
 // Continues crc over the bytes.
-inline std::uint16_t updateReflectedCrc16(const ReflectedCrc16Table &table, const unsigned char *data,
-                                          std::size_t length, std::uint16_t crc)
+inline std::uint16_t updateReflectedCrc16(const ReflectedCrc16Table &table,
+                                          const unsigned char *data, std::size_t length,
+                                          std::uint16_t crc)
 {
     for (std::size_t i = 0; i < length; ++i)
         crc = static_cast<std::uint16_t>((crc >> 8) ^ table[(crc ^ data[i]) & 0xFF]);

@@ -75,7 +75,8 @@ std::optional<quint16> readHexIdentifier(const QString &path)
 
 bool isBridge(const SerialPortDescription &port)
 {
-    return port.hasIdentifiers && port.vendorId == kBridgeVendorId && port.productId == kBridgeProductId;
+    return port.hasIdentifiers && port.vendorId == kBridgeVendorId
+           && port.productId == kBridgeProductId;
 }
 
 // Why the named port is not taken; empty when it is.
@@ -94,11 +95,12 @@ QString refusalOf(const NamedPort &named, PortNameStatus status)
     case PortNameStatus::SystemConsole:
         return chosen + QStringLiteral(" is not a serial port but the system's console");
     case PortNameStatus::VirtualTerminal:
-        return chosen + QStringLiteral(" is not a serial port but a virtual terminal of the screen");
+        return chosen
+               + QStringLiteral(" is not a serial port but a virtual terminal of the screen");
     }
     return QString();
 }
-} // namespace
+}   // namespace
 
 std::optional<UsbIdentity> readSysfsUsbIdentity(const QString &sysfsRoot, const QString &portName)
 {
@@ -111,8 +113,10 @@ std::optional<UsbIdentity> readSysfsUsbIdentity(const QString &sysfsRoot, const 
     // The nearest folder with an idVendor is the USB device; hubs above it are not looked at.
     while (folder.startsWith(root + QLatin1Char('/'))) {
         if (QFileInfo::exists(folder + QStringLiteral("/idVendor"))) {
-            const std::optional<quint16> vendor = readHexIdentifier(folder + QStringLiteral("/idVendor"));
-            const std::optional<quint16> product = readHexIdentifier(folder + QStringLiteral("/idProduct"));
+            const std::optional<quint16> vendor =
+                readHexIdentifier(folder + QStringLiteral("/idVendor"));
+            const std::optional<quint16> product =
+                readHexIdentifier(folder + QStringLiteral("/idProduct"));
             if (!vendor || !product)
                 return std::nullopt;
             return UsbIdentity{*vendor, *product};
@@ -156,7 +160,8 @@ std::optional<QString> bridgePort(const QList<SerialPortDescription> &ports)
     return bridge->portName;
 }
 
-ReceiverPortSearch searchReceiverPort(const NamedPort &named, const PortSource &source, const PortNameCheck &check)
+ReceiverPortSearch searchReceiverPort(const NamedPort &named, const PortSource &source,
+                                      const PortNameCheck &check)
 {
     ReceiverPortSearch search;
     if (!named.name.isEmpty()) {

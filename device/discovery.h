@@ -19,8 +19,8 @@ constexpr const char kPortEnvironmentVariable[] = "TREKORA_PORT";
 // One present serial port as discovery sees it.
 struct SerialPortDescription
 {
-    QString portName;        // ttyUSB0, COM3
-    QString systemLocation;  // /dev/ttyUSB0, \\.\COM3
+    QString portName;         // ttyUSB0, COM3
+    QString systemLocation;   // /dev/ttyUSB0, \\.\COM3
     bool hasIdentifiers = false;
     quint16 vendorId = 0;
     quint16 productId = 0;
@@ -57,7 +57,8 @@ struct NamedPort
 struct ReceiverPortSearch
 {
     std::optional<QString> port;
-    // Why the named port was not taken, in words for the user; empty when it was, or none was named.
+    // Why the named port was not taken, in words for the user; empty when it was, or none was
+    // named.
     QString refusal;
 };
 
@@ -65,6 +66,7 @@ struct ReceiverPortSearch
 // the bridge's port; the source is asked (once) only when no port is named. A named port that
 // check refuses finds no port: no other is looked for in its stead. An empty check takes every
 // name.
-ReceiverPortSearch searchReceiverPort(const NamedPort &named, const PortSource &source, const PortNameCheck &check);
+ReceiverPortSearch searchReceiverPort(const NamedPort &named, const PortSource &source,
+                                      const PortNameCheck &check);
 // The ports' names in natural order (ttyS2 before ttyS10).
 QStringList sortedPortNames(const QList<SerialPortDescription> &ports);

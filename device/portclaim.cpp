@@ -23,7 +23,8 @@ bool PortClaim::claim(const QString &path)
     error = 0;
 #ifdef Q_OS_UNIX
     // Non-blocking: a port without carrier would otherwise hold the open forever.
-    descriptor = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return refuse(failureOfOpenError(errno), errno);
     if (!::isatty(descriptor))

@@ -38,7 +38,7 @@ bool hasHungUp(QSerialPort &port)
     return false;
 #endif
 }
-} // namespace
+}   // namespace
 
 QSerialBackend::QSerialBackend() = default;
 
@@ -53,14 +53,16 @@ bool QSerialBackend::open(const QString &name)
     // The claim opens the device first: its refusal carries the system's own reason.
     if (!claim.claim(serialDevicePath(name))) {
         failure = claim.failure();
-        qCDebug(lcDevice, "serial: cannot open %s: %s", qPrintable(name), qPrintable(qt_error_string(claim.systemError())));
+        qCDebug(lcDevice, "serial: cannot open %s: %s", qPrintable(name),
+                qPrintable(qt_error_string(claim.systemError())));
         return false;
     }
     port = std::make_unique<QSerialPort>();
     // A full path is taken as it stands; on Unix a bare name means /dev/NAME.
     port->setPortName(name);
     if (!port->open(QIODevice::ReadWrite)) {
-        qCDebug(lcDevice, "serial: cannot open %s: %s", qPrintable(name), qPrintable(port->errorString()));
+        qCDebug(lcDevice, "serial: cannot open %s: %s", qPrintable(name),
+                qPrintable(port->errorString()));
         failure = failureOfPortError(port->error());
         reason = port->errorString();
         port.reset();
@@ -85,8 +87,9 @@ bool QSerialBackend::configure(qint32 baudRate)
     if (!isOpen())
         return false;
     const bool applied = port->setBaudRate(baudRate) && port->setDataBits(QSerialPort::Data8)
-        && port->setParity(QSerialPort::NoParity) && port->setStopBits(QSerialPort::OneStop)
-        && port->setFlowControl(QSerialPort::NoFlowControl);
+                         && port->setParity(QSerialPort::NoParity)
+                         && port->setStopBits(QSerialPort::OneStop)
+                         && port->setFlowControl(QSerialPort::NoFlowControl);
     if (!applied) {
         port->clearError();
         return false;
@@ -204,7 +207,8 @@ bool QSerialBackend::failedBeyondTimeout()
     // A time-out only ends the wait; the caller's limits decide what it means. A hung-up line
     // may end it with no error at all.
     const QSerialPort::SerialPortError error = port->error();
-    if (error == QSerialPort::TimeoutError || (error == QSerialPort::NoError && !hasHungUp(*port))) {
+    if (error == QSerialPort::TimeoutError
+        || (error == QSerialPort::NoError && !hasHungUp(*port))) {
         port->clearError();
         return false;
     }

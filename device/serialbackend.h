@@ -10,14 +10,14 @@ enum class BackendFailure {
     InUse,           // open: another program holds the port
     NoPermission,    // open: the user may not open the port
     NotSerialPort,   // open: the device is no terminal
-    Gone,            // the device went away while open (unplugged, or the far end of the line closed)
+    Gone,   // the device went away while open (unplugged, or the far end of the line closed)
 };
 
 // What a port name leads to, looked at without opening the port.
 enum class PortNameStatus {
-    SerialPort,        // a serial port, or a name the backend cannot look at before opening it
-    Missing,           // nothing by that name
-    NotSerialPort,     // a regular file or a device of another kind (/dev/null)
+    SerialPort,      // a serial port, or a name the backend cannot look at before opening it
+    Missing,         // nothing by that name
+    NotSerialPort,   // a regular file or a device of another kind (/dev/null)
     Directory,
     SystemConsole,     // the system console, or the process's own terminal (/dev/console, /dev/tty)
     VirtualTerminal,   // a text console of the screen (/dev/tty0 to /dev/tty63)
@@ -60,5 +60,8 @@ public:
     // The system's words for the last failure; empty when the backend has none.
     virtual QString failureReason() const { return QString(); }
     // Whether name leads to a serial port; a backend that cannot tell takes every name.
-    virtual PortNameStatus checkPortName(const QString &) const { return PortNameStatus::SerialPort; }
+    virtual PortNameStatus checkPortName(const QString &) const
+    {
+        return PortNameStatus::SerialPort;
+    }
 };

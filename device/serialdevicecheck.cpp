@@ -28,7 +28,7 @@ bool rangeHolds(const QByteArray &field, quint32 value)
     const quint32 last = bounds.last().toUInt(&lastOk);
     return firstOk && lastOk && first <= value && value <= last;
 }
-} // namespace
+}   // namespace
 
 QString serialDevicePath(const QString &name)
 {
@@ -72,7 +72,8 @@ PortNameStatus checkSerialPortName(const QString &name)
 #ifdef Q_OS_UNIX
     struct stat device = {};
     if (::stat(QFile::encodeName(serialDevicePath(name)).constData(), &device) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? PortNameStatus::Missing : PortNameStatus::SerialPort;
+        return errno == ENOENT || errno == ENOTDIR ? PortNameStatus::Missing
+                                                   : PortNameStatus::SerialPort;
     if (S_ISDIR(device.st_mode))
         return PortNameStatus::Directory;
     if (!S_ISCHR(device.st_mode))

@@ -45,7 +45,7 @@ int readTotalTimeoutMs(int count)
     const qint64 total = kReadTotalConstantMs + qint64(kReadTotalPerByteMs) * count;
     return static_cast<int>(std::min<qint64>(total, std::numeric_limits<int>::max()));
 }
-} // namespace
+}   // namespace
 
 QString portInUseText(const QString &portName)
 {
@@ -71,11 +71,13 @@ QString portPermissionAdvice()
 #ifdef Q_OS_LINUX
     return QStringLiteral(
         "To use the receiver's port, add yourself to the dialout group "
-        "(sudo usermod -aG dialout $USER, then log out and in again), or install the utility's udev rule "
+        "(sudo usermod -aG dialout $USER, then log out and in again), or install the utility's "
+        "udev rule "
         "(sudo cp 60-trekora-receiver.rules /etc/udev/rules.d/ && sudo udevadm control --reload, "
         "then plug the receiver in again).");
 #else
-    return QStringLiteral("Ask the computer's administrator for access to the receiver's serial port.");
+    return QStringLiteral(
+        "Ask the computer's administrator for access to the receiver's serial port.");
 #endif
 }
 
@@ -170,8 +172,8 @@ SerialResult SerialLink::read(unsigned char *buffer, int count, int *received)
         return SerialResult::Failed;
     bool stopped = false;
     const qint64 got = stopCheck ? readInSlices(reinterpret_cast<char *>(buffer), count, &stopped)
-                                 : backend->read(reinterpret_cast<char *>(buffer), count, kReadIntervalTimeoutMs,
-                                                 readTotalTimeoutMs(count));
+                                 : backend->read(reinterpret_cast<char *>(buffer), count,
+                                                 kReadIntervalTimeoutMs, readTotalTimeoutMs(count));
     const SerialResult result = got < 0        ? refused()
                                 : got == count ? SerialResult::Ok
                                 : stopped      ? SerialResult::Stopped
@@ -179,8 +181,9 @@ SerialResult SerialLink::read(unsigned char *buffer, int count, int *received)
     if (received && got >= 0)
         *received = static_cast<int>(got);
     if (observer)
-        observer->bytesRead(QByteArray(reinterpret_cast<const char *>(buffer), int(std::max<qint64>(got, 0))),
-                            count, result);
+        observer->bytesRead(
+            QByteArray(reinterpret_cast<const char *>(buffer), int(std::max<qint64>(got, 0))),
+            count, result);
     return result;
 }
 
@@ -221,10 +224,13 @@ SerialResult SerialLink::write(const unsigned char *data, int count)
     if (stopRequested())
         return SerialResult::Stopped;
     const qint64 written = backend->write(reinterpret_cast<const char *>(data), count);
-    const SerialResult result = written < 0 ? refused() : written == count ? SerialResult::Ok : SerialResult::Short;
+    const SerialResult result = written < 0        ? refused()
+                                : written == count ? SerialResult::Ok
+                                                   : SerialResult::Short;
     if (observer)
-        observer->bytesWritten(QByteArray(reinterpret_cast<const char *>(data), int(std::max<qint64>(written, 0))),
-                               count, result);
+        observer->bytesWritten(
+            QByteArray(reinterpret_cast<const char *>(data), int(std::max<qint64>(written, 0))),
+            count, result);
     return result;
 }
 
@@ -238,7 +244,8 @@ SerialResult SerialLink::discardInput(int *discarded)
     for (int reads = 0; reads < kDiscardMaxReads; ++reads) {
         if (stopRequested())
             return SerialResult::Stopped;
-        const qint64 got = backend->read(chunk.data(), qint64(chunk.size()), kDiscardQuietMs, kDiscardQuietMs);
+        const qint64 got =
+            backend->read(chunk.data(), qint64(chunk.size()), kDiscardQuietMs, kDiscardQuietMs);
         if (observer)
             observer->inputDiscarded(QByteArray(chunk.data(), int(std::max<qint64>(got, 0))),
                                      got < 0 ? SerialResult::Failed : SerialResult::Ok);

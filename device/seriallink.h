@@ -33,15 +33,16 @@ class LinkObserver;
 
 enum class SerialResult {
     Ok,
-    CannotOpen,    // empty or over-long name, no such port, or settings refused
-    NotOpen,       // no port is open on this link
-    Failed,        // the system refused the read, write or setting
-    Short,         // the read ended at its time-out, or the write took fewer bytes than given
-    InUse,         // open: another program holds the port
-    NoPermission,  // open: the user may not open the port
-    NotSerialPort, // open: the name leads to something else (a console, a directory); nothing was opened
-    Disconnected,  // the device went away while the port was open
-    Stopped,       // a stop was asked for: the read or write was cut short or not made
+    CannotOpen,      // empty or over-long name, no such port, or settings refused
+    NotOpen,         // no port is open on this link
+    Failed,          // the system refused the read, write or setting
+    Short,           // the read ended at its time-out, or the write took fewer bytes than given
+    InUse,           // open: another program holds the port
+    NoPermission,    // open: the user may not open the port
+    NotSerialPort,   // open: the name leads to something else (a console, a directory); nothing was
+                     // opened
+    Disconnected,    // the device went away while the port was open
+    Stopped,         // a stop was asked for: the read or write was cut short or not made
 };
 
 // What the trace and the command line say about a port that another program holds.
@@ -141,7 +142,8 @@ private:
     void setDataTerminalReady(bool high);
     void setRequestToSend(bool high);
     SerialResult openPort(const QString &name, qint32 rate);
-    // The result of a call the backend refused: Disconnected, remembered, when the device went away.
+    // The result of a call the backend refused: Disconnected, remembered, when the device went
+    // away.
     SerialResult refused();
     void noteDisconnection();
 

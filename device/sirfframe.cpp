@@ -35,9 +35,9 @@ bool matchesPair(const unsigned char *bytes, const unsigned char (&pair)[2])
 {
     return bytes[0] == pair[0] && bytes[1] == pair[1];
 }
-} // namespace
+}   // namespace
 
-} // namespace sirf
+}   // namespace sirf
 
 QByteArray sirfFrame(const QByteArray &payload)
 {
@@ -72,4 +72,4 @@ bool trailerFits(const unsigned char *payload, int length, const unsigned char *
     return bigEndian16(trailer) == checksum(payload, length) && matchesPair(trailer + 2, kEnd);
 }
 
-} // namespace sirf
+}   // namespace sirf

@@ -23,14 +23,15 @@ int countOf(const QList<QString> &kinds, const QString &kind)
 {
     return int(std::count(kinds.cbegin(), kinds.cend(), kind));
 }
-} // namespace
+}   // namespace
 
 TraceRecorder::TraceRecorder()
 {
     clock.start();
 }
 
-void TraceRecorder::keepOut(const QString &name, const QByteArray &bytes, const QJsonObject &description)
+void TraceRecorder::keepOut(const QString &name, const QByteArray &bytes,
+                            const QJsonObject &description)
 {
     const QString sha256 =
         QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -138,17 +139,19 @@ void TraceRecorder::bytesWritten(const QByteArray &written, int count, SerialRes
         QMutexLocker locker(&mutex);
         kept = redactor.redact(written, &spans);
     }
-    QJsonObject event{{QStringLiteral("ev"), QStringLiteral("tx")}, {QStringLiteral("hex"), hexOf(kept)}};
+    QJsonObject event{{QStringLiteral("ev"), QStringLiteral("tx")},
+                      {QStringLiteral("hex"), hexOf(kept)}};
     if (written.size() != count)
         event.insert(QStringLiteral("asked"), count);
     if (!spans.isEmpty()) {
         QJsonArray cut;
         for (const RedactedSpan &span : spans)
-            cut.append(QJsonObject{{QStringLiteral("at"), span.at},
-                                   {QStringLiteral("length"), span.length},
-                                   {QStringLiteral("program"), span.program},
-                                   {QStringLiteral("offset"), span.offset},
-                                   {QStringLiteral("sha256"), QString::fromLatin1(span.sha256.toHex())}});
+            cut.append(
+                QJsonObject{{QStringLiteral("at"), span.at},
+                            {QStringLiteral("length"), span.length},
+                            {QStringLiteral("program"), span.program},
+                            {QStringLiteral("offset"), span.offset},
+                            {QStringLiteral("sha256"), QString::fromLatin1(span.sha256.toHex())}});
         event.insert(QStringLiteral("programs"), cut);
     }
     append(withResult(event, result));
@@ -167,13 +170,15 @@ void TraceRecorder::inputDiscarded(const QByteArray &discarded, SerialResult res
     // The read that found the line quiet has nothing to tell.
     if (discarded.isEmpty() && result == SerialResult::Ok)
         return;
-    append(withResult({{QStringLiteral("ev"), QStringLiteral("discard")}, {QStringLiteral("hex"), hexOf(discarded)}},
+    append(withResult({{QStringLiteral("ev"), QStringLiteral("discard")},
+                       {QStringLiteral("hex"), hexOf(discarded)}},
                       result));
 }
 
 void TraceRecorder::rateChanged(qint32 rate, SerialResult result)
 {
-    append(withResult({{QStringLiteral("ev"), QStringLiteral("rate")}, {QStringLiteral("rate"), rate}}, result));
+    append(withResult(
+        {{QStringLiteral("ev"), QStringLiteral("rate")}, {QStringLiteral("rate"), rate}}, result));
 }
 
 void TraceRecorder::lineSet(const char *line, bool high)

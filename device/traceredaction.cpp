@@ -22,7 +22,7 @@ bool isUniform(const char *bytes, int count)
 {
     return std::all_of(bytes, bytes + count, [bytes](char c) { return c == bytes[0]; });
 }
-} // namespace
+}   // namespace
 
 void ProgramRedactor::addProgram(const QString &name, const QByteArray &bytes)
 {

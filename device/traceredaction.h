@@ -8,7 +8,7 @@
 // A stretch of a write that carried bytes of a program kept out of traces.
 struct RedactedSpan
 {
-    int at = 0;          // where in the write it began
+    int at = 0;   // where in the write it began
     int length = 0;
     QString program;     // the program's name
     int offset = 0;      // where in the program it came from

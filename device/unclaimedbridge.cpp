@@ -27,7 +27,7 @@ bool bridgeOnUsbBus(const QString &sysfsRoot)
                && readTrimmed(folder + QStringLiteral("/idProduct")) == product;
     });
 }
-} // namespace
+}   // namespace
 
 bool bridgeHasNoSerialPort(const QString &sysfsRoot, const QList<SerialPortDescription> &ports)
 {
@@ -56,5 +56,6 @@ QString unclaimedBridgeAdvice()
         "UnclaimedBridge",
         "The receiver's USB bridge (10C4:EA60) is plugged in, but no serial port belongs to it: "
         "the braille display daemon brltty has probably claimed it. Remove brltty "
-        "(sudo apt remove brltty) or disable its udev rule for this device, then plug the receiver in again.");
+        "(sudo apt remove brltty) or disable its udev rule for this device, then plug the receiver "
+        "in again.");
 }

@@ -68,16 +68,14 @@ bool isPrintableLatin1(char byte)
 bool carriesVersionText(const QByteArray &payload)
 {
     const bool answersRequest = payload.size() == 2
-        && (quint8(payload.at(0)) == sirf::kAcknowledgement || quint8(payload.at(0)) == sirf::kRefusal);
+                                && (quint8(payload.at(0)) == sirf::kAcknowledgement
+                                    || quint8(payload.at(0)) == sirf::kRefusal);
     const QByteArray text = versionText(payload);
     return !answersRequest && std::all_of(text.cbegin(), text.cend(), isPrintableLatin1);
 }
-} // namespace
+}   // namespace
 
-VersionQuery::VersionQuery(SerialLink &serialLink)
-    : link(serialLink)
-{
-}
+VersionQuery::VersionQuery(SerialLink &serialLink) : link(serialLink) {}
 
 QueryResult VersionQuery::run(const QString &portName, ReceiverVersions *versions)
 {
@@ -87,45 +85,52 @@ QueryResult VersionQuery::run(const QString &portName, ReceiverVersions *version
 
     // Its result does not stop the query, the version requests tell whether the receiver
     // answers; except on a line that echoes, where they would read their own request.
-    const QueryResult switchOffResult = withRetries("switch-off", [this] { return switchOffOutput(); });
+    const QueryResult switchOffResult =
+        withRetries("switch-off", [this] { return switchOffOutput(); });
     qCDebug(lcDevice, "switching off the periodic output: result %d", traceCode(switchOffResult));
     if (switchOffResult == QueryResult::LineEchoes) {
-        qCDebug(lcDevice, "port %s sends back what it is sent: no receiver asked", qPrintable(portName));
+        qCDebug(lcDevice, "port %s sends back what it is sent: no receiver asked",
+                qPrintable(portName));
         link.close();
         return switchOffResult;
     }
     link.wait(kOutputSettleMs);
 
     qCDebug(lcDevice, "asking for the software version");
-    const QueryResult softwareResult = withRetries(
-        "software version", [this, versions] { return requestVersion(sirf::kSoftwareVersion, &versions->software); });
+    const QueryResult softwareResult = withRetries("software version", [this, versions] {
+        return requestVersion(sirf::kSoftwareVersion, &versions->software);
+    });
     qCDebug(lcDevice, "software version: result %d", traceCode(softwareResult));
     if (softwareResult == QueryResult::Ok) {
         qCDebug(lcDevice, "asking for the database version");
-        const QueryResult databaseResult = withRetries(
-            "database version", [this, versions] { return requestVersion(sirf::kDatabaseVersion, &versions->database); });
+        const QueryResult databaseResult = withRetries("database version", [this, versions] {
+            return requestVersion(sirf::kDatabaseVersion, &versions->database);
+        });
         qCDebug(lcDevice, "database version: result %d", traceCode(databaseResult));
     }
     link.close();
     return softwareResult;
 }
 
-QueryResult VersionQuery::withRetries(const char *stepName, const std::function<QueryResult()> &step)
+QueryResult VersionQuery::withRetries(const char *stepName,
+                                      const std::function<QueryResult()> &step)
 {
     for (int attempt = 1;; ++attempt) {
         heardReceiver = false;
         linkLost = false;
         const QueryResult result = step();
-        const bool worthRetrying = result != QueryResult::Ok && result != QueryResult::LineEchoes && !linkLost
+        const bool worthRetrying = result != QueryResult::Ok && result != QueryResult::LineEchoes
+                                   && !linkLost
                                    && (heardReceiver || result == QueryResult::WriteFailure);
         if (!worthRetrying || attempt == kExchangeAttempts)
             return result;
         if (link.discardInput() == SerialResult::Disconnected)
             return result;
         ++retryCount;
-        qCDebug(lcDevice, "retry %d of %d: %s request sent again after result %d", attempt + 1, kExchangeAttempts,
-                stepName, traceCode(result));
-        link.note(QStringLiteral("retry"), QStringLiteral("%1 request").arg(QLatin1String(stepName)));
+        qCDebug(lcDevice, "retry %d of %d: %s request sent again after result %d", attempt + 1,
+                kExchangeAttempts, stepName, traceCode(result));
+        link.note(QStringLiteral("retry"),
+                  QStringLiteral("%1 request").arg(QLatin1String(stepName)));
     }
 }
 
@@ -155,8 +160,8 @@ QueryResult VersionQuery::requestVersion(quint8 messageId, QByteArray *text)
 // The whole frame in one write; anything short of all of it is a write failure.
 bool VersionQuery::writeRequest(const QByteArray &request)
 {
-    const SerialResult written =
-        link.write(reinterpret_cast<const unsigned char *>(request.constData()), int(request.size()));
+    const SerialResult written = link.write(
+        reinterpret_cast<const unsigned char *>(request.constData()), int(request.size()));
     noteLinkResult(written);
     return written == SerialResult::Ok;
 }

@@ -14,7 +14,7 @@ const char kDataSubfolder[] = "trekora-utility/chip-programs";
 struct ProgramKind
 {
     const char *fileName;
-    const char *what;     // for people
+    const char *what;   // for people
     quint32 size;
 };
 
@@ -24,8 +24,8 @@ const ProgramKind kBurner{kBurnerFileName, "burner", kBurnerSize};
 enum class FileLook { Absent, Taken, Refused };
 
 // Takes folder/fileName when it is there and of the right size.
-FileLook takeFromFolder(const QString &folder, const ProgramKind &kind, ProgramSource source, ProgramImage *image,
-                        QString *problem)
+FileLook takeFromFolder(const QString &folder, const ProgramKind &kind, ProgramSource source,
+                        ProgramImage *image, QString *problem)
 {
     if (folder.isEmpty())
         return FileLook::Absent;
@@ -36,9 +36,10 @@ FileLook takeFromFolder(const QString &folder, const ProgramKind &kind, ProgramS
     QFile file(path);
     // Read one byte past the size expected, so that a huge file is not read whole to be refused.
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        *problem = QStringLiteral("Cannot read the %1 %2: %3.")
-                       .arg(QLatin1String(kind.what), QDir::toNativeSeparators(path),
-                            info.isFile() ? file.errorString() : QStringLiteral("it is not a file"));
+        *problem =
+            QStringLiteral("Cannot read the %1 %2: %3.")
+                .arg(QLatin1String(kind.what), QDir::toNativeSeparators(path),
+                     info.isFile() ? file.errorString() : QStringLiteral("it is not a file"));
         return FileLook::Refused;
     }
     const QByteArray contents = file.read(qint64(kind.size) + 1);
@@ -54,11 +55,12 @@ FileLook takeFromFolder(const QString &folder, const ProgramKind &kind, ProgramS
     return FileLook::Taken;
 }
 
-ProgramImage findProgram(const ChipProgramSearch &search, const ProgramKind &kind, const ProgramImage &builtIn,
-                         QString *problem)
+ProgramImage findProgram(const ChipProgramSearch &search, const ProgramKind &kind,
+                         const ProgramImage &builtIn, QString *problem)
 {
     ProgramImage image;
-    switch (takeFromFolder(search.chosenFolder, kind, ProgramSource::ChosenFolder, &image, problem)) {
+    switch (
+        takeFromFolder(search.chosenFolder, kind, ProgramSource::ChosenFolder, &image, problem)) {
     case FileLook::Taken:
         return image;
     case FileLook::Refused:
@@ -78,12 +80,13 @@ ProgramImage findProgram(const ChipProgramSearch &search, const ProgramKind &kin
     }
     return builtIn;
 }
-} // namespace
+}   // namespace
 
 QStringList ChipProgramSearch::chipProgramDataFolders()
 {
     QStringList folders;
-    for (const QString &base : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+    for (const QString &base :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
         folders.append(QDir(base).filePath(QLatin1String(kDataSubfolder)));
     return folders;
 }
@@ -91,10 +94,12 @@ QStringList ChipProgramSearch::chipProgramDataFolders()
 ChipProgramLookup findChipPrograms(const ChipProgramSearch &search)
 {
     ChipProgramLookup lookup;
-    lookup.programs.bootStub = findProgram(search, kBootStub, search.builtIn.bootStub, &lookup.problem);
+    lookup.programs.bootStub =
+        findProgram(search, kBootStub, search.builtIn.bootStub, &lookup.problem);
     // The first refusal is told; the burner is not looked at after it.
     if (lookup.ok())
-        lookup.programs.burner = findProgram(search, kBurner, search.builtIn.burner, &lookup.problem);
+        lookup.programs.burner =
+            findProgram(search, kBurner, search.builtIn.burner, &lookup.problem);
     else
         lookup.programs.burner = search.builtIn.burner;
     return lookup;
@@ -125,19 +130,26 @@ QString programOriginText(const ProgramImage &image)
 {
     if (image.path.isEmpty())
         return programSourceName(image.source);
-    return programSourceName(image.source) + QLatin1Char(' ') + QDir::toNativeSeparators(image.path);
+    return programSourceName(image.source) + QLatin1Char(' ')
+           + QDir::toNativeSeparators(image.path);
 }
 
 QString missingChipProgramsText(const ChipPrograms &programs)
 {
     QStringList missing;
     if (programs.bootStub.isStandIn())
-        missing.append(QStringLiteral("boot stub (%1, %2 bytes)").arg(QLatin1String(kBootStubFileName)).arg(kBootStubSize));
+        missing.append(QStringLiteral("boot stub (%1, %2 bytes)")
+                           .arg(QLatin1String(kBootStubFileName))
+                           .arg(kBootStubSize));
     if (programs.burner.isStandIn())
-        missing.append(QStringLiteral("burner (%1, %2 bytes)").arg(QLatin1String(kBurnerFileName)).arg(kBurnerSize));
-    return QStringLiteral("The receiver was not touched: the chip maker's %1 %2 missing, and without %3 the receiver "
+        missing.append(QStringLiteral("burner (%1, %2 bytes)")
+                           .arg(QLatin1String(kBurnerFileName))
+                           .arg(kBurnerSize));
+    return QStringLiteral("The receiver was not touched: the chip maker's %1 %2 missing, and "
+                          "without %3 the receiver "
                           "cannot be programmed. Put the files in a folder and choose it with "
-                          "\"Receiver \u2192 Chip Programs\u2026\" (or trekora-cli --chip-programs DIR), or copy them "
+                          "\"Receiver \u2192 Chip Programs\u2026\" (or trekora-cli --chip-programs "
+                          "DIR), or copy them "
                           "to %4.")
         .arg(missing.join(QStringLiteral(" and ")),
              missing.size() > 1 ? QStringLiteral("are") : QStringLiteral("is"),

@@ -14,7 +14,7 @@ constexpr char kBurnerFileName[] = "burner.bin";
 // or a stand-in).
 struct ChipProgramSearch
 {
-    QString chosenFolder;     // --chip-programs or the window's setting; empty for none
+    QString chosenFolder;   // --chip-programs or the window's setting; empty for none
     QStringList dataFolders = chipProgramDataFolders();
     ChipPrograms builtIn = builtInChipPrograms();
 

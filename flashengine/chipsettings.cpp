@@ -19,12 +19,12 @@ struct WordBClock
     quint32 clockHz;
 };
 constexpr WordBClock kWordBClocksVariant0[] = {
-    {0, kClock13M}, {10, kClock16369k}, {11, kClock16800k},
+    {0, kClock13M},     {10, kClock16369k}, {11, kClock16800k},
     {18, kClock19200k}, {29, kClock24553k}, {31, kClock26M},
 };
 constexpr WordBClock kWordBClocksOtherVariants[] = {
-    {0, kClock13M}, {7, kClock16369k}, {8, kClock16800k}, {13, kClock19200k},
-    {21, kClock24553k}, {23, kClock26M}, {30, kClock33600k},
+    {0, kClock13M},     {7, kClock16369k}, {8, kClock16800k},  {13, kClock19200k},
+    {21, kClock24553k}, {23, kClock26M},   {30, kClock33600k},
 };
 
 // The clock synthesiser's parameters; the setting bytes follow from M and K.
@@ -35,12 +35,12 @@ struct ClockParameters
     quint32 k;
 };
 constexpr ClockParameters kClockParametersVariant0[] = {
-    {kClock13M, 14743301, 117}, {kClock16369k, 0, 93},      {kClock16800k, 9011762, 90},
-    {kClock19200k, 14176748, 78}, {kClock24553k, 0, 61},     {kClock26M, 7371651, 57},
+    {kClock13M, 14743301, 117},   {kClock16369k, 0, 93}, {kClock16800k, 9011762, 90},
+    {kClock19200k, 14176748, 78}, {kClock24553k, 0, 61}, {kClock26M, 7371651, 57},
 };
 constexpr ClockParameters kClockParametersOtherVariants[] = {
-    {kClock13M, 1088, 9},   {kClock16369k, 96, 1},  {kClock16800k, 1216, 13},
-    {kClock19200k, 1064, 13}, {kClock24553k, 64, 1},  {kClock26M, 544, 9},
+    {kClock13M, 1088, 9},     {kClock16369k, 96, 1}, {kClock16800k, 1216, 13},
+    {kClock19200k, 1064, 13}, {kClock24553k, 64, 1}, {kClock26M, 544, 9},
     {kClock33600k, 608, 13},
 };
 
@@ -63,12 +63,17 @@ ClockSettingBytes variant0Bytes(quint32 m, quint32 k)
             static_cast<quint8>((m >> 3) & 0xFF),
             static_cast<quint8>(((m & 0x07) << 5) | ((k >> 3) & 0x1F)),
             static_cast<quint8>(((k & 0x07) << 5) | 0x03),
-            0x27, 0xDD, 0x00};
+            0x27,
+            0xDD,
+            0x00};
 }
 
 ClockSettingBytes otherVariantBytes(quint32 m, quint32 k)
 {
-    return {0x03, 0xCF, 0x10, 0x38,
+    return {0x03,
+            0xCF,
+            0x10,
+            0x38,
             static_cast<quint8>((m >> 9) & 0x03),
             static_cast<quint8>((m >> 1) & 0xFF),
             static_cast<quint8>(((((m % 8) * 32 + k) % 256) * 4 + 3) % 256),
@@ -77,7 +82,7 @@ ClockSettingBytes otherVariantBytes(quint32 m, quint32 k)
 
 // The divisor base is this constant divided by the rate.
 constexpr quint32 kDivisorDividend = 49107000;
-} // namespace
+}   // namespace
 
 quint32 referenceClockFromWords(quint8 variant, quint16 wordA, quint16 wordB)
 {
@@ -114,8 +119,8 @@ bool rateDivisor(quint8 chipKind, quint32 rate, quint16 *divisor)
         return false;
     const quint32 base = kDivisorDividend / rate;
     // Rounded to the nearest multiple of 16 (short-path chips) or of 4 (all others).
-    const quint32 value = chipKind == kShortPathChipKind ? (base + 8) & ~quint32(0x0F)
-                                                         : (base + 2) & ~quint32(0x03);
+    const quint32 value =
+        chipKind == kShortPathChipKind ? (base + 8) & ~quint32(0x0F) : (base + 2) & ~quint32(0x03);
     if (value == 0 || value > 0xFFFF)
         return false;
     *divisor = static_cast<quint16>(value);

@@ -5,7 +5,7 @@
 namespace {
 // Table of the reflected polynomial 0xA001 (0x8005 reflected).
 constexpr ReflectedCrc16Table kModbusTable = makeReflectedCrc16Table(0xA001);
-} // namespace
+}   // namespace
 
 quint16 crc16Update(const unsigned char *data, quint32 count, quint16 crcIn)
 {

@@ -10,8 +10,8 @@ enum : quint8 {
     RateChange = 0x00,
     BurnerPiece = 0x02,
     BurnerStart = 0x04,
-    BootPacket = 0x24,           // '$', then 'S' and a zero byte; answered by '%'
-    ShortPathSetup = 0x26,       // chips of the short path only, instead of variant and clock
+    BootPacket = 0x24,       // '$', then 'S' and a zero byte; answered by '%'
+    ShortPathSetup = 0x26,   // chips of the short path only, instead of variant and clock
     ClockConfiguration = 0x28,
     KindRequest = 0x2A,
     VariantRequest = 0x2C,
@@ -25,11 +25,11 @@ enum : quint8 {
     CloseArea = 0x0E,
     SectorSetInfo = 0x14,
     CheckBlank = 0x18,
-    OpenFollowUp = 0x1A,         // sent after every successful open, with the value x 32
+    OpenFollowUp = 0x1A,   // sent after every successful open, with the value x 32
     ComputeCrc = 0x1E,
     EndSession = 0x22,
 };
-} // namespace EngineOpcode
+}   // namespace EngineOpcode
 
 constexpr quint8 replyOpcode(quint8 requestOpcode)
 {

@@ -18,7 +18,8 @@ constexpr quint32 kBurnerPieceSize = 1280;
 
 // Sends a one-byte request and reads the one field of its reply.
 template <typename Field>
-bool askChip(EngineTransport &transport, quint8 opcode, Field (ReplyReader::*readField)(), Field *value)
+bool askChip(EngineTransport &transport, quint8 opcode, Field (ReplyReader::*readField)(),
+             Field *value)
 {
     Field field{};
     const auto readsField = [&field, opcode, readField](const EngineTransport &replied) {
@@ -37,7 +38,8 @@ bool askChip(EngineTransport &transport, quint8 opcode, Field (ReplyReader::*rea
 bool sendBootStub(EngineTransport &transport, const ProgramImage &stub)
 {
     RequestBuilder request(transport, EngineOpcode::BootPacket);
-    request.bytes(kBootPacketTail, sizeof kBootPacketTail).u32(stub.length)
+    request.bytes(kBootPacketTail, sizeof kBootPacketTail)
+        .u32(stub.length)
         .bytes(stub.bytes, static_cast<int>(stub.length));
     for (int i = 0; i < kBootPacketPadding; ++i)
         request.u8(0);
@@ -59,9 +61,11 @@ bool configureClock(EngineTransport &transport, quint8 variant, quint32 clockHz)
         return false;
     }
     RequestBuilder request(transport, EngineOpcode::ClockConfiguration);
-    request.u16(kClockConfigurationValue).u8(clockSettingForm(variant))
+    request.u16(kClockConfigurationValue)
+        .u8(clockSettingForm(variant))
         .bytes(settings.data(), static_cast<int>(settings.size()));
-    return transport.exchange(request, replyIsExactly(replyOpcode(EngineOpcode::ClockConfiguration)));
+    return transport.exchange(request,
+                              replyIsExactly(replyOpcode(EngineOpcode::ClockConfiguration)));
 }
 
 // The stub takes each piece once, in order: a piece it acknowledged is in, even when the reply
@@ -74,14 +78,16 @@ bool uploadBurner(EngineTransport &transport, const ProgramImage &burner)
         const quint32 pieceLength = std::min(kBurnerPieceSize, burner.length - offset);
         RequestBuilder request(transport, EngineOpcode::BurnerPiece);
         request.u32(offset).bytes(burner.bytes + offset, static_cast<int>(pieceLength));
-        if (!transport.exchange(request, replyStartsWith(replyOpcode(EngineOpcode::BurnerPiece)), Resend::IfRefused)
+        if (!transport.exchange(request, replyStartsWith(replyOpcode(EngineOpcode::BurnerPiece)),
+                                Resend::IfRefused)
             && !transport.acknowledgedBeforeReplyLost()) {
             qCDebug(lcFlash) << "burner piece at" << offset << "refused";
             return false;
         }
     }
     return transport.exchange(RequestBuilder(transport, EngineOpcode::BurnerStart).u32(0),
-                              replyStartsWith(replyOpcode(EngineOpcode::BurnerStart)), Resend::IfRefused);
+                              replyStartsWith(replyOpcode(EngineOpcode::BurnerStart)),
+                              Resend::IfRefused);
 }
 
 EngineError startFailed(const char *step, EngineError error)
@@ -89,12 +95,9 @@ EngineError startFailed(const char *step, EngineError error)
     qCDebug(lcFlash) << "session start failed at" << step << "with" << int(error);
     return error;
 }
-} // namespace
+}   // namespace
 
-FlashEngine::FlashEngine(SerialLink &link)
-    : transport(link)
-{
-}
+FlashEngine::FlashEngine(SerialLink &link) : transport(link) {}
 
 // Derived once per engine, from the chip's identification words.
 EngineError FlashEngine::deriveReferenceClock()
@@ -105,8 +108,8 @@ EngineError FlashEngine::deriveReferenceClock()
         || !askChip(transport, EngineOpcode::IdentificationB, &ReplyReader::u16, &wordB))
         return EngineError::ExchangeFailed;
     const quint32 derivedHz = referenceClockFromWords(variant, wordA, wordB);
-    qCDebug(lcFlash) << "identification words" << Qt::hex << wordA << wordB << "clock"
-                     << Qt::dec << derivedHz;
+    qCDebug(lcFlash) << "identification words" << Qt::hex << wordA << wordB << "clock" << Qt::dec
+                     << derivedHz;
     if (derivedHz == 0 && variant == 0)
         return EngineError::ClockUnknown;
     clockHz = derivedHz;
@@ -118,8 +121,9 @@ EngineError FlashEngine::identifyChip()
     if (!askChip(transport, EngineOpcode::KindRequest, &ReplyReader::u8, &kind))
         return EngineError::ExchangeFailed;
     if (kind == kShortPathChipKind) {
-        const bool ok = transport.exchange(RequestBuilder(transport, EngineOpcode::ShortPathSetup).u8(0),
-                                           replyIsExactly(replyOpcode(EngineOpcode::ShortPathSetup)));
+        const bool ok =
+            transport.exchange(RequestBuilder(transport, EngineOpcode::ShortPathSetup).u8(0),
+                               replyIsExactly(replyOpcode(EngineOpcode::ShortPathSetup)));
         return ok ? EngineError::None : EngineError::ExchangeFailed;
     }
     if (!askChip(transport, EngineOpcode::VariantRequest, &ReplyReader::u8, &variant))
@@ -144,11 +148,13 @@ EngineError FlashEngine::changeRate(quint32 rate)
     // The chip answers at the old rate and moves to the new one once the host has answered:
     // after that a request again at the old rate would not be understood, so the rate change is
     // sent again only when the chip refused it or gave no sign of it.
-    if (!transport.exchange(RequestBuilder(transport, EngineOpcode::RateChange).u32(rate).u16(divisor),
-                            replyIsExactly(replyOpcode(EngineOpcode::RateChange)), Resend::IfRefused))
+    if (!transport.exchange(
+            RequestBuilder(transport, EngineOpcode::RateChange).u32(rate).u16(divisor),
+            replyIsExactly(replyOpcode(EngineOpcode::RateChange)), Resend::IfRefused))
         return EngineError::RateChangeFailed;
-    return transport.serialLink().setRate(static_cast<qint32>(rate)) == SerialResult::Ok ? EngineError::None
-                                                                                         : EngineError::PortFailure;
+    return transport.serialLink().setRate(static_cast<qint32>(rate)) == SerialResult::Ok
+               ? EngineError::None
+               : EngineError::PortFailure;
 }
 
 EngineError FlashEngine::startSession(const QString &portName, quint32 rate)
@@ -180,7 +186,8 @@ EngineError FlashEngine::endSession()
         return EngineError::NoSession;
     // The burner may already be gone; the port is closed all the same.
     if (!transport.exchange(RequestBuilder(transport, EngineOpcode::EndSession),
-                            replyIsExactly(replyOpcode(EngineOpcode::EndSession)), Resend::IfRefused))
+                            replyIsExactly(replyOpcode(EngineOpcode::EndSession)),
+                            Resend::IfRefused))
         qCDebug(lcFlash) << "end of session not confirmed";
     transport.serialLink().close();
     sessionOpen = false;

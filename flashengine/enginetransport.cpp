@@ -77,7 +77,7 @@ bool chipDidNotTakeIt(AttemptOutcome failed, int discarded)
                         || failed == AttemptOutcome::Unanswered;
     return noSign && discarded == 0;
 }
-} // namespace
+}   // namespace
 
 unsigned char checkByte(const unsigned char *bytes, int count)
 {
@@ -89,18 +89,19 @@ unsigned char checkByte(const unsigned char *bytes, int count)
 
 ReplyCheck replyIsExactly(quint8 opcode)
 {
-    return [opcode](const EngineTransport &transport) { return ReplyReader(transport, opcode).complete(); };
+    return [opcode](const EngineTransport &transport) {
+        return ReplyReader(transport, opcode).complete();
+    };
 }
 
 ReplyCheck replyStartsWith(quint8 opcode)
 {
-    return [opcode](const EngineTransport &transport) { return ReplyReader(transport, opcode).valid(); };
+    return [opcode](const EngineTransport &transport) {
+        return ReplyReader(transport, opcode).valid();
+    };
 }
 
-EngineTransport::EngineTransport(SerialLink &serialLink)
-    : link(serialLink)
-{
-}
+EngineTransport::EngineTransport(SerialLink &serialLink) : link(serialLink) {}
 
 // bodyLength is that of a request that fit the buffer.
 AttemptOutcome EngineTransport::sendPacket(int bodyLength)
@@ -176,7 +177,9 @@ AttemptOutcome EngineTransport::attempt(const RequestBuilder &request, const Rep
     // A chip that refuses a request sends no reply: one that began means it was taken.
     lastAttemptAcknowledged = sent == AttemptOutcome::Done || received != AttemptOutcome::NoReply;
     if (received != AttemptOutcome::Done)
-        return sent == AttemptOutcome::WrongAnswer && received == AttemptOutcome::NoReply ? sent : received;
+        return sent == AttemptOutcome::WrongAnswer && received == AttemptOutcome::NoReply
+                   ? sent
+                   : received;
     if (accepted && !accepted(*this)) {
         qCDebug(lcFlash) << "reply to opcode" << request.opcode() << "not of the form expected";
         return AttemptOutcome::ReplyUnfit;
@@ -186,7 +189,8 @@ AttemptOutcome EngineTransport::attempt(const RequestBuilder &request, const Rep
     return AttemptOutcome::Done;
 }
 
-bool EngineTransport::exchange(const RequestBuilder &request, const ReplyCheck &accepted, Resend resend)
+bool EngineTransport::exchange(const RequestBuilder &request, const ReplyCheck &accepted,
+                               Resend resend)
 {
     lastFailure = AttemptOutcome::Done;
     discardedAfterFailure = 0;
@@ -207,12 +211,13 @@ bool EngineTransport::exchange(const RequestBuilder &request, const ReplyCheck &
         if (discarded < 0 || attempt == kExchangeAttempts)
             return false;
         if (resend == Resend::IfRefused && !chipDidNotTakeIt(outcome, discarded)) {
-            qCDebug(lcFlash, "opcode 0x%02x not sent again: the chip may have taken it", request.opcode());
+            qCDebug(lcFlash, "opcode 0x%02x not sent again: the chip may have taken it",
+                    request.opcode());
             return false;
         }
         ++retryCount;
-        qCDebug(lcFlash, "retry %d of %d: opcode 0x%02x sent again after %s", attempt + 1, kExchangeAttempts,
-                request.opcode(), describe(outcome));
+        qCDebug(lcFlash, "retry %d of %d: opcode 0x%02x sent again after %s", attempt + 1,
+                kExchangeAttempts, request.opcode(), describe(outcome));
         link.note(QStringLiteral("retry"), QStringLiteral("opcode 0x%1 after %2")
                                                .arg(request.opcode(), 2, 16, QLatin1Char('0'))
                                                .arg(QLatin1String(describe(outcome))));
@@ -236,14 +241,17 @@ bool EngineTransport::replyDamagedOnLine() const
 
 bool EngineTransport::mayHaveBeenCarriedOut() const
 {
-    return lastFailure != AttemptOutcome::Done && !chipDidNotTakeIt(lastFailure, discardedAfterFailure);
+    return lastFailure != AttemptOutcome::Done
+           && !chipDidNotTakeIt(lastFailure, discardedAfterFailure);
 }
 
 bool EngineTransport::acknowledgedBeforeReplyLost() const
 {
     return lastAttemptAcknowledged
-           && (lastFailure == AttemptOutcome::NoReply || lastFailure == AttemptOutcome::ReplyCutShort
-               || lastFailure == AttemptOutcome::ReplyTooLong || lastFailure == AttemptOutcome::ReplyDamaged);
+           && (lastFailure == AttemptOutcome::NoReply
+               || lastFailure == AttemptOutcome::ReplyCutShort
+               || lastFailure == AttemptOutcome::ReplyTooLong
+               || lastFailure == AttemptOutcome::ReplyDamaged);
 }
 
 int EngineTransport::settleLine(AttemptOutcome failed)
@@ -263,8 +271,7 @@ int EngineTransport::settleLine(AttemptOutcome failed)
 }
 
 RequestBuilder::RequestBuilder(EngineTransport &engineTransport, quint8 opcode)
-    : transport(engineTransport)
-    , requestOpcode(opcode)
+    : transport(engineTransport), requestOpcode(opcode)
 {
     u8(opcode);
 }
@@ -283,10 +290,9 @@ RequestBuilder &RequestBuilder::u16(quint16 value)
 
 RequestBuilder &RequestBuilder::u32(quint32 value)
 {
-    const unsigned char field[] = {static_cast<unsigned char>(value >> 24),
-                                   static_cast<unsigned char>(value >> 16),
-                                   static_cast<unsigned char>(value >> 8),
-                                   static_cast<unsigned char>(value)};
+    const unsigned char field[] = {
+        static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+        static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
     return bytes(field, sizeof field);
 }
 

@@ -10,9 +10,9 @@ class SerialLink;
 // Packet transport of the boot and flash protocol. A packet is: body length (u16, big-endian),
 // body, check byte. Every packet is answered with one ACK or NAK byte.
 constexpr int kPacketBufferSize = 1288;
-constexpr int kPacketFramingSize = 3;                                         // length + check byte
-constexpr int kMaxRequestBodyLength = kPacketBufferSize - kPacketFramingSize; // 1285
-constexpr int kMaxReplyBodyLength = kPacketBufferSize - 1;                    // body + check byte fit
+constexpr int kPacketFramingSize = 3;   // length + check byte
+constexpr int kMaxRequestBodyLength = kPacketBufferSize - kPacketFramingSize;   // 1285
+constexpr int kMaxReplyBodyLength = kPacketBufferSize - 1;   // body + check byte fit
 constexpr unsigned char kAck = 0x06;
 constexpr unsigned char kNak = 0x15;
 
@@ -74,7 +74,8 @@ public:
     // what is left on the line is dropped, and a reply the chip began that the host did not
     // answer is answered with NAK, so that the chip listens for a request again. No attempt
     // follows one whose port went away, and resend decides after which failures another may go.
-    bool exchange(const RequestBuilder &request, const ReplyCheck &accepted = {}, Resend resend = Resend::Always);
+    bool exchange(const RequestBuilder &request, const ReplyCheck &accepted = {},
+                  Resend resend = Resend::Always);
 
     // The body of the reply just received.
     const unsigned char *replyBody() const { return replyBuffer.data(); }

@@ -25,8 +25,8 @@ struct InPlaceText
     QByteArray copy() const { return QByteArray(start, length); }
 };
 
-// The open reply after its status, confirmation seed and unused word, read where it lies in the packet
-// buffer. False when it is malformed or beyond the limits of the area description.
+// The open reply after its status, confirmation seed and unused word, read where it lies in the
+// packet buffer. False when it is malformed or beyond the limits of the area description.
 bool readAreaInfo(ReplyReader &reply, quint32 confirmationSeed, FlashAreaInfo *info)
 {
     InPlaceText deviceName;
@@ -60,7 +60,7 @@ bool readAreaInfo(ReplyReader &reply, quint32 confirmationSeed, FlashAreaInfo *i
     info->reservedWord = reservedWord;
     return true;
 }
-} // namespace
+}   // namespace
 
 CommandResult FlashEngine::finish(quint32 status)
 {
@@ -91,7 +91,8 @@ CommandResult FlashEngine::openArea(quint32 target, quint32 option, FlashAreaInf
             return result;
         // The area may now be open, confirmed or not, and neither request may come again before
         // it is closed. Closing answers either way (a closed area gives a failure status).
-        qCDebug(lcFlash) << "open not confirmed on a damaged line: closing the area to open it again";
+        qCDebug(lcFlash)
+            << "open not confirmed on a damaged line: closing the area to open it again";
         if (!statusCommand(RequestBuilder(transport, EngineOpcode::CloseArea)).answered)
             return kExchangeFailed;
         transport.countRetry();
@@ -114,19 +115,22 @@ CommandResult FlashEngine::openAreaOnce(quint32 target, quint32 option, FlashAre
         return false;
     };
     RequestBuilder request(transport, EngineOpcode::OpenArea);
-    if (!transport.exchange(request.u32(target).u32(option).u32(0).u32(0), readsArea, Resend::IfRefused))
+    if (!transport.exchange(request.u32(target).u32(option).u32(0).u32(0), readsArea,
+                            Resend::IfRefused))
         return kExchangeFailed;
     *info = opened;
     const CommandResult result = finish(status);
     if (!result.ok())
         return result;
     const quint32 confirmation = opened.confirmationSeed * kFollowUpFactor;
-    return statusCommand(RequestBuilder(transport, EngineOpcode::OpenFollowUp).u32(confirmation), Resend::IfRefused);
+    return statusCommand(RequestBuilder(transport, EngineOpcode::OpenFollowUp).u32(confirmation),
+                         Resend::IfRefused);
 }
 
 CommandResult FlashEngine::checkBlank(quint32 start, quint32 length)
 {
-    return statusCommand(RequestBuilder(transport, EngineOpcode::CheckBlank).u32(start).u32(length));
+    return statusCommand(
+        RequestBuilder(transport, EngineOpcode::CheckBlank).u32(start).u32(length));
 }
 
 CommandResult FlashEngine::sectorSetInfo(quint32 index, FlashRegion *set)
@@ -140,7 +144,8 @@ CommandResult FlashEngine::sectorSetInfo(quint32 index, FlashRegion *set)
         found.length = reply.u32();
         return reply.complete();
     };
-    if (!transport.exchange(RequestBuilder(transport, EngineOpcode::SectorSetInfo).u32(index), readsSet))
+    if (!transport.exchange(RequestBuilder(transport, EngineOpcode::SectorSetInfo).u32(index),
+                            readsSet))
         return kExchangeFailed;
     *set = found;
     return finish(status);
@@ -178,7 +183,8 @@ CommandResult FlashEngine::programPiece(quint32 address, const unsigned char *da
             return result;
         switch (readPieceBack(address, data, length)) {
         case PieceOnFlash::Written:
-            qCDebug(lcFlash) << "reply to the program request lost; the piece at" << address << "is written";
+            qCDebug(lcFlash) << "reply to the program request lost; the piece at" << address
+                             << "is written";
             return finish(0);
         case PieceOnFlash::Erased:
             if (round == kExchangeAttempts)
@@ -197,7 +203,8 @@ CommandResult FlashEngine::programPiece(quint32 address, const unsigned char *da
     }
 }
 
-FlashEngine::PieceOnFlash FlashEngine::readPieceBack(quint32 address, const unsigned char *data, quint32 length)
+FlashEngine::PieceOnFlash FlashEngine::readPieceBack(quint32 address, const unsigned char *data,
+                                                     quint32 length)
 {
     static const std::array<unsigned char, kProgramPieceSize> erased = [] {
         std::array<unsigned char, kProgramPieceSize> cells{};
@@ -222,7 +229,8 @@ FlashEngine::PieceOnFlash FlashEngine::readPieceBack(quint32 address, const unsi
     return PieceOnFlash::Other;
 }
 
-CommandResult FlashEngine::computeCrc(quint32 start, quint32 length, quint16 initialCrc, quint16 *crc)
+CommandResult FlashEngine::computeCrc(quint32 start, quint32 length, quint16 initialCrc,
+                                      quint16 *crc)
 {
     quint32 status = 0;
     quint16 flashCrc = 0;

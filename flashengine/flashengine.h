@@ -20,7 +20,7 @@ enum class EngineError {
     PortFailure,        // the port did not open, or took neither 38400 bit/s nor the new rate
     RateChangeFailed,   // the chip's answer to the rate change was refused, missing or damaged
     BootStubRejected,
-    ExchangeFailed,     // a request of the chip identification or clock set-up got no valid reply
+    ExchangeFailed,   // a request of the chip identification or clock set-up got no valid reply
     ClockUnknown,
     BurnerFailed,
 };
@@ -51,7 +51,7 @@ struct FlashAreaInfo
     quint32 confirmationSeed = 0;   // the open is confirmed with this value times 32
     QByteArray deviceName;          // the flash chip's name, such as "SST39VF3201"
     QByteArray areaName;
-    quint16 manufacturerId = 0;     // the flash chip's JEDEC identification
+    quint16 manufacturerId = 0;   // the flash chip's JEDEC identification
     quint16 deviceId = 0;
     quint32 flashLimit = 0;
     QVector<FlashRegion> regions;

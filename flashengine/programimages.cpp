@@ -12,7 +12,8 @@ constexpr unsigned char kBootStubBytes[] = {
 static_assert(sizeof kBootStubBytes == kBootStubSize, "the boot stub image has the wrong size");
 constexpr bool kBootStubIsStandIn = false;
 #else
-constexpr auto kBootStubArray = makeStandInImage<kBootStubSize>("TREKORA STAND-IN BOOT STUB", 0x1200B007u);
+constexpr auto kBootStubArray =
+    makeStandInImage<kBootStubSize>("TREKORA STAND-IN BOOT STUB", 0x1200B007u);
 constexpr const unsigned char *kBootStubBytes = kBootStubArray.data();
 constexpr bool kBootStubIsStandIn = true;
 #endif
@@ -28,7 +29,7 @@ constexpr auto kBurnerArray = makeStandInImage<kBurnerSize>("TREKORA STAND-IN BU
 constexpr const unsigned char *kBurnerBytes = kBurnerArray.data();
 constexpr bool kBurnerIsStandIn = true;
 #endif
-} // namespace
+}   // namespace
 
 ProgramImage::ProgramImage(const unsigned char *data, quint32 size, ProgramSource from)
     : bytes(data), length(size), source(from)
@@ -49,14 +50,16 @@ QByteArray ProgramImage::toByteArray() const
 const ProgramImage &bootStubImage()
 {
     static const ProgramImage image(kBootStubBytes, kBootStubSize,
-                                    kBootStubIsStandIn ? ProgramSource::StandIn : ProgramSource::Embedded);
+                                    kBootStubIsStandIn ? ProgramSource::StandIn
+                                                       : ProgramSource::Embedded);
     return image;
 }
 
 const ProgramImage &burnerImage()
 {
     static const ProgramImage image(kBurnerBytes, kBurnerSize,
-                                    kBurnerIsStandIn ? ProgramSource::StandIn : ProgramSource::Embedded);
+                                    kBurnerIsStandIn ? ProgramSource::StandIn
+                                                     : ProgramSource::Embedded);
     return image;
 }
 

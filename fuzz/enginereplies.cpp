@@ -12,7 +12,7 @@ constexpr quint32 kBurnerRate = 230400;
 constexpr quint32 kDatabaseArea = 3;
 // A few bytes to program, as the start of a database image would be.
 const unsigned char kPiece[] = {0x47, 0x43, 0x31, 0x41, 0x32, 0x42, 0x33, 0x00};
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -7,10 +7,7 @@ namespace {
 constexpr size_t kBurstLengthSize = 2;
 }
 
-FuzzedLine::FuzzedLine(const uint8_t *data, size_t size)
-    : input(data), inputSize(size)
-{
-}
+FuzzedLine::FuzzedLine(const uint8_t *data, size_t size) : input(data), inputSize(size) {}
 
 bool FuzzedLine::open(const QString &)
 {

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // The import reads a file by its name, as the window and the command line give it.
     QTemporaryFile file;
-    if (!file.open() || file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
+    if (!file.open()
+        || file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
         return 0;
     file.close();
 

@@ -14,7 +14,8 @@ QString chipProgramRefusal(const ChipProgramLookup &lookup, bool portNamed)
 void keepChipProgramsOutOfTrace(TraceRecorder &recorder, const ChipPrograms &programs)
 {
     const auto keepOut = [&recorder](const QString &name, const ProgramImage &image) {
-        recorder.keepOut(name, image.toByteArray(), {{QStringLiteral("source"), programSourceName(image.source)}});
+        recorder.keepOut(name, image.toByteArray(),
+                         {{QStringLiteral("source"), programSourceName(image.source)}});
     };
     keepOut(QStringLiteral("bootStub"), programs.bootStub);
     keepOut(QStringLiteral("burner"), programs.burner);

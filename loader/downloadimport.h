@@ -18,11 +18,12 @@ struct DownloadImport
     // shows NoFileChosen and CannotRead as warnings, the rest as information). Its note tells,
     // one line per archive, which entry of an archive of several Pocket Queries was read.
     ImportOutcome outcome;
-    MergeCounts counts;                // once every file was read; all 0 when one failed
-    QString title;                     // the query's name, " +N" when N more files were merged
-    std::optional<QueryDate> date;     // the newest of the files' dates; none: the image takes today's
-    QString failedFile;                // the path whose import failed
-    QByteArray image;                  // the cache database image; empty unless outcome is Ready
+    MergeCounts counts;   // once every file was read; all 0 when one failed
+    QString title;        // the query's name, " +N" when N more files were merged
+    std::optional<QueryDate>
+        date;             // the newest of the files' dates; none: the image takes today's
+    QString failedFile;   // the path whose import failed
+    QByteArray image;     // the cache database image; empty unless outcome is Ready
 
     // More caches than the limit: the warning comes before programming.
     bool overLimit() const { return counts.droppedByLimit() > 0; }

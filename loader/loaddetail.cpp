@@ -5,9 +5,22 @@
 
 namespace {
 const char *const kErrorNames[] = {
-    "none", "no-session", "cannot-open-port", "flash-open-fail", "device-erase-fail", "device-write-fail",
-    "device-checksum-fail", "user-cancel", "session-already-open", "loader-error", "com-error",
-    "session-open-fail", "burner-error", "invalid-file-type", "invalid-file-size", "database-too-large",
+    "none",
+    "no-session",
+    "cannot-open-port",
+    "flash-open-fail",
+    "device-erase-fail",
+    "device-write-fail",
+    "device-checksum-fail",
+    "user-cancel",
+    "session-already-open",
+    "loader-error",
+    "com-error",
+    "session-open-fail",
+    "burner-error",
+    "invalid-file-type",
+    "invalid-file-size",
+    "database-too-large",
 };
 static_assert(sizeof kErrorNames / sizeof *kErrorNames == int(LoadError::DatabaseTooLarge) + 1,
               "one name for each load error");
@@ -29,7 +42,7 @@ QJsonValue orNull(qint64 value)
 {
     return value < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(value);
 }
-} // namespace
+}   // namespace
 
 QString loadStepName(LoadStep step)
 {
@@ -58,11 +71,13 @@ QString loadResultDetail(const LoadResult &result)
         where += QStringLiteral(" chunk %1 (byte %2)").arg(result.chunk + 1).arg(result.offset);
     QStringList parts{where};
     if (result.burnerStatus >= 0)
-        parts.append(QStringLiteral("the burner answered status 0x%1").arg(result.burnerStatus, 8, 16, QLatin1Char('0')));
+        parts.append(QStringLiteral("the burner answered status 0x%1")
+                         .arg(result.burnerStatus, 8, 16, QLatin1Char('0')));
     if (!result.reason.isEmpty())
         parts.append(QStringLiteral("the system said: %1").arg(result.reason));
     if (result.retries > 0)
-        parts.append(QStringLiteral("%1 requests sent again after line errors").arg(result.retries));
+        parts.append(
+            QStringLiteral("%1 requests sent again after line errors").arg(result.retries));
     return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
 
@@ -74,7 +89,8 @@ QJsonObject loadResultJson(const LoadResult &result)
         {QStringLiteral("chunk"), orNull(result.chunk)},
         {QStringLiteral("offset"), orNull(result.offset)},
         {QStringLiteral("burnerStatus"), orNull(result.burnerStatus)},
-        {QStringLiteral("reason"), result.reason.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(result.reason)},
+        {QStringLiteral("reason"),
+         result.reason.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(result.reason)},
         {QStringLiteral("retries"), result.retries},
     };
 }

@@ -110,7 +110,7 @@ QString guiText(const char *text)
 {
     return QCoreApplication::translate("LoadResult", text);
 }
-} // namespace
+}   // namespace
 
 QString loadResultCode(const LoadResult &result)
 {
@@ -132,7 +132,9 @@ QString loadResultText(const LoadResult &result)
 QString loadOutcomeText(const LoadResult &result)
 {
     const QString text = loadResultText(result);
-    return result.portTrouble == PortTrouble::Disconnected ? text + QLatin1Char(' ') + disconnectionNote() : text;
+    return result.portTrouble == PortTrouble::Disconnected
+               ? text + QLatin1Char(' ') + disconnectionNote()
+               : text;
 }
 
 QString disconnectionNote()

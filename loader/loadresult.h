@@ -13,7 +13,7 @@ enum class LoadStep {
 // Why a programming run failed. Each has one row in the table of user texts.
 enum class LoadError {
     None,
-    NoSession,            // no probed receiver to program: "<stage> -> Unspecified error..."
+    NoSession,   // no probed receiver to program: "<stage> -> Unspecified error..."
     CannotOpenPort,
     FlashOpenFail,
     DeviceEraseFail,
@@ -21,14 +21,14 @@ enum class LoadError {
     DeviceChecksumFail,
     UserCancel,
     SessionAlreadyOpen,
-    LoaderError,          // the boot stub was refused
-    ComError,             // the chip did not answer its identification or clock set-up, or the port
-                          // did not take the flash-update command
+    LoaderError,   // the boot stub was refused
+    ComError,      // the chip did not answer its identification or clock set-up, or the port
+                   // did not take the flash-update command
     SessionOpenFail,
     BurnerError,
     InvalidFileType,
     InvalidFileSize,
-    DatabaseTooLarge,     // the image is larger than the receiver's flash: refused before erasing
+    DatabaseTooLarge,   // the image is larger than the receiver's flash: refused before erasing
 };
 
 // What the receiver's port did to a run, beside the run's result.

@@ -25,8 +25,9 @@ constexpr ImageKind kImageKinds[] = {
 
 const ImageKind *imageKindFor(qint32 imageType)
 {
-    const auto kind = std::find_if(std::cbegin(kImageKinds), std::cend(kImageKinds),
-                                   [imageType](const ImageKind &k) { return k.imageType == imageType; });
+    const auto kind =
+        std::find_if(std::cbegin(kImageKinds), std::cend(kImageKinds),
+                     [imageType](const ImageKind &k) { return k.imageType == imageType; });
     return kind == std::cend(kImageKinds) ? nullptr : kind;
 }
 
@@ -45,7 +46,8 @@ qint64 traceCode(const CommandResult &result)
 // A failed flash command in the debug log.
 QByteArray failureText(const CommandResult &result)
 {
-    return result.answered ? "status " + QByteArray::number(result.status) : QByteArrayLiteral("no reply");
+    return result.answered ? "status " + QByteArray::number(result.status)
+                           : QByteArrayLiteral("no reply");
 }
 
 LoadResult atChunk(LoadResult result, quint32 offset)
@@ -54,9 +56,10 @@ LoadResult atChunk(LoadResult result, quint32 offset)
     result.offset = offset;
     return result;
 }
-} // namespace
+}   // namespace
 
-Programmer::Programmer(SerialLink &serialLink, FlashEngine &flashEngine, std::function<bool()> stopCheck)
+Programmer::Programmer(SerialLink &serialLink, FlashEngine &flashEngine,
+                       std::function<bool()> stopCheck)
     : link(serialLink), engine(flashEngine), stopRequested(std::move(stopCheck))
 {
 }
@@ -68,7 +71,8 @@ Programmer::~Programmer()
         close();
 }
 
-LoadResult Programmer::prepare(const QString &portName, bool receiverRunsFirmware, qint32 imageType, qint32 size)
+LoadResult Programmer::prepare(const QString &portName, bool receiverRunsFirmware, qint32 imageType,
+                               qint32 size)
 {
     port = portName;
     runsFirmware = receiverRunsFirmware;
@@ -122,12 +126,13 @@ LoadError Programmer::startAndOpenArea(quint32 area)
     for (;;) {
         const LoadError error = startAndOpenAreaOnce(area);
         // Once an erase went out the old contents may be gone: no restart then.
-        if (error == LoadError::None || error == LoadError::UserCancel || database != DatabaseState::Untouched
-            || sessionRestarts == kMaxSessionRestarts || !engine.replyDamagedOnLine() || stopping())
+        if (error == LoadError::None || error == LoadError::UserCancel
+            || database != DatabaseState::Untouched || sessionRestarts == kMaxSessionRestarts
+            || !engine.replyDamagedOnLine() || stopping())
             return error;
         ++sessionRestarts;
-        qCDebug(lcLoader, "reply damaged on the line before the erase: session restart %d of %d", sessionRestarts,
-                kMaxSessionRestarts);
+        qCDebug(lcLoader, "reply damaged on the line before the erase: session restart %d of %d",
+                sessionRestarts, kMaxSessionRestarts);
         earlierSessionRetries += engine.retries();
         close();
         restartReceiverIntoFirmware(link, port);
@@ -153,7 +158,8 @@ LoadError Programmer::startAndOpenAreaOnce(quint32 area)
     const CommandResult opened = engine.openArea(area, 0, &info);
     if (!opened.ok()) {
         failedStatus = traceCode(opened);
-        qCDebug(lcLoader, "opening flash area %u failed: %s", area, failureText(opened).constData());
+        qCDebug(lcLoader, "opening flash area %u failed: %s", area,
+                failureText(opened).constData());
         return LoadError::FlashOpenFail;
     }
     areaOpen = true;
@@ -163,14 +169,16 @@ LoadError Programmer::startAndOpenAreaOnce(quint32 area)
     // An image that cannot fit would only be found out at the CRC, after the old database had
     // been erased: refuse it while that database is still whole.
     if (imageSize > info.flashLimit) {
-        qCDebug(lcLoader, "image of %u bytes over the flash limit of %u", imageSize, info.flashLimit);
+        qCDebug(lcLoader, "image of %u bytes over the flash limit of %u", imageSize,
+                info.flashLimit);
         return LoadError::DatabaseTooLarge;
     }
 
     const CommandResult blank = engine.checkBlank(0, imageSize);
     if (!blank.answered || (blank.status != kRangeBlank && blank.status != kRangeNotBlank)) {
         failedStatus = traceCode(blank);
-        qCDebug(lcLoader, "checking the image's range for blank failed: %s", failureText(blank).constData());
+        qCDebug(lcLoader, "checking the image's range for blank failed: %s",
+                failureText(blank).constData());
         return LoadError::FlashOpenFail;
     }
     qCDebug(lcLoader, "flash area %u open, the image's range %s", area,
@@ -190,7 +198,8 @@ LoadError Programmer::eraseSectorSets(quint32 flashLimit)
         const CommandResult found = engine.sectorSetInfo(index, &set);
         if (!found.ok()) {
             failedStatus = traceCode(found);
-            qCDebug(lcLoader, "reading sector set %u failed: %s", index, failureText(found).constData());
+            qCDebug(lcLoader, "reading sector set %u failed: %s", index,
+                    failureText(found).constData());
             return LoadError::DeviceEraseFail;
         }
         if (set.start >= imageSize)
@@ -201,7 +210,8 @@ LoadError Programmer::eraseSectorSets(quint32 flashLimit)
         const CommandResult erased = engine.eraseSectorSet(set);
         if (!erased.ok()) {
             failedStatus = traceCode(erased);
-            qCDebug(lcLoader, "erasing sector set %u failed: %s", index, failureText(erased).constData());
+            qCDebug(lcLoader, "erasing sector set %u failed: %s", index,
+                    failureText(erased).constData());
             return LoadError::DeviceEraseFail;
         }
         // Summed wide, so that a set reported up to the top of the address space ends the loop.
@@ -226,7 +236,8 @@ LoadResult Programmer::write(quint32 offset, const unsigned char *data, quint32 
     const CommandResult programmed = engine.program(offset, data, pieceLength);
     if (!programmed.ok()) {
         failedStatus = traceCode(programmed);
-        qCDebug(lcLoader, "programming the chunk at %u failed: %s", offset, failureText(programmed).constData());
+        qCDebug(lcLoader, "programming the chunk at %u failed: %s", offset,
+                failureText(programmed).constData());
         return endRun(atChunk({LoadError::DeviceWriteFail, LoadStep::WriteChunk}, offset));
     }
     return {LoadError::None, LoadStep::WriteChunk};
@@ -244,7 +255,8 @@ LoadResult Programmer::finish()
         return endRun({LoadError::DeviceChecksumFail, LoadStep::Finish});
     }
     if (chipCrc != crc) {
-        qCDebug(lcLoader, "the chip's CRC %04x differs from the image's %04x", unsigned(chipCrc), unsigned(crc));
+        qCDebug(lcLoader, "the chip's CRC %04x differs from the image's %04x", unsigned(chipCrc),
+                unsigned(crc));
         return endRun({LoadError::DeviceChecksumFail, LoadStep::Finish});
     }
     markDatabase(DatabaseState::Complete);

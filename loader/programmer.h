@@ -56,7 +56,10 @@ public:
 
     // Called on the running thread each time the receiver's database changes state during a
     // run: the first erase or write makes it Incomplete, a matching CRC Complete.
-    void onDatabaseChange(std::function<void(DatabaseState)> changed) { databaseChanged = std::move(changed); }
+    void onDatabaseChange(std::function<void(DatabaseState)> changed)
+    {
+        databaseChanged = std::move(changed);
+    }
 
 private:
     // Starts the session and prepares the area, again after a damaged reply while nothing is
@@ -80,10 +83,11 @@ private:
     bool engineReached = false;   // this run has started the engine's session start
     int sessionRestarts = 0;
     int earlierSessionRetries = 0;   // retries of the sessions this run started before the last
-    qint64 failedStatus = -1;     // the status word of the burner's last failed command this run
+    qint64 failedStatus = -1;        // the status word of the burner's last failed command this run
     bool areaOpen = false;
     quint16 crc = 0xFFFF;
     quint32 imageSize = 0;
-    DatabaseState database = DatabaseState::Untouched;   // Incomplete from the first erase request on
+    DatabaseState database =
+        DatabaseState::Untouched;   // Incomplete from the first erase request on
     std::function<void(DatabaseState)> databaseChanged;
 };

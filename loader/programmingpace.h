@@ -3,10 +3,10 @@
 #include <QtGlobal>
 
 // How an image is handed to the receiver, for the window and the command line alike.
-constexpr qint32 kChunkSize = 1024;          // bytes programmed per chunk
-constexpr int kFirstChunkDelayMs = 20;       // from the end of the prepare step to the first chunk
-constexpr int kChunkDelayMs = 30;            // between two chunks
-constexpr int kRefreshDelayMs = 4000;        // from the end of a run to the next probe
+constexpr qint32 kChunkSize = 1024;      // bytes programmed per chunk
+constexpr int kFirstChunkDelayMs = 20;   // from the end of the prepare step to the first chunk
+constexpr int kChunkDelayMs = 30;        // between two chunks
+constexpr int kRefreshDelayMs = 4000;    // from the end of a run to the next probe
 // The kinds of image the receiver takes, each into its own flash area.
 constexpr qint32 kCacheDatabaseImageType = 1;
 constexpr qint32 kFirmwareImageType = 2;

@@ -19,7 +19,8 @@ bool openModeSwitchPort(SerialLink &link, const QString &portName)
     return false;
 }
 
-ModeSwitchResult applyLineSequence(SerialLink &link, const QString &portName, void (SerialLink::*sequence)())
+ModeSwitchResult applyLineSequence(SerialLink &link, const QString &portName,
+                                   void (SerialLink::*sequence)())
 {
     if (!openModeSwitchPort(link, portName))
         return ModeSwitchResult::CannotOpenPort;
@@ -27,7 +28,7 @@ ModeSwitchResult applyLineSequence(SerialLink &link, const QString &portName, vo
     link.close();
     return ModeSwitchResult::Done;
 }
-} // namespace
+}   // namespace
 
 ModeSwitchResult sendFlashUpdateCommand(SerialLink &link, const QString &portName)
 {

@@ -14,8 +14,10 @@ constexpr int kVersionQueryAttempts = 2;
 // Pause after the restart into the firmware that precedes the second version query.
 constexpr int kRestartPauseMs = 1000;
 
-const char kUpdateKitDetected[] = QT_TRANSLATE_NOOP("ReceiverSession", "The Trekora Update Kit detected!");
-const char kDetectionFailed[] = QT_TRANSLATE_NOOP("ReceiverSession", "The Trekora detection failed.");
+const char kUpdateKitDetected[] =
+    QT_TRANSLATE_NOOP("ReceiverSession", "The Trekora Update Kit detected!");
+const char kDetectionFailed[] =
+    QT_TRANSLATE_NOOP("ReceiverSession", "The Trekora detection failed.");
 const char kReceiverDetected[] = QT_TRANSLATE_NOOP("ReceiverSession", "The Trekora detected!");
 const char kUnknownFirmware[] = QT_TRANSLATE_NOOP("ReceiverSession", "Unknown firmware version");
 const char kUnknownDatabase[] = QT_TRANSLATE_NOOP("ReceiverSession", "Unknown database version");
@@ -44,11 +46,14 @@ void noteOpenFailure(SerialResult result, ReceiverReport *report)
     if (result == SerialResult::NoPermission)
         report->portAdvice = portPermissionAdvice();
 }
-} // namespace
+}   // namespace
 
 ReceiverSession::ReceiverSession(SerialLink &serialLink, NamedPort named, PortSource portSource,
                                  UnclaimedBridgeCheck bridgeCheck)
-    : link(serialLink), namedPort(std::move(named)), ports(std::move(portSource)), bridgeUnclaimed(std::move(bridgeCheck))
+    : link(serialLink),
+      namedPort(std::move(named)),
+      ports(std::move(portSource)),
+      bridgeUnclaimed(std::move(bridgeCheck))
 {
 }
 
@@ -58,9 +63,9 @@ ReceiverReport ReceiverSession::probe()
     link.clearDisconnected();
     // The listing is kept for the bridge check below, so that the ports are listed once.
     QList<SerialPortDescription> listed;
-    const ReceiverPortSearch search = searchReceiverPort(namedPort,
-                                                         [&] { return listed = ports(); },
-                                                         [this](const QString &name) { return link.checkPortName(name); });
+    const ReceiverPortSearch search = searchReceiverPort(
+        namedPort, [&] { return listed = ports(); },
+        [this](const QString &name) { return link.checkPortName(name); });
     const std::optional<QString> &found = search.port;
     port = found.value_or(QString());
     report.portNote = search.refusal;
@@ -94,7 +99,9 @@ ReceiverReport ReceiverSession::probe()
         report.database = sessionText(kUnknownDatabase);
         // A line that echoes does so after a restart too, and no receiver answers through it.
         if (result == QueryResult::LineEchoes) {
-            report.portNote = QStringLiteral("port %1 sends back what it is sent: it is not the receiver").arg(port);
+            report.portNote =
+                QStringLiteral("port %1 sends back what it is sent: it is not the receiver")
+                    .arg(port);
             break;
         }
         if (attempt < attempts) {

@@ -54,20 +54,23 @@ void registerSignalTypes()
     qRegisterMetaType<LoadResult>();
     qRegisterMetaType<DatabaseState>();
 }
-} // namespace
+}   // namespace
 
 ReceiverWorker::ReceiverWorker(NamedPort namedPort, QObject *parent)
-    : QObject(parent), receiver(std::make_unique<Receiver>(std::move(namedPort), [this] { return runShouldEnd(); }))
+    : QObject(parent),
+      receiver(std::make_unique<Receiver>(std::move(namedPort), [this] { return runShouldEnd(); }))
 {
     registerSignalTypes();
     connectReceiver();
 }
 
-ReceiverWorker::ReceiverWorker(SerialBackend &backend, WaitFunction wait, NamedPort namedPort, PortSource ports,
-                               UnclaimedBridgeCheck bridgeUnclaimed, QObject *parent)
-    : QObject(parent), receiver(std::make_unique<Receiver>(backend, std::move(wait), std::move(namedPort),
-                                                           std::move(ports), std::move(bridgeUnclaimed),
-                                                           [this] { return runShouldEnd(); }))
+ReceiverWorker::ReceiverWorker(SerialBackend &backend, WaitFunction wait, NamedPort namedPort,
+                               PortSource ports, UnclaimedBridgeCheck bridgeUnclaimed,
+                               QObject *parent)
+    : QObject(parent),
+      receiver(std::make_unique<Receiver>(backend, std::move(wait), std::move(namedPort),
+                                          std::move(ports), std::move(bridgeUnclaimed),
+                                          [this] { return runShouldEnd(); }))
 {
     registerSignalTypes();
     connectReceiver();
@@ -78,7 +81,8 @@ ReceiverWorker::~ReceiverWorker() = default;
 void ReceiverWorker::connectReceiver()
 {
     receiver->link.setStopCheck([this] { return linkShouldStop(); });
-    receiver->programmer.onDatabaseChange([this](DatabaseState state) { emit databaseChanged(state); });
+    receiver->programmer.onDatabaseChange(
+        [this](DatabaseState state) { emit databaseChanged(state); });
 }
 
 void ReceiverWorker::cancel()
@@ -176,7 +180,8 @@ void ReceiverWorker::program(const QByteArray &image)
         result.error = LoadError::UserCancel;
     if (!result.ok() && link.wasDisconnected())
         result.portTrouble = PortTrouble::Disconnected;
-    else if (result.error == LoadError::CannotOpenPort && link.lastOpenResult() == SerialResult::InUse)
+    else if (result.error == LoadError::CannotOpenPort
+             && link.lastOpenResult() == SerialResult::InUse)
         result.portTrouble = PortTrouble::InUse;
     if (result.portTrouble != PortTrouble::None || result.error == LoadError::CannotOpenPort)
         result.reason = link.failureReason();
@@ -198,8 +203,8 @@ LoadResult ReceiverWorker::runProgramming(const QByteArray &image)
         return {LoadError::UserCancel, LoadStep::Prepare};
     Programmer &programmer = receiver->programmer;
     const auto size = static_cast<qint32>(image.size());
-    const LoadResult prepared =
-        programmer.prepare(session.portName(), session.versionsKnown(), kCacheDatabaseImageType, size);
+    const LoadResult prepared = programmer.prepare(session.portName(), session.versionsKnown(),
+                                                   kCacheDatabaseImageType, size);
     if (!prepared.ok())
         return prepared;
 

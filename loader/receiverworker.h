@@ -22,7 +22,8 @@ class SerialBackend;
 
 // All receiver work and the Pocket Query import. The window runs it on its own thread and talks
 // to it through queued calls and signals; the command line calls the same slots directly. Each
-// slot runs to its end and reports by signal; the worker keeps the receiver found by the last probe.
+// slot runs to its end and reports by signal; the worker keeps the receiver found by the last
+// probe.
 class ReceiverWorker : public QObject
 {
     Q_OBJECT
@@ -35,7 +36,8 @@ public:
     // port source and USB bus.
     ReceiverWorker(SerialBackend &backend, WaitFunction wait, NamedPort namedPort,
                    PortSource ports = presentSerialPorts,
-                   UnclaimedBridgeCheck bridgeUnclaimed = systemUnclaimedBridgeCheck(), QObject *parent = nullptr);
+                   UnclaimedBridgeCheck bridgeUnclaimed = systemUnclaimedBridgeCheck(),
+                   QObject *parent = nullptr);
     ~ReceiverWorker() override;   // ends an open flash session and releases the port
 
     // Thread-safe. A probe under way ends at its next wait or read of the link, with what it

@@ -12,7 +12,8 @@ LoadError loadErrorForSessionStart(EngineError error)
     case EngineError::BootStubRejected:
         return LoadError::LoaderError;
     case EngineError::ExchangeFailed:
-    case EngineError::RateChangeFailed:   // the port is open: the chip's answer failed, as for a chip exchange
+    case EngineError::RateChangeFailed:   // the port is open: the chip's answer failed, as for a
+                                          // chip exchange
         return LoadError::ComError;
     case EngineError::BurnerFailed:
         return LoadError::BurnerError;

@@ -82,7 +82,7 @@ void writeRecord(unsigned char *at, const CacheRecord &record)
     std::memcpy(at + 11, record.code, sizeof record.code);
 }
 
-} // namespace
+}   // namespace
 
 quint16 packImageDate(int day, int month, int year)
 {

@@ -55,10 +55,11 @@ void copyCode(const QString &text, char *code)
             c = static_cast<char>(c - 'a' + 'A');
     }
     const qsizetype skip = name.startsWith("GC") ? 2 : 0;
-    std::memcpy(code, name.constData() + skip, qMin<qsizetype>(name.size() - skip, sizeof(CacheRecord::code)));
+    std::memcpy(code, name.constData() + skip,
+                qMin<qsizetype>(name.size() - skip, sizeof(CacheRecord::code)));
 }
 
-} // namespace
+}   // namespace
 
 bool readCache(const WaypointTexts &wpt, CacheRecord &record)
 {

@@ -20,10 +20,10 @@ struct CacheRecord
 // What one "wpt" element of the file says about its cache; a missing part is an empty text.
 struct WaypointTexts
 {
-    QString latitude;     // the "lat" attribute
-    QString longitude;    // the "lon" attribute
-    QString name;         // text of the first "name" child
-    QString container;    // texts of the first "cache" child's first such children
+    QString latitude;    // the "lat" attribute
+    QString longitude;   // the "lon" attribute
+    QString name;        // text of the first "name" child
+    QString container;   // texts of the first "cache" child's first such children
     QString difficulty;
     QString terrain;
 };

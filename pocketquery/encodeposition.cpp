@@ -23,7 +23,7 @@ void encodeCoordinate(double radians, char positive, char negative, unsigned cha
     out[3] = static_cast<unsigned char>(thousandths >> 8);
 }
 
-} // namespace
+}   // namespace
 
 void encodePosition(double latitude, double longitude, unsigned char *out)
 {

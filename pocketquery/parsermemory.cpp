@@ -7,7 +7,7 @@ namespace {
 
 thread_local ParserMemory *currentMemory = nullptr;
 
-} // namespace
+}   // namespace
 
 // Put in front of every block, padded so that the block keeps malloc's alignment.
 struct alignas(std::max_align_t) ParserMemory::Block
@@ -16,8 +16,7 @@ struct alignas(std::max_align_t) ParserMemory::Block
     size_t size;
 };
 
-ParserMemory::ParserMemory(qint64 byteLimit)
-    : limit(byteLimit), previous(currentMemory)
+ParserMemory::ParserMemory(qint64 byteLimit) : limit(byteLimit), previous(currentMemory)
 {
     currentMemory = this;
 }

@@ -27,12 +27,9 @@ qsizetype leadingBlanks(QStringView text)
     return blanks;
 }
 
-} // namespace
+}   // namespace
 
-QueryCapture::QueryCapture(const CacheSelection &kept)
-    : selection(kept)
-{
-}
+QueryCapture::QueryCapture(const CacheSelection &kept) : selection(kept) {}
 
 QueryCapture::Element QueryCapture::classify(QLatin1StringView localName)
 {
@@ -111,7 +108,8 @@ void QueryCapture::attribute(QLatin1StringView localName, const char *value)
     }
 }
 
-void QueryCapture::startCapture(QString *text, qsizetype limit, bool isValue, bool stopAtT, bool *seen)
+void QueryCapture::startCapture(QString *text, qsizetype limit, bool isValue, bool stopAtT,
+                                bool *seen)
 {
     *seen = true;
     capture = Capture{text, limit, isValue, stopAtT};
@@ -161,7 +159,8 @@ void QueryCapture::keepWaypoint()
 
 bool QueryCapture::isDuplicate(const QString &name) const
 {
-    return !name.isEmpty() && (selection.earlierNames->contains(name) || result.keptNames.contains(name));
+    return !name.isEmpty()
+           && (selection.earlierNames->contains(name) || result.keptNames.contains(name));
 }
 
 void QueryCapture::text(QStringView piece)

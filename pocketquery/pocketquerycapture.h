@@ -15,9 +15,9 @@ struct CapturedQuery
     QString rootName;          // local name of the root element
     bool hasVersion = false;   // the root has a "version" attribute
     QString version;
-    QString name;              // text of the root's first "name" child, its first 32 characters
-    QString date;              // text of the root's first "time" child before its first "T"
-    qint64 wptCount = 0;       // "wpt" children of the root, kept or not
+    QString name;                 // text of the root's first "name" child, its first 32 characters
+    QString date;                 // text of the root's first "time" child before its first "T"
+    qint64 wptCount = 0;          // "wpt" children of the root, kept or not
     QList<CacheRecord> records;   // from the first "wpt" children of the root, in file order
     // Only when duplicates are skipped: the names of the kept caches, and the caches left out
     // because their name was kept before.
@@ -73,7 +73,8 @@ private:
     {
         QString *text = nullptr;
         qsizetype limit = 0;
-        bool isValue = false;   // a number or date: blanks around it do not count, and one that does not fit is none
+        bool isValue = false;   // a number or date: blanks around it do not count, and one that
+                                // does not fit is none
         bool stopAtT = false;   // only the date before the time is used
     };
 

@@ -34,19 +34,25 @@ QString zipProblemText(ZipProblem problem, const QString &entryName)
     case ZipProblem::Damaged:
         return QCoreApplication::translate("PocketQueryImport", "The archive is damaged");
     case ZipProblem::NoPocketQuery:
-        return QCoreApplication::translate("PocketQueryImport", "The archive holds no Pocket Query *.gpx file");
+        return QCoreApplication::translate("PocketQueryImport",
+                                           "The archive holds no Pocket Query *.gpx file");
     case ZipProblem::Encrypted:
-        return QCoreApplication::translate("PocketQueryImport", "The Pocket Query %1 in the archive is encrypted")
+        return QCoreApplication::translate("PocketQueryImport",
+                                           "The Pocket Query %1 in the archive is encrypted")
             .arg(entryName);
     case ZipProblem::TooLarge:
-        return QCoreApplication::translate("PocketQueryImport",
-                                           "The Pocket Query %1 in the archive would unpack to more than 256 MiB")
+        return QCoreApplication::translate(
+                   "PocketQueryImport",
+                   "The Pocket Query %1 in the archive would unpack to more than 256 MiB")
             .arg(entryName);
     case ZipProblem::TooManyEntries:
-        return QCoreApplication::translate("PocketQueryImport", "The archive holds more than %1 files").arg(kMaxZipEntries);
-    case ZipProblem::TooCompressed:
         return QCoreApplication::translate("PocketQueryImport",
-                                           "The Pocket Query %1 in the archive is packed more tightly than %2 to 1")
+                                           "The archive holds more than %1 files")
+            .arg(kMaxZipEntries);
+    case ZipProblem::TooCompressed:
+        return QCoreApplication::translate(
+                   "PocketQueryImport",
+                   "The Pocket Query %1 in the archive is packed more tightly than %2 to 1")
             .arg(entryName)
             .arg(kMaxCompressionRatio);
     case ZipProblem::None:
@@ -68,7 +74,7 @@ bool isSpecialFile(const QString &path)
     return info.exists() && !info.isFile() && !info.isDir();
 }
 
-} // namespace
+}   // namespace
 
 int cacheLimit(bool fifoOrder)
 {
@@ -82,13 +88,17 @@ PocketQueryImport::~PocketQueryImport() = default;
 ImportOutcome PocketQueryImport::open(const QString &selectedFile)
 {
     if (selectedFile.isEmpty())
-        return failure(ImportStatus::NoFileChosen,
-                       QCoreApplication::translate("PocketQueryImport", "Please pick a file first..."));
+        return failure(
+            ImportStatus::NoFileChosen,
+            QCoreApplication::translate("PocketQueryImport", "Please pick a file first..."));
     file.close();
     zipped.reset();
     note.clear();
     if (isSpecialFile(selectedFile))
-        return failure(ImportStatus::CannotRead, cannotReadText(selectedFile, QCoreApplication::translate("PocketQueryImport", "not a regular file")));
+        return failure(
+            ImportStatus::CannotRead,
+            cannotReadText(selectedFile,
+                           QCoreApplication::translate("PocketQueryImport", "not a regular file")));
     file.setFileName(selectedFile);
     // The bytes as they are: the XML parser normalises line ends itself, and a carriage return
     // byte may be half of a UTF-16 character.
@@ -104,11 +114,13 @@ ImportOutcome PocketQueryImport::open(const QString &selectedFile)
     if (problem != ZipProblem::None) {
         const QString entryName = zipped->entryName();
         zipped.reset();
-        return failure(ImportStatus::CannotRead, cannotReadText(selectedFile, zipProblemText(problem, entryName)));
+        return failure(ImportStatus::CannotRead,
+                       cannotReadText(selectedFile, zipProblemText(problem, entryName)));
     }
     if (zipped->candidateCount() > 1) {
-        note = QCoreApplication::translate("PocketQueryImport",
-                                           "The archive holds %1 Pocket Queries; the largest, %2, is read.")
+        note = QCoreApplication::translate(
+                   "PocketQueryImport",
+                   "The archive holds %1 Pocket Queries; the largest, %2, is read.")
                    .arg(zipped->candidateCount())
                    .arg(zipped->entryName());
     }
@@ -120,22 +132,26 @@ ImportOutcome PocketQueryImport::open(const QString &selectedFile)
 ImportOutcome PocketQueryImport::read(QueryMerge &merge)
 {
     if (!file.isOpen() && !zipped)
-        return failure(ImportStatus::CannotRead, cannotReadText(file.fileName(), file.errorString()));
+        return failure(ImportStatus::CannotRead,
+                       cannotReadText(file.fileName(), file.errorString()));
     CapturedQuery captured;
     XmlParseError error;
     bool wellFormed = false;
     if (zipped) {
-        const ZipProblem problem = zipped->read(merge.nextSelection(), &captured, &error, &wellFormed);
+        const ZipProblem problem =
+            zipped->read(merge.nextSelection(), &captured, &error, &wellFormed);
         zipped.reset();
         if (problem != ZipProblem::None)
-            return failure(ImportStatus::CannotRead, cannotReadText(file.fileName(), zipProblemText(problem, QString())));
+            return failure(ImportStatus::CannotRead,
+                           cannotReadText(file.fileName(), zipProblemText(problem, QString())));
     } else {
         wellFormed = readPocketQuery(&file, merge.nextSelection(), &captured, &error);
         file.close();
     }
     if (!wellFormed) {
         return failure(ImportStatus::ParseError,
-                       QCoreApplication::translate("PocketQueryImport", "PQ File parse error at line %1, column %2:\n%3")
+                       QCoreApplication::translate("PocketQueryImport",
+                                                   "PQ File parse error at line %1, column %2:\n%3")
                            .arg(error.line)
                            .arg(error.column)
                            .arg(error.message));
@@ -143,10 +159,12 @@ ImportOutcome PocketQueryImport::read(QueryMerge &merge)
 
     if (captured.rootName != QLatin1String("gpx"))
         return failure(ImportStatus::NotPocketQuery,
-                       QCoreApplication::translate("PocketQueryImport", "The file is not in pocket query *.gpx format."));
+                       QCoreApplication::translate(
+                           "PocketQueryImport", "The file is not in pocket query *.gpx format."));
     if (captured.hasVersion && captured.version != QLatin1String("1.0"))
         return failure(ImportStatus::NotGpx10,
-                       QCoreApplication::translate("PocketQueryImport", "The file is not an GPX version 1.0 file."));
+                       QCoreApplication::translate("PocketQueryImport",
+                                                   "The file is not an GPX version 1.0 file."));
 
     QueryDate date;
     const bool hasDate = parseQueryDate(captured.date, &date);
@@ -157,7 +175,8 @@ ImportOutcome PocketQueryImport::read(QueryMerge &merge)
     return outcome;
 }
 
-std::optional<QByteArray> buildImage(CacheDatabase &database, const PocketQuery &query, bool fifoOrder)
+std::optional<QByteArray> buildImage(CacheDatabase &database, const PocketQuery &query,
+                                     bool fifoOrder)
 {
     database.title = QByteArrayLiteral("COMP LITE DATA");
     database.recordSize = kEncodedRecordSize;
@@ -178,13 +197,14 @@ std::optional<QByteArray> buildImage(CacheDatabase &database, const PocketQuery 
 
 QString overLimitWarningText()
 {
-    return QCoreApplication::translate(
-        "PocketQueryImport",
-        "As a warning, the number of caches in the file is greater than what will be loaded onto the device.");
+    return QCoreApplication::translate("PocketQueryImport",
+                                       "As a warning, the number of caches in the file is greater "
+                                       "than what will be loaded onto the device.");
 }
 
 QString imageFailedText()
 {
-    return QCoreApplication::translate(
-        "PocketQueryImport", "The compression routine was unable to compress the pocket Query data prior to programming.");
+    return QCoreApplication::translate("PocketQueryImport",
+                                       "The compression routine was unable to compress the pocket "
+                                       "Query data prior to programming.");
 }

@@ -34,8 +34,10 @@ enum class ImportStatus {
 struct ImportOutcome
 {
     ImportStatus status = ImportStatus::Ready;
-    QString message;           // the user's text (translated, context "PocketQueryImport"); empty when Ready
-    QString note;              // what the user should know beside the outcome (which entry of an archive was read)
+    QString
+        message;   // the user's text (translated, context "PocketQueryImport"); empty when Ready
+    QString
+        note;   // what the user should know beside the outcome (which entry of an archive was read)
 };
 
 // The Download command's import, in the steps the window needs between them
@@ -68,9 +70,11 @@ int cacheLimit(bool fifoOrder);
 // Sets the image parameters from the query and the display option and writes the image of the
 // database's first query.cacheCount records; none when no image could be built. Without a
 // date the image takes today's, and the database keeps the date of its last dated build.
-std::optional<QByteArray> buildImage(CacheDatabase &database, const PocketQuery &query, bool fifoOrder);
+std::optional<QByteArray> buildImage(CacheDatabase &database, const PocketQuery &query,
+                                     bool fifoOrder);
 
-// "As a warning, the number of caches in the file is greater than what will be loaded onto the device."
+// "As a warning, the number of caches in the file is greater than what will be loaded onto the
+// device."
 QString overLimitWarningText();
 // The message of a failed build.
 QString imageFailedText();

@@ -44,8 +44,10 @@ public:
         XML_SetUnknownEncodingHandler(parser, singleByteEncoding, nullptr);
         // Nothing outside the file is ever read, and entities cannot blow it up.
         XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
-        XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, ReadBounds::kMaxAmplification);
-        XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, ReadBounds::kAmplificationThreshold);
+        XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser,
+                                                                 ReadBounds::kMaxAmplification);
+        XML_SetBillionLaughsAttackProtectionActivationThreshold(
+            parser, ReadBounds::kAmplificationThreshold);
         XML_SetElementDeclHandler(parser, onElementDeclaration);
         XML_SetAttlistDeclHandler(parser, onAttributeDeclaration);
         XML_SetEntityDeclHandler(parser, onEntityDeclaration);
@@ -70,7 +72,8 @@ private:
         return reader->bound == ReadBound::None ? reader : nullptr;
     }
 
-    static void XMLCALL onStartElement(void *data, const XML_Char *name, const XML_Char **attributes)
+    static void XMLCALL onStartElement(void *data, const XML_Char *name,
+                                       const XML_Char **attributes)
     {
         if (ExpatCapture *reader = active(data))
             reader->startElement(name, attributes);
@@ -119,18 +122,19 @@ private:
         XML_FreeContentModel(reader->parser, model);
         reader->declaration();
     }
-    static void XMLCALL onAttributeDeclaration(void *data, const XML_Char *, const XML_Char *, const XML_Char *,
-                                               const XML_Char *, int)
+    static void XMLCALL onAttributeDeclaration(void *data, const XML_Char *, const XML_Char *,
+                                               const XML_Char *, const XML_Char *, int)
     {
         static_cast<ExpatCapture *>(data)->declaration();
     }
-    static void XMLCALL onEntityDeclaration(void *data, const XML_Char *, int, const XML_Char *, int,
-                                            const XML_Char *, const XML_Char *, const XML_Char *, const XML_Char *)
+    static void XMLCALL onEntityDeclaration(void *data, const XML_Char *, int, const XML_Char *,
+                                            int, const XML_Char *, const XML_Char *,
+                                            const XML_Char *, const XML_Char *)
     {
         static_cast<ExpatCapture *>(data)->declaration();
     }
-    static void XMLCALL onNotationDeclaration(void *data, const XML_Char *, const XML_Char *, const XML_Char *,
-                                              const XML_Char *)
+    static void XMLCALL onNotationDeclaration(void *data, const XML_Char *, const XML_Char *,
+                                              const XML_Char *, const XML_Char *)
     {
         static_cast<ExpatCapture *>(data)->declaration();
     }
@@ -205,7 +209,8 @@ QString ExpatCapture::errorText() const
     if (code == XML_ERROR_NO_MEMORY)
         return readBoundText(ReadBound::Memory);
     if (code == XML_ERROR_UNKNOWN_ENCODING)
-        return QCoreApplication::translate("PocketQueryReader", "The declared encoding cannot be read safely.");
+        return QCoreApplication::translate("PocketQueryReader",
+                                           "The declared encoding cannot be read safely.");
     return QString::fromUtf8(XML_ErrorString(code));
 }
 
@@ -232,14 +237,15 @@ bool ExpatCapture::read(QIODevice *device, XmlParseError *error)
         if (got < 0)
             return fail(device->errorString(), error);
         const bool last = got == 0;
-        if (XML_ParseBuffer(parser, static_cast<int>(got), last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK)
+        if (XML_ParseBuffer(parser, static_cast<int>(got), last ? XML_TRUE : XML_FALSE)
+            != XML_STATUS_OK)
             return fail(errorText(), error);
         if (last)
             return true;
     }
 }
 
-} // namespace
+}   // namespace
 
 bool readPocketQuery(QIODevice *device, const CacheSelection &selection, CapturedQuery *query,
                      XmlParseError *error)

@@ -16,5 +16,8 @@ bool parseQueryDate(const QString &timeStamp, QueryDate *date)
 QString queryDateText(const QueryDate &date)
 {
     const QChar zero(QLatin1Char('0'));
-    return QStringLiteral("%1-%2-%3").arg(date.year, 4, 10, zero).arg(date.month, 2, 10, zero).arg(date.day, 2, 10, zero);
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.year, 4, 10, zero)
+        .arg(date.month, 2, 10, zero)
+        .arg(date.day, 2, 10, zero);
 }

@@ -11,7 +11,7 @@ bool isNewer(const QueryDate &date, const QueryDate &than)
     return std::tie(date.year, date.month, date.day) > std::tie(than.year, than.month, than.day);
 }
 
-} // namespace
+}   // namespace
 
 QueryMerge::QueryMerge(int cacheLimit, bool dropDuplicates)
     : limit(cacheLimit), skipDuplicates(dropDuplicates)
@@ -20,10 +20,12 @@ QueryMerge::QueryMerge(int cacheLimit, bool dropDuplicates)
 
 CacheSelection QueryMerge::nextSelection() const
 {
-    return CacheSelection(limit - static_cast<int>(records.size()), skipDuplicates ? &keptNames : nullptr);
+    return CacheSelection(limit - static_cast<int>(records.size()),
+                          skipDuplicates ? &keptNames : nullptr);
 }
 
-void QueryMerge::add(CapturedQuery &&captured, const QString &queryName, const std::optional<QueryDate> &date)
+void QueryMerge::add(CapturedQuery &&captured, const QString &queryName,
+                     const std::optional<QueryDate> &date)
 {
     if (mergeCounts.files == 0)
         firstName = queryName;

@@ -36,7 +36,8 @@ public:
     CacheSelection nextSelection() const;
     // The capture of a file that passed the checks, with its query's name and, when it has
     // one, its date.
-    void add(CapturedQuery &&captured, const QString &queryName, const std::optional<QueryDate> &date);
+    void add(CapturedQuery &&captured, const QString &queryName,
+             const std::optional<QueryDate> &date);
 
     const MergeCounts &counts() const { return mergeCounts; }
     // The first file's name, followed by " +N" when N more files were merged; the newest of

@@ -8,7 +8,8 @@ QString readBoundText(ReadBound bound)
     case ReadBound::None:
         break;
     case ReadBound::Depth:
-        return QCoreApplication::translate("ReadBounds", "Elements are nested more than %1 levels deep.")
+        return QCoreApplication::translate("ReadBounds",
+                                           "Elements are nested more than %1 levels deep.")
             .arg(ReadBounds::kMaxDepth);
     case ReadBound::Attributes:
         return QCoreApplication::translate("ReadBounds", "An element has more than %1 attributes.")
@@ -17,7 +18,8 @@ QString readBoundText(ReadBound bound)
         return QCoreApplication::translate("ReadBounds", "The DTD holds more than %1 declarations.")
             .arg(ReadBounds::kMaxDtdDeclarations);
     case ReadBound::Memory:
-        return QCoreApplication::translate("ReadBounds", "Reading the file needs more than %1 MiB of memory.")
+        return QCoreApplication::translate("ReadBounds",
+                                           "Reading the file needs more than %1 MiB of memory.")
             .arg(ReadBounds::kMaxParserMemory / (1024 * 1024));
     }
     return QString();

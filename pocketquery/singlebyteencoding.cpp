@@ -30,7 +30,7 @@ bool isSingleByteFamily(const QByteArray &name)
     return false;
 }
 
-} // namespace
+}   // namespace
 
 int XMLCALL singleByteEncoding(void *, const XML_Char *name, XML_Encoding *info)
 {

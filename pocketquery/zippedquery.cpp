@@ -16,7 +16,7 @@ namespace {
 bool isQueryEntry(const QString &name)
 {
     return name.endsWith(QLatin1String(".gpx"), Qt::CaseInsensitive)
-        && !name.endsWith(QLatin1String("-wpts.gpx"), Qt::CaseInsensitive);
+           && !name.endsWith(QLatin1String("-wpts.gpx"), Qt::CaseInsensitive);
 }
 
 // The general purpose flag's bit 0: the entry's data is encrypted.
@@ -38,13 +38,15 @@ bool isEmptyArchive(const QString &path)
     const QByteArray record = file.read(kEndRecordBytes);
     if (record.size() != kEndRecordBytes || !record.startsWith(QByteArrayLiteral("PK\x05\x06")))
         return false;
-    const auto field = [&record](int offset) { return qFromLittleEndian<quint16>(record.constData() + offset); };
+    const auto field = [&record](int offset) {
+        return qFromLittleEndian<quint16>(record.constData() + offset);
+    };
     const quint16 entries = field(10);
     const quint16 commentBytes = field(20);
     return entries == 0 && file.size() == kEndRecordBytes + commentBytes;
 }
 
-} // namespace
+}   // namespace
 
 bool startsLikeZip(QIODevice *device)
 {
@@ -63,7 +65,8 @@ ZippedQuery::~ZippedQuery() = default;
 ZipProblem ZippedQuery::choose()
 {
     if (!archive->open(QuaZip::mdUnzip))
-        return isEmptyArchive(archive->getZipName()) ? ZipProblem::NoPocketQuery : ZipProblem::Damaged;
+        return isEmptyArchive(archive->getZipName()) ? ZipProblem::NoPocketQuery
+                                                     : ZipProblem::Damaged;
     // The count comes from the end record: known before the directory is read.
     const int entries = archive->getEntriesCount();
     if (entries < 0 || entries > kMaxZipEntries)
@@ -86,16 +89,18 @@ ZipProblem ZippedQuery::choose()
         return ZipProblem::Encrypted;
     if (largest->uncompressedSize > static_cast<quint64>(kMaxZippedQueryBytes))
         return ZipProblem::TooLarge;
-    if (largest->uncompressedSize > largest->compressedSize * static_cast<quint64>(kMaxCompressionRatio))
+    if (largest->uncompressedSize
+        > largest->compressedSize * static_cast<quint64>(kMaxCompressionRatio))
         return ZipProblem::TooCompressed;
     return ZipProblem::None;
 }
 
-ZipProblem ZippedQuery::read(const CacheSelection &selection, CapturedQuery *query, XmlParseError *error,
-                             bool *wellFormed)
+ZipProblem ZippedQuery::read(const CacheSelection &selection, CapturedQuery *query,
+                             XmlParseError *error, bool *wellFormed)
 {
     QuaZipFile entry(archive.get());
-    if (!archive->setCurrentFile(chosenName, QuaZip::csSensitive) || !entry.open(QIODevice::ReadOnly))
+    if (!archive->setCurrentFile(chosenName, QuaZip::csSensitive)
+        || !entry.open(QIODevice::ReadOnly))
         return ZipProblem::Damaged;
     // The unzip layer never hands on more than the entry declares, so the checks of choose()
     // bound what is read.

@@ -25,9 +25,9 @@ enum class ZipProblem {
     Damaged,         // the archive or the entry's data cannot be read back whole
     NoPocketQuery,   // no .gpx entry but waypoint files ("-wpts.gpx"), or no entry at all
     Encrypted,
-    TooLarge,        // declares more than kMaxZippedQueryBytes
-    TooManyEntries,  // more than kMaxZipEntries
-    TooCompressed,   // packed more than kMaxCompressionRatio to 1
+    TooLarge,         // declares more than kMaxZippedQueryBytes
+    TooManyEntries,   // more than kMaxZipEntries
+    TooCompressed,    // packed more than kMaxCompressionRatio to 1
 };
 
 // Whether the device holds a zip archive, by its first bytes; the device's position stays.
@@ -49,7 +49,8 @@ public:
 
     // Reads the chosen entry as readPocketQuery does. Damaged wins over what the reader said,
     // since a cut or corrupted stream also makes the document look cut.
-    ZipProblem read(const CacheSelection &selection, CapturedQuery *query, XmlParseError *error, bool *wellFormed);
+    ZipProblem read(const CacheSelection &selection, CapturedQuery *query, XmlParseError *error,
+                    bool *wellFormed);
 
 private:
     std::unique_ptr<QuaZip> archive;

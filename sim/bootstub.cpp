@@ -32,12 +32,9 @@ QByteArray u16Field(quint16 value)
     simfields::appendU16(field, value);
     return field;
 }
-} // namespace
+}   // namespace
 
-BootStub::BootStub(const ReceiverConfig &receiverConfig)
-    : config(receiverConfig)
-{
-}
+BootStub::BootStub(const ReceiverConfig &receiverConfig) : config(receiverConfig) {}
 
 void BootStub::reset()
 {
@@ -56,13 +53,13 @@ quint16 BootStub::rateDivisor(quint8 chipKind, quint32 rate)
 // Body: "$S", 00, stub length (u32) = 1200, the stub, four zero bytes. Reply: "%", stub check byte.
 EngineAnswer BootStub::handleBootLoader(const QByteArray &body)
 {
-    const bool wellFormed = body.size() == kBootPacketLength && body.startsWith("$S") && body.at(2) == 0
-                            && simfields::readU32(body, 3) == kStubLength
+    const bool wellFormed = body.size() == kBootPacketLength && body.startsWith("$S")
+                            && body.at(2) == 0 && simfields::readU32(body, 3) == kStubLength
                             && body.endsWith(QByteArray(4, '\0'));
     if (!wellFormed)
         return EngineAnswer::rejected();
-    EngineAnswer answer = EngineAnswer::replying(
-        simfields::fromBytes({'%', simfields::checkByte(body.constData() + kBootPacketStubAt, kStubLength)}));
+    EngineAnswer answer = EngineAnswer::replying(simfields::fromBytes(
+        {'%', simfields::checkByte(body.constData() + kBootPacketStubAt, kStubLength)}));
     answer.modeAfterAnswer = ReceiverModel::Mode::BootStub;
     return answer;
 }
@@ -76,14 +73,17 @@ EngineAnswer BootStub::handleStub(const QByteArray &body)
     case kShortPathRequest:
         return shortPath ? shortPathStart(body) : EngineAnswer::rejected();
     case kVariantRequest:
-        return shortPath ? EngineAnswer::rejected()
-                         : identification(body, kVariantRequest, QByteArray(1, char(config.chipVariant)));
+        return shortPath
+                   ? EngineAnswer::rejected()
+                   : identification(body, kVariantRequest, QByteArray(1, char(config.chipVariant)));
     case kWordARequest:
-        return shortPath ? EngineAnswer::rejected()
-                         : identification(body, kWordARequest, u16Field(config.identificationWordA));
+        return shortPath
+                   ? EngineAnswer::rejected()
+                   : identification(body, kWordARequest, u16Field(config.identificationWordA));
     case kWordBRequest:
-        return shortPath ? EngineAnswer::rejected()
-                         : identification(body, kWordBRequest, u16Field(config.identificationWordB));
+        return shortPath
+                   ? EngineAnswer::rejected()
+                   : identification(body, kWordBRequest, u16Field(config.identificationWordB));
     case clockconfiguration::kRequestOpcode:
         return shortPath ? EngineAnswer::rejected() : clockConfiguration(body);
     case kRateChangeRequest:
@@ -97,7 +97,8 @@ EngineAnswer BootStub::handleStub(const QByteArray &body)
     }
 }
 
-EngineAnswer BootStub::identification(const QByteArray &body, char replyOpcode, QByteArray value) const
+EngineAnswer BootStub::identification(const QByteArray &body, char replyOpcode,
+                                      QByteArray value) const
 {
     if (body.size() != 1)
         return EngineAnswer::rejected();
@@ -116,8 +117,8 @@ EngineAnswer BootStub::shortPathStart(const QByteArray &body)
 // Taken only when it is exactly the request for the clock that this chip's words select.
 EngineAnswer BootStub::clockConfiguration(const QByteArray &body)
 {
-    const auto clock = clockconfiguration::referenceClockHz(config.chipVariant, config.identificationWordA,
-                                                            config.identificationWordB);
+    const auto clock = clockconfiguration::referenceClockHz(
+        config.chipVariant, config.identificationWordA, config.identificationWordB);
     if (!clock || body != clockconfiguration::expectedRequest(config.chipVariant, *clock))
         return EngineAnswer::rejected();
     clockReady = true;

@@ -41,7 +41,7 @@ private:
     EngineAnswer burnerStart(const QByteArray &body);
 
     const ReceiverConfig &config;
-    bool clockReady = false;     // the clock is configured (kind 35: the short path was taken)
+    bool clockReady = false;   // the clock is configured (kind 35: the short path was taken)
     bool rateChanged = false;
     quint32 burnerReceived = 0;
     bool piecesOutOfOrder = false;

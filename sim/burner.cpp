@@ -38,12 +38,11 @@ quint32 decide(quint32 forcedStatus, quint32 ownStatus)
 {
     return forcedStatus != 0 ? forcedStatus : ownStatus;
 }
-} // namespace
+}   // namespace
 
-Burner::Burner(const ReceiverConfig &receiverConfig, FlashArea &firmwareArea, FlashArea &databaseArea)
-    : config(receiverConfig)
-    , area0(firmwareArea)
-    , area3(databaseArea)
+Burner::Burner(const ReceiverConfig &receiverConfig, FlashArea &firmwareArea,
+               FlashArea &databaseArea)
+    : config(receiverConfig), area0(firmwareArea), area3(databaseArea)
 {
 }
 
@@ -211,7 +210,8 @@ EngineAnswer Burner::close(const QByteArray &body, quint32 forcedStatus)
 {
     if (body.size() != 1)
         return EngineAnswer::rejected();
-    const quint32 status = decide(forcedStatus, areaState != AreaState::Closed ? kStatusOk : kStatusNotOpen);
+    const quint32 status =
+        decide(forcedStatus, areaState != AreaState::Closed ? kStatusOk : kStatusNotOpen);
     if (status == kStatusOk) {
         openArea = nullptr;
         areaState = AreaState::Closed;
@@ -229,7 +229,9 @@ EngineAnswer Burner::sectorSetInfo(const QByteArray &body, quint32 forcedStatus)
     const quint32 status = decide(forcedStatus, [&] {
         if (const quint32 notReady = areaReadyStatus())
             return notReady;
-        return openArea->sectorSet(simfields::readU32(body, 1), &start, &length) ? kStatusOk : kStatusOutOfRange;
+        return openArea->sectorSet(simfields::readU32(body, 1), &start, &length)
+                   ? kStatusOk
+                   : kStatusOutOfRange;
     }());
     if (status != kStatusOk)
         start = length = 0;
@@ -268,7 +270,8 @@ EngineAnswer Burner::computeCrc(const QByteArray &body, quint32 forcedStatus)
             return notReady;
         return openArea->contains(start, length) ? kStatusOk : kStatusOutOfRange;
     }());
-    const quint16 crc = status == kStatusOk ? openArea->crc(start, length, simfields::readU16(body, 9)) : 0;
+    const quint16 crc =
+        status == kStatusOk ? openArea->crc(start, length, simfields::readU16(body, 9)) : 0;
     QByteArray reply = statusReply(kCrcRequest, status);
     simfields::appendU16(reply, crc);
     return EngineAnswer::replying(reply);

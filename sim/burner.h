@@ -16,11 +16,12 @@ public:
     static constexpr quint32 kStatusNotOpen = 3;
     static constexpr quint32 kStatusOutOfRange = 4;
     static constexpr quint32 kStatusBadArgument = 5;
-    static constexpr quint32 kStatusOutOfOrder = 6;     // a command the area's state does not allow
-    static constexpr quint32 kStatusNotErased = 7;      // programming over cells that are not erased
+    static constexpr quint32 kStatusOutOfOrder = 6;   // a command the area's state does not allow
+    static constexpr quint32 kStatusNotErased = 7;    // programming over cells that are not erased
     static constexpr quint32 kStatusNotBlank = 12;
 
-    // The open reply's confirmation seed; opcode 26 must bring it back times 32 (wrapping at 32 bits).
+    // The open reply's confirmation seed; opcode 26 must bring it back times 32 (wrapping at 32
+    // bits).
     static constexpr quint32 kConfirmationSeed = 0x08000001;
     static constexpr quint32 kMaxProgramLength = 1024;
     static constexpr char kCrcRequest = 0x1E;

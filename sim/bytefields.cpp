@@ -41,4 +41,4 @@ quint8 checkByte(const char *bytes, int count)
     return quint8(-sum);
 }
 
-} // namespace simfields
+}   // namespace simfields

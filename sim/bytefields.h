@@ -15,4 +15,4 @@ quint32 readU32(const QByteArray &bytes, int at);
 // Two's complement of the 8-bit sum: what makes a packet add up to 0.
 quint8 checkByte(const char *bytes, int count);
 
-} // namespace simfields
+}   // namespace simfields

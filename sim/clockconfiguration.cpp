@@ -62,28 +62,19 @@ constexpr char kFormOtherVariant = 8;
 
 QByteArray variantZeroSettings(quint32 m, quint32 k)
 {
-    return simfields::fromBytes({quint8((m >> 19) & 0x1F),
-                                 quint8((m >> 11) & 0xFF),
+    return simfields::fromBytes({quint8((m >> 19) & 0x1F), quint8((m >> 11) & 0xFF),
                                  quint8((m >> 3) & 0xFF),
                                  quint8(((m & 0x07) << 5) | ((k >> 3) & 0x1F)),
-                                 quint8(((k & 0x07) << 5) | 0x03),
-                                 0x27,
-                                 0xDD,
-                                 0x00});
+                                 quint8(((k & 0x07) << 5) | 0x03), 0x27, 0xDD, 0x00});
 }
 
 QByteArray otherVariantSettings(quint32 m, quint32 k)
 {
-    return simfields::fromBytes({0x03,
-                                 0xCF,
-                                 0x10,
-                                 0x38,
-                                 quint8((m >> 9) & 0x03),
+    return simfields::fromBytes({0x03, 0xCF, 0x10, 0x38, quint8((m >> 9) & 0x03),
                                  quint8((m >> 1) & 0xFF),
-                                 quint8(((((m % 8) * 32 + k) % 256) * 4 + 3) % 256),
-                                 0xA0});
+                                 quint8(((((m % 8) * 32 + k) % 256) * 4 + 3) % 256), 0xA0});
 }
-} // namespace
+}   // namespace
 
 std::optional<quint32> referenceClockHz(quint8 variant, quint16 wordA, quint16 wordB)
 {
@@ -108,12 +99,14 @@ QByteArray expectedRequest(quint8 variant, quint32 clockHz)
     for (const SynthesiserRow &row : kSynthesiserRows) {
         if (row.variantZero != variantZero || row.clockHz != clockHz)
             continue;
-        QByteArray body = simfields::fromBytes({quint8(kRequestOpcode), 0x05, 0x00,
-                                                quint8(variantZero ? kFormVariantZero : kFormOtherVariant)});
-        body.append(variantZero ? variantZeroSettings(row.m, row.k) : otherVariantSettings(row.m, row.k));
+        QByteArray body =
+            simfields::fromBytes({quint8(kRequestOpcode), 0x05, 0x00,
+                                  quint8(variantZero ? kFormVariantZero : kFormOtherVariant)});
+        body.append(variantZero ? variantZeroSettings(row.m, row.k)
+                                : otherVariantSettings(row.m, row.k));
         return body;
     }
     return QByteArray();
 }
 
-} // namespace clockconfiguration
+}   // namespace clockconfiguration

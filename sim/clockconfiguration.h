@@ -18,4 +18,4 @@ std::optional<quint32> referenceClockHz(quint8 variant, quint16 wordA, quint16 w
 // form byte, eight setting bytes. Empty when the chip has no setting for that clock.
 QByteArray expectedRequest(quint8 variant, quint32 clockHz);
 
-} // namespace clockconfiguration
+}   // namespace clockconfiguration

@@ -37,4 +37,4 @@ void Assembler::reset()
     pending.clear();
 }
 
-} // namespace enginepacket
+}   // namespace enginepacket

@@ -35,4 +35,4 @@ private:
     QByteArray pending;
 };
 
-} // namespace enginepacket
+}   // namespace enginepacket

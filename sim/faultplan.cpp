@@ -13,12 +13,9 @@ bool isRunModeFault(ReceiverFault fault)
         return false;
     }
 }
-} // namespace
+}   // namespace
 
-FaultPlan::FaultPlan(const QList<FaultInjection> &injections)
-    : faults(injections)
-{
-}
+FaultPlan::FaultPlan(const QList<FaultInjection> &injections) : faults(injections) {}
 
 FaultInjection FaultPlan::take(int opcode, bool runMode)
 {

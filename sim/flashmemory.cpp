@@ -16,11 +16,10 @@ quint16 modbusCrc(const char *data, quint32 count, quint16 crc)
     }
     return crc;
 }
-} // namespace
+}   // namespace
 
 FlashArea::FlashArea(quint32 size, quint32 sectorSetSize, QByteArray initialContents)
-    : setSize(std::max<quint32>(sectorSetSize, 1))
-    , bytes(std::move(initialContents))
+    : setSize(std::max<quint32>(sectorSetSize, 1)), bytes(std::move(initialContents))
 {
     bytes.resize(qsizetype(size), char(0xFF));
 }
@@ -59,7 +58,8 @@ bool FlashArea::isSectorSet(quint32 start, quint32 length) const
 {
     quint32 setStart = 0;
     quint32 setLength = 0;
-    return start % setSize == 0 && sectorSet(start / setSize, &setStart, &setLength) && length == setLength;
+    return start % setSize == 0 && sectorSet(start / setSize, &setStart, &setLength)
+           && length == setLength;
 }
 
 void FlashArea::program(quint32 address, const QByteArray &data)
@@ -102,7 +102,7 @@ QByteArray earlierLoad(quint32 areaSize, quint32 length, quint32 seed)
     }
     return contents;
 }
-} // namespace
+}   // namespace
 
 QByteArray olderDatabase(quint32 areaSize)
 {
@@ -119,4 +119,4 @@ QByteArray erased(quint32 areaSize)
     return QByteArray(qsizetype(areaSize), char(0xFF));
 }
 
-} // namespace flashcontents
+}   // namespace flashcontents

@@ -38,4 +38,4 @@ QByteArray olderDatabase(quint32 areaSize);
 // A firmware image at the start of the area, the rest erased.
 QByteArray firmware(quint32 areaSize);
 QByteArray erased(quint32 areaSize);
-} // namespace flashcontents
+}   // namespace flashcontents

@@ -1,10 +1,6 @@
 #include "sim/linenoise.h"
 
-LineNoise::LineNoise(double byteRate, quint64 seed)
-    : rate(byteRate)
-    , state(seed)
-{
-}
+LineNoise::LineNoise(double byteRate, quint64 seed) : rate(byteRate), state(seed) {}
 
 QByteArray LineNoise::apply(QByteArray bytes)
 {

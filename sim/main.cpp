@@ -2,8 +2,8 @@
 // command line can be run end to end without a receiver.
 
 #include "sim/ptylineserver.h"
-#include "sim/ptyreplayserver.h"
 #include "sim/ptylinestats.h"
+#include "sim/ptyreplayserver.h"
 #include "sim/ptyterminal.h"
 #include "sim/receivermodel.h"
 #include "sim/simoptions.h"
@@ -62,7 +62,8 @@ bool writeArea3(const ReceiverModel &model, const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "trekora-sim: cannot write %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+        std::fprintf(stderr, "trekora-sim: cannot write %s: %s\n", qPrintable(path),
+                     qPrintable(file.errorString()));
         return false;
     }
     const QByteArray area = model.flashArea(3);
@@ -75,18 +76,21 @@ bool loadReplay(const QString &path, TraceReplay *replay)
     QFile file(path);
     QString error;
     if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "trekora-sim: cannot read %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+        std::fprintf(stderr, "trekora-sim: cannot read %s: %s\n", qPrintable(path),
+                     qPrintable(file.errorString()));
         return false;
     }
     if (!replay->load(file.readAll(), &error)) {
         std::fprintf(stderr, "trekora-sim: %s: %s\n", qPrintable(path), qPrintable(error));
         return false;
     }
-    replay->setLog([](const QString &line) { std::fprintf(stderr, "trekora-sim: replay: %s\n", qPrintable(line)); });
+    replay->setLog([](const QString &line) {
+        std::fprintf(stderr, "trekora-sim: replay: %s\n", qPrintable(line));
+    });
     return true;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char *argv[])
 {
@@ -109,11 +113,13 @@ int main(int argc, char *argv[])
     PseudoTerminal terminal;
     QString error;
     if (!terminal.open(&error)) {
-        std::fprintf(stderr, "trekora-sim: cannot create a pseudo-terminal: %s\n", qPrintable(error));
+        std::fprintf(stderr, "trekora-sim: cannot create a pseudo-terminal: %s\n",
+                     qPrintable(error));
         return kExitFailure;
     }
     if (!options.linkPath.isEmpty() && !makeLink(options.linkPath, terminal.devicePath())) {
-        std::fprintf(stderr, "trekora-sim: cannot create the link %s\n", qPrintable(options.linkPath));
+        std::fprintf(stderr, "trekora-sim: cannot create the link %s\n",
+                     qPrintable(options.linkPath));
         return kExitFailure;
     }
     std::printf("%s\n", qPrintable(terminal.devicePath()));
@@ -125,7 +131,9 @@ int main(int argc, char *argv[])
         terminal.close();
         if (!options.linkPath.isEmpty())
             QFile::remove(options.linkPath);
-        std::fprintf(stderr, "trekora-sim: replay: %d of %d recorded requests answered, %d departed from the recording\n",
+        std::fprintf(stderr,
+                     "trekora-sim: replay: %d of %d recorded requests answered, %d departed from "
+                     "the recording\n",
                      replay.requestsAnswered(), replay.requestsRecorded(), replay.departures());
         return replay.departures() == 0 ? 0 : kExitFailure;
     }

@@ -5,7 +5,7 @@
 namespace {
 // A byte on the line: start bit, 8 data bits, stop bit.
 constexpr int kBitsPerByte = 10;
-} // namespace
+}   // namespace
 
 void LineDirection::send(const QByteArray &bytes, qint32 rate, qint64 nowUs)
 {
@@ -24,7 +24,8 @@ QList<LineDirection::Burst> LineDirection::arrived(qint64 nowUs)
         Queued &head = queue.first();
         qint64 count = head.bytes.size();
         if (throttled)
-            count = std::min(count, (nowUs - head.startUs) * head.rate / (kBitsPerByte * kMicrosecondsPerSecond));
+            count = std::min(count, (nowUs - head.startUs) * head.rate
+                                        / (kBitsPerByte * kMicrosecondsPerSecond));
         if (count <= 0)
             break;
         bursts.append({head.rate, head.bytes.left(int(count))});

@@ -16,9 +16,10 @@ constexpr qint64 kIdlePollUs = 10000;
 // Shortest sleep, so a receiver event due within the current millisecond does not spin the loop.
 constexpr qint64 kMinimumPollUs = 50;
 constexpr int kReadBlockSize = 4096;
-} // namespace
+}   // namespace
 
-LineServer::LineServer(ReceiverModel &receiver, PseudoTerminal &pty, bool throttle, const QString &link)
+LineServer::LineServer(ReceiverModel &receiver, PseudoTerminal &pty, bool throttle,
+                       const QString &link)
     : model(receiver), terminal(pty), linkPath(link), fromHost(throttle), toHost(throttle)
 {
 }
@@ -44,21 +45,24 @@ void LineServer::run(const std::function<bool()> &stopRequested)
 void LineServer::pollOnce()
 {
     const qint64 timeoutUs = microsecondsToSleep(clock.nsecsElapsed() / 1000);
-    const timespec timeout {time_t(timeoutUs / kMicrosecondsPerSecond), long(timeoutUs % kMicrosecondsPerSecond) * 1000};
-    pollfd descriptor {terminal.master(), POLLIN, 0};
+    const timespec timeout{time_t(timeoutUs / kMicrosecondsPerSecond),
+                           long(timeoutUs % kMicrosecondsPerSecond) * 1000};
+    pollfd descriptor{terminal.master(), POLLIN, 0};
     ppoll(terminal.isOpen() ? &descriptor : nullptr, terminal.isOpen() ? 1 : 0, &timeout, nullptr);
 }
 
 qint64 LineServer::microsecondsToSleep(qint64 nowUs) const
 {
     qint64 sleepUs = kIdlePollUs;
-    for (const qint64 arrivalUs : {fromHost.microsecondsToNextArrival(nowUs), toHost.microsecondsToNextArrival(nowUs)}) {
+    for (const qint64 arrivalUs :
+         {fromHost.microsecondsToNextArrival(nowUs), toHost.microsecondsToNextArrival(nowUs)}) {
         if (arrivalUs >= 0)
             sleepUs = std::min(sleepUs, arrivalUs);
     }
     const qint64 eventMs = model.millisecondsToNextEvent();
     if (eventMs >= 0)
-        sleepUs = std::min(sleepUs, std::max(kMinimumPollUs, eventMs * 1000 - (nowUs - advancedToUs)));
+        sleepUs =
+            std::min(sleepUs, std::max(kMinimumPollUs, eventMs * 1000 - (nowUs - advancedToUs)));
     return sleepUs;
 }
 
@@ -90,7 +94,8 @@ void LineServer::setModelHostRate(qint32 rate)
     modelHostRate = rate;
     model.hostSetBaudRate(rate);
     if (runModeStandIn.restartDue(rate, model.mode())) {
-        qCDebug(lcSim) << "virtual receiver: host back at the run-mode rate, standing in for the run-mode lines";
+        qCDebug(lcSim) << "virtual receiver: host back at the run-mode rate, standing in for the "
+                          "run-mode lines";
         // The run-mode line sequence as the model knows it: both lines dropped, then RTS raised.
         model.hostSetLines(false, false);
         model.hostSetLines(false, true);
@@ -115,7 +120,9 @@ void LineServer::deliverToHost(qint64 nowUs)
 {
     for (const LineDirection::Burst &burst : toHost.arrived(nowUs)) {
         const ssize_t written =
-            terminal.isOpen() ? ::write(terminal.master(), burst.bytes.constData(), size_t(burst.bytes.size())) : 0;
+            terminal.isOpen()
+                ? ::write(terminal.master(), burst.bytes.constData(), size_t(burst.bytes.size()))
+                : 0;
         lost += burst.bytes.size() - std::max<ssize_t>(written, 0);
     }
 }

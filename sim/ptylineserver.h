@@ -16,7 +16,8 @@ class LineServer
 {
 public:
     // linkPath, when not empty, is removed with the device when the receiver's port vanishes.
-    LineServer(ReceiverModel &model, PseudoTerminal &terminal, bool throttle, const QString &linkPath);
+    LineServer(ReceiverModel &model, PseudoTerminal &terminal, bool throttle,
+               const QString &linkPath);
 
     // Returns once stopRequested says so; it is asked between two polls of the line.
     void run(const std::function<bool()> &stopRequested);

@@ -10,7 +10,7 @@
 namespace {
 constexpr int kPollMs = 10;
 constexpr int kReadBlockSize = 4096;
-} // namespace
+}   // namespace
 
 PtyReplayServer::PtyReplayServer(TraceReplay &recording, PseudoTerminal &pty)
     : replay(recording), terminal(pty)
@@ -50,7 +50,8 @@ void PtyReplayServer::answerWhatIsComplete()
         }
         const qint64 quietMs = sinceLastByte.elapsed();
         const bool mayStillCome = replay.mayBecomeNext(gathered);
-        if ((mayStillCome && quietMs < kUnfinishedQuietMs) || (!mayStillCome && quietMs < kDepartureQuietMs))
+        if ((mayStillCome && quietMs < kUnfinishedQuietMs)
+            || (!mayStillCome && quietMs < kDepartureQuietMs))
             return;
         send(replay.answer(gathered));
         gathered.clear();
@@ -61,7 +62,8 @@ void PtyReplayServer::send(const QByteArray &reply)
 {
     qint64 sent = 0;
     while (sent < reply.size()) {
-        const ssize_t written = ::write(terminal.master(), reply.constData() + sent, size_t(reply.size() - sent));
+        const ssize_t written =
+            ::write(terminal.master(), reply.constData() + sent, size_t(reply.size() - sent));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)

@@ -14,9 +14,10 @@ namespace {
 qint32 rateOfSpeed(speed_t speed)
 {
     static const QMap<speed_t, qint32> rates = {
-        {B1200, 1200},     {B2400, 2400},     {B4800, 4800},     {B9600, 9600},     {B19200, 19200},
-        {B38400, 38400},   {B57600, 57600},   {B115200, 115200}, {B230400, 230400}, {B460800, 460800},
-        {B500000, 500000}, {B576000, 576000}, {B921600, 921600}, {B1000000, 1000000},
+        {B1200, 1200},     {B2400, 2400},       {B4800, 4800},     {B9600, 9600},
+        {B19200, 19200},   {B38400, 38400},     {B57600, 57600},   {B115200, 115200},
+        {B230400, 230400}, {B460800, 460800},   {B500000, 500000}, {B576000, 576000},
+        {B921600, 921600}, {B1000000, 1000000},
     };
     return rates.value(speed, 0);
 }
@@ -26,7 +27,7 @@ QString lastError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-} // namespace
+}   // namespace
 
 PseudoTerminal::~PseudoTerminal()
 {
@@ -52,7 +53,7 @@ bool PseudoTerminal::open(QString *error)
         return false;
     }
     // Raw from the start: no echo of the receiver's bytes, no line editing.
-    termios settings {};
+    termios settings{};
     tcgetattr(slaveFd, &settings);
     cfmakeraw(&settings);
     cfsetspeed(&settings, B57600);
@@ -73,7 +74,7 @@ void PseudoTerminal::close()
 // On Linux the master reports the slave's settings.
 qint32 PseudoTerminal::hostRate(qint32 fallback) const
 {
-    termios settings {};
+    termios settings{};
     if (tcgetattr(masterFd, &settings) != 0)
         return fallback;
     const qint32 rate = rateOfSpeed(cfgetospeed(&settings));

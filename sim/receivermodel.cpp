@@ -22,24 +22,27 @@ qint32 listeningRate(ReceiverModel::Mode mode)
 
 QByteArray initialContents(const ReceiverConfig &config, QByteArray (*earlierLoad)(quint32))
 {
-    return config.blankFlash ? flashcontents::erased(config.areaSize) : earlierLoad(config.areaSize);
+    return config.blankFlash ? flashcontents::erased(config.areaSize)
+                             : earlierLoad(config.areaSize);
 }
-} // namespace
+}   // namespace
 
 struct ReceiverModel::State
 {
     explicit State(const ReceiverConfig &initial)
-        : config(initial)
-        , area0(config.areaSize, config.sectorSetSize, initialContents(config, flashcontents::firmware))
-        , area3(config.areaSize, config.sectorSetSize, initialContents(config, flashcontents::olderDatabase))
-        , faults(config.faults)
-        , firmware(config)
-        , stub(config)
-        , burner(config, area0, area3)
-        , noise(config.replyCorruptionRate, config.corruptionSeed)
-        , mode(config.startInBootLoader ? Mode::BootLoader : Mode::RunMode)
-        , receiverRate(listeningRate(mode))
-        , nextPeriodicAt(kPeriodicOutputIntervalMs)
+        : config(initial),
+          area0(config.areaSize, config.sectorSetSize,
+                initialContents(config, flashcontents::firmware)),
+          area3(config.areaSize, config.sectorSetSize,
+                initialContents(config, flashcontents::olderDatabase)),
+          faults(config.faults),
+          firmware(config),
+          stub(config),
+          burner(config, area0, area3),
+          noise(config.replyCorruptionRate, config.corruptionSeed),
+          mode(config.startInBootLoader ? Mode::BootLoader : Mode::RunMode),
+          receiverRate(listeningRate(mode)),
+          nextPeriodicAt(kPeriodicOutputIntervalMs)
     {
     }
 
@@ -57,7 +60,7 @@ struct ReceiverModel::State
     Mode mode;
     qint32 receiverRate;
     qint64 now = 0;
-    qint64 readyAt = 0;          // deaf before this
+    qint64 readyAt = 0;   // deaf before this
     qint64 nextPeriodicAt;
     bool restartedIntoFirmware = false;
     bool vanished = false;
@@ -101,7 +104,8 @@ struct ReceiverModel::State
 
     bool periodicOutputDue() const
     {
-        return mode == Mode::RunMode && !vanished && !config.silent && firmware.sendsPeriodicOutput();
+        return mode == Mode::RunMode && !vanished && !config.silent
+               && firmware.sendsPeriodicOutput();
     }
 
     void receive(char byte)
@@ -122,8 +126,8 @@ struct ReceiverModel::State
     {
         const FaultInjection fault = faults.take(quint8(payload.at(0)), true);
         if (fault.fault != ReceiverFault::None)
-            qCDebug(lcSim) << "virtual receiver fault" << int(fault.fault) << "on message" << Qt::hex
-                              << quint8(payload.at(0));
+            qCDebug(lcSim) << "virtual receiver fault" << int(fault.fault) << "on message"
+                           << Qt::hex << quint8(payload.at(0));
         if (fault.fault == ReceiverFault::PortVanishes) {
             vanished = true;
             return;
@@ -142,11 +146,13 @@ struct ReceiverModel::State
     {
         constexpr int kChecksumLowFromEnd = 3;
         constexpr int kChecksumAndEndLength = 4;
-        if (fault == ReceiverFault::QueryOversizedLength && payload.size() <= RunModeFirmware::kHostPayloadLimit)
+        if (fault == ReceiverFault::QueryOversizedLength
+            && payload.size() <= RunModeFirmware::kHostPayloadLimit)
             payload.resize(RunModeFirmware::kHostPayloadLimit + 1, '\0');
         QByteArray bytes = sirfframe::frame(payload);
         if (fault == ReceiverFault::QueryBadChecksum)
-            bytes[bytes.size() - kChecksumLowFromEnd] = char(bytes.at(bytes.size() - kChecksumLowFromEnd) + 1);
+            bytes[bytes.size() - kChecksumLowFromEnd] =
+                char(bytes.at(bytes.size() - kChecksumLowFromEnd) + 1);
         if (fault == ReceiverFault::QueryShortReply)
             bytes.chop(kChecksumAndEndLength);
         return bytes;
@@ -166,7 +172,8 @@ struct ReceiverModel::State
         const int opcode = quint8(packet.body.at(0));
         const FaultInjection fault = faults.take(opcode, false);
         if (fault.fault != ReceiverFault::None)
-            qCDebug(lcSim) << "virtual receiver fault" << int(fault.fault) << "on opcode" << Qt::hex << opcode;
+            qCDebug(lcSim) << "virtual receiver fault" << int(fault.fault) << "on opcode" << Qt::hex
+                           << opcode;
         switch (fault.fault) {
         case ReceiverFault::PortVanishes:
             vanished = true;
@@ -179,10 +186,11 @@ struct ReceiverModel::State
         default:
             break;
         }
-        answered = carryOut(packet.body, fault.fault == ReceiverFault::NonZeroStatus ? fault.status : 0);
+        answered =
+            carryOut(packet.body, fault.fault == ReceiverFault::NonZeroStatus ? fault.status : 0);
         if (!answered.accepted) {
-            qCDebug(lcSim) << "virtual receiver rejects opcode" << Qt::hex << opcode << "in mode" << int(mode)
-                             << "body" << packet.body.left(16).toHex(' ');
+            qCDebug(lcSim) << "virtual receiver rejects opcode" << Qt::hex << opcode << "in mode"
+                           << int(mode) << "body" << packet.body.left(16).toHex(' ');
             send(QByteArray(1, enginepacket::kNak));
             return;
         }
@@ -239,10 +247,7 @@ struct ReceiverModel::State
     }
 };
 
-ReceiverModel::ReceiverModel(const ReceiverConfig &config)
-    : state(new State(config))
-{
-}
+ReceiverModel::ReceiverModel(const ReceiverConfig &config) : state(new State(config)) {}
 
 ReceiverModel::~ReceiverModel()
 {

@@ -11,30 +11,30 @@
 enum class ReceiverFault {
     None,
     // Run mode (SiRF binary replies)
-    QueryNoReply,            // no reply frame; a flash-update command (0x94) is ignored
-    QueryShortReply,         // the frame stops before its checksum
+    QueryNoReply,      // no reply frame; a flash-update command (0x94) is ignored
+    QueryShortReply,   // the frame stops before its checksum
     QueryBadChecksum,
-    QueryOversizedLength,    // a reply announcing more payload than the host's reply buffer
+    QueryOversizedLength,   // a reply announcing more payload than the host's reply buffer
     // Boot loader and burner exchanges
-    NoAck,                   // the request gets no answer byte at all and is not carried out
-    Nak,                     // the request is answered with 0x15 and is not carried out
-    NoReply,                 // ACK, the request is carried out, then no reply packet
-    BadCheckByte,            // reply packet with a wrong check byte
+    NoAck,          // the request gets no answer byte at all and is not carried out
+    Nak,            // the request is answered with 0x15 and is not carried out
+    NoReply,        // ACK, the request is carried out, then no reply packet
+    BadCheckByte,   // reply packet with a wrong check byte
     WrongReplyOpcode,
-    ExtraReplyByte,          // one zero byte more in the body (length and check byte agree)
-    MissingReplyByte,        // the body's last byte left out (length and check byte agree)
-    NonZeroStatus,           // burner command answers with a non-zero status word and does nothing
-    WrongCrc,                // opcode 30 answers with a CRC that does not match the flash
-    PortVanishes,            // the port disappears (reads and writes fail, open fails)
+    ExtraReplyByte,     // one zero byte more in the body (length and check byte agree)
+    MissingReplyByte,   // the body's last byte left out (length and check byte agree)
+    NonZeroStatus,      // burner command answers with a non-zero status word and does nothing
+    WrongCrc,           // opcode 30 answers with a CRC that does not match the flash
+    PortVanishes,       // the port disappears (reads and writes fail, open fails)
 };
 
 struct FaultInjection
 {
     ReceiverFault fault = ReceiverFault::None;
-    int opcode = -1;         // request opcode (engine) or message id (SiRF) it applies to; -1: any
-    int occurrence = 1;      // which occurrence of that request, counting from 1
-    quint32 status = 1;      // status word for NonZeroStatus
-    int times = 1;           // how many occurrences in a row it hits, from that one on
+    int opcode = -1;      // request opcode (engine) or message id (SiRF) it applies to; -1: any
+    int occurrence = 1;   // which occurrence of that request, counting from 1
+    quint32 status = 1;   // status word for NonZeroStatus
+    int times = 1;        // how many occurrences in a row it hits, from that one on
 };
 
 struct ReceiverConfig
@@ -42,25 +42,27 @@ struct ReceiverConfig
     // Run mode
     QByteArray firmwareVersion = "TRK-FW 3.2.1";
     QByteArray databaseVersion = "TRK-DB 2026.12";
-    bool silent = false;                 // never answers in run mode
-    bool answersOnlyAfterReset = false;  // ignores queries until restarted by the run-mode line sequence
-    bool periodicOutput = false;         // sends periodic frames until the switch-off request
-    int versionReplyId = -1;             // message id of the version replies; -1: the request's own
-    bool lineEchoes = false;             // every byte the host writes comes straight back (a loop-back)
+    bool silent = false;   // never answers in run mode
+    bool answersOnlyAfterReset =
+        false;                     // ignores queries until restarted by the run-mode line sequence
+    bool periodicOutput = false;   // sends periodic frames until the switch-off request
+    int versionReplyId = -1;       // message id of the version replies; -1: the request's own
+    bool lineEchoes = false;       // every byte the host writes comes straight back (a loop-back)
     bool startInBootLoader = false;
 
     // GPS chip as the boot stub reports it
-    quint8 chipKind = 0x51;              // 35 takes the short path
+    quint8 chipKind = 0x51;   // 35 takes the short path
     quint8 chipVariant = 1;
-    quint16 identificationWordA = 0x3000;  // bits 12-13 select the clock table
-    quint16 identificationWordB = 0x0017;  // bits 0-4, used when word A selects it
+    quint16 identificationWordA = 0x3000;   // bits 12-13 select the clock table
+    quint16 identificationWordB = 0x0017;   // bits 0-4, used when word A selects it
 
     // Flash
     quint32 sectorSetSize = 0x10000;
-    quint32 areaSize = 0x200000;         // size of flash areas 0 and 3
-    quint32 flashLimit = 0x200000;       // reported by the open reply; nothing at or above it is written
-    bool blankFlash = false;             // false: area 3 starts with an older database, area 0 with firmware
-    int openReplyRegions = 1;            // the open reply lists the area as this many equal regions (1-255)
+    quint32 areaSize = 0x200000;   // size of flash areas 0 and 3
+    quint32 flashLimit =
+        0x200000;               // reported by the open reply; nothing at or above it is written
+    bool blankFlash = false;    // false: area 3 starts with an older database, area 0 with firmware
+    int openReplyRegions = 1;   // the open reply lists the area as this many equal regions (1-255)
 
     QList<FaultInjection> faults;
 

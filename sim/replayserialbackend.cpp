@@ -5,10 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-ReplaySerialBackend::ReplaySerialBackend(TraceReplay &recording)
-    : replay(recording)
-{
-}
+ReplaySerialBackend::ReplaySerialBackend(TraceReplay &recording) : replay(recording) {}
 
 bool ReplaySerialBackend::open(const QString &)
 {

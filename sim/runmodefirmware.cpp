@@ -11,12 +11,9 @@ QByteArray versionReply(quint8 id, const QByteArray &text)
 {
     return QByteArray(1, char(id)) + text + QByteArray(1, '\0');
 }
-} // namespace
+}   // namespace
 
-RunModeFirmware::RunModeFirmware(const ReceiverConfig &receiverConfig)
-    : config(receiverConfig)
-{
-}
+RunModeFirmware::RunModeFirmware(const ReceiverConfig &receiverConfig) : config(receiverConfig) {}
 
 RunModeFirmware::Outcome RunModeFirmware::handle(const QByteArray &payload)
 {
@@ -60,9 +57,17 @@ bool RunModeFirmware::sendsPeriodicOutput() const
 QByteArray RunModeFirmware::periodicPayload()
 {
     return QByteArray::fromHex("02"
-                               "ffdae977" "ffb83f16" "00361ddb"   // ECEF X, Y, Z in metres
-                               "0000" "0000" "0000"               // velocity
-                               "04" "05" "00"                     // modes and HDOP
-                               "0874" "0a1b2c3d" "07"             // week, time of week, satellites
-                               "050c0d11141a1c1f00000000");       // channels
+                               "ffdae977"
+                               "ffb83f16"
+                               "00361ddb"   // ECEF X, Y, Z in metres
+                               "0000"
+                               "0000"
+                               "0000"   // velocity
+                               "04"
+                               "05"
+                               "00"   // modes and HDOP
+                               "0874"
+                               "0a1b2c3d"
+                               "07"                           // week, time of week, satellites
+                               "050c0d11141a1c1f00000000");   // channels
 }

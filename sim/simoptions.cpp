@@ -32,8 +32,8 @@ const char kDescription[] =
 
 // Stores the value of the option called name into the options; false, with the user's message in
 // *refusal, for a value that is refused. A flag is stored by its presence and gets no value.
-using StoreValue =
-    std::function<bool(const QString &name, const QString &value, SimOptions *options, QString *refusal)>;
+using StoreValue = std::function<bool(const QString &name, const QString &value,
+                                      SimOptions *options, QString *refusal)>;
 
 // One option of trekora-sim: its name, the name of its value (none for a flag), its help text
 // and how its value is stored.
@@ -46,20 +46,17 @@ struct SimOption
     bool repeatable = false;   // every occurrence is stored; otherwise the last one
 };
 
-template <typename Member>
-Member &memberOf(SimOptions *options, Member ReceiverConfig::*member)
+template <typename Member> Member &memberOf(SimOptions *options, Member ReceiverConfig::*member)
 {
     return options->config.*member;
 }
 
-template <typename Member>
-Member &memberOf(SimOptions *options, Member SimOptions::*member)
+template <typename Member> Member &memberOf(SimOptions *options, Member SimOptions::*member)
 {
     return options->*member;
 }
 
-template <typename MemberPointer>
-StoreValue flag(MemberPointer member)
+template <typename MemberPointer> StoreValue flag(MemberPointer member)
 {
     return [member](const QString &, const QString &, SimOptions *options, QString *) {
         memberOf(options, member) = true;
@@ -67,8 +64,7 @@ StoreValue flag(MemberPointer member)
     };
 }
 
-template <typename MemberPointer>
-StoreValue text(MemberPointer member)
+template <typename MemberPointer> StoreValue text(MemberPointer member)
 {
     return [member](const QString &, const QString &value, SimOptions *options, QString *) {
         using Member = std::decay_t<decltype(memberOf(options, member))>;
@@ -86,7 +82,8 @@ enum class Zero { Allowed, Refused };
 template <typename Member>
 StoreValue number(Member ReceiverConfig::*member, quint32 maximum, Zero zero = Zero::Allowed)
 {
-    return [member, maximum, zero](const QString &name, const QString &value, SimOptions *options, QString *refusal) {
+    return [member, maximum, zero](const QString &name, const QString &value, SimOptions *options,
+                                   QString *refusal) {
         quint32 parsed = 0;
         if (!parseNumber(value, maximum, &parsed)) {
             *refusal = QStringLiteral("bad value for --%1").arg(name);
@@ -103,12 +100,13 @@ StoreValue number(Member ReceiverConfig::*member, quint32 maximum, Zero zero = Z
 
 StoreValue probability(double ReceiverConfig::*member)
 {
-    return [member](const QString &name, const QString &value, SimOptions *options, QString *refusal) {
-        if (parseProbability(value, &(options->config.*member)))
-            return true;
-        *refusal = QStringLiteral("--%1 takes a number from 0 to 1").arg(name);
-        return false;
-    };
+    return
+        [member](const QString &name, const QString &value, SimOptions *options, QString *refusal) {
+            if (parseProbability(value, &(options->config.*member)))
+                return true;
+            *refusal = QStringLiteral("--%1 takes a number from 0 to 1").arg(name);
+            return false;
+        };
 }
 
 StoreValue fault()
@@ -127,8 +125,10 @@ const std::vector<SimOption> &simOptions()
 {
     static const std::vector<SimOption> options = {
         {"replay", "FILE",
-         "Serve the diagnostic trace FILE (trekora-cli --record, or Help > Save Diagnostic Trace) instead of the "
-         "model: each request is answered with its recorded reply, in order; a request that differs is logged on "
+         "Serve the diagnostic trace FILE (trekora-cli --record, or Help > Save Diagnostic Trace) "
+         "instead of the "
+         "model: each request is answered with its recorded reply, in order; a request that "
+         "differs is logged on "
          "stderr and answered with silence. The model's options do not apply.",
          text(&SimOptions::replayPath)},
         {"link", "PATH", "Make PATH a symbolic link to the device.", text(&SimOptions::linkPath)},
@@ -136,38 +136,51 @@ const std::vector<SimOption> &simOptions()
         {"database", "TEXT", "Database version text.", text(&ReceiverConfig::databaseVersion)},
         {"silent", nullptr, "Never answer in run mode.", flag(&ReceiverConfig::silent)},
         {"answers-after-reset", nullptr,
-         "Answer queries only after a restart into the firmware; here only the stand-in above gives one, after a "
+         "Answer queries only after a restart into the firmware; here only the stand-in above "
+         "gives one, after a "
          "programming run from --boot-loader.",
          flag(&ReceiverConfig::answersOnlyAfterReset)},
-        {"periodic-output", nullptr, "Send periodic frames until switched off.", flag(&ReceiverConfig::periodicOutput)},
+        {"periodic-output", nullptr, "Send periodic frames until switched off.",
+         flag(&ReceiverConfig::periodicOutput)},
         {"version-reply-id", "N", "Message id of the version replies (else the request's).",
          number(&ReceiverConfig::versionReplyId, 0xFF)},
-        {"echo", nullptr, "Send every byte the host writes straight back, as a loop-back plug does.",
+        {"echo", nullptr,
+         "Send every byte the host writes straight back, as a loop-back plug does.",
          flag(&ReceiverConfig::lineEchoes)},
-        {"boot-loader", nullptr, "Start in the boot loader.", flag(&ReceiverConfig::startInBootLoader)},
-        {"chip-kind", "N", "Chip kind the boot stub reports.", number(&ReceiverConfig::chipKind, 0xFF)},
+        {"boot-loader", nullptr, "Start in the boot loader.",
+         flag(&ReceiverConfig::startInBootLoader)},
+        {"chip-kind", "N", "Chip kind the boot stub reports.",
+         number(&ReceiverConfig::chipKind, 0xFF)},
         {"chip-variant", "N", "Chip variant.", number(&ReceiverConfig::chipVariant, 0xFF)},
-        {"id-word-a", "N", "Identification word A.", number(&ReceiverConfig::identificationWordA, 0xFFFF)},
-        {"id-word-b", "N", "Identification word B.", number(&ReceiverConfig::identificationWordB, 0xFFFF)},
+        {"id-word-a", "N", "Identification word A.",
+         number(&ReceiverConfig::identificationWordA, 0xFFFF)},
+        {"id-word-b", "N", "Identification word B.",
+         number(&ReceiverConfig::identificationWordB, 0xFFFF)},
         {"sector-set-size", "N", "Size of a flash sector set in bytes.",
          number(&ReceiverConfig::sectorSetSize, 0xFFFFFFFFu, Zero::Refused)},
-        {"area-size", "N", "Size of flash areas 0 and 3 in bytes.", number(&ReceiverConfig::areaSize, 0xFFFFFFFFu)},
-        {"flash-limit", "N", "Flash limit the open reply reports.", number(&ReceiverConfig::flashLimit, 0xFFFFFFFFu)},
+        {"area-size", "N", "Size of flash areas 0 and 3 in bytes.",
+         number(&ReceiverConfig::areaSize, 0xFFFFFFFFu)},
+        {"flash-limit", "N", "Flash limit the open reply reports.",
+         number(&ReceiverConfig::flashLimit, 0xFFFFFFFFu)},
         {"open-regions", "N", "Regions (1 to 255) the open reply divides the area into.",
          number(&ReceiverConfig::openReplyRegions, 0xFF, Zero::Refused)},
         {"blank-flash", nullptr, "Start with blank flash (else area 3 holds an old database).",
          flag(&ReceiverConfig::blankFlash)},
-        {"fault", "KIND[:OPCODE[:N[:STATUS]]]", "Inject a fault (repeatable); kinds below.", fault(), true},
+        {"fault", "KIND[:OPCODE[:N[:STATUS]]]", "Inject a fault (repeatable); kinds below.",
+         fault(), true},
         {"corrupt-rate", "RATE",
-         "Change each byte the receiver sends into another with probability RATE (0 to 1), as a noisy line would.",
+         "Change each byte the receiver sends into another with probability RATE (0 to 1), as a "
+         "noisy line would.",
          probability(&ReceiverConfig::replyCorruptionRate)},
         {"seed", "N", "Seed of the line noise: the same seed hits the same bytes.",
          number(&ReceiverConfig::corruptionSeed, 0xFFFFFFFFu)},
         {"throttle", nullptr, "Every byte takes its time on the line: 10 bits at the current rate.",
          flag(&SimOptions::throttle)},
-        {"area3-out", "FILE", "Write flash area 3 to FILE when stopping.", text(&SimOptions::area3OutPath)},
+        {"area3-out", "FILE", "Write flash area 3 to FILE when stopping.",
+         text(&SimOptions::area3OutPath)},
         {"line-stats", nullptr,
-         "On stopping, print to stderr one line per rate, \"line-stats RATE HOST-BYTES RECEIVER-BYTES\", and "
+         "On stopping, print to stderr one line per rate, \"line-stats RATE HOST-BYTES "
+         "RECEIVER-BYTES\", and "
          "\"line-lost BYTES\" for the receiver's bytes nobody read.",
          flag(&SimOptions::lineStats)},
     };
@@ -183,13 +196,13 @@ QCommandLineOption commandLineOption(const SimOption &option)
     return QCommandLineOption(name, help, QString::fromLatin1(option.valueName));
 }
 
-} // namespace
+}   // namespace
 
 bool parseSimOptions(const QStringList &arguments, SimOptions *options, QString *refusal)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromLatin1(kDescription) +
-                                     faultKindNames().join(QStringLiteral(", ")));
+    parser.setApplicationDescription(QString::fromLatin1(kDescription)
+                                     + faultKindNames().join(QStringLiteral(", ")));
     parser.addHelpOption();
     parser.addVersionOption();
     for (const SimOption &option : simOptions())
@@ -204,7 +217,8 @@ bool parseSimOptions(const QStringList &arguments, SimOptions *options, QString 
     if (parser.isSet(QStringLiteral("version")))
         parser.showVersion();
     if (!parser.positionalArguments().isEmpty()) {
-        *refusal = QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments()[0]);
+        *refusal =
+            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments()[0]);
         return false;
     }
 
@@ -212,7 +226,8 @@ bool parseSimOptions(const QStringList &arguments, SimOptions *options, QString 
         const QString name = QString::fromLatin1(option.name);
         if (!parser.isSet(name))
             continue;
-        const QStringList values = option.repeatable ? parser.values(name) : QStringList{parser.value(name)};
+        const QStringList values =
+            option.repeatable ? parser.values(name) : QStringList{parser.value(name)};
         for (const QString &value : values) {
             if (!option.store(name, value, options, refusal))
                 return false;

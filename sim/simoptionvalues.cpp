@@ -25,7 +25,7 @@ const QMap<QString, ReceiverFault> &faultNames()
     return names;
 }
 
-} // namespace
+}   // namespace
 
 bool parseNumber(const QString &text, quint32 maximum, quint32 *value)
 {
@@ -63,7 +63,7 @@ bool parseOccurrences(const QString &text, FaultInjection *fault)
     fault->times = int(last - first + 1);
     return true;
 }
-} // namespace
+}   // namespace
 
 bool parseFault(const QString &text, FaultInjection *fault, QString *error)
 {

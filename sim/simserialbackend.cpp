@@ -6,8 +6,7 @@
 #include <cstring>
 
 SimSerialBackend::SimSerialBackend(ReceiverModel &receiver, const QString &name)
-    : model(receiver)
-    , portName(name)
+    : model(receiver), portName(name)
 {
 }
 
@@ -155,5 +154,6 @@ BackendFailure SimSerialBackend::lastFailure() const
 
 PortNameStatus SimSerialBackend::checkPortName(const QString &name) const
 {
-    return names(name) && !model.portVanished() ? PortNameStatus::SerialPort : PortNameStatus::Missing;
+    return names(name) && !model.portVanished() ? PortNameStatus::SerialPort
+                                                : PortNameStatus::Missing;
 }

@@ -19,7 +19,7 @@ quint16 payloadSum(const char *payload, int length)
         sum += quint8(payload[i]);
     return quint16(sum & 0x7FFF);
 }
-} // namespace
+}   // namespace
 
 QByteArray frame(const QByteArray &payload)
 {
@@ -56,7 +56,7 @@ std::optional<QByteArray> Assembler::feed(char byte)
         return std::nullopt;
     const QByteArray payload = pending.mid(kHeaderLength, length);
     const bool intact = simfields::readU16(pending, kHeaderLength + length)
-                                == payloadSum(payload.constData(), length)
+                            == payloadSum(payload.constData(), length)
                         && pending.at(kHeaderLength + length + 2) == kEnd1
                         && pending.at(kHeaderLength + length + 3) == kEnd2;
     if (!intact || payload.isEmpty()) {
@@ -82,4 +82,4 @@ void Assembler::resynchronise()
         feed(byte);
 }
 
-} // namespace sirfframe
+}   // namespace sirfframe

@@ -25,4 +25,4 @@ private:
     QByteArray pending;
 };
 
-} // namespace sirfframe
+}   // namespace sirfframe

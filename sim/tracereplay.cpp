@@ -12,7 +12,7 @@ QString hexOf(const QByteArray &bytes)
 {
     return QString::fromLatin1(bytes.toHex(' '));
 }
-} // namespace
+}   // namespace
 
 bool TraceReplay::load(const QByteArray &jsonLines, QString *error)
 {
@@ -34,7 +34,8 @@ bool TraceReplay::load(const QByteArray &jsonLines, QString *error)
         }
         const QJsonObject event = document.object();
         const QString kind = event.value(QStringLiteral("ev")).toString();
-        const QByteArray bytes = QByteArray::fromHex(event.value(QStringLiteral("hex")).toString().toLatin1());
+        const QByteArray bytes =
+            QByteArray::fromHex(event.value(QStringLiteral("hex")).toString().toLatin1());
         if (kind == QLatin1String("tx")) {
             Turn turn;
             turn.clear = bytes;
@@ -47,7 +48,8 @@ bool TraceReplay::load(const QByteArray &jsonLines, QString *error)
                 cut.length = span.value(QStringLiteral("length")).toInt();
                 cut.program = span.value(QStringLiteral("program")).toString();
                 cut.offset = span.value(QStringLiteral("offset")).toInt();
-                cut.sha256 = QByteArray::fromHex(span.value(QStringLiteral("sha256")).toString().toLatin1());
+                cut.sha256 =
+                    QByteArray::fromHex(span.value(QStringLiteral("sha256")).toString().toLatin1());
                 turn.size += cut.length;
                 turn.spans.append(cut);
             }
@@ -55,7 +57,8 @@ bool TraceReplay::load(const QByteArray &jsonLines, QString *error)
         } else if (kind == QLatin1String("rx") || kind == QLatin1String("discard")) {
             (turns.isEmpty() ? opening : turns.last().reply) += bytes;
         } else if (kind == QLatin1String("left-out")) {
-            *error = QStringLiteral("line %1: the trace left events out, so it cannot be replayed").arg(i + 1);
+            *error = QStringLiteral("line %1: the trace left events out, so it cannot be replayed")
+                         .arg(i + 1);
             return false;
         }
     }
@@ -120,8 +123,9 @@ QByteArray TraceReplay::answer(const QByteArray &request)
     if (logLine) {
         if (next < turns.size()) {
             const Turn &expected = turns.at(next);
-            logLine(QStringLiteral("request %1 differs from the recording (trace line %2): expected %3 bytes, "
-                                   "got %4: %5")
+            logLine(QStringLiteral(
+                        "request %1 differs from the recording (trace line %2): expected %3 bytes, "
+                        "got %4: %5")
                         .arg(next + 1)
                         .arg(expected.line)
                         .arg(expected.size)

@@ -45,11 +45,11 @@ public:
 private:
     struct Turn
     {
-        QByteArray clear;            // the request's bytes outside the program stretches
+        QByteArray clear;   // the request's bytes outside the program stretches
         QList<RedactedSpan> spans;
         int size = 0;
-        QByteArray reply;            // what the host read after it, up to the next request
-        int line = 0;                // in the trace file
+        QByteArray reply;   // what the host read after it, up to the next request
+        int line = 0;       // in the trace file
     };
     bool matches(const Turn &turn, const QByteArray &request, bool partial) const;
 

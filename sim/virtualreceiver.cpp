@@ -3,8 +3,8 @@
 #include "sim/simserialbackend.h"
 
 VirtualReceiver::VirtualReceiver(const ReceiverConfig &config)
-    : receiverModel(std::make_unique<ReceiverModel>(config))
-    , backend(std::make_unique<SimSerialBackend>(*receiverModel, QString::fromLatin1(kPortName)))
+    : receiverModel(std::make_unique<ReceiverModel>(config)),
+      backend(std::make_unique<SimSerialBackend>(*receiverModel, QString::fromLatin1(kPortName)))
 {
 }
 

@@ -34,7 +34,8 @@ public:
     WaitFunction waitFunction();
     // Virtual milliseconds that have passed in waits and read time-outs.
     qint64 elapsedMilliseconds() const;
-    // Every byte the host wrote, in order, for byte-exact checks; the line changes are in lineEvents().
+    // Every byte the host wrote, in order, for byte-exact checks; the line changes are in
+    // lineEvents().
     QByteArray hostBytes() const;
     QList<LineEvent> lineEvents() const;
 

@@ -10,19 +10,22 @@
 
 DialogRecorder::DialogRecorder(Dialogs &windowDialogs) : dialogs(windowDialogs)
 {
-    previousMessageHandler = dialogs.setMessageHandler([this](const Dialogs::MessageRequest &request) {
-        const Qt::CursorShape cursor = request.parent ? request.parent->cursor().shape() : Qt::ArrowCursor;
-        messages.append(Message{request.kind, request.title, request.text, request.parent, cursor,
-                                request.informativeText});
-    });
+    previousMessageHandler =
+        dialogs.setMessageHandler([this](const Dialogs::MessageRequest &request) {
+            const Qt::CursorShape cursor =
+                request.parent ? request.parent->cursor().shape() : Qt::ArrowCursor;
+            messages.append(Message{request.kind, request.title, request.text, request.parent,
+                                    cursor, request.informativeText});
+        });
     previousFileHandler = dialogs.setFileHandler([this](const Dialogs::FileRequest &request) {
         fileRequests.append(request);
         return fileAnswers.isEmpty() ? QStringList() : fileAnswers.takeFirst();
     });
-    previousQuestionHandler = dialogs.setQuestionHandler([this](const Dialogs::MessageRequest &request) {
-        questions.append(request);
-        return !questionAnswers.isEmpty() && questionAnswers.takeFirst();
-    });
+    previousQuestionHandler =
+        dialogs.setQuestionHandler([this](const Dialogs::MessageRequest &request) {
+            questions.append(request);
+            return !questionAnswers.isEmpty() && questionAnswers.takeFirst();
+        });
 }
 
 DialogRecorder::~DialogRecorder()
@@ -149,8 +152,9 @@ void WaitGate::pass()
 
 void holdAfterFirstChunk(ReceiverWorker &worker, WaitGate &gate)
 {
-    QObject::connect(&worker, &ReceiverWorker::progress, &worker, [&gate] { gate.shut(); },
-                     Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
+    QObject::connect(
+        &worker, &ReceiverWorker::progress, &worker, [&gate] { gate.shut(); },
+        Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
 }
 
 WorkerSignals::WorkerSignals(ReceiverWorker &worker)
@@ -219,13 +223,15 @@ bool PaintRecorder::eventFilter(QObject *watched, QEvent *event)
 
 std::unique_ptr<ReceiverWorker> workerOn(VirtualReceiver &receiver, WaitFunction wait)
 {
-    return std::make_unique<ReceiverWorker>(receiver.serialBackend(), wait ? std::move(wait) : receiver.waitFunction(),
+    return std::make_unique<ReceiverWorker>(receiver.serialBackend(),
+                                            wait ? std::move(wait) : receiver.waitFunction(),
                                             VirtualReceiver::namedPort());
 }
 
 std::unique_ptr<ReceiverWorker> workerOn(ReceiverSocket &socket)
 {
-    return std::make_unique<ReceiverWorker>(socket, socket.waitFunction(), VirtualReceiver::namedPort());
+    return std::make_unique<ReceiverWorker>(socket, socket.waitFunction(),
+                                            VirtualReceiver::namedPort());
 }
 
 QByteArray GeneratedQuery::toXml() const

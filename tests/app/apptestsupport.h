@@ -206,7 +206,8 @@ private:
 
 // A worker on the virtual receiver's backend and its named port, with its virtual clock or the
 // wait given (such as a gate over that clock).
-std::unique_ptr<ReceiverWorker> workerOn(VirtualReceiver &receiver, WaitFunction wait = WaitFunction());
+std::unique_ptr<ReceiverWorker> workerOn(VirtualReceiver &receiver,
+                                         WaitFunction wait = WaitFunction());
 // A worker on the socket, with the virtual receiver's named port and the socket's clock.
 std::unique_ptr<ReceiverWorker> workerOn(ReceiverSocket &socket);
 

@@ -19,7 +19,8 @@ public:
     // Neither a probe, an import nor a run is under way.
     bool settled() const
     {
-        return window.state == MainWindow::State::Idle || window.state == MainWindow::State::WaitingForRefresh;
+        return window.state == MainWindow::State::Idle
+               || window.state == MainWindow::State::WaitingForRefresh;
     }
     const QStringList &selectedFiles() const { return window.selectedFiles; }
 
@@ -31,7 +32,8 @@ public:
         window.refreshAfterRun();
     }
 
-    void setInfoLabels(const QString &info, const QString &firmware, const QString &database, bool clearFirst) const
+    void setInfoLabels(const QString &info, const QString &firmware, const QString &database,
+                       bool clearFirst) const
     {
         window.setInfoLabels(info, firmware, database, clearFirst);
     }

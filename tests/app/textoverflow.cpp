@@ -20,9 +20,12 @@ QString textOverflow(QWidget *widget, bool elisionAllowed)
             return QString();
         if (label->wordWrap()) {
             const int needed = label->heightForWidth(label->width());
-            return needed <= label->height() ? QString() : QStringLiteral("height %1 > %2").arg(needed).arg(label->height());
+            return needed <= label->height()
+                       ? QString()
+                       : QStringLiteral("height %1 > %2").arg(needed).arg(label->height());
         }
-        const int needed = label->fontMetrics().horizontalAdvance(label->text()) + qMax(label->indent(), 0);
+        const int needed =
+            label->fontMetrics().horizontalAdvance(label->text()) + qMax(label->indent(), 0);
         const int room = label->contentsRect().width();
         return needed <= room ? QString() : QStringLiteral("width %1 > %2").arg(needed).arg(room);
     }
@@ -31,11 +34,16 @@ QString textOverflow(QWidget *widget, bool elisionAllowed)
         return needed.width() <= button->width() && needed.height() <= button->height()
                    ? QString()
                    : QStringLiteral("%1x%2 > %3x%4")
-                         .arg(needed.width()).arg(needed.height()).arg(button->width()).arg(button->height());
+                         .arg(needed.width())
+                         .arg(needed.height())
+                         .arg(button->width())
+                         .arg(button->height());
     }
     if (auto *group = qobject_cast<QGroupBox *>(widget)) {
         const int needed = group->fontMetrics().horizontalAdvance(group->title());
-        return needed <= group->width() ? QString() : QStringLiteral("title %1 > %2").arg(needed).arg(group->width());
+        return needed <= group->width()
+                   ? QString()
+                   : QStringLiteral("title %1 > %2").arg(needed).arg(group->width());
     }
     return QString();
 }

@@ -57,7 +57,8 @@ void TestDisplayCheck::message_data()
     QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray() << true;
     QTest::newRow("X display") << QByteArray(":0") << QByteArray() << QByteArray() << false;
     QTest::newRow("Wayland") << QByteArray() << QByteArray("wayland-0") << QByteArray() << false;
-    QTest::newRow("platform chosen") << QByteArray() << QByteArray() << QByteArray("offscreen") << false;
+    QTest::newRow("platform chosen")
+        << QByteArray() << QByteArray() << QByteArray("offscreen") << false;
 }
 
 void TestDisplayCheck::message()
@@ -109,9 +110,12 @@ void TestDisplayCheck::textOptionsNeedNoDisplay_data()
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("expected");   // a line of what it prints
 
-    QTest::newRow("--help") << "--help" << "Usage: ";
-    QTest::newRow("-h") << "-h" << "[FILE...]";
-    QTest::newRow("--version") << "--version" << "Trekora Utility " TREKORA_VERSION;
+    QTest::newRow("--help") << "--help"
+                            << "Usage: ";
+    QTest::newRow("-h") << "-h"
+                        << "[FILE...]";
+    QTest::newRow("--version") << "--version"
+                               << "Trekora Utility " TREKORA_VERSION;
 }
 
 // --help and --version print on the standard output and exit without a display.

@@ -16,7 +16,8 @@
 #include <memory>
 
 namespace {
-const QString kQueryFile = QStringLiteral("pq-25-caches-wpts.gpx");   // the one real file of three chunks
+const QString kQueryFile =
+    QStringLiteral("pq-25-caches-wpts.gpx");   // the one real file of three chunks
 const QString kDone = QStringLiteral("Flash Programming Done.");
 const QString kFailed = QStringLiteral("Flash programming failed.");
 const QString kDetected = QStringLiteral("The Trekora detected!");
@@ -46,7 +47,7 @@ constexpr int kIdentificationB = 0x30;
 // Identification words for which the chip's clock is in no table (variant 0, word B code 1).
 constexpr quint8 kUnknownClockVariant = 0;
 constexpr quint16 kUnknownClockWordB = 0x0001;
-} // namespace
+}   // namespace
 
 // A failed check inside a helper returns from the helper only.
 #define RETURN_IF_FAILED()                                                                         \
@@ -141,7 +142,8 @@ void TestDownloadFaults::checkRunEnded(const QString &text)
         const DialogRecorder::Message box = subject->dialogs.messages.takeFirst();
         QCOMPARE(box.kind, Dialogs::MessageKind::Warning);
         QCOMPARE(box.text, text);
-        QVERIFY2(box.informativeText.contains(QStringLiteral("Download again")), qPrintable(box.informativeText));
+        QVERIFY2(box.informativeText.contains(QStringLiteral("Download again")),
+                 qPrintable(box.informativeText));
     }
     const QProgressBar *bar = subject->probe.ui().progressBar;
     QVERIFY2(bar->value() < bar->minimum(), "the bar still shows progress");
@@ -183,16 +185,19 @@ void TestDownloadFaults::faults_data()
     QTest::addColumn<int>("times");   // requests in a row the fault meets
 
     const auto row = [](const char *name, int opcode, int occurrence, ReceiverFault fault,
-                        const char *reason, bool unknownClock = false, int times = kExchangeAttempts) {
+                        const char *reason, bool unknownClock = false,
+                        int times = kExchangeAttempts) {
         QTest::newRow(name) << opcode << occurrence << int(fault) << unknownClock
                             << QString::fromLatin1(reason) << times;
     };
     // Session start: the boot stub, the chip's identification and clock, the rate change.
     row("boot packet, no ACK", kBootPacket, 1, ReceiverFault::NoAck, "  ... Loader Error");
-    row("boot packet, wrong check byte", kBootPacket, 1, ReceiverFault::BadCheckByte, "  ... Loader Error");
+    row("boot packet, wrong check byte", kBootPacket, 1, ReceiverFault::BadCheckByte,
+        "  ... Loader Error");
     row("chip kind, NAK", kChipKind, 1, ReceiverFault::Nak, "  ... COM Error");
     row("chip variant, no reply", kChipVariant, 1, ReceiverFault::NoReply, "  ... COM Error");
-    // A damaged reply restarts the session, twice at most: the fault meets every attempt of all three.
+    // A damaged reply restarts the session, twice at most: the fault meets every attempt of all
+    // three.
     row("identification A, bad check byte", kIdentificationA, 1, ReceiverFault::BadCheckByte,
         "  ... COM Error", false, 3 * kExchangeAttempts);
     row("identification B, one byte too few", kIdentificationB, 1, ReceiverFault::MissingReplyByte,
@@ -208,16 +213,22 @@ void TestDownloadFaults::faults_data()
         "  ... Burner Error");
     row("burner start, no reply", kBurnerStart, 1, ReceiverFault::NoReply, "  ... Burner Error");
     // Opening the area, blank check and erase.
-    row("open, wrong reply opcode", kOpenArea, 1, ReceiverFault::WrongReplyOpcode, "  ... Flash Open Fail");
-    row("open, non-zero status", kOpenArea, 1, ReceiverFault::NonZeroStatus, "  ... Flash Open Fail");
+    row("open, wrong reply opcode", kOpenArea, 1, ReceiverFault::WrongReplyOpcode,
+        "  ... Flash Open Fail");
+    row("open, non-zero status", kOpenArea, 1, ReceiverFault::NonZeroStatus,
+        "  ... Flash Open Fail");
     row("open follow-up, no ACK", kOpenFollowUp, 1, ReceiverFault::NoAck, "  ... Flash Open Fail");
     row("blank check, one byte too many", kCheckBlank, 1, ReceiverFault::ExtraReplyByte,
         "  ... Flash Open Fail");
-    row("sector info, no reply", kSectorSetInfo, 1, ReceiverFault::NoReply, "  ... Device Erase Fail");
-    row("erase, non-zero status", kErase, 1, ReceiverFault::NonZeroStatus, "  ... Device Erase Fail");
-    row("erase, one byte too few", kErase, 1, ReceiverFault::MissingReplyByte, "  ... Device Erase Fail");
+    row("sector info, no reply", kSectorSetInfo, 1, ReceiverFault::NoReply,
+        "  ... Device Erase Fail");
+    row("erase, non-zero status", kErase, 1, ReceiverFault::NonZeroStatus,
+        "  ... Device Erase Fail");
+    row("erase, one byte too few", kErase, 1, ReceiverFault::MissingReplyByte,
+        "  ... Device Erase Fail");
     // Programming and the final check.
-    row("program 3, non-zero status", kProgram, 3, ReceiverFault::NonZeroStatus, "  ... Device Write Fail");
+    row("program 3, non-zero status", kProgram, 3, ReceiverFault::NonZeroStatus,
+        "  ... Device Write Fail");
     row("program 1, NAK", kProgram, 1, ReceiverFault::Nak, "  ... Device Write Fail");
     row("program 2, no ACK", kProgram, 2, ReceiverFault::NoAck, "  ... Device Write Fail");
     // The panel says what ended the run.
@@ -257,7 +268,8 @@ void TestDownloadFaults::faults()
     checkRunEnded(kFailed + reason);
     RETURN_IF_FAILED();
     if (opcode >= 0)
-        QVERIFY2(receiver->model().requestCount(opcode) >= occurrence, "the fault was never reached");
+        QVERIFY2(receiver->model().requestCount(opcode) >= occurrence,
+                 "the fault was never reached");
     const bool vanished = ReceiverFault(fault) == ReceiverFault::PortVanishes;
     QCOMPARE(receiver->model().portVanished(), vanished);
     if (vanished) {

@@ -11,9 +11,10 @@
 #include <memory>
 
 namespace {
-const QString kUpgrading = QStringLiteral("Database upgrading...   Please wait, this may take a few minutes!");
-const QString kOverLimit = QStringLiteral(
-    "As a warning, the number of caches in the file is greater than what will be loaded onto the device.");
+const QString kUpgrading =
+    QStringLiteral("Database upgrading...   Please wait, this may take a few minutes!");
+const QString kOverLimit = QStringLiteral("As a warning, the number of caches in the file is "
+                                          "greater than what will be loaded onto the device.");
 const QString kImageFailed = QStringLiteral(
     "The compression routine was unable to compress the pocket Query data prior to programming.");
 const QString kNotGpx10 = QStringLiteral("The file is not an GPX version 1.0 file.");
@@ -23,11 +24,11 @@ constexpr int kImportTimeoutMs = 120000;   // 5002 caches under the sanitizers
 // What a Download leaves behind: the box it showed (if any) and whether programming began.
 struct Expectation
 {
-    QString boxText;             // empty: no box
+    QString boxText;   // empty: no box
     bool programming = false;
-    qint32 cacheCount = 0;       // only checked when programming began
+    qint32 cacheCount = 0;   // only checked when programming began
 };
-} // namespace
+}   // namespace
 
 class TestDownloadImport : public QObject
 {
@@ -117,10 +118,12 @@ void TestDownloadImport::checkOutcome(const Expectation &expected)
         QCOMPARE(message.parentCursor, Qt::WaitCursor);
     }
     QCOMPARE(subject->window->cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(subject->probe.state(), expected.programming ? MainWindow::State::Programming : MainWindow::State::Idle);
+    QCOMPARE(subject->probe.state(),
+             expected.programming ? MainWindow::State::Programming : MainWindow::State::Idle);
     if (expected.programming) {
         QCOMPARE(subject->probe.ui().handyInfoLabel->text(), kUpgrading);
-        QCOMPARE(imported->last().first().value<DownloadImport>().counts.loaded, qint64(expected.cacheCount));
+        QCOMPARE(imported->last().first().value<DownloadImport>().counts.loaded,
+                 qint64(expected.cacheCount));
     } else {
         QVERIFY(subject->probe.ui().handyInfoLabel->text() != kUpgrading);
     }
@@ -179,18 +182,26 @@ void TestDownloadImport::realPocketQueries_data()
     QTest::addColumn<bool>("programming");
     QTest::addColumn<int>("cacheCount");
 
-    QTest::newRow("single cache, 1/0/1") << "gc-single-ns101.gpx" << false << QString() << true << 1;
+    QTest::newRow("single cache, 1/0/1")
+        << "gc-single-ns101.gpx" << false << QString() << true << 1;
     QTest::newRow("2005 download") << "gc-quebec-2005.gpx" << false << QString() << true << 1;
     QTest::newRow("archived 2023") << "gc-archived-2023.gpx" << false << QString() << true << 1;
     QTest::newRow("pocket query of 25") << "pq-25-caches.gpx" << false << QString() << true << 25;
-    QTest::newRow("pocket query of 25 in file order") << "pq-25-caches.gpx" << true << kOverLimit << true << 20;
-    QTest::newRow("waypoints file of 90") << "pq-25-caches-wpts.gpx" << false << QString() << true << 90;
-    QTest::newRow("opencaching with child waypoints") << "oc-with-child-wpts.gpx" << false << QString() << true << 5;
-    QTest::newRow("opencaching namespace mismatch") << "oc-ns-mismatch.gpx" << false << QString() << true << 1;
-    QTest::newRow("sparse lab caches") << "lab-caches-sparse.gpx" << false << QString() << true << 10;
-    QTest::newRow("names without extension") << "gc-names-no-ext.gpx" << false << QString() << true << 9;
+    QTest::newRow("pocket query of 25 in file order")
+        << "pq-25-caches.gpx" << true << kOverLimit << true << 20;
+    QTest::newRow("waypoints file of 90")
+        << "pq-25-caches-wpts.gpx" << false << QString() << true << 90;
+    QTest::newRow("opencaching with child waypoints")
+        << "oc-with-child-wpts.gpx" << false << QString() << true << 5;
+    QTest::newRow("opencaching namespace mismatch")
+        << "oc-ns-mismatch.gpx" << false << QString() << true << 1;
+    QTest::newRow("sparse lab caches")
+        << "lab-caches-sparse.gpx" << false << QString() << true << 10;
+    QTest::newRow("names without extension")
+        << "gc-names-no-ext.gpx" << false << QString() << true << 9;
     QTest::newRow("GPX 1.1") << "terracaching-gpx11.gpx" << false << kNotGpx10 << false << 0;
-    QTest::newRow("track without caches") << "track-only.gpx" << false << kImageFailed << false << 0;
+    QTest::newRow("track without caches")
+        << "track-only.gpx" << false << kImageFailed << false << 0;
 }
 
 void TestDownloadImport::realPocketQueries()
@@ -249,7 +260,8 @@ void TestDownloadImport::unreadableFile()
     QCOMPARE(subject->dialogs.messages.size(), 1);
     const DialogRecorder::Message &message = subject->dialogs.messages.first();
     QCOMPARE(message.kind, Dialogs::MessageKind::Warning);
-    QCOMPARE(message.text, QStringLiteral("Cannot read file %1:\n%2.").arg(fileName, probeFile.errorString()));
+    QCOMPARE(message.text,
+             QStringLiteral("Cannot read file %1:\n%2.").arg(fileName, probeFile.errorString()));
     QCOMPARE(message.parentCursor, Qt::ArrowCursor);
     QCOMPARE(subject->window->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(subject->probe.state(), MainWindow::State::Idle);
@@ -268,7 +280,8 @@ void TestDownloadImport::parseErrorTellsWhere()
     const DialogRecorder::Message &message = subject->dialogs.messages.first();
     QCOMPARE(message.kind, Dialogs::MessageKind::Information);
     QCOMPARE(message.parentCursor, Qt::WaitCursor);
-    const QRegularExpression form(QStringLiteral("^PQ File parse error at line (\\d+), column (\\d+):\\n.+$"));
+    const QRegularExpression form(
+        QStringLiteral("^PQ File parse error at line (\\d+), column (\\d+):\\n.+$"));
     const QRegularExpressionMatch match = form.match(message.text);
     QVERIFY2(match.hasMatch(), qPrintable(message.text));
     QCOMPARE(match.captured(1).toInt(), lastLine);

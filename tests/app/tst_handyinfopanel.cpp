@@ -13,8 +13,9 @@ const QString kDetected = QStringLiteral("The Trekora detected!");
 const QString kDetectionFailed = QStringLiteral("The Trekora detection failed.");
 const QString kUnknownFirmware = QStringLiteral("Unknown firmware version");
 const QString kUnknownDatabase = QStringLiteral("Unknown database version");
-const QStringList kDetectedPanel = {kDetected, QStringLiteral("TRK-FW 3.2.1"), QStringLiteral("TRK-DB 2026.12")};
-} // namespace
+const QStringList kDetectedPanel = {kDetected, QStringLiteral("TRK-FW 3.2.1"),
+                                    QStringLiteral("TRK-DB 2026.12")};
+}   // namespace
 
 class TestHandyInfoPanel : public QObject
 {
@@ -131,7 +132,8 @@ void TestHandyInfoPanel::refreshWhileBusyLeavesReceiverAlone()
 {
     openOnReceiver();
     QVERIFY(subject->waitUntilSettled());
-    subject->selectFile(writeFile(dir.path(), QStringLiteral("query.gpx"), GeneratedQuery().toXml()));
+    subject->selectFile(
+        writeFile(dir.path(), QStringLiteral("query.gpx"), GeneratedQuery().toXml()));
     QSignalSpy probed(&subject->reports, &WorkerSignals::probed);
     gate->shut();
     QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
@@ -162,7 +164,8 @@ void TestHandyInfoPanel::scheduledRefreshWhileBusyLeavesReceiverAlone()
 {
     openOnReceiver();
     QVERIFY(subject->waitUntilSettled());
-    subject->selectFile(writeFile(dir.path(), QStringLiteral("query.gpx"), GeneratedQuery().toXml()));
+    subject->selectFile(
+        writeFile(dir.path(), QStringLiteral("query.gpx"), GeneratedQuery().toXml()));
     QSignalSpy probed(&subject->reports, &WorkerSignals::probed);
     gate->shut();
     QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);

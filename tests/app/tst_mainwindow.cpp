@@ -11,11 +11,12 @@
 
 namespace {
 const QString kBusy = QStringLiteral("There is a download in progress, please wait...");
-const QString kUpgrading = QStringLiteral("Database upgrading...   Please wait, this may take a few minutes!");
-const QString kOverLimit = QStringLiteral(
-    "As a warning, the number of caches in the file is greater than what will be loaded onto the device.");
+const QString kUpgrading =
+    QStringLiteral("Database upgrading...   Please wait, this may take a few minutes!");
+const QString kOverLimit = QStringLiteral("As a warning, the number of caches in the file is "
+                                          "greater than what will be loaded onto the device.");
 constexpr int kImportTimeoutMs = 60000;
-} // namespace
+}   // namespace
 
 class TestMainWindow : public QObject
 {
@@ -76,7 +77,8 @@ void TestMainWindow::clickButton(const char *name)
 
 void TestMainWindow::holdDownloadInProgramming()
 {
-    const QString path = writeFile(dir.path(), QStringLiteral("query.gpx"), GeneratedQuery().toXml());
+    const QString path =
+        writeFile(dir.path(), QStringLiteral("query.gpx"), GeneratedQuery().toXml());
     QVERIFY(!path.isEmpty());
     subject->selectFile(path);
     gate->shut();
@@ -96,18 +98,22 @@ void TestMainWindow::setInfoLabels_data()
 
     const QString null;
     const QString empty = QStringLiteral("");
-    QTest::newRow("null texts keep labels") << null << null << null << false
-                                            << QStringList({"old info", "old firmware", "old database"});
-    QTest::newRow("empty texts empty labels") << empty << empty << empty << false << QStringList({"", "", ""});
+    QTest::newRow("null texts keep labels")
+        << null << null << null << false
+        << QStringList({"old info", "old firmware", "old database"});
+    QTest::newRow("empty texts empty labels")
+        << empty << empty << empty << false << QStringList({"", "", ""});
     QTest::newRow("info only") << QStringLiteral("new info") << null << null << false
                                << QStringList({"new info", "old firmware", "old database"});
-    QTest::newRow("versions only") << null << QStringLiteral("FW 2") << QStringLiteral("DB 7") << false
-                                   << QStringList({"old info", "FW 2", "DB 7"});
-    QTest::newRow("clear first, null texts") << null << null << null << true << QStringList({"", "", ""});
-    QTest::newRow("clear first, info only") << QStringLiteral("done") << null << null << true
-                                            << QStringList({"done", "", ""});
-    QTest::newRow("clear first, all texts") << QStringLiteral("a") << QStringLiteral("b") << QStringLiteral("c")
-                                            << true << QStringList({"a", "b", "c"});
+    QTest::newRow("versions only") << null << QStringLiteral("FW 2") << QStringLiteral("DB 7")
+                                   << false << QStringList({"old info", "FW 2", "DB 7"});
+    QTest::newRow("clear first, null texts")
+        << null << null << null << true << QStringList({"", "", ""});
+    QTest::newRow("clear first, info only")
+        << QStringLiteral("done") << null << null << true << QStringList({"done", "", ""});
+    QTest::newRow("clear first, all texts")
+        << QStringLiteral("a") << QStringLiteral("b") << QStringLiteral("c") << true
+        << QStringList({"a", "b", "c"});
 }
 
 void TestMainWindow::setInfoLabels()
@@ -152,10 +158,14 @@ void TestMainWindow::fileSelection_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("shownName");
 
-    QTest::newRow("full path") << "/home/user/queries/12345678.gpx" << "12345678.gpx";
-    QTest::newRow("no folder") << "plain.gpx" << "plain.gpx";
-    QTest::newRow("blanks in folder and name") << "/media/my card/Pocket Query 1.gpx" << "Pocket Query 1.gpx";
-    QTest::newRow("ends in separator keeps old name") << "/tmp/folder/" << "earlier.gpx";
+    QTest::newRow("full path") << "/home/user/queries/12345678.gpx"
+                               << "12345678.gpx";
+    QTest::newRow("no folder") << "plain.gpx"
+                               << "plain.gpx";
+    QTest::newRow("blanks in folder and name") << "/media/my card/Pocket Query 1.gpx"
+                                               << "Pocket Query 1.gpx";
+    QTest::newRow("ends in separator keeps old name") << "/tmp/folder/"
+                                                      << "earlier.gpx";
 }
 
 void TestMainWindow::fileSelection()
@@ -173,7 +183,8 @@ void TestMainWindow::fileSelection()
 // A cancelled dialog keeps the file chosen before, and Download still reads that one.
 void TestMainWindow::cancelledDialogKeepsChoice()
 {
-    const QString path = writeFile(dir.path(), QStringLiteral("first.gpx"), GeneratedQuery().toXml());
+    const QString path =
+        writeFile(dir.path(), QStringLiteral("first.gpx"), GeneratedQuery().toXml());
     QVERIFY(!path.isEmpty());
     subject->selectFile(path);
     subject->selectFile(QString());
@@ -191,7 +202,8 @@ void TestMainWindow::cancelledDialogKeepsChoice()
 
 void TestMainWindow::fifoOption_data()
 {
-    QTest::addColumn<QList<bool>>("clicks");   // a click (true) or an unchecking (false) of the option
+    QTest::addColumn<QList<bool>>(
+        "clicks");   // a click (true) or an unchecking (false) of the option
     QTest::addColumn<int>("cachesLoaded");
 
     QTest::newRow("unchecked") << QList<bool>() << 21;
@@ -224,7 +236,8 @@ void TestMainWindow::fifoOption()
     // The limit's warning comes as the first line of a question.
     QTRY_COMPARE(subject->dialogs.questions.size(), cachesLoaded < 21 ? 1 : 0);
     if (cachesLoaded < 21)
-        QCOMPARE(subject->dialogs.questions.first().text.section(QLatin1Char('\n'), 0, 0), kOverLimit);
+        QCOMPARE(subject->dialogs.questions.first().text.section(QLatin1Char('\n'), 0, 0),
+                 kOverLimit);
 }
 
 // The buttons are off during a run; the slot behind them still refuses with the warning.

@@ -2,8 +2,8 @@
 
 #include "apptestsupport.h"
 #include "flashengine/chipprogramsearch.h"
-#include "ui_mainwindow.h"
 #include "trekora/version.h"
+#include "ui_mainwindow.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -25,16 +25,18 @@
 #include <mutex>
 
 namespace {
-const QString kFifoToolTip = QStringLiteral(
-    "Click this if you want the Trekora to display the caches in the order that you have them in your file.  "
-    "If you do not do this, the Trekora will order the caches based on their calculated distance to the "
-    "Trekora when it is turned on and calculates a position.");
+const QString kFifoToolTip =
+    QStringLiteral("Click this if you want the Trekora to display the caches in the order that you "
+                   "have them in your file.  "
+                   "If you do not do this, the Trekora will order the caches based on their "
+                   "calculated distance to the "
+                   "Trekora when it is turned on and calculates a position.");
 
 // The central area's widgets in reading order.
 const char *const kReadingOrder[] = {
-    "pocketQueryTitleLabel", "selectedFileLabel", "selectFileButton", "separatorLine",
-    "refreshHandyInfoButton", "handyInfoGroup", "firmwareTitleLabel", "databaseTitleLabel",
-    "progressBar",
+    "pocketQueryTitleLabel", "selectedFileLabel",      "selectFileButton",
+    "separatorLine",         "refreshHandyInfoButton", "handyInfoGroup",
+    "firmwareTitleLabel",    "databaseTitleLabel",     "progressBar",
 };
 
 // The text a button shows, without its mnemonic marker.
@@ -51,7 +53,8 @@ public:
     QString translate(const char *context, const char *sourceText, const char *, int) const override
     {
         const std::lock_guard<std::mutex> lock(mutex);
-        lookups.insert(QString::fromUtf8(context) + QLatin1Char('|') + QString::fromUtf8(sourceText));
+        lookups.insert(QString::fromUtf8(context) + QLatin1Char('|')
+                       + QString::fromUtf8(sourceText));
         return QStringLiteral("<%1>").arg(QString::fromUtf8(sourceText));
     }
     bool isEmpty() const override { return false; }
@@ -66,7 +69,7 @@ private:
     mutable std::mutex mutex;
     mutable QSet<QString> lookups;   // "context|source text"
 };
-} // namespace
+}   // namespace
 
 class TestMainWindowForm : public QObject
 {
@@ -145,7 +148,8 @@ void TestMainWindowForm::noBandBelowProgressBar()
     const QLayout *layout = window->centralWidget()->layout();
     const int allowed = layout->contentsMargins().bottom() + layout->spacing();
     QVERIFY2(window->statusBar()->y() - barBottom <= allowed,
-             qPrintable(QStringLiteral("%1 px below the bar").arg(window->statusBar()->y() - barBottom)));
+             qPrintable(
+                 QStringLiteral("%1 px below the bar").arg(window->statusBar()->y() - barBottom)));
 }
 
 // Shown, the widgets follow each other from top to bottom in reading order.
@@ -169,10 +173,14 @@ void TestMainWindowForm::placedBeside_data()
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("right");
 
-    QTest::newRow("option right of the file box") << "selectedFileLabel" << "fileOrderRadio";
-    QTest::newRow("download right of select") << "selectFileButton" << "downloadButton";
-    QTest::newRow("firmware after its title") << "firmwareTitleLabel" << "firmwareLabel";
-    QTest::newRow("database after its title") << "databaseTitleLabel" << "databaseLabel";
+    QTest::newRow("option right of the file box") << "selectedFileLabel"
+                                                  << "fileOrderRadio";
+    QTest::newRow("download right of select") << "selectFileButton"
+                                              << "downloadButton";
+    QTest::newRow("firmware after its title") << "firmwareTitleLabel"
+                                              << "firmwareLabel";
+    QTest::newRow("database after its title") << "databaseTitleLabel"
+                                              << "databaseLabel";
 }
 
 // Widgets on one line: the right one starts after the left one ends, and their rows overlap.
@@ -201,19 +209,30 @@ void TestMainWindowForm::widgetProperties_data()
     QTest::newRow("selected file background")
         << "selectedFileLabel" << QByteArray("styleSheet")
         << QVariant(QStringLiteral("background-color: rgb(255, 255, 255);"));
-    QTest::newRow("selected file frame") << "selectedFileLabel" << QByteArray("frameShape") << QVariant(int(QFrame::Box));
-    QTest::newRow("selected file indent") << "selectedFileLabel" << QByteArray("indent") << QVariant(9);
+    QTest::newRow("selected file frame")
+        << "selectedFileLabel" << QByteArray("frameShape") << QVariant(int(QFrame::Box));
+    QTest::newRow("selected file indent")
+        << "selectedFileLabel" << QByteArray("indent") << QVariant(9);
     QTest::newRow("fifo unchecked") << "fileOrderRadio" << QByteArray("checked") << QVariant(false);
-    QTest::newRow("separator shape") << "separatorLine" << QByteArray("frameShape") << QVariant(int(QFrame::HLine));
-    QTest::newRow("separator shadow") << "separatorLine" << QByteArray("frameShadow") << QVariant(int(QFrame::Sunken));
-    QTest::newRow("firmware title style") << "firmwareTitleLabel" << QByteArray("styleSheet") << QVariant(QString());
+    QTest::newRow("separator shape")
+        << "separatorLine" << QByteArray("frameShape") << QVariant(int(QFrame::HLine));
+    QTest::newRow("separator shadow")
+        << "separatorLine" << QByteArray("frameShadow") << QVariant(int(QFrame::Sunken));
+    QTest::newRow("firmware title style")
+        << "firmwareTitleLabel" << QByteArray("styleSheet") << QVariant(QString());
     QTest::newRow("progress value") << "progressBar" << QByteArray("value") << QVariant(0);
-    QTest::newRow("idle progress shows no text") << "progressBar" << QByteArray("textVisible") << QVariant(false);
-    QTest::newRow("instruction word wrap") << "pocketQueryTitleLabel" << QByteArray("wordWrap") << QVariant(true);
-    QTest::newRow("info no fill") << "handyInfoLabel" << QByteArray("autoFillBackground") << QVariant(false);
-    QTest::newRow("info style") << "handyInfoLabel" << QByteArray("styleSheet") << QVariant(QString());
-    QTest::newRow("info frame") << "handyInfoLabel" << QByteArray("frameShape") << QVariant(int(QFrame::NoFrame));
-    QTest::newRow("info plain text") << "handyInfoLabel" << QByteArray("textFormat") << QVariant(int(Qt::PlainText));
+    QTest::newRow("idle progress shows no text")
+        << "progressBar" << QByteArray("textVisible") << QVariant(false);
+    QTest::newRow("instruction word wrap")
+        << "pocketQueryTitleLabel" << QByteArray("wordWrap") << QVariant(true);
+    QTest::newRow("info no fill") << "handyInfoLabel" << QByteArray("autoFillBackground")
+                                  << QVariant(false);
+    QTest::newRow("info style") << "handyInfoLabel" << QByteArray("styleSheet")
+                                << QVariant(QString());
+    QTest::newRow("info frame") << "handyInfoLabel" << QByteArray("frameShape")
+                                << QVariant(int(QFrame::NoFrame));
+    QTest::newRow("info plain text")
+        << "handyInfoLabel" << QByteArray("textFormat") << QVariant(int(Qt::PlainText));
     QTest::newRow("info alignment") << "handyInfoLabel" << QByteArray("alignment")
                                     << QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
     QTest::newRow("info word wrap") << "handyInfoLabel" << QByteArray("wordWrap") << QVariant(true);
@@ -244,14 +263,16 @@ void TestMainWindowForm::texts_data()
     QTest::newRow("selected file") << "selectedFileLabel" << QByteArray("text") << "";
     QTest::newRow("download") << "downloadButton" << QByteArray("text") << "Download";
     QTest::newRow("fifo") << "fileOrderRadio" << QByteArray("text") << "Display by order in file";
-    QTest::newRow("instruction") << "pocketQueryTitleLabel" << QByteArray("text")
-                                 << "To download a Pocket Query to your Trekora, select the file then hit download...";
+    QTest::newRow("instruction")
+        << "pocketQueryTitleLabel" << QByteArray("text")
+        << "To download a Pocket Query to your Trekora, select the file then hit download...";
     QTest::newRow("database") << "databaseLabel" << QByteArray("text") << "Unknown Database";
     QTest::newRow("firmware title") << "firmwareTitleLabel" << QByteArray("text") << "Firmware:";
     QTest::newRow("database title") << "databaseTitleLabel" << QByteArray("text") << "Database:";
     QTest::newRow("group") << "handyInfoGroup" << QByteArray("title") << "Handy Info";
     QTest::newRow("firmware") << "firmwareLabel" << QByteArray("text") << "Unknown Firmware";
-    QTest::newRow("refresh") << "refreshHandyInfoButton" << QByteArray("text") << "Refresh Handy Info";
+    QTest::newRow("refresh") << "refreshHandyInfoButton" << QByteArray("text")
+                             << "Refresh Handy Info";
 }
 
 // The form as setupUi leaves it, before the panel is filled.
@@ -290,7 +311,8 @@ void TestMainWindowForm::mnemonics()
 
 void TestMainWindowForm::tabOrderIsReadingOrder()
 {
-    const QStringList expected = {"fileOrderRadio", "selectFileButton", "downloadButton", "refreshHandyInfoButton"};
+    const QStringList expected = {"fileOrderRadio", "selectFileButton", "downloadButton",
+                                  "refreshHandyInfoButton"};
     QStringList order;
     QWidget *widget = window->findChild<QWidget *>(expected.first());
     QVERIFY(widget);
@@ -312,9 +334,12 @@ void TestMainWindowForm::menus_data()
                           << QList<QKeySequence>({QKeySequence(QStringLiteral("Ctrl+O")),
                                                   QKeySequence(QStringLiteral("Ctrl+D")),
                                                   QKeySequence(QStringLiteral("Ctrl+Q"))});
-    QTest::newRow("receiver") << "Receiver" << QStringList({"&Refresh Handy Info", "&Chip Programs…"})
-                              << QList<QKeySequence>({QKeySequence(QStringLiteral("F5")), QKeySequence()});
-    QTest::newRow("help") << "Help" << QStringList({"Save &Diagnostic Trace…", "&About Trekora Utility"})
+    QTest::newRow("receiver") << "Receiver"
+                              << QStringList({"&Refresh Handy Info", "&Chip Programs…"})
+                              << QList<QKeySequence>(
+                                     {QKeySequence(QStringLiteral("F5")), QKeySequence()});
+    QTest::newRow("help") << "Help"
+                          << QStringList({"Save &Diagnostic Trace…", "&About Trekora Utility"})
                           << QList<QKeySequence>({QKeySequence(), QKeySequence()});
 }
 
@@ -344,8 +369,10 @@ void TestMainWindowForm::menus()
     }
     QCOMPARE(texts, actions);
     QCOMPARE(keys, shortcuts);
-    QCOMPARE(visibleText(window->findChild<QAction *>(QStringLiteral("selectFileAction"))->text()),
-             visibleText(window->findChild<QPushButton *>(QStringLiteral("selectFileButton"))->text()) + QChar(0x2026));
+    QCOMPARE(
+        visibleText(window->findChild<QAction *>(QStringLiteral("selectFileAction"))->text()),
+        visibleText(window->findChild<QPushButton *>(QStringLiteral("selectFileButton"))->text())
+            + QChar(0x2026));
 }
 
 void TestMainWindowForm::noToolBarAndEmptyStatus()
@@ -452,16 +479,19 @@ void TestMainWindowForm::buttonsReachTheirSlots()
     const MainWindowProbe probe(*window);
     DialogRecorder dialogs(probe.dialogs());
     QTRY_VERIFY(probe.settled());
-    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("selectFileButton")), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("selectFileButton")),
+                      Qt::LeftButton);
     QCOMPARE(dialogs.fileRequests.size(), 1);
-    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("downloadButton")), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("downloadButton")),
+                      Qt::LeftButton);
     QTRY_COMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages.first().text, QStringLiteral("Please pick a file first..."));
 
     auto *info = window->findChild<QLabel *>(QStringLiteral("handyInfoLabel"));
     const QString probed = info->text();
     info->setText(QStringLiteral("stale"));
-    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("refreshHandyInfoButton")), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("refreshHandyInfoButton")),
+                      Qt::LeftButton);
     QTRY_COMPARE(info->text(), probed);
 }
 
@@ -475,9 +505,11 @@ void TestMainWindowForm::resizingFollowsTheWindow()
     for (const char *name : growing)
         widths << window->findChild<QWidget *>(QString::fromLatin1(name))->width();
     window->resize(window->width() + 300, window->height() + 200);
-    QTRY_COMPARE(window->findChild<QWidget *>(QStringLiteral("progressBar"))->width(), widths.last() + 300);
+    QTRY_COMPARE(window->findChild<QWidget *>(QStringLiteral("progressBar"))->width(),
+                 widths.last() + 300);
     for (int i = 0; i < widths.size(); ++i)
-        QCOMPARE(window->findChild<QWidget *>(QString::fromLatin1(growing[i]))->width(), widths.at(i) + 300);
+        QCOMPARE(window->findChild<QWidget *>(QString::fromLatin1(growing[i]))->width(),
+                 widths.at(i) + 300);
 }
 
 // Every text the window shows is looked up with the window's translation context.
@@ -490,15 +522,17 @@ void TestMainWindowForm::textsGoThroughTranslation()
     const MainWindowProbe probe(*window);
     DialogRecorder dialogs(probe.dialogs());
     QTRY_VERIFY(probe.settled());
-    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("downloadButton")), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("downloadButton")),
+                      Qt::LeftButton);
     QTRY_VERIFY(probe.settled());
     QCoreApplication::removeTranslator(&translator);
 
     QCOMPARE(window->windowTitle(), QStringLiteral("<Trekora Utility>"));
     QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("selectFileButton"))->text(),
              QStringLiteral("<&Select File>"));
-    QVERIFY(window->findChild<QRadioButton *>(QStringLiteral("fileOrderRadio"))->toolTip().startsWith(
-        QStringLiteral("<%1>").arg(kFifoToolTip)));
+    QVERIFY(window->findChild<QRadioButton *>(QStringLiteral("fileOrderRadio"))
+                ->toolTip()
+                .startsWith(QStringLiteral("<%1>").arg(kFifoToolTip)));
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages.first().title, QStringLiteral("<Trekora Utility>"));
     QCOMPARE(dialogs.messages.first().text, QStringLiteral("<Please pick a file first...>"));
@@ -509,9 +543,11 @@ void TestMainWindowForm::textsGoThroughTranslation()
 // The option's tool tip keeps its text and adds what the option costs.
 void TestMainWindowForm::fifoToolTipTellsTheLimit()
 {
-    const QString toolTip = window->findChild<QRadioButton *>(QStringLiteral("fileOrderRadio"))->toolTip();
+    const QString toolTip =
+        window->findChild<QRadioButton *>(QStringLiteral("fileOrderRadio"))->toolTip();
     QVERIFY(toolTip.startsWith(kFifoToolTip + QLatin1String("\n\n")));
-    QCOMPARE(toolTip.mid(kFifoToolTip.size() + 2), QStringLiteral("With this option at most 20 caches are loaded."));
+    QCOMPARE(toolTip.mid(kFifoToolTip.size() + 2),
+             QStringLiteral("With this option at most 20 caches are loaded."));
 }
 
 QTEST_MAIN(TestMainWindowForm)

@@ -13,7 +13,8 @@
 #include <thread>
 
 namespace {
-const QString kUpgrading = QStringLiteral("Database upgrading...   Please wait, this may take a few minutes!");
+const QString kUpgrading =
+    QStringLiteral("Database upgrading...   Please wait, this may take a few minutes!");
 const QString kDone = QStringLiteral("Flash Programming Done.");
 const QString kDetected = QStringLiteral("The Trekora detected!");
 const QString kFirmware = QStringLiteral("TRK-FW 3.2.1");
@@ -37,7 +38,7 @@ QByteArray patternImage(qint32 size)
         bytes[i] = char((i * 7 + i / 1024) & 0xFF);
     return bytes;
 }
-} // namespace
+}   // namespace
 
 class TestProgrammingDriver : public QObject
 {
@@ -115,9 +116,13 @@ void TestProgrammingDriver::checkEnded(const QString &text)
 bool TestProgrammingDriver::workerHasFinished()
 {
     bool backHere = false;
-    QMetaObject::invokeMethod(&subject->probe.worker(), [this, &backHere] {
-        QMetaObject::invokeMethod(this, [&backHere] { backHere = true; }, Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &subject->probe.worker(),
+        [this, &backHere] {
+            QMetaObject::invokeMethod(
+                this, [&backHere] { backHere = true; }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
     return QTest::qWaitFor([&backHere] { return backHere; }, kRunTimeoutMs);
 }
 
@@ -275,9 +280,11 @@ void TestProgrammingDriver::endShowsWorkersText_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("prepare without a probed receiver")
-        << int(LoadError::NoSession) << int(LoadStep::Prepare) << "pgrmInit -> Unspecified error...";
+        << int(LoadError::NoSession) << int(LoadStep::Prepare)
+        << "pgrmInit -> Unspecified error...";
     QTest::newRow("chunk without a probed receiver")
-        << int(LoadError::NoSession) << int(LoadStep::WriteChunk) << "pgrmFileChunk -> Unspecified error...";
+        << int(LoadError::NoSession) << int(LoadStep::WriteChunk)
+        << "pgrmFileChunk -> Unspecified error...";
     QTest::newRow("cancelled") << int(LoadError::UserCancel) << int(LoadStep::WriteChunk)
                                << "Flash programming failed.  ... User Cancel";
 }

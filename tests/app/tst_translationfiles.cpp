@@ -38,7 +38,8 @@ QList<Message> readMessages(const QString &path, QString *error)
         } else if (xml.name() == QLatin1String("message")) {
             Message message;
             message.context = context;
-            message.numerus = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
+            message.numerus =
+                xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
             bool gone = false;
             while (xml.readNextStartElement()) {
                 if (xml.name() == QLatin1String("source")) {
@@ -113,19 +114,22 @@ QStringList formProblems(const QString &source, const QString &form)
     if (form.isEmpty())
         return {QStringLiteral("no translation")};
     if (placeholders(form) != placeholders(source))
-        problems.append(QStringLiteral("places %1 for %2").arg(placeholders(form).join(QLatin1Char(' ')),
-                                                               placeholders(source).join(QLatin1Char(' '))));
+        problems.append(QStringLiteral("places %1 for %2")
+                            .arg(placeholders(form).join(QLatin1Char(' ')),
+                                 placeholders(source).join(QLatin1Char(' '))));
     if (accessKeys(form) != accessKeys(source))
-        problems.append(QStringLiteral("%1 access keys for %2").arg(accessKeys(form)).arg(accessKeys(source)));
+        problems.append(
+            QStringLiteral("%1 access keys for %2").arg(accessKeys(form)).arg(accessKeys(source)));
     if (ending(form) != ending(source))
-        problems.append(QStringLiteral("ends with \"%1\" for \"%2\"").arg(ending(form), ending(source)));
+        problems.append(
+            QStringLiteral("ends with \"%1\" for \"%2\"").arg(ending(form), ending(source)));
     if (form.count(QLatin1Char('\n')) != source.count(QLatin1Char('\n')))
         problems.append(QStringLiteral("other line breaks"));
     if (leadingBlanks(form) != leadingBlanks(source))
         problems.append(QStringLiteral("other leading blanks"));
     return problems;
 }
-} // namespace
+}   // namespace
 
 class TestTranslationFiles : public QObject
 {
@@ -153,7 +157,8 @@ void TestTranslationFiles::translationsWhole()
     QFETCH(QString, file);
     QFETCH(bool, pluralsOnly);
     QString error;
-    const QList<Message> messages = readMessages(QDir(QStringLiteral(TREKORA_TRANSLATIONS_DIR)).filePath(file), &error);
+    const QList<Message> messages =
+        readMessages(QDir(QStringLiteral(TREKORA_TRANSLATIONS_DIR)).filePath(file), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(!messages.isEmpty());
 
@@ -169,8 +174,9 @@ void TestTranslationFiles::translationsWhole()
         for (const QString &form : message.forms)
             found += formProblems(message.source, form);
         if (!found.isEmpty()) {
-            problems.append(QStringLiteral("%1 \"%2\": %3").arg(message.context, message.source,
-                                                                found.join(QLatin1String(", "))));
+            problems.append(
+                QStringLiteral("%1 \"%2\": %3")
+                    .arg(message.context, message.source, found.join(QLatin1String(", "))));
         }
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
@@ -182,16 +188,26 @@ void TestTranslationFiles::problemsFound_data()
     QTest::addColumn<QString>("form");
     QTest::addColumn<bool>("sound");
 
-    QTest::newRow("sound") << "Only %1 of %n caches." << "Nur %1 von %n Caches." << true;
-    QTest::newRow("place lost") << "Only %1 of %n caches." << "Nur %n Caches." << false;
-    QTest::newRow("places swapped") << "%1 of %2" << "%2 von %1" << true;
-    QTest::newRow("access key lost") << "&Download" << "Übertragen" << false;
-    QTest::newRow("double ampersand kept") << "Fish && Chips" << "Fisch && Pommes" << true;
-    QTest::newRow("dots for an ellipsis") << "Looking for the receiver…" << "Das Gerät wird gesucht..." << false;
-    QTest::newRow("dots lost") << "Loading..." << "Wird geladen" << false;
-    QTest::newRow("line break lost") << "Cannot read %1:\n%2." << "Lesefehler %1: %2." << false;
-    QTest::newRow("leading blanks lost") << "  ... COM Error" << "... COM-Fehler" << false;
-    QTest::newRow("empty") << "Load" << "" << false;
+    QTest::newRow("sound") << "Only %1 of %n caches."
+                           << "Nur %1 von %n Caches." << true;
+    QTest::newRow("place lost") << "Only %1 of %n caches."
+                                << "Nur %n Caches." << false;
+    QTest::newRow("places swapped") << "%1 of %2"
+                                    << "%2 von %1" << true;
+    QTest::newRow("access key lost") << "&Download"
+                                     << "Übertragen" << false;
+    QTest::newRow("double ampersand kept") << "Fish && Chips"
+                                           << "Fisch && Pommes" << true;
+    QTest::newRow("dots for an ellipsis") << "Looking for the receiver…"
+                                          << "Das Gerät wird gesucht..." << false;
+    QTest::newRow("dots lost") << "Loading..."
+                               << "Wird geladen" << false;
+    QTest::newRow("line break lost") << "Cannot read %1:\n%2."
+                                     << "Lesefehler %1: %2." << false;
+    QTest::newRow("leading blanks lost") << "  ... COM Error"
+                                         << "... COM-Fehler" << false;
+    QTest::newRow("empty") << "Load"
+                           << "" << false;
 }
 
 // The checks above find what they are there for.

@@ -36,7 +36,7 @@ SerialPortDescription listedPort(const QString &name, quint16 vendor, quint16 pr
 const SerialPortDescription kBridgePort =
     listedPort(QString::fromLatin1(VirtualReceiver::kPortName), kBridgeVendorId, kBridgeProductId);
 const SerialPortDescription kOtherPort = listedPort(QStringLiteral("ttyUSB1"), 0x0403, 0x6001);
-} // namespace
+}   // namespace
 
 Q_DECLARE_METATYPE(QList<SerialPortDescription>)
 
@@ -92,8 +92,11 @@ void TestUnclaimedBridgeStatus::openWindow(bool bridgeOnBus, const QByteArray &p
         QVERIFY(sysfs->addUsbDevice(QStringLiteral("1-2"), "10c4", "ea60"));
     const QString sysfsRoot = sysfs->root();
     auto worker = std::make_unique<ReceiverWorker>(
-        receiver->serialBackend(), receiver->waitFunction(), portNamed(portName), [this] { return ports; },
-        [sysfsRoot](const QList<SerialPortDescription> &listed) { return bridgeHasNoSerialPort(sysfsRoot, listed); });
+        receiver->serialBackend(), receiver->waitFunction(), portNamed(portName),
+        [this] { return ports; },
+        [sysfsRoot](const QList<SerialPortDescription> &listed) {
+            return bridgeHasNoSerialPort(sysfsRoot, listed);
+        });
     subject = std::make_unique<WindowUnderTest>(std::move(worker));
     // Shown, since the status bar hides its widgets behind a message only when they are visible.
     subject->window->show();
@@ -124,15 +127,19 @@ void TestUnclaimedBridgeStatus::statusAfterProbe_data()
     QTest::addColumn<bool>("advice");
 
     const QList<SerialPortDescription> none;
-    QTest::newRow("bridge without a port") << true << none << QByteArray() << kDetectionFailed << true;
+    QTest::newRow("bridge without a port")
+        << true << none << QByteArray() << kDetectionFailed << true;
     QTest::newRow("bridge beside another adapter's port")
-        << true << QList<SerialPortDescription>{kOtherPort} << QByteArray() << kDetectionFailed << true;
-    QTest::newRow("no bridge on the bus")
-        << false << QList<SerialPortDescription>{kOtherPort} << QByteArray() << kDetectionFailed << false;
+        << true << QList<SerialPortDescription>{kOtherPort} << QByteArray() << kDetectionFailed
+        << true;
+    QTest::newRow("no bridge on the bus") << false << QList<SerialPortDescription>{kOtherPort}
+                                          << QByteArray() << kDetectionFailed << false;
     QTest::newRow("bridge with its port")
-        << true << QList<SerialPortDescription>{kOtherPort, kBridgePort} << QByteArray() << kDetected << false;
+        << true << QList<SerialPortDescription>{kOtherPort, kBridgePort} << QByteArray()
+        << kDetected << false;
     // A named port decides alone: the ports are not listed, so nothing can be said of the bridge.
-    QTest::newRow("TREKORA_PORT names a folder") << true << none << QByteArray("/") << kDetectionFailed << false;
+    QTest::newRow("TREKORA_PORT names a folder")
+        << true << none << QByteArray("/") << kDetectionFailed << false;
 }
 
 void TestUnclaimedBridgeStatus::statusAfterProbe()
@@ -166,7 +173,8 @@ void TestUnclaimedBridgeStatus::adviceGoesOnceTheReceiverIsFound()
 void TestUnclaimedBridgeStatus::adviceTakesOverAnEarlierMessage()
 {
     openWindow(true);
-    subject->window->statusBar()->showMessage(QStringLiteral("Weekend: 21 caches found, 20 will be loaded"));
+    subject->window->statusBar()->showMessage(
+        QStringLiteral("Weekend: 21 caches found, 20 will be loaded"));
     QVERIFY(!adviceShown());
     refresh();
     QCOMPARE(subject->window->statusBar()->currentMessage(), QString());

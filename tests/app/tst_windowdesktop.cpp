@@ -23,9 +23,12 @@
 #include <thread>
 
 namespace {
-const QString kCloseQuestion = QStringLiteral("A download is being written to the Trekora. Stop it and close?");
-const QString kBeforeErase = QStringLiteral("Nothing has been erased yet: the old database is still there.");
-const QString kAfterErase = QStringLiteral("The receiver's database will be left incomplete: load it again.");
+const QString kCloseQuestion =
+    QStringLiteral("A download is being written to the Trekora. Stop it and close?");
+const QString kBeforeErase =
+    QStringLiteral("Nothing has been erased yet: the old database is still there.");
+const QString kAfterErase =
+    QStringLiteral("The receiver's database will be left incomplete: load it again.");
 const QString kDone = QStringLiteral("Flash Programming Done.");
 constexpr int kRunTimeoutMs = 60000;
 constexpr int kDatabaseArea = 3;
@@ -63,7 +66,8 @@ struct QueryFile
 };
 using QueryFiles = QList<QueryFile>;
 
-QByteArray generated(const QString &name, int caches, const QString &time = QStringLiteral("2011-03-15T10:05:22Z"))
+QByteArray generated(const QString &name, int caches,
+                     const QString &time = QStringLiteral("2011-03-15T10:05:22Z"))
 {
     GeneratedQuery query;
     query.name = name;
@@ -71,7 +75,7 @@ QByteArray generated(const QString &name, int caches, const QString &time = QStr
     query.time = time;
     return query.toXml();
 }
-} // namespace
+}   // namespace
 
 Q_DECLARE_METATYPE(QueryFile)
 
@@ -147,15 +151,16 @@ void TestWindowDesktop::dragAndDrop_data()
     const QUrl text = QUrl::fromLocalFile(QStringLiteral("/queries/notes.txt"));
     QTest::newRow("gpx") << QList<QUrl>({gpx}) << true << "weekend.gpx";
     QTest::newRow("zip") << QList<QUrl>({zip}) << true << "12345678.zip";
-    QTest::newRow("upper-case suffix") << QList<QUrl>({QUrl::fromLocalFile(QStringLiteral("/q/PQ.GPX"))}) << true
-                                       << "PQ.GPX";
+    QTest::newRow("upper-case suffix")
+        << QList<QUrl>({QUrl::fromLocalFile(QStringLiteral("/q/PQ.GPX"))}) << true << "PQ.GPX";
     QTest::newRow("text file") << QList<QUrl>({text}) << false << QString();
-    QTest::newRow("no suffix") << QList<QUrl>({QUrl::fromLocalFile(QStringLiteral("/queries/gpx"))}) << false
-                               << QString();
-    QTest::newRow("two files") << QList<QUrl>({gpx, zip}) << true << "2 files: weekend.gpx, 12345678.zip";
+    QTest::newRow("no suffix") << QList<QUrl>({QUrl::fromLocalFile(QStringLiteral("/queries/gpx"))})
+                               << false << QString();
+    QTest::newRow("two files") << QList<QUrl>({gpx, zip}) << true
+                               << "2 files: weekend.gpx, 12345678.zip";
     QTest::newRow("two files and a text") << QList<QUrl>({gpx, text, zip}) << false << QString();
-    QTest::newRow("remote") << QList<QUrl>({QUrl(QStringLiteral("https://example.org/a.gpx"))}) << false
-                            << QString();
+    QTest::newRow("remote") << QList<QUrl>({QUrl(QStringLiteral("https://example.org/a.gpx"))})
+                            << false << QString();
     QTest::newRow("no urls") << QList<QUrl>() << false << QString();
 }
 
@@ -251,8 +256,9 @@ void TestWindowDesktop::statusBarShowsImportAndOutcome()
     gate->shut();
     QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(imported.size(), 1, kRunTimeoutMs);
-    QCOMPARE(subject->window->statusBar()->currentMessage(),
-             QStringLiteral("Weekend in the hills (2011-03-15): 21 caches found, 20 will be loaded"));
+    QCOMPARE(
+        subject->window->statusBar()->currentMessage(),
+        QStringLiteral("Weekend in the hills (2011-03-15): 21 caches found, 20 will be loaded"));
 
     gate->open();
     QVERIFY(subject->waitUntilSettled(kRunTimeoutMs));
@@ -267,26 +273,34 @@ void TestWindowDesktop::statusBarAfterImport_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QStringList>("boxes");
 
-    const QString overLimit = QStringLiteral("As a warning, the number of caches in the file is greater than what "
-                                             "will be loaded onto the device.");
+    const QString overLimit =
+        QStringLiteral("As a warning, the number of caches in the file is greater than what "
+                       "will be loaded onto the device.");
     // Generated queries share their first caches.
     QTest::newRow("three files, one without a date")
         << QueryFiles{{"north.gpx", generated("North", 5)},
                       {"south.gpx", generated("South", 8, "2012-06-01T08:00:00Z")},
                       {"west.gpx", generated("West", 3, QString())}}
-        << false << "North +2 (2012-06-01): 3 files, 16 caches read, 8 duplicates dropped, 8 will be loaded, "
-                    "0 dropped by the limit"
+        << false
+        << "North +2 (2012-06-01): 3 files, 16 caches read, 8 duplicates dropped, 8 will be "
+           "loaded, "
+           "0 dropped by the limit"
         << QStringList();
     QTest::newRow("file order, limit in the second file")
-        << QueryFiles{{"north.gpx", generated("North %1", 15)}, {"south.gpx", generated("South", 30)}} << true
-        << "North %1 +1 (2011-03-15): 2 files, 45 caches read, 15 duplicates dropped, 20 will be loaded, "
+        << QueryFiles{{"north.gpx", generated("North %1", 15)},
+                      {"south.gpx", generated("South", 30)}}
+        << true
+        << "North %1 +1 (2011-03-15): 2 files, 45 caches read, 15 duplicates dropped, 20 will be "
+           "loaded, "
            "10 dropped by the limit"
         << QStringList{overLimit};
     QTest::newRow("one file without a date")
         << QueryFiles{{"undated.gpx", generated("Undated", 1, QString())}} << false
         << "Undated (no date, today's is used): 1 caches found, 1 will be loaded" << QStringList();
-    const QString zip = QDir::temp().filePath(QStringLiteral("tst_windowdesktop-%1.zip").arg(QCoreApplication::applicationPid()));
-    QVERIFY(writeZip(zip, {{"small.gpx", generated("Small", 2)}, {"large.gpx", generated("Large", 6)}}));
+    const QString zip = QDir::temp().filePath(
+        QStringLiteral("tst_windowdesktop-%1.zip").arg(QCoreApplication::applicationPid()));
+    QVERIFY(writeZip(zip,
+                     {{"small.gpx", generated("Small", 2)}, {"large.gpx", generated("Large", 6)}}));
     QFile zipped(zip);
     QVERIFY(zipped.open(QIODevice::ReadOnly));
     QTest::newRow("archive of two queries")
@@ -296,15 +310,16 @@ void TestWindowDesktop::statusBarAfterImport_data()
         << QStringList();
     zipped.remove();
     QTest::newRow("second file broken")
-        << QueryFiles{{"north.gpx", generated("North", 5)}, {"broken.gpx", "<gpx version=\"1.0\">\n<wpt"}} << false
-        << "Stopped at broken.gpx (file 2 of 2): nothing was loaded"
+        << QueryFiles{{"north.gpx", generated("North", 5)},
+                      {"broken.gpx", "<gpx version=\"1.0\">\n<wpt"}}
+        << false << "Stopped at broken.gpx (file 2 of 2): nothing was loaded"
         << QStringList{"PQ File parse error at line 2, column 1:\nunclosed token"};
     QTest::newRow("second file missing")
         << QueryFiles{{"north.gpx", generated("North", 5)}, {"gone.gpx", QByteArray()}} << false
         << "Stopped at gone.gpx (file 2 of 2): nothing was loaded"
         << QStringList{"Cannot read file gone.gpx:\nNo such file or directory."};
-    QTest::newRow("one file broken") << QueryFiles{{"broken.gpx", "<gpx version=\"1.1\"/>"}} << false
-                                     << "broken.gpx: nothing was loaded"
+    QTest::newRow("one file broken") << QueryFiles{{"broken.gpx", "<gpx version=\"1.1\"/>"}}
+                                     << false << "broken.gpx: nothing was loaded"
                                      << QStringList{"The file is not an GPX version 1.0 file."};
 }
 
@@ -321,7 +336,8 @@ void TestWindowDesktop::statusBarAfterImport()
     QVERIFY(folder.isValid());
     QStringList paths;
     for (const QueryFile &file : files) {
-        paths.append(file.bytes.isEmpty() ? folder.filePath(file.name) : writeFile(folder.path(), file.name, file.bytes));
+        paths.append(file.bytes.isEmpty() ? folder.filePath(file.name)
+                                          : writeFile(folder.path(), file.name, file.bytes));
         QVERIFY(!paths.last().isEmpty());
     }
     subject->selectFiles(paths);
@@ -353,15 +369,18 @@ void TestWindowDesktop::severalFilesChosen()
     QVERIFY(sandbox.isValid());
     NoReceiver noReceiver;
     WindowUnderTest window(noReceiver.makeWorker());
-    const QStringList paths = {"/media/card/north.gpx", "/media/card/south.zip", "/home/user/west.gpx"};
+    const QStringList paths = {"/media/card/north.gpx", "/media/card/south.zip",
+                               "/home/user/west.gpx"};
     window.selectFiles(paths);
     window.selectFile(QString());
     QCOMPARE(window.probe.selectedFiles(), paths);
-    QCOMPARE(window.probe.ui().selectedFileLabel->text(), QStringLiteral("3 files: north.gpx, south.zip, west.gpx"));
+    QCOMPARE(window.probe.ui().selectedFileLabel->text(),
+             QStringLiteral("3 files: north.gpx, south.zip, west.gpx"));
     QCOMPARE(window.probe.ui().selectedFileLabel->toolTip(), paths.join(QLatin1Char('\n')));
     QCOMPARE(window.dialogs.fileRequests.size(), 2);
     QCOMPARE(window.dialogs.fileRequests.last().directory, QStringLiteral("/media/card"));
-    QCOMPARE(window.dialogs.fileRequests.last().filter, QStringLiteral("Pocket Query Files (*.gpx *.zip)"));
+    QCOMPARE(window.dialogs.fileRequests.last().filter,
+             QStringLiteral("Pocket Query Files (*.gpx *.zip)"));
 }
 
 void TestWindowDesktop::chosenFilesShown_data()
@@ -388,7 +407,8 @@ void TestWindowDesktop::chosenFilesShown()
 void TestWindowDesktop::closeDuringDownload_data()
 {
     QTest::addColumn<bool>("confirm");
-    QTest::addColumn<bool>("inPrepare");   // held while switching into the boot loader, else after chunk 1
+    QTest::addColumn<bool>(
+        "inPrepare");   // held while switching into the boot loader, else after chunk 1
 
     QTest::newRow("confirmed") << true << false;
     QTest::newRow("declined") << false << false;

@@ -23,7 +23,7 @@ namespace {
 const QString kDetected = QStringLiteral("The Trekora detected!");
 constexpr int kBootPacket = 0x24;
 constexpr int kProgram = 0x08;
-} // namespace
+}   // namespace
 
 class TestWindowDiagnostics : public QObject
 {
@@ -122,13 +122,15 @@ void TestWindowDiagnostics::savesTheTraceOfTheLastProbe()
     const QJsonObject result = QJsonDocument::fromJson(lines.at(lines.size() - 2)).object();
     QCOMPARE(result.value(QStringLiteral("ev")).toString(), QStringLiteral("probe-result"));
     QCOMPARE(result.value(QStringLiteral("status")).toString(), kDetected);
-    QVERIFY(subject->window->statusBar()->currentMessage().contains(QDir::toNativeSeparators(path)));
+    QVERIFY(
+        subject->window->statusBar()->currentMessage().contains(QDir::toNativeSeparators(path)));
 
     // A file that cannot be written says so.
     subject->dialogs.answerFileDialog(scratch->filePath(QStringLiteral("no-folder/trace.jsonl")));
     subject->window->findChild<QAction *>(QStringLiteral("saveDiagnosticTraceAction"))->trigger();
     QCOMPARE(subject->dialogs.messages.size(), 1);
-    QVERIFY(subject->dialogs.messages.first().text.startsWith(QStringLiteral("Cannot write the trace ")));
+    QVERIFY(subject->dialogs.messages.first().text.startsWith(
+        QStringLiteral("Cannot write the trace ")));
 }
 
 void TestWindowDiagnostics::chosenFolderIsTakenAndShown()
@@ -146,8 +148,10 @@ void TestWindowDiagnostics::chosenFolderIsTakenAndShown()
     subject->dialogs.answerFileDialog(folder);
     subject->window->findChild<QAction *>(QStringLiteral("chipProgramsAction"))->trigger();
     QCOMPARE(subject->dialogs.messages.size(), 1);
-    const QString origin = QStringLiteral("boot stub: folder %1").arg(QDir::toNativeSeparators(file.fileName()));
-    QVERIFY2(subject->dialogs.messages.first().text.contains(origin), qPrintable(subject->dialogs.messages.first().text));
+    const QString origin =
+        QStringLiteral("boot stub: folder %1").arg(QDir::toNativeSeparators(file.fileName()));
+    QVERIFY2(subject->dialogs.messages.first().text.contains(origin),
+             qPrintable(subject->dialogs.messages.first().text));
 
     // The next download sends the folder's boot stub.
     subject->selectFile(query);
@@ -171,11 +175,13 @@ void TestWindowDiagnostics::failedRunSaysWhereInTooltipAndStatusBar()
     subject->probe.ui().downloadButton->click();
     QVERIFY(programmed.wait(30000));
     const QString text = QStringLiteral("Flash programming failed.  ... Device Write Fail");
-    const QString detail = QStringLiteral("Stopped while writing chunk 2 (byte 1024); the burner answered status 0x00000009.");
+    const QString detail = QStringLiteral(
+        "Stopped while writing chunk 2 (byte 1024); the burner answered status 0x00000009.");
     // The panel's text is as it always was; the detail is beside it.
     QCOMPARE(subject->probe.ui().handyInfoLabel->text(), text);
     QCOMPARE(subject->probe.ui().handyInfoLabel->toolTip(), detail);
-    QCOMPARE(subject->window->statusBar()->currentMessage(), text + QStringLiteral(" \u2014 ") + detail);
+    QCOMPARE(subject->window->statusBar()->currentMessage(),
+             text + QStringLiteral(" \u2014 ") + detail);
     // The refresh after the run takes the tooltip away with the text.
     subject->probe.fireRefreshTimer();
     QVERIFY(subject->waitUntilSettled());

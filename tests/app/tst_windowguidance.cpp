@@ -16,16 +16,16 @@
 #include <memory>
 
 namespace {
-const QString kOverLimit = QStringLiteral(
-    "As a warning, the number of caches in the file is greater than what will be loaded onto the device.");
+const QString kOverLimit = QStringLiteral("As a warning, the number of caches in the file is "
+                                          "greater than what will be loaded onto the device.");
 const QString kDone = QStringLiteral("Flash Programming Done.");
 const QString kDetectionFailed = QStringLiteral("The Trekora detection failed.");
 // The port the last probe found is gone when the run opens it.
-const QString kCannotOpenPort =
-    QStringLiteral("Flash programming failed.  ... Cannot Open Port (the receiver was disconnected)");
+const QString kCannotOpenPort = QStringLiteral(
+    "Flash programming failed.  ... Cannot Open Port (the receiver was disconnected)");
 constexpr int kRunTimeoutMs = 60000;
 constexpr int kDatabaseArea = 3;
-} // namespace
+}   // namespace
 
 class TestWindowGuidance : public QObject
 {
@@ -87,14 +87,15 @@ void TestWindowGuidance::limitQuestion_data()
     QTest::addColumn<bool>("load");
     QTest::addColumn<QString>("question");
 
-    const QString fifoQuestion = QStringLiteral("Only 20 of 21 caches will be loaded (the limit is 20 with Display by "
-                                                "order in file, 5001 otherwise). Load them?");
+    const QString fifoQuestion =
+        QStringLiteral("Only 20 of 21 caches will be loaded (the limit is 20 with Display by "
+                       "order in file, 5001 otherwise). Load them?");
     QTest::newRow("file order, Cancel") << 21 << true << false << fifoQuestion;
     QTest::newRow("file order, Load") << 21 << true << true << fifoQuestion;
-    QTest::newRow("by distance, Cancel")
-        << 5002 << false << false
-        << "Only 5001 of 5002 caches will be loaded (the limit is 20 with Display by order in file, 5001 otherwise). "
-           "Load them?";
+    QTest::newRow("by distance, Cancel") << 5002 << false << false
+                                         << "Only 5001 of 5002 caches will be loaded (the limit is "
+                                            "20 with Display by order in file, 5001 otherwise). "
+                                            "Load them?";
 }
 
 // When the limit drops caches the window asks before it touches the receiver: the warning's
@@ -157,7 +158,8 @@ void TestWindowGuidance::downloadWithoutReceiverAdvises()
     const DialogRecorder::Message &box = subject->dialogs.messages.first();
     QCOMPARE(box.kind, Dialogs::MessageKind::Warning);
     QCOMPARE(box.text, kDetectionFailed);
-    QVERIFY2(box.informativeText.contains(QStringLiteral("cable")), qPrintable(box.informativeText));
+    QVERIFY2(box.informativeText.contains(QStringLiteral("cable")),
+             qPrintable(box.informativeText));
     QVERIFY(box.informativeText.contains(QStringLiteral("switched on")));
     QVERIFY(box.informativeText.endsWith(QStringLiteral("Then click Refresh Handy Info.")));
 #if defined(Q_OS_LINUX)
@@ -200,7 +202,8 @@ void TestWindowGuidance::failedRunAdvises()
     QCOMPARE(box.text, kCannotOpenPort);
     QVERIFY2(box.informativeText.contains(QStringLiteral("Plug it in again.")),
              qPrintable(box.informativeText));
-    QVERIFY(box.informativeText.endsWith(QStringLiteral("Then click Refresh Handy Info and Download again.")));
+    QVERIFY(box.informativeText.endsWith(
+        QStringLiteral("Then click Refresh Handy Info and Download again.")));
 }
 
 // Files named on the command line, relative or absolute, become the chosen Pocket Queries.
@@ -208,12 +211,14 @@ void TestWindowGuidance::filesFromCommandLine()
 {
     const QString absolute = dir.filePath(QStringLiteral("south.zip"));
     const QStringList files = chosenFilesFrom({QStringLiteral("north.gpx"), absolute});
-    QCOMPARE(files, QStringList({QDir::current().absoluteFilePath(QStringLiteral("north.gpx")), absolute}));
+    QCOMPARE(files, QStringList(
+                        {QDir::current().absoluteFilePath(QStringLiteral("north.gpx")), absolute}));
 
     openOnSocket(false);
     subject->window->chooseFiles(files);
     QCOMPARE(subject->probe.selectedFiles(), files);
-    QCOMPARE(subject->probe.ui().selectedFileLabel->text(), QStringLiteral("2 files: north.gpx, south.zip"));
+    QCOMPARE(subject->probe.ui().selectedFileLabel->text(),
+             QStringLiteral("2 files: north.gpx, south.zip"));
     QCOMPARE(subject->probe.ui().selectedFileLabel->toolTip(), files.join(QLatin1Char('\n')));
     QVERIFY(chosenFilesFrom({}).isEmpty());
 }

@@ -19,7 +19,8 @@
 
 namespace {
 const QString kBusy = QStringLiteral("There is a download in progress, please wait...");
-const QString kUpgrading = QStringLiteral("Database upgrading...   Please wait, this may take a few minutes!");
+const QString kUpgrading =
+    QStringLiteral("Database upgrading...   Please wait, this may take a few minutes!");
 const QString kDone = QStringLiteral("Flash Programming Done.");
 const QStringList kStartPanel = {"Loading...", "Unknown Firmware", "Unknown Database"};
 const QStringList kDetectedPanel = {"The Trekora detected!", "TRK-FW 3.2.1", "TRK-DB 2026.12"};
@@ -37,7 +38,7 @@ enum class Phase {
     Preparing,      // the switch to the boot loader, the engine start and the erase
     Writing,        // the pause after the first chunk
 };
-} // namespace
+}   // namespace
 Q_DECLARE_METATYPE(Phase)
 
 class TestWindowStates : public QObject
@@ -187,7 +188,8 @@ void TestWindowStates::staysResponsive()
     info->update();
 
     bool posted = false;
-    QMetaObject::invokeMethod(this, [&posted] { posted = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [&posted] { posted = true; }, Qt::QueuedConnection);
     int ticks = 0;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
@@ -223,8 +225,10 @@ void TestWindowStates::commandsOffDuringDownload()
     const QStringList panel = subject->panel();
     const Ui::MainWindow &ui = subject->probe.ui();
     QSignalSpy probed(&subject->reports, &WorkerSignals::probed);
-    const QList<QWidget *> buttons = {ui.downloadButton, ui.selectFileButton, ui.refreshHandyInfoButton};
-    const QList<QAction *> actions = {ui.downloadAction, ui.selectFileAction, ui.refreshHandyInfoAction};
+    const QList<QWidget *> buttons = {ui.downloadButton, ui.selectFileButton,
+                                      ui.refreshHandyInfoButton};
+    const QList<QAction *> actions = {ui.downloadAction, ui.selectFileAction,
+                                      ui.refreshHandyInfoAction};
     for (QWidget *button : buttons)
         QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
     for (QAction *action : actions)
@@ -337,8 +341,8 @@ void TestWindowStates::answersAtOnceDuringProbe_data()
 
     QTest::newRow("no file") << QString() << QByteArray() << "Please pick a file first...";
     QTest::newRow("missing file") << "gone.gpx" << QByteArray() << "Cannot read file gone.gpx:";
-    QTest::newRow("not a Pocket Query") << "other.gpx" << QByteArray("<kml/>")
-                                        << "The file is not in pocket query *.gpx format.";
+    QTest::newRow("not a Pocket Query")
+        << "other.gpx" << QByteArray("<kml/>") << "The file is not in pocket query *.gpx format.";
 }
 
 // What needs no receiver is answered while a probe still runs: no file, a file that cannot be
@@ -353,7 +357,8 @@ void TestWindowStates::answersAtOnceDuringProbe()
     gate->shut();
     subject = std::make_unique<WindowUnderTest>(workerOn(*receiver, gate->waitFunction()));
     if (!fileName.isEmpty()) {
-        subject->selectFile(bytes.isEmpty() ? dir.filePath(fileName) : writeFile(dir.path(), fileName, bytes));
+        subject->selectFile(bytes.isEmpty() ? dir.filePath(fileName)
+                                            : writeFile(dir.path(), fileName, bytes));
     }
     QTRY_VERIFY(gate->holding());
 
@@ -390,8 +395,8 @@ void TestWindowStates::textsInOrderWhenDownloadWaitsForProbe()
 
     // Recorded as each report came: the import's, the probe's (the run has begun), the run's
     // and the refresh's.
-    QCOMPARE(recorder.panels,
-             QList<QStringList>({kStartPanel, kStartPanel, kUpgradingPanel, kDonePanel, kDetectedPanel}));
+    QCOMPARE(recorder.panels, QList<QStringList>({kStartPanel, kStartPanel, kUpgradingPanel,
+                                                  kDonePanel, kDetectedPanel}));
     QVERIFY(subject->dialogs.messages.isEmpty());
     QCOMPARE(subject->probe.state(), MainWindow::State::Idle);
 }

@@ -16,8 +16,10 @@
 #include <memory>
 
 namespace {
-const QString kUpgrading = QStringLiteral("Database upgrading...   Please wait, this may take a few minutes!");
-const QString kFailed = QStringLiteral("Flash Programming Failed!  ... Timeout waiting for the Trekora to answer");
+const QString kUpgrading =
+    QStringLiteral("Database upgrading...   Please wait, this may take a few minutes!");
+const QString kFailed =
+    QStringLiteral("Flash Programming Failed!  ... Timeout waiting for the Trekora to answer");
 
 enum class Size { AsShown, Enlarged, Minimum };
 
@@ -26,7 +28,7 @@ enum class Size { AsShown, Enlarged, Minimum };
 const QSize kSmallScreen(1280, 800);
 constexpr int kDecorationHeight = 80;
 
-} // namespace
+}   // namespace
 Q_DECLARE_METATYPE(Size)
 
 class TestWindowTextsFit : public QObject
@@ -88,7 +90,8 @@ void TestWindowTextsFit::textsWhole()
     const MainWindowProbe ownProbe(ownWindow);
     DialogRecorder ownDialogs(ownProbe.dialogs());
     QTRY_VERIFY(ownProbe.settled());
-    ownDialogs.answerFileDialog(QStringLiteral("/home/user/Pocket Queries/12345678 Weekend in the hills.gpx"));
+    ownDialogs.answerFileDialog(
+        QStringLiteral("/home/user/Pocket Queries/12345678 Weekend in the hills.gpx"));
     QTest::mouseClick(ownProbe.ui().selectFileButton, Qt::LeftButton);
     ownProbe.setInfoLabels(panel.at(0), panel.at(1), panel.at(2), true);
 
@@ -104,7 +107,8 @@ void TestWindowTextsFit::textsWhole()
     QVERIFY(!widgets.isEmpty());
     for (QWidget *widget : widgets) {
         const QString overflow = textOverflow(widget, size == Size::Minimum);
-        QVERIFY2(overflow.isEmpty(), qPrintable(widget->objectName() + QLatin1String(": ") + overflow));
+        QVERIFY2(overflow.isEmpty(),
+                 qPrintable(widget->objectName() + QLatin1String(": ") + overflow));
     }
 }
 
@@ -129,8 +133,8 @@ void TestWindowTextsFit::firstSizeFitsTheScreen()
     openShown();
     QCOMPARE(window->screen()->geometry().size() * window->devicePixelRatio(), kSmallScreen);
     const QSize pixels = window->size() * window->devicePixelRatio();
-    qInfo("as first shown: %dx%d, %dx%d device pixels", window->width(), window->height(), pixels.width(),
-          pixels.height());
+    qInfo("as first shown: %dx%d, %dx%d device pixels", window->width(), window->height(),
+          pixels.width(), pixels.height());
     QVERIFY(pixels.width() <= kSmallScreen.width());
     QVERIFY(pixels.height() + kDecorationHeight <= kSmallScreen.height());
     QCOMPARE(window->height(), window->minimumSizeHint().height());
@@ -141,11 +145,14 @@ void TestWindowTextsFit::longFileNamesElided_data()
     QTest::addColumn<QStringList>("paths");
 
     const QString folder = QStringLiteral("/home/user/Pocket Queries/");
-    QTest::newRow("99 characters") << QStringList{folder + QString(95, QLatin1Char('n')) + QLatin1String(".gpx")};
-    QTest::newRow("242 characters") << QStringList{folder + QString(238, QLatin1Char('n')) + QLatin1String(".gpx")};
-    QTest::newRow("three files") << QStringList{folder + QLatin1String("12345678 Weekend in the hills north.gpx"),
-                                                folder + QLatin1String("12345679 Weekend in the hills south.zip"),
-                                                folder + QLatin1String("12345680 Weekend in the hills west.gpx")};
+    QTest::newRow("99 characters")
+        << QStringList{folder + QString(95, QLatin1Char('n')) + QLatin1String(".gpx")};
+    QTest::newRow("242 characters")
+        << QStringList{folder + QString(238, QLatin1Char('n')) + QLatin1String(".gpx")};
+    QTest::newRow("three files") << QStringList{
+        folder + QLatin1String("12345678 Weekend in the hills north.gpx"),
+        folder + QLatin1String("12345679 Weekend in the hills south.zip"),
+        folder + QLatin1String("12345680 Weekend in the hills west.gpx")};
 }
 
 // A long choice keeps the window's width: the box elides it in the middle, so that the start of
@@ -180,8 +187,9 @@ void TestWindowTextsFit::longStatusTextElided()
     const QSize before = window->size();
     auto *bar = qobject_cast<ElidingStatusBar *>(window->statusBar());
     QVERIFY(bar);
-    const QString summary = QStringLiteral("Weekend in the hills +2 (2026-05-02): 3 files, 74 caches read, "
-                                           "48 duplicates dropped, 26 will be loaded, 0 dropped by the limit");
+    const QString summary =
+        QStringLiteral("Weekend in the hills +2 (2026-05-02): 3 files, 74 caches read, "
+                       "48 duplicates dropped, 26 will be loaded, 0 dropped by the limit");
     bar->showMessage(summary);
     QCoreApplication::processEvents();
     QCOMPARE(window->size(), before);

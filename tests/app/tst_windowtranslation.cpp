@@ -59,14 +59,18 @@ struct SettledWindow
 {
     SettledWindow() : window(noReceiver.makeWorker()), probe(window) {}
 
-    bool settle() { return QTest::qWaitFor([this] { return probe.settled(); }, 30000); }
+    bool settle()
+    {
+        return QTest::qWaitFor([this] { return probe.settled(); }, 30000);
+    }
 
     NoReceiver noReceiver;
     MainWindow window;
     MainWindowProbe probe;
 };
 
-// Problems with the access keys of texts that share a scope: a text without one, or a key taken twice.
+// Problems with the access keys of texts that share a scope: a text without one, or a key taken
+// twice.
 QStringList accessKeyClashes(const QStringList &texts)
 {
     QStringList problems;
@@ -76,13 +80,14 @@ QStringList accessKeyClashes(const QStringList &texts)
         if (key.isEmpty())
             problems.append(QStringLiteral("no access key in \"%1\"").arg(text));
         else if (taken.contains(key))
-            problems.append(QStringLiteral("\"%1\" and \"%2\" share %3").arg(taken.value(key), text, key.toString()));
+            problems.append(QStringLiteral("\"%1\" and \"%2\" share %3")
+                                .arg(taken.value(key), text, key.toString()));
         else
             taken.insert(key, text);
     }
     return problems;
 }
-} // namespace
+}   // namespace
 
 class TestWindowTranslation : public QObject
 {
@@ -125,7 +130,8 @@ void TestWindowTranslation::translatedThenEnglishAgain()
     }
     // The texts that every window shows, whatever the widgets are called.
     QCOMPARE(english.value(QStringLiteral("downloadButton.text")), QStringLiteral("&Download"));
-    QCOMPARE(english.value(QStringLiteral("handyInfoLabel.text")), QStringLiteral("The Trekora detection failed."));
+    QCOMPARE(english.value(QStringLiteral("handyInfoLabel.text")),
+             QStringLiteral("The Trekora detection failed."));
 
     {
         const WindowTranslations translations(locale);
@@ -146,11 +152,13 @@ void TestWindowTranslation::translatedThenEnglishAgain()
             if (sameInBoth.contains(text.value()))
                 QCOMPARE(now, text.value());
             else
-                QVERIFY2(now != text.value(), qPrintable(text.key() + QLatin1String(" untranslated: ") + now));
+                QVERIFY2(now != text.value(),
+                         qPrintable(text.key() + QLatin1String(" untranslated: ") + now));
         }
         for (QWidget *widget : shown.window.centralWidget()->findChildren<QWidget *>()) {
             const QString overflow = textOverflow(widget, false);
-            QVERIFY2(overflow.isEmpty(), qPrintable(widget->objectName() + QLatin1String(": ") + overflow));
+            QVERIFY2(overflow.isEmpty(),
+                     qPrintable(widget->objectName() + QLatin1String(": ") + overflow));
         }
     }
 
@@ -177,12 +185,14 @@ void TestWindowTranslation::accessKeysDistinct()
     SettledWindow shown;
 
     QStringList windowScope;
-    for (const QAbstractButton *button : shown.window.centralWidget()->findChildren<QAbstractButton *>()) {
+    for (const QAbstractButton *button :
+         shown.window.centralWidget()->findChildren<QAbstractButton *>()) {
         // Qt's inner buttons carry neither a name nor a text.
         if (!button->objectName().isEmpty())
             windowScope.append(button->text());
     }
-    const QList<QMenu *> menus = shown.window.menuBar()->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QMenu *> menus =
+        shown.window.menuBar()->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(!menus.isEmpty());
     QStringList problems;
     for (const QMenu *menu : menus) {
@@ -205,21 +215,29 @@ void TestWindowTranslation::pluralForms_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<int>("count");
-    QTest::addColumn<QString>("found");    // the summary's count of caches
+    QTest::addColumn<QString>("found");   // the summary's count of caches
     QTest::addColumn<QString>("loaded");
 
     const QLocale german(QLocale::German, QLocale::Germany);
     const QLocale french(QLocale::French, QLocale::France);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    QTest::newRow("German 1") << german << 1 << "1 Cache gefunden" << "1 wird geladen";
-    QTest::newRow("German 2") << german << 2 << "2 Caches gefunden" << "2 werden geladen";
-    QTest::newRow("German 0") << german << 0 << "0 Caches gefunden" << "0 werden geladen";
+    QTest::newRow("German 1") << german << 1 << "1 Cache gefunden"
+                              << "1 wird geladen";
+    QTest::newRow("German 2") << german << 2 << "2 Caches gefunden"
+                              << "2 werden geladen";
+    QTest::newRow("German 0") << german << 0 << "0 Caches gefunden"
+                              << "0 werden geladen";
     // French counts zero as one.
-    QTest::newRow("French 0") << french << 0 << "0 cache trouvée" << "0 sera chargée";
-    QTest::newRow("French 1") << french << 1 << "1 cache trouvée" << "1 sera chargée";
-    QTest::newRow("French 5001") << french << 5001 << "5001 caches trouvées" << "5001 seront chargées";
-    QTest::newRow("English 1") << english << 1 << "1 cache found" << "1 will be loaded";
-    QTest::newRow("English 2") << english << 2 << "2 caches found" << "2 will be loaded";
+    QTest::newRow("French 0") << french << 0 << "0 cache trouvée"
+                              << "0 sera chargée";
+    QTest::newRow("French 1") << french << 1 << "1 cache trouvée"
+                              << "1 sera chargée";
+    QTest::newRow("French 5001") << french << 5001 << "5001 caches trouvées"
+                                 << "5001 seront chargées";
+    QTest::newRow("English 1") << english << 1 << "1 cache found"
+                               << "1 will be loaded";
+    QTest::newRow("English 2") << english << 2 << "2 caches found"
+                               << "2 will be loaded";
 }
 
 void TestWindowTranslation::pluralForms()

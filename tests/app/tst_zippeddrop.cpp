@@ -26,7 +26,7 @@ QByteArray readAll(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-} // namespace
+}   // namespace
 
 class TestZippedDrop : public QObject
 {
@@ -58,13 +58,15 @@ void TestZippedDrop::downloadsTheQueryInside_data()
 
     GeneratedQuery query;
     query.caches = 3000;   // an image of several chunks
-    QTest::newRow("generated, alone") << writeFile(dir.path(), QStringLiteral("generated.gpx"), query.toXml())
-                                      << QString();
+    QTest::newRow("generated, alone")
+        << writeFile(dir.path(), QStringLiteral("generated.gpx"), query.toXml()) << QString();
     if (fixturesPresent()) {
         QTest::newRow("real query beside its waypoints")
-            << fixturePath(QStringLiteral("pq-25-caches.gpx")) << fixturePath(QStringLiteral("pq-25-caches-wpts.gpx"));
+            << fixturePath(QStringLiteral("pq-25-caches.gpx"))
+            << fixturePath(QStringLiteral("pq-25-caches-wpts.gpx"));
     } else {
-        QTest::newRow("real query beside its waypoints") << QString() << QString();   // skipped with a message
+        QTest::newRow("real query beside its waypoints")
+            << QString() << QString();   // skipped with a message
     }
 }
 

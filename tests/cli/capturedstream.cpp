@@ -2,8 +2,7 @@
 
 #include <QByteArray>
 
-CapturedStream::CapturedStream()
-    : file(std::tmpfile())
+CapturedStream::CapturedStream() : file(std::tmpfile())
 {
     if (!file)
         qFatal("cannot make a temporary file for a captured stream");

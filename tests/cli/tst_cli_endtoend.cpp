@@ -29,7 +29,8 @@ const QString kFixture = QStringLiteral(TREKORA_FIXTURES_DIR "/pocketquery/pq-25
 const QString kFirmware = QStringLiteral("SIM-FW 9.8.7");
 const QString kDatabase = QStringLiteral("SIM-DB 2031.01");
 const QString kDetected = QStringLiteral("The Trekora detected!");
-const QString kInterrupted = QStringLiteral("Interrupted: the receiver's database is incomplete; load again.");
+const QString kInterrupted =
+    QStringLiteral("Interrupted: the receiver's database is incomplete; load again.");
 const QString kUserCancel = QStringLiteral("Flash programming failed.  ... User Cancel");
 // The probe's trace when the receiver did not answer its first version query.
 const QString kFirstQueryFailed = QStringLiteral("Version query attempt 1 failed");
@@ -68,8 +69,9 @@ RunResult finishRun(QProcess &process, RunResult result = RunResult())
     return result;
 }
 
-RunResult runProgram(const QString &program, const QStringList &arguments,
-                     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+RunResult runProgram(
+    const QString &program, const QStringList &arguments,
+    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -137,10 +139,12 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 QString infoMismatch(const QString &port)
 {
     const RunResult info = runProgram(kCliPath, {"info"}, environmentWithPort(port));
-    const QStringList expected {kDetected, kFirmware, kDatabase};
+    const QStringList expected{kDetected, kFirmware, kDatabase};
     if (info.exitCode == 0 && info.out.split('\n', Qt::SkipEmptyParts) == expected)
         return QString();
-    return QStringLiteral("info (exit %1) printed: %2%3").arg(info.exitCode).arg(info.out, info.err);
+    return QStringLiteral("info (exit %1) printed: %2%3")
+        .arg(info.exitCode)
+        .arg(info.out, info.err);
 }
 
 // Empty when `trekora-cli info` finds the receiver in its firmware at the first version query,
@@ -148,12 +152,16 @@ QString infoMismatch(const QString &port)
 QString infoMismatchAtFirstQuery(const QString &port)
 {
     QProcessEnvironment environment = environmentWithPort(port);
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("trekora.loader.debug=true"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("trekora.loader.debug=true"));
     const RunResult info = runProgram(kCliPath, {"info"}, environment);
-    const QStringList expected {kDetected, kFirmware, kDatabase};
-    if (info.exitCode == 0 && info.out.split('\n', Qt::SkipEmptyParts) == expected && !info.err.contains(kFirstQueryFailed))
+    const QStringList expected{kDetected, kFirmware, kDatabase};
+    if (info.exitCode == 0 && info.out.split('\n', Qt::SkipEmptyParts) == expected
+        && !info.err.contains(kFirstQueryFailed))
         return QString();
-    return QStringLiteral("info (exit %1) printed: %2%3").arg(info.exitCode).arg(info.out, info.err);
+    return QStringLiteral("info (exit %1) printed: %2%3")
+        .arg(info.exitCode)
+        .arg(info.out, info.err);
 }
 
 // Runs `trekora-cli load path` and, once the progress shows chunks on the line, sends it the
@@ -208,7 +216,7 @@ QString importMessage(const QString &path)
     return importStepwise(path, false).outcome.message;
 }
 
-} // namespace
+}   // namespace
 
 class CliEndToEndTest : public QObject
 {
@@ -273,14 +281,16 @@ void CliEndToEndTest::simulatorRejectsBadOptions_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("complaint");
-    QTest::newRow("unknown fault") << QStringList {"--fault", "melt"} << "unknown fault \"melt\"";
-    QTest::newRow("opcode too big") << QStringList {"--fault", "nak:256"} << "bad opcode";
-    QTest::newRow("occurrence zero") << QStringList {"--fault", "nak:8:0"} << "bad occurrence";
-    QTest::newRow("too many fields") << QStringList {"--fault", "nak:8:1:2:3"} << "too many fields";
-    QTest::newRow("chip kind not a number") << QStringList {"--chip-kind", "x"} << "bad value for --chip-kind";
-    QTest::newRow("word out of range") << QStringList {"--id-word-a", "0x10000"} << "bad value for --id-word-a";
-    QTest::newRow("zero sector set") << QStringList {"--sector-set-size", "0"} << "must not be 0";
-    QTest::newRow("stray argument") << QStringList {"extra"} << "unexpected argument";
+    QTest::newRow("unknown fault") << QStringList{"--fault", "melt"} << "unknown fault \"melt\"";
+    QTest::newRow("opcode too big") << QStringList{"--fault", "nak:256"} << "bad opcode";
+    QTest::newRow("occurrence zero") << QStringList{"--fault", "nak:8:0"} << "bad occurrence";
+    QTest::newRow("too many fields") << QStringList{"--fault", "nak:8:1:2:3"} << "too many fields";
+    QTest::newRow("chip kind not a number")
+        << QStringList{"--chip-kind", "x"} << "bad value for --chip-kind";
+    QTest::newRow("word out of range")
+        << QStringList{"--id-word-a", "0x10000"} << "bad value for --id-word-a";
+    QTest::newRow("zero sector set") << QStringList{"--sector-set-size", "0"} << "must not be 0";
+    QTest::newRow("stray argument") << QStringList{"extra"} << "unexpected argument";
 }
 
 void CliEndToEndTest::simulatorRejectsBadOptions()
@@ -307,7 +317,8 @@ void CliEndToEndTest::infoReadsConfiguredVersionsThroughLink()
 {
     const QString link = scratch.filePath(QStringLiteral("trekora-link"));
     Simulator simulator;
-    QVERIFY(simulator.start({"--link", link, "--firmware", kFirmware, "--database", kDatabase, "--periodic-output"}));
+    QVERIFY(simulator.start(
+        {"--link", link, "--firmware", kFirmware, "--database", kDatabase, "--periodic-output"}));
     QCOMPARE(QFileInfo(link).symLinkTarget(), simulator.devicePath());
 
     // Twice on one simulator: the device must survive the utility closing and reopening it.
@@ -316,7 +327,8 @@ void CliEndToEndTest::infoReadsConfiguredVersionsThroughLink()
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
     QVERIFY(simulator.stop());
-    QVERIFY2(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink(), "the link outlived the simulator");
+    QVERIFY2(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink(),
+             "the link outlived the simulator");
 }
 
 void CliEndToEndTest::loadWritesTheImageIntoArea3AndRestartsTheFirmware_data()
@@ -327,7 +339,7 @@ void CliEndToEndTest::loadWritesTheImageIntoArea3AndRestartsTheFirmware_data()
     // Without modem lines the boot switch by lines does nothing; a receiver already in its boot
     // loader is how a pseudo-terminal shows the path taken when the versions are unknown.
     QTest::newRow("receiver waiting in its boot loader")
-        << QStringList {"--boot-loader"} << "The Trekora Update Kit detected!";
+        << QStringList{"--boot-loader"} << "The Trekora Update Kit detected!";
 }
 
 void CliEndToEndTest::loadWritesTheImageIntoArea3AndRestartsTheFirmware()
@@ -346,9 +358,11 @@ void CliEndToEndTest::loadWritesTheImageIntoArea3AndRestartsTheFirmware()
     const QString area3Path = scratch.filePath(QStringLiteral("area3.bin"));
     QFile::remove(area3Path);   // an earlier row's area must not stand in for this one's
     Simulator simulator;
-    QVERIFY(simulator.start(simulatorArguments
-                            + QStringList {"--area3-out", area3Path, "--firmware", kFirmware, "--database", kDatabase}));
-    const RunResult load = runProgram(kCliPath, {"load", kFixture}, environmentWithPort(simulator.devicePath()));
+    QVERIFY(simulator.start(
+        simulatorArguments
+        + QStringList{"--area3-out", area3Path, "--firmware", kFirmware, "--database", kDatabase}));
+    const RunResult load =
+        runProgram(kCliPath, {"load", kFixture}, environmentWithPort(simulator.devicePath()));
     // The run-mode restart after programming must reach the receiver, or it is lost in its burner.
     const QString afterLoad = infoMismatch(simulator.devicePath());
     QVERIFY(simulator.stop());
@@ -356,7 +370,8 @@ void CliEndToEndTest::loadWritesTheImageIntoArea3AndRestartsTheFirmware()
     QVERIFY2(load.exitCode == 0, qPrintable(load.out + load.err));
     // The versions read again after the load, as the window does.
     QCOMPARE(load.out.split('\n', Qt::SkipEmptyParts),
-             QStringList({probeStatus, QStringLiteral("Flash Programming Done."), kDetected, kFirmware, kDatabase}));
+             QStringList({probeStatus, QStringLiteral("Flash Programming Done."), kDetected,
+                          kFirmware, kDatabase}));
     // Not a terminal here: plain progress lines, the last one at 100 %.
     QVERIFY2(load.err.contains("Programming: 100%"), qPrintable(load.err));
 
@@ -374,15 +389,19 @@ void CliEndToEndTest::loadReportsReceiverFault_data()
     QTest::addColumn<bool>("firmwareAnswersAfter");
     // A refused request is sent again; refused at every attempt, it ends the run.
     QTest::newRow("program request refused")
-        << QStringList{"nak:8:1", "nak:8:2", "nak:8:3"} << "Flash programming failed.  ... Device Write Fail" << true;
+        << QStringList{"nak:8:1", "nak:8:2", "nak:8:3"}
+        << "Flash programming failed.  ... Device Write Fail" << true;
     // The simulator takes its device away, as an unplugged receiver would.
     QTest::newRow("port vanishes while programming")
-        << QStringList{"port-vanishes:8"} << "Flash programming failed.  ... Device Write Fail" << false;
+        << QStringList{"port-vanishes:8"} << "Flash programming failed.  ... Device Write Fail"
+        << false;
     QTest::newRow("flash CRC differs")
-        << QStringList{"wrong-crc:30"} << "Flash programming failed.  ... Device Checksum Fail" << true;
+        << QStringList{"wrong-crc:30"} << "Flash programming failed.  ... Device Checksum Fail"
+        << true;
     // Fails before the burner runs: the receiver is left in its boot stub, not its burner.
     QTest::newRow("boot stub refuses the chip kind request")
-        << QStringList{"nak:0x2A:1", "nak:0x2A:2", "nak:0x2A:3"} << "Flash programming failed.  ... COM Error" << true;
+        << QStringList{"nak:0x2A:1", "nak:0x2A:2", "nak:0x2A:3"}
+        << "Flash programming failed.  ... COM Error" << true;
 }
 
 void CliEndToEndTest::loadReportsReceiverFault()
@@ -390,14 +409,16 @@ void CliEndToEndTest::loadReportsReceiverFault()
     QFETCH(QStringList, faults);
     QFETCH(QString, failure);
     QFETCH(bool, firmwareAnswersAfter);
-    QStringList simulatorArguments {"--firmware", kFirmware, "--database", kDatabase};
+    QStringList simulatorArguments{"--firmware", kFirmware, "--database", kDatabase};
     for (const QString &fault : faults)
         simulatorArguments << QStringLiteral("--fault") << fault;
     Simulator simulator;
     QVERIFY(simulator.start(simulatorArguments));
-    const RunResult load = runProgram(kCliPath, {"load", smallQueryPath}, environmentWithPort(simulator.devicePath()));
+    const RunResult load =
+        runProgram(kCliPath, {"load", smallQueryPath}, environmentWithPort(simulator.devicePath()));
     // The utility restarts the receiver into its firmware after a failed run as well.
-    const QString afterLoad = firmwareAnswersAfter ? infoMismatch(simulator.devicePath()) : QString();
+    const QString afterLoad =
+        firmwareAnswersAfter ? infoMismatch(simulator.devicePath()) : QString();
     QVERIFY(simulator.stop());
 
     QVERIFY2(load.exitCode == 1, qPrintable(load.out + load.err));
@@ -413,11 +434,13 @@ void CliEndToEndTest::loadRejectsBadInput_data()
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("missing file") << "absent.gpx" << QByteArray();
     QTest::newRow("not XML") << "garbage.gpx" << QByteArray("this is not XML <<<");
-    QTest::newRow("GPX 1.1") << "gpx11.gpx"
-                             << QByteArray("<?xml version=\"1.0\"?><gpx version=\"1.1\"><name>x</name></gpx>");
+    QTest::newRow("GPX 1.1")
+        << "gpx11.gpx"
+        << QByteArray("<?xml version=\"1.0\"?><gpx version=\"1.1\"><name>x</name></gpx>");
     QTest::newRow("no caches") << "empty.gpx"
-                               << QByteArray("<?xml version=\"1.0\"?><gpx version=\"1.0\"><name>x</name>"
-                                             "<time>2024-01-02T00:00:00Z</time></gpx>");
+                               << QByteArray(
+                                      "<?xml version=\"1.0\"?><gpx version=\"1.0\"><name>x</name>"
+                                      "<time>2024-01-02T00:00:00Z</time></gpx>");
 }
 
 void CliEndToEndTest::loadRejectsBadInput()
@@ -431,7 +454,8 @@ void CliEndToEndTest::loadRejectsBadInput()
     if (expected.isEmpty())
         expected = imageFailedText();
     // One line after the program's name: the window's line break after a colon is a blank.
-    expected = QStringLiteral("trekora-cli: ") + expected.replace(QStringLiteral(":\n"), QStringLiteral(": "));
+    expected = QStringLiteral("trekora-cli: ")
+               + expected.replace(QStringLiteral(":\n"), QStringLiteral(": "));
 
     // No receiver behind the port: bad input must be reported as such, not as a device failure.
     const QString noPort = scratch.filePath(QStringLiteral("no-such-port"));
@@ -487,25 +511,31 @@ void CliEndToEndTest::loadInterruptedTwiceExitsAtOnce()
 
 void CliEndToEndTest::scriptsReadStatusAndJson_data()
 {
-    QTest::addColumn<QStringList>("arguments");   // SIM stands for the simulator's device, QUERY for a Pocket Query
+    QTest::addColumn<QStringList>(
+        "arguments");   // SIM stands for the simulator's device, QUERY for a Pocket Query
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("outcome");
-    QTest::addColumn<QString>("err");   // the whole error stream, with NOPORT for the missing port; empty: not checked
+    QTest::addColumn<QString>(
+        "err");   // the whole error stream, with NOPORT for the missing port; empty: not checked
 
     // TREKORA_PORT names a missing port in every row: only --port reaches the simulator.
     QTest::newRow("info, --port over TREKORA_PORT")
         << QStringList{"--port", "SIM", "info", "--json"} << 0 << "versions-read" << QString();
     QTest::newRow("info, no receiver") << QStringList{"info", "--json"} << 3 << "no-receiver"
                                        << "trekora-cli: TREKORA_PORT=NOPORT does not exist\n";
-    QTest::newRow("ports") << QStringList{"--port", "SIM", "ports", "--json"} << 0 << "receiver-found" << QString();
+    QTest::newRow("ports") << QStringList{"--port", "SIM", "ports", "--json"} << 0
+                           << "receiver-found" << QString();
     QTest::newRow("ports, no receiver") << QStringList{"ports", "--json"} << 3 << "no-receiver"
                                         << "trekora-cli: TREKORA_PORT=NOPORT does not exist\n";
-    QTest::newRow("image") << QStringList{"image", "QUERY", "-o", "IMAGE", "--json"} << 0 << "written" << QString();
-    QTest::newRow("load") << QStringList{"--port", "SIM", "load", "QUERY", "--json"} << 0 << "loaded" << QString();
-    QTest::newRow("load, no receiver") << QStringList{"load", "QUERY", "--json"} << 3 << "no-receiver"
-                                       << "trekora-cli: TREKORA_PORT=NOPORT does not exist\n";
-    QTest::newRow("load, bad file") << QStringList{"--port", "SIM", "load", "NOPORT", "--json"} << 2 << "bad-input"
-                                    << QString();
+    QTest::newRow("image") << QStringList{"image", "QUERY", "-o", "IMAGE", "--json"} << 0
+                           << "written" << QString();
+    QTest::newRow("load") << QStringList{"--port", "SIM", "load", "QUERY", "--json"} << 0
+                          << "loaded" << QString();
+    QTest::newRow("load, no receiver")
+        << QStringList{"load", "QUERY", "--json"} << 3 << "no-receiver"
+        << "trekora-cli: TREKORA_PORT=NOPORT does not exist\n";
+    QTest::newRow("load, bad file") << QStringList{"--port", "SIM", "load", "NOPORT", "--json"} << 2
+                                    << "bad-input" << QString();
 }
 
 // What a script sees of the program: its exit status, one JSON object of the first format on
@@ -522,7 +552,8 @@ void CliEndToEndTest::scriptsReadStatusAndJson()
     QVERIFY(simulator.start({"--firmware", kFirmware, "--database", kDatabase}));
     arguments.replaceInStrings(QStringLiteral("SIM"), simulator.devicePath());
     arguments.replaceInStrings(QStringLiteral("QUERY"), smallQueryPath);
-    arguments.replaceInStrings(QStringLiteral("IMAGE"), scratch.filePath(QStringLiteral("script.bin")));
+    arguments.replaceInStrings(QStringLiteral("IMAGE"),
+                               scratch.filePath(QStringLiteral("script.bin")));
     arguments.replaceInStrings(QStringLiteral("NOPORT"), noPort);
     const RunResult run = runProgram(kCliPath, arguments, environmentWithPort(noPort));
     QVERIFY(simulator.stop());
@@ -564,8 +595,9 @@ void CliEndToEndTest::interruptedDuringTheProbe()
 
     QVERIFY2(interrupted.exitCode == 130, qPrintable(interrupted.out + interrupted.err));
     QCOMPARE(interrupted.out, QString());
-    QVERIFY2(interrupted.err.endsWith(QStringLiteral("Interrupted: the old database is still there.\n")),
-             qPrintable(interrupted.err));
+    QVERIFY2(
+        interrupted.err.endsWith(QStringLiteral("Interrupted: the old database is still there.\n")),
+        qPrintable(interrupted.err));
 }
 
 QTEST_GUILESS_MAIN(CliEndToEndTest)

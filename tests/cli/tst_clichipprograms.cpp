@@ -32,12 +32,16 @@ struct CliRun
     QString err;
 
     QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
-    QString describe() const { return QStringLiteral("exit %1\nout:\n%2\nerr:\n%3").arg(exitCode).arg(out, err); }
+    QString describe() const
+    {
+        return QStringLiteral("exit %1\nout:\n%2\nerr:\n%3").arg(exitCode).arg(out, err);
+    }
 };
 
 // The receiver is the virtual one; listed tells the ports the system would list, named the port
 // the program takes from TREKORA_PORT.
-CliRun runCli(VirtualReceiver &receiver, const QStringList &arguments, const QList<SerialPortDescription> &listed = {},
+CliRun runCli(VirtualReceiver &receiver, const QStringList &arguments,
+              const QList<SerialPortDescription> &listed = {},
               const NamedPort &named = VirtualReceiver::namedPort())
 {
     CliContext context = systemCliContext();
@@ -47,12 +51,14 @@ CliRun runCli(VirtualReceiver &receiver, const QStringList &arguments, const QLi
     context.out = out.stream();
     context.err = err.stream();
     const PortSource ports = [listed] { return listed; };
-    const UnclaimedBridgeCheck noBridge = [](const QList<SerialPortDescription> &) { return false; };
+    const UnclaimedBridgeCheck noBridge = [](const QList<SerialPortDescription> &) {
+        return false;
+    };
     context.ports = ports;
     context.bridgeUnclaimed = noBridge;
     context.makeWorker = [&receiver, ports, noBridge](const NamedPort &workerPort) {
-        return std::make_unique<ReceiverWorker>(receiver.serialBackend(), receiver.waitFunction(), workerPort, ports,
-                                                noBridge);
+        return std::make_unique<ReceiverWorker>(receiver.serialBackend(), receiver.waitFunction(),
+                                                workerPort, ports, noBridge);
     };
     context.wait = receiver.waitFunction();
     CliRun run;
@@ -67,7 +73,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
-} // namespace
+}   // namespace
 
 class CliChipProgramsTest : public QObject
 {
@@ -127,8 +133,9 @@ void CliChipProgramsTest::wrongSizeExitsTwoBeforeTheReceiverIsTouched()
         arguments << query;
     const CliRun run = runCli(receiver, arguments);
     QVERIFY2(run.exitCode == 2, qPrintable(run.describe()));
-    QVERIFY2(run.err.contains(QStringLiteral("The burner %1 holds 100 bytes; it must hold exactly 18172.")
-                                  .arg(QDir::toNativeSeparators(burner))),
+    QVERIFY2(run.err.contains(
+                 QStringLiteral("The burner %1 holds 100 bytes; it must hold exactly 18172.")
+                     .arg(QDir::toNativeSeparators(burner))),
              qPrintable(run.describe()));
     QCOMPARE(receiver.serialBackend().openCount(), 0);
 }
@@ -149,7 +156,8 @@ void CliChipProgramsTest::standInsAreRefusedForAReceiverFoundByItsUsbIdentity()
     QCOMPARE(receiver.model().mode(), ReceiverModel::Mode::RunMode);
     QCOMPARE(receiver.model().requestCount(0x24), 0);
     const QList<LineEvent> lines = receiver.lineEvents();
-    QVERIFY(std::none_of(lines.cbegin(), lines.cend(), [](const LineEvent &event) { return event.dtr; }));
+    QVERIFY(std::none_of(lines.cbegin(), lines.cend(),
+                         [](const LineEvent &event) { return event.dtr; }));
 }
 
 void CliChipProgramsTest::chosenFolderIsReported()
@@ -159,20 +167,24 @@ void CliChipProgramsTest::chosenFolderIsReported()
     const QString stub = QDir(folder).filePath(QStringLiteral("bootstub.bin"));
     QVERIFY(writeFile(stub, QByteArray(1200, 's')));
     VirtualReceiver receiver;
-    const CliRun version = runCli(receiver, {QStringLiteral("--chip-programs"), folder, QStringLiteral("--version")});
+    const CliRun version =
+        runCli(receiver, {QStringLiteral("--chip-programs"), folder, QStringLiteral("--version")});
     QCOMPARE(version.exitCode, 0);
-    QCOMPARE(version.out.section(QLatin1Char('\n'), 1, 1),
-             QStringLiteral("boot stub: folder %1 (1200 bytes)").arg(QDir::toNativeSeparators(stub)));
+    QCOMPARE(
+        version.out.section(QLatin1Char('\n'), 1, 1),
+        QStringLiteral("boot stub: folder %1 (1200 bytes)").arg(QDir::toNativeSeparators(stub)));
 
-    const CliRun info =
-        runCli(receiver, {QStringLiteral("--chip-programs"), folder, QStringLiteral("info"), QStringLiteral("--json")});
+    const CliRun info = runCli(receiver, {QStringLiteral("--chip-programs"), folder,
+                                          QStringLiteral("info"), QStringLiteral("--json")});
     QVERIFY2(info.exitCode == 0, qPrintable(info.describe()));
     const QJsonObject sources = info.json().value(QStringLiteral("chipPrograms")).toObject();
     QCOMPARE(sources.value(QStringLiteral("bootStub")).toString(), QStringLiteral("folder"));
-    QCOMPARE(sources.value(QStringLiteral("burner")).toString(), programSourceName(burnerImage().source));
+    QCOMPARE(sources.value(QStringLiteral("burner")).toString(),
+             programSourceName(burnerImage().source));
 
-    const CliRun missing = runCli(receiver, {QStringLiteral("--chip-programs"), scratch->filePath(QStringLiteral("none")),
-                                             QStringLiteral("info")});
+    const CliRun missing =
+        runCli(receiver, {QStringLiteral("--chip-programs"),
+                          scratch->filePath(QStringLiteral("none")), QStringLiteral("info")});
     QCOMPARE(missing.exitCode, 2);
     QVERIFY(missing.err.contains(QStringLiteral("is not a folder")));
 }
@@ -183,7 +195,8 @@ void CliChipProgramsTest::recordedLoadReplaysToTheSameResult()
     CliRun recorded;
     {
         VirtualReceiver receiver;
-        recorded = runCli(receiver, {QStringLiteral("load"), query, QStringLiteral("--record"), tracePath});
+        recorded = runCli(receiver,
+                          {QStringLiteral("load"), query, QStringLiteral("--record"), tracePath});
     }
     QVERIFY2(recorded.exitCode == 0, qPrintable(recorded.describe()));
     QFile file(tracePath);

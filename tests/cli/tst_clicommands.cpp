@@ -47,7 +47,8 @@ const QString kDetectionFailed = QStringLiteral("The Trekora detection failed.")
 const QString kUnknownFirmware = QStringLiteral("Unknown firmware version");
 const QString kUnknownDatabase = QStringLiteral("Unknown database version");
 const QString kDone = QStringLiteral("Flash Programming Done.");
-const QString kInterrupted = QStringLiteral("trekora-cli: Interrupted: the receiver's database is incomplete; load again.");
+const QString kInterrupted =
+    QStringLiteral("trekora-cli: Interrupted: the receiver's database is incomplete; load again.");
 
 const QString kFirmware = QString::fromLatin1(ReceiverConfig().firmwareVersion);
 const QString kDatabase = QString::fromLatin1(ReceiverConfig().databaseVersion);
@@ -60,8 +61,14 @@ struct CliRun
 
     QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
     // The output is one JSON object on one line, of the layout's first format.
-    bool printedJson() const { return out.count(QLatin1Char('\n')) == 1 && json().value("format").toInt() == 1; }
-    QString describe() const { return QStringLiteral("exit %1\nout:\n%2\nerr:\n%3").arg(exitCode).arg(out, err); }
+    bool printedJson() const
+    {
+        return out.count(QLatin1Char('\n')) == 1 && json().value("format").toInt() == 1;
+    }
+    QString describe() const
+    {
+        return QStringLiteral("exit %1\nout:\n%2\nerr:\n%3").arg(exitCode).arg(out, err);
+    }
 };
 
 CliRun runCli(const QStringList &arguments, CliContext context)
@@ -103,7 +110,9 @@ struct VirtualCli
     {
         context = systemCliContext();
         context.namedPort.name = QString::fromLatin1(VirtualReceiver::kPortName);
-        context.checkPortName = [&receiver](const QString &name) { return receiver.serialBackend().checkPortName(name); };
+        context.checkPortName = [&receiver](const QString &name) {
+            return receiver.serialBackend().checkPortName(name);
+        };
         const PortSource ports = [listed] { return listed; };
         context.ports = ports;
         context.makeWorker = [this, &receiver, ports](const NamedPort &namedPort) {
@@ -128,7 +137,9 @@ struct VirtualCli
             if (onPause)
                 onPause(*madeWorker);
         };
-        context.bridgeUnclaimed = [this](const QList<SerialPortDescription> &) { return bridgeUnclaimed; };
+        context.bridgeUnclaimed = [this](const QList<SerialPortDescription> &) {
+            return bridgeUnclaimed;
+        };
     }
 
     CliRun run(const QStringList &arguments) { return runCli(arguments, context); }
@@ -151,19 +162,20 @@ QByteArray downloadImage(const QString &path)
 
 bool endedInRunMode(VirtualReceiver &receiver)
 {
-    return receiver.model().mode() == ReceiverModel::Mode::RunMode && !receiver.serialBackend().isOpen();
+    return receiver.model().mode() == ReceiverModel::Mode::RunMode
+           && !receiver.serialBackend().isOpen();
 }
 
 enum class Setting {
-    Answers,          // in its firmware, answers the version query
-    Silent,           // found, but never answers in its firmware: versions unknown
-    NoPort,           // no TREKORA_PORT and no bridge among the ports
-    RefusesChunks,    // the burner refuses the first program request
-    Interrupted,      // Ctrl-C after the second chunk
-    NamedPortMissing, // TREKORA_PORT names no device
-    PortInUse,        // another program holds the receiver's port
-    PortVanishes,     // unplugged at the third chunk
-    RefusedOnce,      // the burner refuses the second program request once
+    Answers,            // in its firmware, answers the version query
+    Silent,             // found, but never answers in its firmware: versions unknown
+    NoPort,             // no TREKORA_PORT and no bridge among the ports
+    RefusesChunks,      // the burner refuses the first program request
+    Interrupted,        // Ctrl-C after the second chunk
+    NamedPortMissing,   // TREKORA_PORT names no device
+    PortInUse,          // another program holds the receiver's port
+    PortVanishes,       // unplugged at the third chunk
+    RefusedOnce,        // the burner refuses the second program request once
 };
 
 // Where Ctrl-C comes in a command.
@@ -174,7 +186,7 @@ QString importText(const QString &path)
     return importForDownload({path}, false).outcome.message;
 }
 
-} // namespace
+}   // namespace
 
 Q_DECLARE_METATYPE(Setting)
 Q_DECLARE_METATYPE(Step)
@@ -234,26 +246,32 @@ void TestCliCommands::usage_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("outStart");   // the output starts with it; empty: no output
-    QTest::addColumn<QString>("errStart");   // the error stream starts with it; empty: nothing there
+    QTest::addColumn<QString>(
+        "errStart");   // the error stream starts with it; empty: nothing there
 
-    const QString general = QStringLiteral("Usage: trekora-cli [--port NAME] [--chip-programs DIR] COMMAND [ARGUMENTS...]\n");
+    const QString general = QStringLiteral(
+        "Usage: trekora-cli [--port NAME] [--chip-programs DIR] COMMAND [ARGUMENTS...]\n");
     QTest::newRow("help") << QStringList{"help"} << 0 << general << QString();
     QTest::newRow("-h") << QStringList{"-h"} << 0 << general << QString();
     QTest::newRow("--help") << QStringList{"--help"} << 0 << general << QString();
     for (const char *command : {"image", "info", "ports", "load"}) {
         const QString usage = QStringLiteral("Usage: trekora-cli %1").arg(QLatin1String(command));
-        QTest::addRow("help %s", command) << QStringList{"help", command} << 0 << usage << QString();
+        QTest::addRow("help %s", command)
+            << QStringList{"help", command} << 0 << usage << QString();
         QTest::addRow("%s -h", command) << QStringList{command, "-h"} << 0 << usage << QString();
-        QTest::addRow("%s --help", command) << QStringList{command, "--help"} << 0 << usage << QString();
+        QTest::addRow("%s --help", command)
+            << QStringList{command, "--help"} << 0 << usage << QString();
         QTest::addRow("%s --bogus", command) << QStringList{command, "--bogus"} << 2 << QString()
                                              << "trekora-cli: Unknown option 'bogus'.\n\n" + usage;
     }
     QTest::newRow("no command") << QStringList{} << 2 << QString() << general;
     QTest::newRow("unknown command") << QStringList{"burn"} << 2 << QString()
                                      << "trekora-cli: unknown command 'burn'\n\n" + general;
-    QTest::newRow("help for an unknown command") << QStringList{"help", "burn"} << 2 << QString()
-                                                 << "trekora-cli: unknown command 'burn'\n\n" + general;
-    QTest::newRow("help for two commands") << QStringList{"help", "info", "load"} << 2 << QString() << general;
+    QTest::newRow("help for an unknown command")
+        << QStringList{"help", "burn"} << 2 << QString()
+        << "trekora-cli: unknown command 'burn'\n\n" + general;
+    QTest::newRow("help for two commands")
+        << QStringList{"help", "info", "load"} << 2 << QString() << general;
     QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QString()
                                     << "trekora-cli: Unknown option 'bogus'.\n\n" + general;
     QTest::newRow("info with an argument") << QStringList{"info", "extra"} << 2 << QString()
@@ -262,30 +280,37 @@ void TestCliCommands::usage_data()
     QTest::newRow("ports with an argument") << QStringList{"ports", "extra"} << 2 << QString()
                                             << "trekora-cli: Unexpected argument 'extra'.\n\n"
                                                "Usage: trekora-cli ports [--json]\n";
-    QTest::newRow("load without a file") << QStringList{"load"} << 2 << QString()
-                                         << "trekora-cli: Give the Pocket Query to read.\n\nUsage: trekora-cli load";
+    QTest::newRow("load without a file")
+        << QStringList{"load"} << 2 << QString()
+        << "trekora-cli: Give the Pocket Query to read.\n\nUsage: trekora-cli load";
     QTest::newRow("load with an empty file") << QStringList{"load", "a.gpx", ""} << 2 << QString()
                                              << "trekora-cli: A Pocket Query's name is empty.\n\n"
                                                 "Usage: trekora-cli load";
     // Read before the receiver is looked for.
-    QTest::newRow("load with two missing files") << QStringList{"load", "a.gpx", "b.gpx"} << 2 << QString()
-                                                 << "trekora-cli: file 1 of 2, a.gpx, cannot be loaded: "
-                                                    "Cannot read file a.gpx: ";
-    QTest::newRow("image with two outputs") << QStringList{"image", "a.gpx", "-o", "x.bin", "-o", "y.bin"} << 2
-                                            << QString()
-                                            << "trekora-cli: Give one image file, not 2.\n\nUsage: trekora-cli image";
-    QTest::newRow("--port without a name") << QStringList{"--port"} << 2 << QString()
-                                           << "trekora-cli: Missing value after '--port'.\n\n" + general;
-    QTest::newRow("--port with an empty name") << QStringList{"--port", "", "info"} << 2 << QString()
-                                               << "trekora-cli: Give the port's name with --port NAME.\n\n" + general;
-    QTest::newRow("--port twice") << QStringList{"--port", "a", "--port", "b", "info"} << 2 << QString()
+    QTest::newRow("load with two missing files")
+        << QStringList{"load", "a.gpx", "b.gpx"} << 2 << QString()
+        << "trekora-cli: file 1 of 2, a.gpx, cannot be loaded: "
+           "Cannot read file a.gpx: ";
+    QTest::newRow("image with two outputs")
+        << QStringList{"image", "a.gpx", "-o", "x.bin", "-o", "y.bin"} << 2 << QString()
+        << "trekora-cli: Give one image file, not 2.\n\nUsage: trekora-cli image";
+    QTest::newRow("--port without a name")
+        << QStringList{"--port"} << 2 << QString()
+        << "trekora-cli: Missing value after '--port'.\n\n" + general;
+    QTest::newRow("--port with an empty name")
+        << QStringList{"--port", "", "info"} << 2 << QString()
+        << "trekora-cli: Give the port's name with --port NAME.\n\n" + general;
+    QTest::newRow("--port twice") << QStringList{"--port", "a", "--port", "b", "info"} << 2
+                                  << QString()
                                   << "trekora-cli: Give one port, not 2.\n\n" + general;
     // A global option: after the command's name it is the command's, which does not take it.
-    QTest::newRow("--port after the command") << QStringList{"info", "--port", "a"} << 2 << QString()
-                                              << "trekora-cli: Unknown option 'port'.\n\nUsage: trekora-cli info";
-    QTest::newRow("image with an empty output") << QStringList{"image", "a.gpx", "-o", ""} << 2 << QString()
-                                                << "trekora-cli: Give the image file with -o OUT.bin.\n\n"
-                                                   "Usage: trekora-cli image";
+    QTest::newRow("--port after the command")
+        << QStringList{"info", "--port", "a"} << 2 << QString()
+        << "trekora-cli: Unknown option 'port'.\n\nUsage: trekora-cli info";
+    QTest::newRow("image with an empty output")
+        << QStringList{"image", "a.gpx", "-o", ""} << 2 << QString()
+        << "trekora-cli: Give the image file with -o OUT.bin.\n\n"
+           "Usage: trekora-cli image";
 }
 
 // Usage texts never touch the receiver.
@@ -318,7 +343,8 @@ void TestCliCommands::version()
     const CliRun shortForm = cli.run({QStringLiteral("-v")});
     const CliRun longForm = cli.run({QStringLiteral("--version")});
     QCOMPARE(shortForm.exitCode, 0);
-    QCOMPARE(shortForm.out.section(QLatin1Char('\n'), 0, 0), QStringLiteral("trekora-cli " TREKORA_VERSION));
+    QCOMPARE(shortForm.out.section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("trekora-cli " TREKORA_VERSION));
     QVERIFY(shortForm.out.contains(QStringLiteral("\nboot stub: ")));
     QVERIFY(shortForm.out.contains(QStringLiteral("\nburner: ")));
     QCOMPARE(longForm.exitCode, 0);
@@ -336,27 +362,30 @@ void TestCliCommands::info_data()
     QTest::addColumn<QStringList>("texts");   // status, firmware, database
     QTest::addColumn<QString>("err");         // the whole error stream
     QTest::addColumn<int>("queries");
-    QTest::addColumn<qint64>("virtualMs");    // -1: not checked
+    QTest::addColumn<qint64>("virtualMs");   // -1: not checked
 
     const QStringList answered{kDetected, kFirmware, kDatabase};
     const QStringList silent{kKitDetected, kUnknownFirmware, kUnknownDatabase};
     const QStringList none{kDetectionFailed, kUnknownFirmware, kUnknownDatabase};
-    const QString noAnswer = message(QStringLiteral("the receiver on trekora-virtual did not answer"));
+    const QString noAnswer =
+        message(QStringLiteral("the receiver on trekora-virtual did not answer"));
     for (const bool json : {false, true}) {
         const char *form = json ? "json" : "lines";
-        QTest::addRow("answers, %s", form) << Setting::Answers << false << json << kExitDone << "versions-read"
-                                           << "detected" << answered << QString() << 1 << qint64(-1);
+        QTest::addRow("answers, %s", form)
+            << Setting::Answers << false << json << kExitDone << "versions-read"
+            << "detected" << answered << QString() << 1 << qint64(-1);
         // Restarted into its firmware and asked again a second later, as the window does.
-        QTest::addRow("silent, %s", form) << Setting::Silent << false << json << kExitNoReceiver << "versions-unknown"
-                                          << "update-kit-detected" << silent << noAnswer << 2 << qint64(-1);
+        QTest::addRow("silent, %s", form)
+            << Setting::Silent << false << json << kExitNoReceiver << "versions-unknown"
+            << "update-kit-detected" << silent << noAnswer << 2 << qint64(-1);
         // Nothing to restart, so no second try and no pause.
-        QTest::addRow("no port, %s", form) << Setting::NoPort << false << json << kExitNoReceiver << "no-receiver"
-                                           << "detection-failed" << none
-                                           << message("No receiver found: no USB bridge 10C4:EA60 is attached.") << 0
-                                           << qint64(0);
+        QTest::addRow("no port, %s", form)
+            << Setting::NoPort << false << json << kExitNoReceiver << "no-receiver"
+            << "detection-failed" << none
+            << message("No receiver found: no USB bridge 10C4:EA60 is attached.") << 0 << qint64(0);
         QTest::addRow("bridge without a port, %s", form)
-            << Setting::NoPort << true << json << kExitNoReceiver << "no-receiver" << "detection-failed" << none
-            << message(unclaimedBridgeAdvice()) << 0 << qint64(0);
+            << Setting::NoPort << true << json << kExitNoReceiver << "no-receiver"
+            << "detection-failed" << none << message(unclaimedBridgeAdvice()) << 0 << qint64(0);
     }
 }
 
@@ -397,8 +426,9 @@ void TestCliCommands::info()
         QCOMPARE(object.value("database").toString(), texts.at(2));
         QCOMPARE(object.value("versionsKnown").toBool(), exitCode == 0);
         QCOMPARE(object.value("portFound").toBool(), portNamed);
-        QCOMPARE(object.value("port"), portNamed ? QJsonValue(QString::fromLatin1(VirtualReceiver::kPortName))
-                                                 : QJsonValue());
+        QCOMPARE(object.value("port"),
+                 portNamed ? QJsonValue(QString::fromLatin1(VirtualReceiver::kPortName))
+                           : QJsonValue());
     } else {
         QCOMPARE(run.out, texts.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     }
@@ -426,23 +456,32 @@ void TestCliCommands::load_data()
     for (const bool json : {false, true}) {
         const char *form = json ? "json" : "lines";
         // After the load the versions are read again, as the window does.
-        QTest::addRow("loads, %s", form) << Setting::Answers << json << kExitDone << "loaded" << "ok"
-                                         << QStringList{kDetected, kDone, kDetected, kFirmware, kDatabase}
-                                         << QString() << true;
+        QTest::addRow("loads, %s", form)
+            << Setting::Answers << json << kExitDone << "loaded"
+            << "ok" << QStringList{kDetected, kDone, kDetected, kFirmware, kDatabase} << QString()
+            << true;
         // Reached through its boot loader; it stays silent afterwards as well.
         QTest::addRow("silent receiver, %s", form)
-            << Setting::Silent << json << kExitDone << "loaded" << "ok"
-            << QStringList{kKitDetected, kDone, kKitDetected, kUnknownFirmware, kUnknownDatabase} << QString() << true;
+            << Setting::Silent << json << kExitDone << "loaded"
+            << "ok"
+            << QStringList{kKitDetected, kDone, kKitDetected, kUnknownFirmware, kUnknownDatabase}
+            << QString() << true;
         // Said on the error stream too, and told apart from a failed programming by its status.
         QTest::addRow("no receiver, %s", form)
-            << Setting::NoPort << json << kExitNoReceiver << "no-receiver" << QString() << QStringList{kDetectionFailed}
-            << message(QStringLiteral("No receiver found: no USB bridge 10C4:EA60 is attached.")) << false;
+            << Setting::NoPort << json << kExitNoReceiver << "no-receiver" << QString()
+            << QStringList{kDetectionFailed}
+            << message(QStringLiteral("No receiver found: no USB bridge 10C4:EA60 is attached."))
+            << false;
         QTest::addRow("chunk refused, %s", form)
-            << Setting::RefusesChunks << json << kExitProgrammingFailed << "failed" << "flash-write-failed"
-            << QStringList{kDetected, failed + QStringLiteral("  ... Device Write Fail")} << QString() << false;
+            << Setting::RefusesChunks << json << kExitProgrammingFailed << "failed"
+            << "flash-write-failed"
+            << QStringList{kDetected, failed + QStringLiteral("  ... Device Write Fail")}
+            << QString() << false;
         QTest::addRow("interrupted, %s", form)
-            << Setting::Interrupted << json << kExitInterrupted << "interrupted" << "cancelled"
-            << QStringList{kDetected, failed + QStringLiteral("  ... User Cancel")} << kInterrupted + '\n' << false;
+            << Setting::Interrupted << json << kExitInterrupted << "interrupted"
+            << "cancelled" << QStringList{kDetected, failed + QStringLiteral("  ... User Cancel")}
+            << kInterrupted + '\n'
+            << false;
     }
 }
 
@@ -498,9 +537,11 @@ void TestCliCommands::load()
         // A quiet line: nothing was sent again.
         QCOMPARE(object.value("retries").toInteger(-1), 0);
         QCOMPARE(object.value("receiver").toObject().value("status").toString(), lines.at(0));
-        QCOMPARE(object.value("receiver").toObject().value("portFound").toBool(), setting != Setting::NoPort);
+        QCOMPARE(object.value("receiver").toObject().value("portFound").toBool(),
+                 setting != Setting::NoPort);
         QCOMPARE(object.value("result"), result.isEmpty() ? QJsonValue() : QJsonValue(result));
-        QCOMPARE(object.value("resultText"), lines.size() > 1 ? QJsonValue(lines.at(1)) : QJsonValue());
+        QCOMPARE(object.value("resultText"),
+                 lines.size() > 1 ? QJsonValue(lines.at(1)) : QJsonValue());
         QCOMPARE(object.value("portTrouble"), QJsonValue());
         if (lines.size() > 2) {
             const QJsonObject after = object.value("afterLoad").toObject();
@@ -543,16 +584,22 @@ void TestCliCommands::interruptedInEachStep_data()
 
     const QString userCancel = QStringLiteral("Flash programming failed.  ... User Cancel");
     const QString untouched = QStringLiteral("Interrupted: the old database is still there.");
-    const QString incomplete = QStringLiteral("Interrupted: the receiver's database is incomplete; load again.");
+    const QString incomplete =
+        QStringLiteral("Interrupted: the receiver's database is incomplete; load again.");
     const QString complete = QStringLiteral("Interrupted: the new database is complete.");
     QTest::newRow("info's probe") << Step::InfoProbe << QStringList() << untouched << false;
     QTest::newRow("probe") << Step::Probe << QStringList() << untouched << false;
-    QTest::newRow("prepare step") << Step::Prepare << QStringList{kDetected, userCancel} << untouched << false;
-    QTest::newRow("chunks") << Step::Chunks << QStringList{kDetected, userCancel} << incomplete << false;
+    QTest::newRow("prepare step") << Step::Prepare << QStringList{kDetected, userCancel}
+                                  << untouched << false;
+    QTest::newRow("chunks") << Step::Chunks << QStringList{kDetected, userCancel} << incomplete
+                            << false;
     // Too late to stop the run: it ends, and is told as interrupted.
-    QTest::newRow("CRC check") << Step::CrcCheck << QStringList{kDetected, kDone} << complete << true;
-    QTest::newRow("the 4 s pause") << Step::RefreshPause << QStringList{kDetected, kDone} << complete << true;
-    QTest::newRow("probe after the load") << Step::ProbeAfterLoad << QStringList{kDetected, kDone} << complete << true;
+    QTest::newRow("CRC check") << Step::CrcCheck << QStringList{kDetected, kDone} << complete
+                               << true;
+    QTest::newRow("the 4 s pause")
+        << Step::RefreshPause << QStringList{kDetected, kDone} << complete << true;
+    QTest::newRow("probe after the load")
+        << Step::ProbeAfterLoad << QStringList{kDetected, kDone} << complete << true;
 }
 
 // Ctrl-C (the worker's cancel, which the interrupt watch calls) in each step of info and load:
@@ -582,10 +629,11 @@ void TestCliCommands::interruptedInEachStep()
     case Step::Chunks:
     case Step::CrcCheck:
         cli.prepareWorker = [step](ReceiverWorker &worker) {
-            QObject::connect(&worker, &ReceiverWorker::progress, &worker, [&worker, step](int done, int total) {
-                if (done == (step == Step::Chunks ? 2 : total))
-                    worker.cancel();
-            });
+            QObject::connect(&worker, &ReceiverWorker::progress, &worker,
+                             [&worker, step](int done, int total) {
+                                 if (done == (step == Step::Chunks ? 2 : total))
+                                     worker.cancel();
+                             });
         };
         break;
     case Step::RefreshPause:
@@ -599,11 +647,13 @@ void TestCliCommands::interruptedInEachStep()
         break;
     }
 
-    const QStringList arguments = step == Step::InfoProbe ? QStringList{QStringLiteral("info")}
-                                                          : QStringList{QStringLiteral("load"), queryPath};
+    const QStringList arguments = step == Step::InfoProbe
+                                      ? QStringList{QStringLiteral("info")}
+                                      : QStringList{QStringLiteral("load"), queryPath};
     const CliRun run = cli.run(arguments);
     QVERIFY2(run.exitCode == kExitInterrupted, qPrintable(run.describe()));
-    QCOMPARE(run.out, lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    QCOMPARE(run.out,
+             lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     QVERIFY2(run.err.endsWith(lastWords + QLatin1Char('\n')), qPrintable(run.describe()));
     QCOMPARE(run.err.count(QStringLiteral("Interrupted")), 1);
 
@@ -658,11 +708,13 @@ void TestCliCommands::loadMergesSeveralFiles()
         QCOMPARE(object.value("droppedByLimit").toInt(), 0);
         QCOMPARE(object.value("imageSize").toInteger(), qint64(image.size()));
     } else {
-        QCOMPARE(run.out, QStringList({QStringLiteral("2 files: 250 caches read, 50 duplicates dropped, 200 caches "
-                                                      "loaded, 0 dropped by the limit of 5001"),
-                                       kDetected, kDone, kDetected, kFirmware, kDatabase})
-                                  .join(QLatin1Char('\n'))
-                              + QLatin1Char('\n'));
+        QCOMPARE(run.out,
+                 QStringList(
+                     {QStringLiteral("2 files: 250 caches read, 50 duplicates dropped, 200 caches "
+                                     "loaded, 0 dropped by the limit of 5001"),
+                      kDetected, kDone, kDetected, kFirmware, kDatabase})
+                         .join(QLatin1Char('\n'))
+                     + QLatin1Char('\n'));
     }
     QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
     QVERIFY(endedInRunMode(receiver));
@@ -676,15 +728,17 @@ void TestCliCommands::loadRefusesBadInputWithoutProbing_data()
     QTest::addColumn<bool>("json");
     for (const bool json : {false, true}) {
         const char *form = json ? "json" : "lines";
-        QTest::addRow("missing file, %s", form) << "absent.gpx" << QByteArray() << "cannot-read" << json;
+        QTest::addRow("missing file, %s", form)
+            << "absent.gpx" << QByteArray() << "cannot-read" << json;
         // The window's text spans two lines; here it is one.
-        QTest::addRow("not XML, %s", form) << "garbage.gpx" << QByteArray("this is not XML <<<") << "parse-error"
-                                           << json;
-        QTest::addRow("GPX 1.1, %s", form) << "gpx11.gpx"
-                                           << QByteArray("<?xml version=\"1.0\"?><gpx version=\"1.1\"></gpx>")
-                                           << "not-gpx-1.0" << json;
-        QTest::addRow("no caches, %s", form) << "empty.gpx" << QByteArray("<gpx version=\"1.0\"><name>x</name></gpx>")
-                                             << "image-failed" << json;
+        QTest::addRow("not XML, %s", form)
+            << "garbage.gpx" << QByteArray("this is not XML <<<") << "parse-error" << json;
+        QTest::addRow("GPX 1.1, %s", form)
+            << "gpx11.gpx" << QByteArray("<?xml version=\"1.0\"?><gpx version=\"1.1\"></gpx>")
+            << "not-gpx-1.0" << json;
+        QTest::addRow("no caches, %s", form)
+            << "empty.gpx" << QByteArray("<gpx version=\"1.0\"><name>x</name></gpx>")
+            << "image-failed" << json;
     }
 }
 
@@ -720,7 +774,8 @@ void TestCliCommands::loadRefusesBadInputWithoutProbing()
         QCOMPARE(object.value("message").toString(), text);
         QCOMPARE(object.value("problem").toString(), problem);
         // The image is built from all the files at once: no one file fails it.
-        QCOMPARE(object.value("failedFile"), problem == QLatin1String("image-failed") ? QJsonValue() : QJsonValue(path));
+        QCOMPARE(object.value("failedFile"),
+                 problem == QLatin1String("image-failed") ? QJsonValue() : QJsonValue(path));
         QCOMPARE(object.value("receiver").type(), QJsonValue::Null);
         QCOMPARE(object.value("imageSize").type(), QJsonValue::Null);
     } else {
@@ -746,26 +801,28 @@ void TestCliCommands::portTroubleAndRetries_data()
     const QString missing = QStringLiteral("TREKORA_PORT=/dev/trekora-no-such-port does not exist");
     const QString inUse = QStringLiteral("port trekora-virtual is in use by another program");
     const QStringList unknown{kUnknownFirmware, kUnknownDatabase};
-    QTest::newRow("info, named port missing") << Setting::NamedPortMissing << "info" << false << kExitNoReceiver
-                                              << (QStringList{kDetectionFailed} + unknown) << missing << QString()
-                                              << -1;
-    QTest::newRow("info, port in use") << Setting::PortInUse << "info" << false << kExitNoReceiver
-                                       << (QStringList{kKitDetected} + unknown) << inUse << QString() << -1;
+    QTest::newRow("info, named port missing")
+        << Setting::NamedPortMissing << "info" << false << kExitNoReceiver
+        << (QStringList{kDetectionFailed} + unknown) << missing << QString() << -1;
+    QTest::newRow("info, port in use")
+        << Setting::PortInUse << "info" << false << kExitNoReceiver
+        << (QStringList{kKitDetected} + unknown) << inUse << QString() << -1;
     for (const bool json : {false, true}) {
         const char *form = json ? "json" : "lines";
         QTest::addRow("load, named port missing, %s", form)
-            << Setting::NamedPortMissing << "load" << json << kExitNoReceiver << QStringList{kDetectionFailed}
-            << missing << QString() << 0;
+            << Setting::NamedPortMissing << "load" << json << kExitNoReceiver
+            << QStringList{kDetectionFailed} << missing << QString() << 0;
         QTest::addRow("load, port in use, %s", form)
             << Setting::PortInUse << "load" << json << kExitProgrammingFailed
-            << QStringList{kKitDetected, failed + QStringLiteral("  ... Cannot Open Port")} << inUse << "in-use" << 0;
+            << QStringList{kKitDetected, failed + QStringLiteral("  ... Cannot Open Port")} << inUse
+            << "in-use" << 0;
         QTest::addRow("load, unplugged, %s", form)
             << Setting::PortVanishes << "load" << json << kExitProgrammingFailed
             << QStringList{kDetected, failed + QStringLiteral("  ... Device Write Fail")}
             << QStringLiteral("(the receiver was disconnected)") << "disconnected" << 0;
         QTest::addRow("load, chunk refused once, %s", form)
-            << Setting::RefusedOnce << "load" << json << kExitDone << QStringList{kDetected, kDone} << QString()
-            << QString() << 1;
+            << Setting::RefusedOnce << "load" << json << kExitDone << QStringList{kDetected, kDone}
+            << QString() << QString() << 1;
     }
 }
 
@@ -807,16 +864,20 @@ void TestCliCommands::portTroubleAndRetries()
     const CliRun run = cli.run(arguments);
     QVERIFY2(run.exitCode == exitCode, qPrintable(run.describe()));
 
-    const QString retriesLine = message(QStringLiteral("Retries after line errors: %1").arg(retries));
+    const QString retriesLine =
+        message(QStringLiteral("Retries after line errors: %1").arg(retries));
     if (json) {
         QVERIFY2(run.printedJson(), qPrintable(run.describe()));
         const QJsonObject object = run.json();
-        QCOMPARE(object.value("resultText"), lines.size() > 1 ? QJsonValue(lines.at(1)) : QJsonValue());
-        QCOMPARE(object.value("portTrouble"), trouble.isEmpty() ? QJsonValue() : QJsonValue(trouble));
+        QCOMPARE(object.value("resultText"),
+                 lines.size() > 1 ? QJsonValue(lines.at(1)) : QJsonValue());
+        QCOMPARE(object.value("portTrouble"),
+                 trouble.isEmpty() ? QJsonValue() : QJsonValue(trouble));
         QCOMPARE(object.value("retries").toInteger(-1), qint64(retries));
         QVERIFY(!run.err.contains(retriesLine));
     } else {
-        QVERIFY2(run.out.startsWith(lines.join(QLatin1Char('\n')) + QLatin1Char('\n')), qPrintable(run.describe()));
+        QVERIFY2(run.out.startsWith(lines.join(QLatin1Char('\n')) + QLatin1Char('\n')),
+                 qPrintable(run.describe()));
         // Said once the run has ended, and only when there was a run.
         QCOMPARE(run.err.count(retriesLine), lines.size() > 1 && retries >= 0 ? 1 : 0);
     }
@@ -860,8 +921,10 @@ void TestCliCommands::portWithoutPermissionComesWithItsFix()
     const int exitStatus = command == QLatin1String("info") ? 3 : 1;
     QVERIFY2(run.exitCode == exitStatus, qPrintable(run.describe()));
     QVERIFY2(run.out.startsWith(kKitDetected + QLatin1Char('\n')), qPrintable(run.describe()));
-    const QString refusal = message(QStringLiteral("you may not open port trekora-virtual (permission denied)"));
-    QVERIFY2(run.err.count(refusal + message(portPermissionAdvice())) == 1, qPrintable(run.describe()));
+    const QString refusal =
+        message(QStringLiteral("you may not open port trekora-virtual (permission denied)"));
+    QVERIFY2(run.err.count(refusal + message(portPermissionAdvice())) == 1,
+             qPrintable(run.describe()));
     QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
     QVERIFY(receiver.hostBytes().isEmpty());
 }
@@ -896,15 +959,16 @@ void TestCliCommands::ports_data()
     QTest::addColumn<QStringList>("options");   // before the command's name
     QTest::addColumn<QString>("variable");      // what TREKORA_PORT names; empty: nothing
     QTest::addColumn<bool>("bridgeListed");
-    QTest::addColumn<bool>("bridgeOnBus");      // the fake USB bus shows the bridge
+    QTest::addColumn<bool>("bridgeOnBus");   // the fake USB bus shows the bridge
     QTest::addColumn<bool>("json");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("expectedLines");
     QTest::addColumn<QString>("expectedErr");
-    QTest::addColumn<QString>("receiverPort");  // in the JSON; empty: null
-    QTest::addColumn<QString>("namedBy");       // in the JSON; empty: null
+    QTest::addColumn<QString>("receiverPort");   // in the JSON; empty: null
+    QTest::addColumn<QString>("namedBy");        // in the JSON; empty: null
 
-    const QString noBridge = message(QStringLiteral("No receiver found: no USB bridge 10C4:EA60 is attached."));
+    const QString noBridge =
+        message(QStringLiteral("No receiver found: no USB bridge 10C4:EA60 is attached."));
     const QString virtualPort = QString::fromLatin1(VirtualReceiver::kPortName);
     const QStringList listing{"Serial ports:", "  ttyS0"};
     const QStringList none;
@@ -912,34 +976,44 @@ void TestCliCommands::ports_data()
         const char *form = json ? "json" : "lines";
         QTest::addRow("bridge with its port, %s", form)
             << none << QString() << true << true << json << kExitDone
-            << QStringList{"Serial ports:", "  ttyS0", "  ttyUSB0  <- the receiver", "Receiver port: ttyUSB0"}
+            << QStringList{"Serial ports:", "  ttyS0", "  ttyUSB0  <- the receiver",
+                           "Receiver port: ttyUSB0"}
             << QString() << "ttyUSB0" << QString();
-        QTest::addRow("no bridge, %s", form) << none << QString() << false << false << json << kExitNoReceiver
-                                             << listing << noBridge << QString() << QString();
+        QTest::addRow("no bridge, %s", form)
+            << none << QString() << false << false << json << kExitNoReceiver << listing << noBridge
+            << QString() << QString();
         // The braille daemon holds it: on the bus, but no tty.
         QTest::addRow("bridge without a port, %s", form)
             << none << QString() << false << true << json << kExitNoReceiver << listing
             << message(unclaimedBridgeAdvice()) << QString() << QString();
         QTest::addRow("named by TREKORA_PORT, %s", form)
             << none << virtualPort << true << true << json << kExitDone
-            << (listing + QStringList{"  ttyUSB0", "Receiver port: trekora-virtual (named by TREKORA_PORT)"})
+            << (listing
+                + QStringList{"  ttyUSB0",
+                              "Receiver port: trekora-virtual (named by TREKORA_PORT)"})
             << QString() << virtualPort << "TREKORA_PORT";
         // The option wins over the variable.
         QTest::addRow("named by --port, %s", form)
-            << QStringList{"--port", virtualPort} << QStringLiteral("/dev/null") << false << false << json << kExitDone
-            << (listing + QStringList{"Receiver port: trekora-virtual (named by --port)"}) << QString()
-            << virtualPort << "--port";
+            << QStringList{"--port", virtualPort} << QStringLiteral("/dev/null") << false << false
+            << json << kExitDone
+            << (listing + QStringList{"Receiver port: trekora-virtual (named by --port)"})
+            << QString() << virtualPort << "--port";
         // Checked as info checks it: never called the receiver's port.
         QTest::addRow("TREKORA_PORT names a folder, %s", form)
-            << none << QStringLiteral("/") << true << true << json << kExitNoReceiver << (listing + QStringList{"  ttyUSB0"})
-            << message(QStringLiteral("TREKORA_PORT=/ is not a serial port but a directory")) << QString() << "TREKORA_PORT";
+            << none << QStringLiteral("/") << true << true << json << kExitNoReceiver
+            << (listing + QStringList{"  ttyUSB0"})
+            << message(QStringLiteral("TREKORA_PORT=/ is not a serial port but a directory"))
+            << QString() << "TREKORA_PORT";
         QTest::addRow("--port names /dev/null, %s", form)
-            << QStringList{"--port=/dev/null"} << QString() << false << false << json << kExitNoReceiver << listing
-            << message(QStringLiteral("--port=/dev/null is not a serial port")) << QString() << "--port";
-        QTest::addRow("--port names nothing, %s", form)
-            << QStringList{"--port", "/dev/trekora-no-such-port"} << virtualPort << false << false << json
+            << QStringList{"--port=/dev/null"} << QString() << false << false << json
             << kExitNoReceiver << listing
-            << message(QStringLiteral("--port=/dev/trekora-no-such-port does not exist")) << QString() << "--port";
+            << message(QStringLiteral("--port=/dev/null is not a serial port")) << QString()
+            << "--port";
+        QTest::addRow("--port names nothing, %s", form)
+            << QStringList{"--port", "/dev/trekora-no-such-port"} << virtualPort << false << false
+            << json << kExitNoReceiver << listing
+            << message(QStringLiteral("--port=/dev/trekora-no-such-port does not exist"))
+            << QString() << "--port";
     }
 }
 
@@ -981,8 +1055,9 @@ void TestCliCommands::ports()
     cli.context.namedPort.name = variable;
     // The virtual port passes the virtual receiver's check; other names the system's.
     cli.context.checkPortName = [&receiver](const QString &name) {
-        return name == QLatin1String(VirtualReceiver::kPortName) ? receiver.serialBackend().checkPortName(name)
-                                                                  : checkSerialPortName(name);
+        return name == QLatin1String(VirtualReceiver::kPortName)
+                   ? receiver.serialBackend().checkPortName(name)
+                   : checkSerialPortName(name);
     };
     const QString sysfsRoot = sysfs.path();
     cli.context.bridgeUnclaimed = [sysfsRoot](const QList<SerialPortDescription> &ports) {
@@ -997,18 +1072,22 @@ void TestCliCommands::ports()
     if (json) {
         QVERIFY2(run.printedJson(), qPrintable(run.describe()));
         const QJsonObject object = run.json();
-        QCOMPARE(object.value("outcome").toString(),
-                 exitCode == kExitDone ? QStringLiteral("receiver-found") : QStringLiteral("no-receiver"));
-        QCOMPARE(object.value("receiverPort"), receiverPort.isEmpty() ? QJsonValue() : QJsonValue(receiverPort));
+        QCOMPARE(object.value("outcome").toString(), exitCode == kExitDone
+                                                         ? QStringLiteral("receiver-found")
+                                                         : QStringLiteral("no-receiver"));
+        QCOMPARE(object.value("receiverPort"),
+                 receiverPort.isEmpty() ? QJsonValue() : QJsonValue(receiverPort));
         QCOMPARE(object.value("namedBy"), namedBy.isEmpty() ? QJsonValue() : QJsonValue(namedBy));
-        QCOMPARE(object.value("bridgeUnclaimed").toBool(), expectedErr.contains(unclaimedBridgeAdvice()));
+        QCOMPARE(object.value("bridgeUnclaimed").toBool(),
+                 expectedErr.contains(unclaimedBridgeAdvice()));
         QCOMPARE(object.value("permissionMissing").toBool(true), false);
         QCOMPARE(object.value("portNote").isNull(), !expectedErr.contains(QLatin1Char('=')));
         const QJsonArray ports = object.value("ports").toArray();
         QCOMPARE(ports.size(), listed.size());
         for (const QJsonValue &port : ports) {
             const QJsonObject entry = port.toObject();
-            QCOMPARE(entry.value("receiver").toBool(), entry.value("name").toString() == receiverPort);
+            QCOMPARE(entry.value("receiver").toBool(),
+                     entry.value("name").toString() == receiverPort);
             QCOMPARE(entry.value("noPermission").toBool(true), false);
         }
     } else {
@@ -1028,14 +1107,22 @@ void TestCliCommands::image_data()
 
     for (const bool json : {false, true}) {
         const char *form = json ? "json" : "lines";
-        QTest::addRow("written, %s", form) << "query.gpx" << "image.bin" << json << kExitDone << "written" << QString();
-        QTest::addRow("missing Pocket Query, %s", form) << "absent.gpx" << "image.bin" << json << kExitBadInput
-                                                        << "bad-input" << "trekora-cli: Cannot read file absent.gpx: ";
+        QTest::addRow("written, %s", form)
+            << "query.gpx"
+            << "image.bin" << json << kExitDone << "written" << QString();
+        QTest::addRow("missing Pocket Query, %s", form)
+            << "absent.gpx"
+            << "image.bin" << json << kExitBadInput << "bad-input"
+            << "trekora-cli: Cannot read file absent.gpx: ";
         QTest::addRow("output is the input, %s", form)
-            << "query.gpx" << "query.gpx" << json << kExitBadInput << "write-failed"
-            << "trekora-cli: the image file " + scratch.filePath("query.gpx") + " is the Pocket Query";
-        QTest::addRow("output folder missing, %s", form) << "query.gpx" << "no-folder/image.bin" << json << kExitBadInput
-                                                         << "write-failed" << "trekora-cli: cannot write the image file";
+            << "query.gpx"
+            << "query.gpx" << json << kExitBadInput << "write-failed"
+            << "trekora-cli: the image file " + scratch.filePath("query.gpx")
+                   + " is the Pocket Query";
+        QTest::addRow("output folder missing, %s", form)
+            << "query.gpx"
+            << "no-folder/image.bin" << json << kExitBadInput << "write-failed"
+            << "trekora-cli: cannot write the image file";
     }
 }
 
@@ -1074,14 +1161,19 @@ void TestCliCommands::image()
         QCOMPARE(object.value("outcome").toString(), outcome);
         QCOMPARE(object.value("files").toInt(), 1);
         QCOMPARE(object.value("output").toString(), outputPath);
-        QCOMPARE(object.value("problem"), outcome == QLatin1String("bad-input") ? QJsonValue("cannot-read") : QJsonValue());
+        QCOMPARE(object.value("problem"),
+                 outcome == QLatin1String("bad-input") ? QJsonValue("cannot-read") : QJsonValue());
         const bool built = outcome != QLatin1String("bad-input") && output != input;
         QCOMPARE(object.value("cachesLoaded"), built ? QJsonValue(200) : QJsonValue());
-        QCOMPARE(object.value("imageSize"), built ? QJsonValue(downloadImage(inputPath).size()) : QJsonValue());
+        QCOMPARE(object.value("imageSize"),
+                 built ? QJsonValue(downloadImage(inputPath).size()) : QJsonValue());
     } else {
-        QCOMPARE(run.out, written ? QStringLiteral("200 caches loaded, 0 dropped by the limit of 5001, image %1 bytes\n")
-                                        .arg(downloadImage(inputPath).size())
-                                  : QString());
+        QCOMPARE(run.out,
+                 written
+                     ? QStringLiteral(
+                           "200 caches loaded, 0 dropped by the limit of 5001, image %1 bytes\n")
+                           .arg(downloadImage(inputPath).size())
+                     : QString());
     }
     QCOMPARE(receiver.serialBackend().openCount(), 0);
 }
@@ -1097,8 +1189,9 @@ void TestCliCommands::helpDocumentsScripting_data()
     QTest::newRow("exit 3") << "\n  3     no receiver found";
     QTest::newRow("exit 130") << "\n  130   interrupted";
     QTest::newRow("JSON format") << "\"format\": 1";
-    for (const char *code : {"flash-write-failed", "no-receiver", "versions-unknown", "receiver-found", "write-failed",
-                             "cannot-read", "update-kit-detected", "disconnected"})
+    for (const char *code :
+         {"flash-write-failed", "no-receiver", "versions-unknown", "receiver-found", "write-failed",
+          "cannot-read", "update-kit-detected", "disconnected"})
         QTest::addRow("identifier %s", code) << QStringLiteral("\"%1\"").arg(QLatin1String(code));
 }
 

@@ -51,13 +51,18 @@ void TestCliOutput::progressEndsItsLine_data()
     QTest::addColumn<int>("chunksDone");
     QTest::addColumn<QString>("text");   // after update(1) ... update(chunksDone) and abandon()
 
-    const QString quarter = QStringLiteral("\r[##########                              ]  25% 1/4 chunks");
-    const QString half = QStringLiteral("\r[####################                    ]  50% 2/4 chunks");
-    const QString threeQuarters = QStringLiteral("\r[##############################          ]  75% 3/4 chunks");
-    const QString whole = QStringLiteral("\r[########################################] 100% 4/4 chunks");
+    const QString quarter =
+        QStringLiteral("\r[##########                              ]  25% 1/4 chunks");
+    const QString half =
+        QStringLiteral("\r[####################                    ]  50% 2/4 chunks");
+    const QString threeQuarters =
+        QStringLiteral("\r[##############################          ]  75% 3/4 chunks");
+    const QString whole =
+        QStringLiteral("\r[########################################] 100% 4/4 chunks");
     // A failure before the first chunk has no bar to end: no empty line.
     QTest::newRow("bar not drawn") << ChunkProgress::Style::Bar << 4 << 0 << QString();
-    QTest::newRow("bar stopped short") << ChunkProgress::Style::Bar << 4 << 2 << quarter + half + '\n';
+    QTest::newRow("bar stopped short")
+        << ChunkProgress::Style::Bar << 4 << 2 << quarter + half + '\n';
     // The full bar ended its own line; a failure after it (the CRC) adds none.
     QTest::newRow("bar complete") << ChunkProgress::Style::Bar << 4 << 4
                                   << quarter + half + threeQuarters + whole + '\n';
@@ -93,18 +98,22 @@ void TestCliOutput::imageSummary_data()
     QTest::addColumn<qint64>("imageBytes");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("under the limit") << qint64(25) << qint64(25) << qint64(5001) << qint64(762)
-                                     << "25 caches loaded, 0 dropped by the limit of 5001, image 762 bytes";
-    QTest::newRow("file order") << qint64(20) << qint64(25) << qint64(20) << qint64(642)
-                                << "20 caches loaded, 5 dropped by the limit of 20, image 642 bytes";
+    QTest::newRow("under the limit")
+        << qint64(25) << qint64(25) << qint64(5001) << qint64(762)
+        << "25 caches loaded, 0 dropped by the limit of 5001, image 762 bytes";
+    QTest::newRow("file order")
+        << qint64(20) << qint64(25) << qint64(20) << qint64(642)
+        << "20 caches loaded, 5 dropped by the limit of 20, image 642 bytes";
     // The import stops counting at the top of the 32-bit range.
-    QTest::newRow("count at the 32-bit top") << qint64(5001) << qint64(std::numeric_limits<qint32>::max())
-                                             << qint64(5001) << qint64(120186)
-                                             << "5001 caches loaded, 2147478646 dropped by the limit of 5001, "
-                                                "image 120186 bytes";
-    QTest::newRow("count beyond 32 bits") << qint64(5001) << qint64(3000000000) << qint64(5001) << qint64(120186)
-                                          << "5001 caches loaded, 2999994999 dropped by the limit of 5001, "
-                                             "image 120186 bytes";
+    QTest::newRow("count at the 32-bit top")
+        << qint64(5001) << qint64(std::numeric_limits<qint32>::max()) << qint64(5001)
+        << qint64(120186)
+        << "5001 caches loaded, 2147478646 dropped by the limit of 5001, "
+           "image 120186 bytes";
+    QTest::newRow("count beyond 32 bits")
+        << qint64(5001) << qint64(3000000000) << qint64(5001) << qint64(120186)
+        << "5001 caches loaded, 2999994999 dropped by the limit of 5001, "
+           "image 120186 bytes";
 }
 
 void TestCliOutput::imageSummary()
@@ -126,13 +135,15 @@ void TestCliOutput::mergeSummary_data()
     QTest::addColumn<qint64>("limit");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("under the limit") << 3 << qint64(75) << qint64(10) << qint64(65) << qint64(5001)
-                                     << "3 files: 75 caches read, 10 duplicates dropped, 65 caches loaded, "
-                                        "0 dropped by the limit of 5001";
+    QTest::newRow("under the limit")
+        << 3 << qint64(75) << qint64(10) << qint64(65) << qint64(5001)
+        << "3 files: 75 caches read, 10 duplicates dropped, 65 caches loaded, "
+           "0 dropped by the limit of 5001";
     // What is neither loaded nor a duplicate was dropped by the limit.
-    QTest::newRow("file order") << 2 << qint64(45) << qint64(15) << qint64(20) << qint64(20)
-                                << "2 files: 45 caches read, 15 duplicates dropped, 20 caches loaded, "
-                                   "10 dropped by the limit of 20";
+    QTest::newRow("file order")
+        << 2 << qint64(45) << qint64(15) << qint64(20) << qint64(20)
+        << "2 files: 45 caches read, 15 duplicates dropped, 20 caches loaded, "
+           "10 dropped by the limit of 20";
 }
 
 void TestCliOutput::mergeSummary()
@@ -166,17 +177,20 @@ void TestCliOutput::fileIdentity_data()
         QCOMPARE(file.write("<gpx/>"), 6);   // the same bytes: only the identity differs
     }
     QTest::newRow("one name") << original << original << true;
-    QTest::newRow("another spelling") << original << scratch.path() + QStringLiteral("/./query.gpx") << true;
+    QTest::newRow("another spelling")
+        << original << scratch.path() + QStringLiteral("/./query.gpx") << true;
 #ifdef Q_OS_UNIX
     const QString symbolicLink = scratch.filePath(QStringLiteral("link.gpx"));
     QVERIFY(QFile::link(original, symbolicLink));
     QTest::newRow("symbolic link") << original << symbolicLink << true;
     const QString hardLink = scratch.filePath(QStringLiteral("hard.gpx"));
-    QVERIFY(::link(QFile::encodeName(original).constData(), QFile::encodeName(hardLink).constData()) == 0);
+    QVERIFY(::link(QFile::encodeName(original).constData(), QFile::encodeName(hardLink).constData())
+            == 0);
     QTest::newRow("hard link") << original << hardLink << true;
 #endif
     QTest::newRow("another file with the same bytes") << original << other << false;
-    QTest::newRow("a file that does not exist") << original << scratch.filePath(QStringLiteral("absent.bin")) << false;
+    QTest::newRow("a file that does not exist")
+        << original << scratch.filePath(QStringLiteral("absent.bin")) << false;
     QTest::newRow("neither exists") << scratch.filePath(QStringLiteral("absent.gpx"))
                                     << scratch.filePath(QStringLiteral("absent.gpx")) << false;
 }
@@ -197,11 +211,14 @@ void TestCliOutput::messageIsOneLine_data()
     QTest::newRow("one line") << "TREKORA_PORT=/dev/null is not a serial port"
                               << "trekora-cli: TREKORA_PORT=/dev/null is not a serial port\n";
     // The window's texts break after a colon.
-    QTest::newRow("break after a colon") << "Cannot read file a.gpx:\nNo such file or directory."
-                                         << "trekora-cli: Cannot read file a.gpx: No such file or directory.\n";
-    QTest::newRow("parse error") << "PQ File parse error at line 2, column 9:\nPremature end of document."
-                                 << "trekora-cli: PQ File parse error at line 2, column 9: Premature end of document.\n";
-    QTest::newRow("other break") << "first\nsecond" << "trekora-cli: first: second\n";
+    QTest::newRow("break after a colon")
+        << "Cannot read file a.gpx:\nNo such file or directory."
+        << "trekora-cli: Cannot read file a.gpx: No such file or directory.\n";
+    QTest::newRow("parse error")
+        << "PQ File parse error at line 2, column 9:\nPremature end of document."
+        << "trekora-cli: PQ File parse error at line 2, column 9: Premature end of document.\n";
+    QTest::newRow("other break") << "first\nsecond"
+                                 << "trekora-cli: first: second\n";
 }
 
 void TestCliOutput::messageIsOneLine()
@@ -217,7 +234,8 @@ void TestCliOutput::messageIsOneLine()
 void TestCliOutput::jsonCarriesItsFormat()
 {
     CapturedStream stream;
-    printJsonObject(stream.stream(), QJsonObject{{QStringLiteral("outcome"), QStringLiteral("ok")}});
+    printJsonObject(stream.stream(),
+                    QJsonObject{{QStringLiteral("outcome"), QStringLiteral("ok")}});
     printJsonObject(stream.stream(), QJsonObject());
     const QStringList lines = stream.text().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 3);
@@ -225,7 +243,8 @@ void TestCliOutput::jsonCarriesItsFormat()
     const QJsonObject first = QJsonDocument::fromJson(lines.at(0).toUtf8()).object();
     QCOMPARE(first.value("format").toInt(), 1);
     QCOMPARE(first.value("outcome").toString(), QStringLiteral("ok"));
-    QCOMPARE(QJsonDocument::fromJson(lines.at(1).toUtf8()).object(), QJsonObject({{QStringLiteral("format"), 1}}));
+    QCOMPARE(QJsonDocument::fromJson(lines.at(1).toUtf8()).object(),
+             QJsonObject({{QStringLiteral("format"), 1}}));
 }
 
 QTEST_GUILESS_MAIN(TestCliOutput)

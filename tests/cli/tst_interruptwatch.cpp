@@ -44,7 +44,10 @@ struct Interruptions
                 arrived.set_value();
         };
     }
-    bool waitForFirst() { return firstArrival.wait_for(kSignalTimeout) == std::future_status::ready; }
+    bool waitForFirst()
+    {
+        return firstArrival.wait_for(kSignalTimeout) == std::future_status::ready;
+    }
 
     std::atomic_int count{0};
     std::promise<void> arrived;
@@ -55,7 +58,7 @@ void neverCalled()
 {
     qFatal("a single signal ended the watch's process");
 }
-} // namespace
+}   // namespace
 
 class TestInterruptWatch : public QObject
 {

@@ -15,10 +15,9 @@ bool writeLine(const QString &path, const QByteArray &value)
     const QByteArray line = value + '\n';
     return file.open(QIODevice::WriteOnly) && file.write(line) == line.size();
 }
-} // namespace
+}   // namespace
 
-FakeSysfs::FakeSysfs()
-    : busMade(folder.isValid() && QDir().mkpath(usbDevicesFolder(folder.path())))
+FakeSysfs::FakeSysfs() : busMade(folder.isValid() && QDir().mkpath(usbDevicesFolder(folder.path())))
 {
 }
 
@@ -27,7 +26,8 @@ bool FakeSysfs::isValid() const
     return busMade;
 }
 
-bool FakeSysfs::addUsbDevice(const QString &name, const QByteArray &vendor, const QByteArray &product)
+bool FakeSysfs::addUsbDevice(const QString &name, const QByteArray &vendor,
+                             const QByteArray &product)
 {
     const QString device = usbDevicesFolder(root()) + QLatin1Char('/') + name;
     return QDir().mkpath(device) && writeLine(device + QStringLiteral("/idVendor"), vendor)

@@ -16,7 +16,7 @@ void captureTrace(QtMsgType type, const QMessageLogContext &context, const QStri
     else if (previousHandler)
         previousHandler(type, context, message);
 }
-} // namespace
+}   // namespace
 
 TraceCapture::TraceCapture(const char *category)
 {

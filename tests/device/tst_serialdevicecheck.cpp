@@ -4,26 +4,25 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <stdlib.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(PortNameStatus)
 
 namespace {
 // As the kernel lists its tty drivers: name, device path, major number(s), minor number(s), kind.
-const QByteArray kDriverListing =
-    "/dev/tty             /dev/tty        5       0 system:/dev/tty\n"
-    "/dev/console         /dev/console    5       1 system:console\n"
-    "/dev/ptmx            /dev/ptmx       5       2 system\n"
-    "/dev/vc/0            /dev/vc/0       4       0 system:vtmaster\n"
-    "usbserial            /dev/ttyUSB   188 0-511 serial\n"
-    "acm                  /dev/ttyACM   166 0-255 serial\n"
-    "serial               /dev/ttyS       4 64-111 serial\n"
-    "pty_slave            /dev/pts      136-143 0-1048575 pty:slave\n"
-    "pty_master           /dev/ptm      128 0-1048575 pty:master\n"
-    "unknown              /dev/tty        4 1-63 console\n";
-} // namespace
+const QByteArray kDriverListing = "/dev/tty             /dev/tty        5       0 system:/dev/tty\n"
+                                  "/dev/console         /dev/console    5       1 system:console\n"
+                                  "/dev/ptmx            /dev/ptmx       5       2 system\n"
+                                  "/dev/vc/0            /dev/vc/0       4       0 system:vtmaster\n"
+                                  "usbserial            /dev/ttyUSB   188 0-511 serial\n"
+                                  "acm                  /dev/ttyACM   166 0-255 serial\n"
+                                  "serial               /dev/ttyS       4 64-111 serial\n"
+                                  "pty_slave            /dev/pts      136-143 0-1048575 pty:slave\n"
+                                  "pty_master           /dev/ptm      128 0-1048575 pty:master\n"
+                                  "unknown              /dev/tty        4 1-63 console\n";
+}   // namespace
 
 // Whether a name leads to a serial device, looked at without opening it.
 class SerialDeviceCheckTest : public QObject
@@ -75,7 +74,8 @@ void SerialDeviceCheckTest::driverListingKinds_data()
     QTest::newRow("tty63") << kDriverListing << 4u << 63u << PortNameStatus::VirtualTerminal;
     QTest::newRow("null device") << kDriverListing << 1u << 3u << other;
     QTest::newRow("empty listing") << QByteArray() << 188u << 0u << other;
-    QTest::newRow("garbled line") << QByteArray("usbserial /dev/ttyUSB x-y serial\nshort 188\n") << 188u << 0u << other;
+    QTest::newRow("garbled line") << QByteArray("usbserial /dev/ttyUSB x-y serial\nshort 188\n")
+                                  << 188u << 0u << other;
 }
 
 void SerialDeviceCheckTest::driverListingKinds()
@@ -91,10 +91,14 @@ void SerialDeviceCheckTest::devicePathOfName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("path");
-    QTest::newRow("bare name") << "ttyUSB0" << "/dev/ttyUSB0";
-    QTest::newRow("absolute path") << "/dev/serial/by-id/usb-x" << "/dev/serial/by-id/usb-x";
-    QTest::newRow("relative path") << "./trekora" << "./trekora";
-    QTest::newRow("parent path") << "../trekora" << "../trekora";
+    QTest::newRow("bare name") << "ttyUSB0"
+                               << "/dev/ttyUSB0";
+    QTest::newRow("absolute path") << "/dev/serial/by-id/usb-x"
+                                   << "/dev/serial/by-id/usb-x";
+    QTest::newRow("relative path") << "./trekora"
+                                   << "./trekora";
+    QTest::newRow("parent path") << "../trekora"
+                                 << "../trekora";
 }
 
 void SerialDeviceCheckTest::devicePathOfName()
@@ -122,8 +126,10 @@ void SerialDeviceCheckTest::namesOnThisSystem_data()
         if (QFile::exists(QStringLiteral("/dev/tty0")))
             QTest::newRow("virtual terminal") << "tty0" << PortNameStatus::VirtualTerminal;
         if (QFile::exists(QStringLiteral("/dev/tty1")))
-            QTest::newRow("second virtual terminal") << "/dev/tty1" << PortNameStatus::VirtualTerminal;
-        QTest::newRow("pseudo-terminal multiplexer") << "/dev/ptmx" << PortNameStatus::NotSerialPort;
+            QTest::newRow("second virtual terminal")
+                << "/dev/tty1" << PortNameStatus::VirtualTerminal;
+        QTest::newRow("pseudo-terminal multiplexer")
+            << "/dev/ptmx" << PortNameStatus::NotSerialPort;
     }
 }
 

@@ -86,7 +86,8 @@ void SerialLinkTest::failedOpenLeavesNoPort_data()
     QTest::newRow("settings refused")
         << true << false << true << QStringList({"open ttyUSB0", "configure 57600", "close"});
     QTest::newRow("purge refused")
-        << true << true << false << QStringList({"open ttyUSB0", "configure 57600", "purge", "close"});
+        << true << true << false
+        << QStringList({"open ttyUSB0", "configure 57600", "purge", "close"});
 }
 
 void SerialLinkTest::failedOpenLeavesNoPort()
@@ -119,14 +120,17 @@ void SerialLinkTest::portNames_data()
     QTest::addColumn<SerialResult>("expectedResult");
     QTest::addColumn<QStringList>("expectedCalls");
 
-    const QString longest = QStringLiteral("/dev/serial/by-id/") + QString(255 - 18, QLatin1Char('x'));
+    const QString longest =
+        QStringLiteral("/dev/serial/by-id/") + QString(255 - 18, QLatin1Char('x'));
     const QString tooLong = longest + QLatin1Char('x');
-    const QString byId =
-        QStringLiteral("/dev/serial/by-id/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0");
+    const QString byId = QStringLiteral(
+        "/dev/serial/by-id/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0");
     QTest::newRow("empty") << QString() << SerialResult::CannotOpen << QStringList();
-    QTest::newRow("255 bytes, whole") << longest << SerialResult::Ok
-                                      << QStringList({"open " + longest, "configure 57600", "purge"});
-    QTest::newRow("256 bytes refused, not shortened") << tooLong << SerialResult::CannotOpen << QStringList();
+    QTest::newRow("255 bytes, whole")
+        << longest << SerialResult::Ok
+        << QStringList({"open " + longest, "configure 57600", "purge"});
+    QTest::newRow("256 bytes refused, not shortened")
+        << tooLong << SerialResult::CannotOpen << QStringList();
     QTest::newRow("device path past the old 39 characters")
         << byId << SerialResult::Ok << QStringList({"open " + byId, "configure 57600", "purge"});
     // Counted in the file system's encoding: 128 two-byte characters are 256 bytes.
@@ -153,8 +157,8 @@ void SerialLinkTest::secondOpenClosesFirst()
     ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB1"), 38400), SerialResult::Ok);
-    QCOMPARE(port.line.calls, QStringList({"open ttyUSB0", "configure 57600", "purge", "close", "open ttyUSB1",
-                                              "configure 38400", "purge"}));
+    QCOMPARE(port.line.calls, QStringList({"open ttyUSB0", "configure 57600", "purge", "close",
+                                           "open ttyUSB1", "configure 38400", "purge"}));
     // The rate in force is the second port's.
     port.line.calls.clear();
     QCOMPARE(port.link.setRate(38400), SerialResult::Ok);
@@ -194,8 +198,8 @@ void SerialLinkTest::setRate_data()
     QTest::newRow("rate already in force") << 57600 << true << SerialResult::Ok << QStringList();
     QTest::newRow("new rate") << 230400 << true << SerialResult::Ok
                               << QStringList({"wait 1", "setBaudRate 230400"});
-    QTest::newRow("new rate refused") << 230400 << false << SerialResult::Failed
-                                      << QStringList({"wait 1", "setBaudRate 230400"});
+    QTest::newRow("new rate refused")
+        << 230400 << false << SerialResult::Failed << QStringList({"wait 1", "setBaudRate 230400"});
 }
 
 void SerialLinkTest::setRate()
@@ -234,18 +238,19 @@ void SerialLinkTest::readLimits_data()
     QTest::addColumn<QByteArray>("expectedBytes");
     QTest::addColumn<bool>("readFails");
 
-    QTest::newRow("nothing arrives") << 4 << QByteArray() << "read 4 2000 2016" << SerialResult::Short
-                                     << QByteArray() << false;
-    QTest::newRow("ten of a hundred") << 100 << QByteArray(10, 'x') << "read 100 2000 2400" << SerialResult::Short
-                                      << QByteArray(10, 'x') << false;
-    QTest::newRow("all arrive") << 4 << QByteArray("\xA0\xA2\x00\x06", 4) << "read 4 2000 2016" << SerialResult::Ok
-                                << QByteArray("\xA0\xA2\x00\x06", 4) << false;
-    QTest::newRow("zero bytes") << 0 << QByteArray("x") << "read 0 2000 2000" << SerialResult::Ok << QByteArray()
-                                  << false;
-    QTest::newRow("total limit saturates") << 1000000000 << QByteArray() << "read 1000000000 2000 2147483647"
-                                           << SerialResult::Short << QByteArray() << false;
-    QTest::newRow("read fails") << 3 << QByteArray("abc") << "read 3 2000 2012" << SerialResult::Failed
-                                << QByteArray() << true;
+    QTest::newRow("nothing arrives")
+        << 4 << QByteArray() << "read 4 2000 2016" << SerialResult::Short << QByteArray() << false;
+    QTest::newRow("ten of a hundred") << 100 << QByteArray(10, 'x') << "read 100 2000 2400"
+                                      << SerialResult::Short << QByteArray(10, 'x') << false;
+    QTest::newRow("all arrive") << 4 << QByteArray("\xA0\xA2\x00\x06", 4) << "read 4 2000 2016"
+                                << SerialResult::Ok << QByteArray("\xA0\xA2\x00\x06", 4) << false;
+    QTest::newRow("zero bytes") << 0 << QByteArray("x") << "read 0 2000 2000" << SerialResult::Ok
+                                << QByteArray() << false;
+    QTest::newRow("total limit saturates")
+        << 1000000000 << QByteArray() << "read 1000000000 2000 2147483647" << SerialResult::Short
+        << QByteArray() << false;
+    QTest::newRow("read fails") << 3 << QByteArray("abc") << "read 3 2000 2012"
+                                << SerialResult::Failed << QByteArray() << true;
 }
 
 void SerialLinkTest::readLimits()
@@ -266,7 +271,8 @@ void SerialLinkTest::readLimits()
     // The huge row only checks the limit handed down; nothing arrives, so nothing is stored.
     QByteArray buffer(qBound(1, count, 4096), '\0');
     int received = -1;
-    QCOMPARE(port.link.read(reinterpret_cast<unsigned char *>(buffer.data()), count, &received), expectedResult);
+    QCOMPARE(port.link.read(reinterpret_cast<unsigned char *>(buffer.data()), count, &received),
+             expectedResult);
     QCOMPARE(port.line.calls, QStringList({expectedCall}));
     QCOMPARE(received, expectedBytes.size());
     QCOMPARE(buffer.left(received), expectedBytes);
@@ -328,7 +334,8 @@ void SerialLinkTest::lineSequences_data()
 
     QTest::newRow("restart into firmware")
         << false << QStringList({"dtr 0", "rts 0", "wait 400", "rts 1", "wait 500"});
-    QTest::newRow("restart into boot loader") << true << QStringList({"dtr 1", "wait 1000", "rts 1", "wait 1000"});
+    QTest::newRow("restart into boot loader")
+        << true << QStringList({"dtr 1", "wait 1000", "rts 1", "wait 1000"});
 }
 
 void SerialLinkTest::lineSequences()
@@ -405,11 +412,12 @@ void SerialLinkTest::twoLinksAreIndependent()
     QVERIFY(second.link.isOpen());
     QCOMPARE(second.link.read(buffer, 3), SerialResult::Ok);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(buffer), 3), QByteArray("two"));
-    QCOMPARE(first.line.calls, QStringList({"open ttyUSB0", "configure 57600", "purge", "read 3 2000 2012",
-                                               "wait 1", "setBaudRate 38400", "close"}));
+    QCOMPARE(first.line.calls,
+             QStringList({"open ttyUSB0", "configure 57600", "purge", "read 3 2000 2012", "wait 1",
+                          "setBaudRate 38400", "close"}));
     QCOMPARE(second.line.calls,
-             QStringList({"open ttyUSB1", "configure 38400", "purge", "write A0 A2", "dtr 1", "wait 1000", "rts 1",
-                          "wait 1000", "read 3 2000 2012"}));
+             QStringList({"open ttyUSB1", "configure 38400", "purge", "write A0 A2", "dtr 1",
+                          "wait 1000", "rts 1", "wait 1000", "read 3 2000 2012"}));
     QVERIFY(first.line.written.isEmpty());
 }
 
@@ -423,7 +431,8 @@ void SerialLinkTest::portHeldElsewhereIsInUse()
     QVERIFY(!port.link.isOpen());
     QCOMPARE(port.line.calls, QStringList({"open ttyUSB0"}));
     QCOMPARE(trace.lines(), QStringList({"port ttyUSB0 is in use by another program"}));
-    QCOMPARE(portInUseText(QStringLiteral("/dev/ttyUSB3")), QStringLiteral("port /dev/ttyUSB3 is in use by another program"));
+    QCOMPARE(portInUseText(QStringLiteral("/dev/ttyUSB3")),
+             QStringLiteral("port /dev/ttyUSB3 is in use by another program"));
     // Kept for callers whose own result only says that the port did not open.
     QCOMPARE(port.link.lastOpenResult(), SerialResult::InUse);
 
@@ -446,11 +455,13 @@ void SerialLinkTest::openRefusalKeepsTheSystemsReason_data()
     QTest::addColumn<QStringList>("trace");
     QTest::newRow("in use") << BackendFailure::InUse << SerialResult::InUse
                             << QStringList{"port ttyUSB0 is in use by another program"};
-    QTest::newRow("no permission") << BackendFailure::NoPermission << SerialResult::NoPermission
-                                   << QStringList{"you may not open port ttyUSB0 (permission denied)"};
+    QTest::newRow("no permission")
+        << BackendFailure::NoPermission << SerialResult::NoPermission
+        << QStringList{"you may not open port ttyUSB0 (permission denied)"};
     QTest::newRow("no terminal") << BackendFailure::NotSerialPort << SerialResult::NotSerialPort
                                  << QStringList{"ttyUSB0 is not a serial port"};
-    QTest::newRow("any other") << BackendFailure::Other << SerialResult::CannotOpen << QStringList();
+    QTest::newRow("any other") << BackendFailure::Other << SerialResult::CannotOpen
+                               << QStringList();
 }
 
 void SerialLinkTest::openRefusalKeepsTheSystemsReason()
@@ -474,13 +485,17 @@ void SerialLinkTest::otherThanSerialPortIsNotOpened_data()
     QTest::addColumn<PortNameStatus>("status");
     QTest::addColumn<SerialResult>("result");
     QTest::addColumn<QStringList>("calls");
-    QTest::newRow("system console") << PortNameStatus::SystemConsole << SerialResult::NotSerialPort << QStringList();
-    QTest::newRow("virtual terminal") << PortNameStatus::VirtualTerminal << SerialResult::NotSerialPort
-                                      << QStringList();
-    QTest::newRow("directory") << PortNameStatus::Directory << SerialResult::NotSerialPort << QStringList();
-    QTest::newRow("other device") << PortNameStatus::NotSerialPort << SerialResult::NotSerialPort << QStringList();
+    QTest::newRow("system console")
+        << PortNameStatus::SystemConsole << SerialResult::NotSerialPort << QStringList();
+    QTest::newRow("virtual terminal")
+        << PortNameStatus::VirtualTerminal << SerialResult::NotSerialPort << QStringList();
+    QTest::newRow("directory") << PortNameStatus::Directory << SerialResult::NotSerialPort
+                               << QStringList();
+    QTest::newRow("other device") << PortNameStatus::NotSerialPort << SerialResult::NotSerialPort
+                                  << QStringList();
     // A name that cannot be looked at first is left to the open.
-    QTest::newRow("missing") << PortNameStatus::Missing << SerialResult::CannotOpen << QStringList{"open ttyUSB0"};
+    QTest::newRow("missing") << PortNameStatus::Missing << SerialResult::CannotOpen
+                             << QStringList{"open ttyUSB0"};
 }
 
 void SerialLinkTest::otherThanSerialPortIsNotOpened()
@@ -506,10 +521,12 @@ void SerialLinkTest::discardInputReadsUntilQuiet_data()
     const int chunk = 4096;
     QTest::newRow("quiet line") << QByteArray() << SerialResult::Ok << 1 << 0;
     QTest::newRow("rest of a reply") << QByteArray("\x00\x05\x09", 3) << SerialResult::Ok << 2 << 3;
-    QTest::newRow("more than one read holds") << QByteArray(chunk + 10, 'x') << SerialResult::Ok << 3 << chunk + 10;
+    QTest::newRow("more than one read holds")
+        << QByteArray(chunk + 10, 'x') << SerialResult::Ok << 3 << chunk + 10;
     // A line that never falls quiet does not hold the caller for more than 20 reads.
-    QTest::newRow("never quiet") << QByteArray(kDiscardMaxReads * chunk + 1, 'x') << SerialResult::Short
-                                 << kDiscardMaxReads << kDiscardMaxReads * chunk;
+    QTest::newRow("never quiet") << QByteArray(kDiscardMaxReads * chunk + 1, 'x')
+                                 << SerialResult::Short << kDiscardMaxReads
+                                 << kDiscardMaxReads * chunk;
 }
 
 void SerialLinkTest::discardInputReadsUntilQuiet()
@@ -571,8 +588,9 @@ void SerialLinkTest::vanishedDeviceIsDisconnected()
     QCOMPARE(result, SerialResult::Disconnected);
     QVERIFY(port.link.wasDisconnected());
     // Said once, when the link first meets it.
-    QCOMPARE(trace.lines(), operation == QLatin1String("write") ? QStringList()
-                                                                : QStringList({"port ttyUSB0 was disconnected"}));
+    QCOMPARE(trace.lines(), operation == QLatin1String("write")
+                                ? QStringList()
+                                : QStringList({"port ttyUSB0 was disconnected"}));
 }
 
 void SerialLinkTest::disconnectionIsRememberedUntilCleared()
@@ -658,16 +676,18 @@ void SerialLinkTest::stoppableReads_data()
         silent << slice.arg(4);
     // 2016 ms in all: 40 slices of 50 ms and a last one of 16.
     QTest::newRow("nothing arrives: the whole time-out in slices")
-        << 4 << QByteArray() << 1000 << (silent + QStringList{"read 4 2000 16"}) << SerialResult::Short << 0;
-    QTest::newRow("all at once") << 4 << QByteArray("abcd") << 1000 << QStringList{slice.arg(4)} << SerialResult::Ok
-                                 << 4;
-    QTest::newRow("stopped before the read") << 4 << QByteArray("abcd") << 0 << QStringList() << SerialResult::Stopped
-                                             << 0;
-    QTest::newRow("stopped after three slices") << 4 << QByteArray() << 3
-                                                << QStringList{slice.arg(4), slice.arg(4), slice.arg(4)}
-                                                << SerialResult::Stopped << 0;
-    QTest::newRow("part came, then the stop") << 4 << QByteArray("ab") << 2
-                                              << QStringList{slice.arg(4), slice.arg(2)} << SerialResult::Stopped << 2;
+        << 4 << QByteArray() << 1000 << (silent + QStringList{"read 4 2000 16"})
+        << SerialResult::Short << 0;
+    QTest::newRow("all at once") << 4 << QByteArray("abcd") << 1000 << QStringList{slice.arg(4)}
+                                 << SerialResult::Ok << 4;
+    QTest::newRow("stopped before the read")
+        << 4 << QByteArray("abcd") << 0 << QStringList() << SerialResult::Stopped << 0;
+    QTest::newRow("stopped after three slices")
+        << 4 << QByteArray() << 3 << QStringList{slice.arg(4), slice.arg(4), slice.arg(4)}
+        << SerialResult::Stopped << 0;
+    QTest::newRow("part came, then the stop")
+        << 4 << QByteArray("ab") << 2 << QStringList{slice.arg(4), slice.arg(2)}
+        << SerialResult::Stopped << 2;
 }
 
 // With a stop check, a read runs its time-outs in slices and asks before each one.
@@ -688,7 +708,8 @@ void SerialLinkTest::stoppableReads()
     port.line.pendingInput = arriving;
     QByteArray buffer(count, '\0');
     int received = -1;
-    QCOMPARE(port.link.read(reinterpret_cast<unsigned char *>(buffer.data()), count, &received), expectedResult);
+    QCOMPARE(port.link.read(reinterpret_cast<unsigned char *>(buffer.data()), count, &received),
+             expectedResult);
     QCOMPARE(port.line.calls, expectedCalls);
     QCOMPARE(received, expectedReceived);
 }
@@ -774,16 +795,19 @@ void SerialLinkTest::realSleepingStopsBetweenSlices()
 
     int asked = 0;
     QList<int> slept;
-    const bool ended = waitUnlessStopped(WaitFunction(), milliseconds, ::stopAfter(stopAfter, &asked),
-                                         [&slept](int slice) { slept << slice; });
+    const bool ended =
+        waitUnlessStopped(WaitFunction(), milliseconds, ::stopAfter(stopAfter, &asked),
+                          [&slept](int slice) { slept << slice; });
     QCOMPARE(slept, slices);
     QCOMPARE(ended, whole);
 
     asked = 0;
     QList<int> virtualWaits;
     waitUnlessStopped([&virtualWaits](int pause) { virtualWaits << pause; }, milliseconds,
-                      ::stopAfter(stopAfter, &asked), [](int) { QFAIL("a virtual clock never sleeps"); });
-    QCOMPARE(virtualWaits, (stopAfter == 0 || milliseconds == 0) ? QList<int>() : QList<int>{milliseconds});
+                      ::stopAfter(stopAfter, &asked),
+                      [](int) { QFAIL("a virtual clock never sleeps"); });
+    QCOMPARE(virtualWaits,
+             (stopAfter == 0 || milliseconds == 0) ? QList<int>() : QList<int>{milliseconds});
 }
 
 QTEST_GUILESS_MAIN(SerialLinkTest)

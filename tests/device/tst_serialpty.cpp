@@ -9,14 +9,14 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <chrono>
-#include <thread>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -24,7 +24,8 @@ namespace {
 int descriptorsOn(const QString &path)
 {
     int count = 0;
-    const QStringList entries = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         if (QFile::symLinkTarget(QStringLiteral("/proc/self/fd/") + entry) == path)
             ++count;
@@ -139,10 +140,11 @@ constexpr int kDescriptorsOfOpenPort = 2;
 
 bool sameSettings(const termios &a, const termios &b)
 {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag
-        && cfgetospeed(&a) == cfgetospeed(&b) && cfgetispeed(&a) == cfgetispeed(&b);
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag
+           && a.c_lflag == b.c_lflag && cfgetospeed(&a) == cfgetospeed(&b)
+           && cfgetispeed(&a) == cfgetispeed(&b);
 }
-} // namespace
+}   // namespace
 
 // The serial link and its QSerialPort backend on a real pseudo-terminal.
 class SerialPtyTest : public QObject
@@ -270,7 +272,8 @@ void SerialPtyTest::readsAndWrites()
     QCOMPARE(link.open(pty.portName(), 57600), SerialResult::Ok);
 
     const QByteArray request = QByteArray::fromHex("A0A20002B50000B5B0B3");
-    QCOMPARE(link.write(reinterpret_cast<const unsigned char *>(request.constData()), int(request.size())),
+    QCOMPARE(link.write(reinterpret_cast<const unsigned char *>(request.constData()),
+                        int(request.size())),
              SerialResult::Ok);
     QCOMPARE(pty.receivedByReceiver(int(request.size())).toHex(), request.toHex());
 
@@ -297,7 +300,8 @@ void SerialPtyTest::readReturnsShortAfterGap()
 
 void SerialPtyTest::missingDeviceDoesNotOpen()
 {
-    QCOMPARE(link.open(QStringLiteral("/dev/pts/no-such-terminal"), 57600), SerialResult::CannotOpen);
+    QCOMPARE(link.open(QStringLiteral("/dev/pts/no-such-terminal"), 57600),
+             SerialResult::CannotOpen);
     QVERIFY(!backend.isOpen());
     unsigned char buffer[1] = {};
     QCOMPARE(link.read(buffer, 1), SerialResult::NotOpen);
@@ -425,9 +429,21 @@ void SerialPtyTest::queriesVersionsOverPseudoTerminal()
 {
     PseudoTerminal pty;
     QVERIFY(pty.isValid());
-    const QByteArray switchOffReply = QByteArray::fromHex("A0A20002" "0BA6" "00B1" "B0B3");
-    const QByteArray softwareReply = QByteArray::fromHex("A0A20006" "B531" "2E30" "3200" "0176" "B0B3");
-    const QByteArray databaseReply = QByteArray::fromHex("A0A20004" "B644" "4200" "013C" "B0B3");
+    const QByteArray switchOffReply = QByteArray::fromHex("A0A20002"
+                                                          "0BA6"
+                                                          "00B1"
+                                                          "B0B3");
+    const QByteArray softwareReply = QByteArray::fromHex("A0A20006"
+                                                         "B531"
+                                                         "2E30"
+                                                         "3200"
+                                                         "0176"
+                                                         "B0B3");
+    const QByteArray databaseReply = QByteArray::fromHex("A0A20004"
+                                                         "B644"
+                                                         "4200"
+                                                         "013C"
+                                                         "B0B3");
     QList<QByteArray> requests;
     std::thread receiver([&] {
         const int requestSizes[] = {16, 10, 10};

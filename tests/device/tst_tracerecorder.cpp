@@ -34,11 +34,12 @@ QStringList sectionsOf(const QList<QJsonObject> &events)
     QStringList names;
     for (const QJsonObject &event : events) {
         if (event.value(QStringLiteral("ev")).toString() == QLatin1String("section"))
-            names.append(event.value(QStringLiteral("name")).toString() + event.value(QStringLiteral("n")).toString());
+            names.append(event.value(QStringLiteral("name")).toString()
+                         + event.value(QStringLiteral("n")).toString());
     }
     return names;
 }
-} // namespace
+}   // namespace
 
 class TraceRecorderTest : public QObject
 {
@@ -60,11 +61,13 @@ void TraceRecorderTest::programBytesAreCutOutOfWrites_data()
     QTest::addColumn<int>("length");
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<bool>("cut");
-    QTest::newRow("whole program in a packet") << QByteArray("\x04\xbf$S\x00", 5) << 0 << 1200 << QByteArray(5, '\0') << true;
-    QTest::newRow("a piece from its middle") << QByteArray("\x05\x05\x02\x00\x00\x05\x00", 7) << 1280 << 252
-                                             << QByteArray("\x7f", 1) << true;
+    QTest::newRow("whole program in a packet")
+        << QByteArray("\x04\xbf$S\x00", 5) << 0 << 1200 << QByteArray(5, '\0') << true;
+    QTest::newRow("a piece from its middle") << QByteArray("\x05\x05\x02\x00\x00\x05\x00", 7)
+                                             << 1280 << 252 << QByteArray("\x7f", 1) << true;
     QTest::newRow("sixteen bytes") << QByteArray("ab") << 40 << 16 << QByteArray() << true;
-    QTest::newRow("fifteen bytes are kept") << QByteArray("ab") << 40 << 15 << QByteArray("z") << false;
+    QTest::newRow("fifteen bytes are kept")
+        << QByteArray("ab") << 40 << 15 << QByteArray("z") << false;
 }
 
 void TraceRecorderTest::programBytesAreCutOutOfWrites()
@@ -77,22 +80,29 @@ void TraceRecorderTest::programBytesAreCutOutOfWrites()
 
     const QByteArray program = programOf(1200 + 2000, 7);
     TraceRecorder recorder;
-    recorder.keepOut(QStringLiteral("burner"), program, {{QStringLiteral("source"), QStringLiteral("folder")}});
+    recorder.keepOut(QStringLiteral("burner"), program,
+                     {{QStringLiteral("source"), QStringLiteral("folder")}});
     const QByteArray piece = program.mid(offset, length);
-    recorder.bytesWritten(before + piece + after, int(before.size() + piece.size() + after.size()), SerialResult::Ok);
+    recorder.bytesWritten(before + piece + after, int(before.size() + piece.size() + after.size()),
+                          SerialResult::Ok);
 
     const QList<QJsonObject> events = eventsOf(recorder);
     const QJsonObject header = events.first();
-    const QJsonObject described = header.value(QStringLiteral("programs")).toObject().value(QStringLiteral("burner")).toObject();
+    const QJsonObject described = header.value(QStringLiteral("programs"))
+                                      .toObject()
+                                      .value(QStringLiteral("burner"))
+                                      .toObject();
     QCOMPARE(described.value(QStringLiteral("source")).toString(), QStringLiteral("folder"));
     QCOMPARE(described.value(QStringLiteral("size")).toInt(), program.size());
-    QCOMPARE(described.value(QStringLiteral("sha256")).toString(),
-             QString::fromLatin1(QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex()));
+    QCOMPARE(
+        described.value(QStringLiteral("sha256")).toString(),
+        QString::fromLatin1(QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex()));
 
     const QJsonObject tx = events.last();
     QCOMPARE(tx.value(QStringLiteral("ev")).toString(), QStringLiteral("tx"));
     QCOMPARE(tx.value(QStringLiteral("result")).toString(), QStringLiteral("ok"));
-    const QByteArray kept = QByteArray::fromHex(tx.value(QStringLiteral("hex")).toString().toLatin1());
+    const QByteArray kept =
+        QByteArray::fromHex(tx.value(QStringLiteral("hex")).toString().toLatin1());
     const QJsonArray spans = tx.value(QStringLiteral("programs")).toArray();
     if (!cut) {
         QCOMPARE(kept, before + piece + after);
@@ -106,8 +116,9 @@ void TraceRecorderTest::programBytesAreCutOutOfWrites()
     QCOMPARE(span.value(QStringLiteral("length")).toInt(), length);
     QCOMPARE(span.value(QStringLiteral("offset")).toInt(), offset);
     QCOMPARE(span.value(QStringLiteral("program")).toString(), QStringLiteral("burner"));
-    QCOMPARE(span.value(QStringLiteral("sha256")).toString(),
-             QString::fromLatin1(QCryptographicHash::hash(piece, QCryptographicHash::Sha256).toHex()));
+    QCOMPARE(
+        span.value(QStringLiteral("sha256")).toString(),
+        QString::fromLatin1(QCryptographicHash::hash(piece, QCryptographicHash::Sha256).toHex()));
 }
 
 // A refused open says why in the trace, so a report tells permission, a held port and a wrong
@@ -145,8 +156,8 @@ void TraceRecorderTest::keepsTheLatestRunAndTwoLatestProbes()
     int n = 0;
     for (const char *kind : {"probe", "run", "probe", "probe", "run", "probe", "probe"}) {
         recorder.beginSection(QLatin1String(kind));
-        recorder.record(QStringLiteral("section"),
-                        {{QStringLiteral("name"), QLatin1String(kind)}, {QStringLiteral("n"), QString::number(++n)}});
+        recorder.record(QStringLiteral("section"), {{QStringLiteral("name"), QLatin1String(kind)},
+                                                    {QStringLiteral("n"), QString::number(++n)}});
     }
     // Each section's own "section" line has no n; the ones with n tell which were kept.
     QStringList kept;
@@ -154,7 +165,8 @@ void TraceRecorderTest::keepsTheLatestRunAndTwoLatestProbes()
         if (name.back().isDigit())
             kept.append(name);
     }
-    QCOMPARE(kept, QStringList({QStringLiteral("run5"), QStringLiteral("probe6"), QStringLiteral("probe7")}));
+    QCOMPARE(kept, QStringList({QStringLiteral("run5"), QStringLiteral("probe6"),
+                                QStringLiteral("probe7")}));
 }
 
 void TraceRecorderTest::aLongSectionKeepsItsStartAndItsEnd()
@@ -167,10 +179,13 @@ void TraceRecorderTest::aLongSectionKeepsItsStartAndItsEnd()
     for (int i = 0; i < count; ++i)
         recorder.bytesRead(chunk + QByteArray::number(i), chunk.size() + 8, SerialResult::Short);
     const QByteArray trace = recorder.jsonLines({});
-    QVERIFY(trace.size() < TraceRecorder::kSectionHeadBytes + TraceRecorder::kSectionTailBytes + 64 * 1024);
+    QVERIFY(trace.size()
+            < TraceRecorder::kSectionHeadBytes + TraceRecorder::kSectionTailBytes + 64 * 1024);
     const QList<QJsonObject> events = eventsOf(recorder);
     const auto readNumber = [&chunk](const QJsonObject &event) {
-        return QByteArray::fromHex(event.value(QStringLiteral("hex")).toString().toLatin1()).mid(chunk.size()).toInt();
+        return QByteArray::fromHex(event.value(QStringLiteral("hex")).toString().toLatin1())
+            .mid(chunk.size())
+            .toInt();
     };
     QCOMPARE(readNumber(events.at(2)), 0);
     QCOMPARE(readNumber(events.last()), count - 1);

@@ -5,7 +5,8 @@
 #include <QTest>
 
 namespace {
-SerialPortDescription port(const QString &name, bool identified, quint16 vendor = 0, quint16 product = 0)
+SerialPortDescription port(const QString &name, bool identified, quint16 vendor = 0,
+                           quint16 product = 0)
 {
     SerialPortDescription description;
     description.portName = name;
@@ -17,7 +18,7 @@ SerialPortDescription port(const QString &name, bool identified, quint16 vendor 
 }
 
 using UsbDevices = QList<QPair<QByteArray, QByteArray>>;
-} // namespace
+}   // namespace
 
 Q_DECLARE_METATYPE(QList<SerialPortDescription>)
 
@@ -41,15 +42,20 @@ void UnclaimedBridgeTest::detection_data()
     const UsbDevices otherDevice{{"0403", "6001"}};
     const auto bridgePort = port(QStringLiteral("ttyUSB0"), true, 0x10C4, 0xEA60);
 
-    QTest::newRow("bridge on the bus, no port at all") << bridge << QList<SerialPortDescription>{} << true;
+    QTest::newRow("bridge on the bus, no port at all")
+        << bridge << QList<SerialPortDescription>{} << true;
     QTest::newRow("bridge on the bus, only other ports")
-        << bridge << QList{port(QStringLiteral("ttyS0"), false), port(QStringLiteral("ttyUSB1"), true, 0x0403, 0x6001)}
+        << bridge
+        << QList{port(QStringLiteral("ttyS0"), false),
+                 port(QStringLiteral("ttyUSB1"), true, 0x0403, 0x6001)}
         << true;
     QTest::newRow("bridge with its port") << bridge << QList{bridgePort} << false;
     QTest::newRow("no bridge on the bus") << otherDevice << QList<SerialPortDescription>{} << false;
     QTest::newRow("empty bus") << UsbDevices{} << QList<SerialPortDescription>{} << false;
-    QTest::newRow("bridge among other devices") << (otherDevice + bridge) << QList<SerialPortDescription>{} << true;
-    QTest::newRow("upper-case identity") << UsbDevices{{"10C4", "EA60"}} << QList<SerialPortDescription>{} << true;
+    QTest::newRow("bridge among other devices")
+        << (otherDevice + bridge) << QList<SerialPortDescription>{} << true;
+    QTest::newRow("upper-case identity")
+        << UsbDevices{{"10C4", "EA60"}} << QList<SerialPortDescription>{} << true;
 }
 
 void UnclaimedBridgeTest::detection()
@@ -61,7 +67,8 @@ void UnclaimedBridgeTest::detection()
     FakeSysfs sysfs;
     QVERIFY(sysfs.isValid());
     for (int i = 0; i < usbDevices.size(); ++i)
-        QVERIFY(sysfs.addUsbDevice(QStringLiteral("1-%1").arg(i + 1), usbDevices[i].first, usbDevices[i].second));
+        QVERIFY(sysfs.addUsbDevice(QStringLiteral("1-%1").arg(i + 1), usbDevices[i].first,
+                                   usbDevices[i].second));
 
     QCOMPARE(bridgeHasNoSerialPort(sysfs.root(), ports), unclaimed);
 }

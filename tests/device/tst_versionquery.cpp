@@ -7,14 +7,15 @@
 Q_DECLARE_METATYPE(QueryResult)
 
 namespace {
-const QByteArray kSwitchOffFrame = QByteArray::fromHex("A0A20008A602000000000000" "00A8B0B3");
+const QByteArray kSwitchOffFrame = QByteArray::fromHex("A0A20008A602000000000000"
+                                                       "00A8B0B3");
 const QByteArray kSoftwareFrame = QByteArray::fromHex("A0A20002B50000B5B0B3");
 const QByteArray kDatabaseFrame = QByteArray::fromHex("A0A20002B60000B6B0B3");
 const QByteArray kEarlierText = "OLD 9.99.99";
 
 // A frame as the receiver sends it; a row may spoil its checksum, start or end sequence.
-QByteArray reply(const QByteArray &payload, int checksumError = 0, const QByteArray &start = "\xA0\xA2",
-                 const QByteArray &end = "\xB0\xB3")
+QByteArray reply(const QByteArray &payload, int checksumError = 0,
+                 const QByteArray &start = "\xA0\xA2", const QByteArray &end = "\xB0\xB3")
 {
     int sum = 0;
     for (char byte : payload)
@@ -62,7 +63,7 @@ int readsIn(const QStringList &calls)
 {
     return int(calls.filter(QRegularExpression("^read ")).size());
 }
-} // namespace
+}   // namespace
 
 class VersionQueryTest : public QObject
 {
@@ -98,10 +99,12 @@ void VersionQueryTest::framesRequests_data()
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("switch off output") << QByteArray::fromHex("A602000000000000") << kSwitchOffFrame;
+    QTest::newRow("switch off output")
+        << QByteArray::fromHex("A602000000000000") << kSwitchOffFrame;
     QTest::newRow("software version") << QByteArray::fromHex("B500") << kSoftwareFrame;
     QTest::newRow("database version") << QByteArray::fromHex("B600") << kDatabaseFrame;
-    QTest::newRow("flash update") << QByteArray::fromHex("94") << QByteArray::fromHex("A0A20001940094B0B3");
+    QTest::newRow("flash update") << QByteArray::fromHex("94")
+                                  << QByteArray::fromHex("A0A20001940094B0B3");
     QTest::newRow("empty") << QByteArray() << QByteArray::fromHex("A0A200000000B0B3");
     // 200 x 0xFF = 51000, which wraps at 32768 to 18232 = 0x4738.
     QTest::newRow("checksum wraps") << QByteArray(200, '\xFF')
@@ -133,40 +136,54 @@ void VersionQueryTest::checksReplyFrame_data()
 
     const QByteArray next = "NEXT";
     const QByteArray version = softwareReply(QByteArray("1.02", 5));
-    QTest::newRow("version reply") << version + next << 0 << QueryResult::Ok << QByteArray("1.02") << next;
-    const QByteArray zeroStart = reply("\xB5" "abc", 0, QByteArray(2, '\0'));
+    QTest::newRow("version reply")
+        << version + next << 0 << QueryResult::Ok << QByteArray("1.02") << next;
+    const QByteArray zeroStart = reply("\xB5"
+                                       "abc",
+                                       0, QByteArray(2, '\0'));
     QTest::newRow("other start bytes refused after the header")
-        << zeroStart + next << 0 << QueryResult::BadReply << kEarlierText << zeroStart.mid(4) + next;
-    const QByteArray swappedStart = reply("\xB5" "abc", 0, "\xA2\xA0");
-    QTest::newRow("start bytes swapped") << swappedStart << 0 << QueryResult::BadReply << kEarlierText
-                                         << swappedStart.mid(4);
-    QTest::newRow("end bytes zero") << reply("\xB5" "abc", 0, "\xA0\xA2", QByteArray(2, '\0')) + next << 0
-                                    << QueryResult::BadReply << kEarlierText << next;
-    QTest::newRow("end bytes swapped") << reply("\xB5" "abc", 0, "\xA0\xA2", "\xB3\xB0") << 0
-                                       << QueryResult::BadReply << kEarlierText << QByteArray();
-    QTest::newRow("empty payload") << reply(QByteArray()) << 0 << QueryResult::BadReply << kEarlierText
-                                   << QByteArray();
+        << zeroStart + next << 0 << QueryResult::BadReply << kEarlierText
+        << zeroStart.mid(4) + next;
+    const QByteArray swappedStart = reply("\xB5"
+                                          "abc",
+                                          0, "\xA2\xA0");
+    QTest::newRow("start bytes swapped")
+        << swappedStart << 0 << QueryResult::BadReply << kEarlierText << swappedStart.mid(4);
+    QTest::newRow("end bytes zero") << reply("\xB5"
+                                             "abc",
+                                             0, "\xA0\xA2", QByteArray(2, '\0'))
+                                           + next
+                                    << 0 << QueryResult::BadReply << kEarlierText << next;
+    QTest::newRow("end bytes swapped")
+        << reply("\xB5"
+                 "abc",
+                 0, "\xA0\xA2", "\xB3\xB0")
+        << 0 << QueryResult::BadReply << kEarlierText << QByteArray();
+    QTest::newRow("empty payload")
+        << reply(QByteArray()) << 0 << QueryResult::BadReply << kEarlierText << QByteArray();
     QTest::newRow("largest payload") << softwareReply(QByteArray(80, 'x')) << 0 << QueryResult::Ok
                                      << QByteArray(80, 'x') << QByteArray();
     const QByteArray tooLong = softwareReply(QByteArray(81, 'x'));
     QTest::newRow("payload over 81 refused after header")
         << tooLong << 0 << QueryResult::ReadFailure << kEarlierText << tooLong.mid(4);
     const QByteArray largest = softwareReply(QByteArray(80, 'x'));
-    QTest::newRow("top bit of length set") << QByteArray(largest).replace(2, 1, "\x80") << 0
-                                           << QueryResult::ReadFailure << kEarlierText << largest.mid(4);
-    QTest::newRow("checksum one too high") << softwareReply("1.02", 1) << 0 << QueryResult::BadReply
-                                           << kEarlierText << QByteArray();
-    QTest::newRow("checksum one too low") << softwareReply("1.02", -1) << 0 << QueryResult::BadReply
-                                          << kEarlierText << QByteArray();
-    QTest::newRow("no reply") << QByteArray() << 0 << QueryResult::ReadFailure << kEarlierText << QByteArray();
-    QTest::newRow("header cut short") << QByteArray("\xA0\xA2\x00", 3) << 0 << QueryResult::ReadFailure
-                                      << kEarlierText << QByteArray();
-    QTest::newRow("body cut short") << softwareReply("1.02").chopped(3) << 0 << QueryResult::BadReply
-                                    << kEarlierText << QByteArray();
-    QTest::newRow("header read fails") << softwareReply("1.02") << 1 << QueryResult::ReadFailure << kEarlierText
-                                       << softwareReply("1.02");
-    QTest::newRow("body read fails") << softwareReply("1.02") << 2 << QueryResult::ReadFailure << kEarlierText
-                                     << softwareReply("1.02").mid(4);
+    QTest::newRow("top bit of length set")
+        << QByteArray(largest).replace(2, 1, "\x80") << 0 << QueryResult::ReadFailure
+        << kEarlierText << largest.mid(4);
+    QTest::newRow("checksum one too high")
+        << softwareReply("1.02", 1) << 0 << QueryResult::BadReply << kEarlierText << QByteArray();
+    QTest::newRow("checksum one too low")
+        << softwareReply("1.02", -1) << 0 << QueryResult::BadReply << kEarlierText << QByteArray();
+    QTest::newRow("no reply") << QByteArray() << 0 << QueryResult::ReadFailure << kEarlierText
+                              << QByteArray();
+    QTest::newRow("header cut short") << QByteArray("\xA0\xA2\x00", 3) << 0
+                                      << QueryResult::ReadFailure << kEarlierText << QByteArray();
+    QTest::newRow("body cut short") << softwareReply("1.02").chopped(3) << 0
+                                    << QueryResult::BadReply << kEarlierText << QByteArray();
+    QTest::newRow("header read fails") << softwareReply("1.02") << 1 << QueryResult::ReadFailure
+                                       << kEarlierText << softwareReply("1.02");
+    QTest::newRow("body read fails") << softwareReply("1.02") << 2 << QueryResult::ReadFailure
+                                     << kEarlierText << softwareReply("1.02").mid(4);
 }
 
 void VersionQueryTest::checksReplyFrame()
@@ -200,22 +217,25 @@ void VersionQueryTest::skipsOtherMessages_data()
 
     const QByteArray version = softwareReply(QByteArray("TRK-FW 3.2.1", 13));
     QTest::newRow("periodic frame, then the reply")
-        << periodicFrame() + version << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << 4 << QByteArray();
-    QTest::newRow("acknowledgement and periodic frames, then the reply")
-        << acknowledgement() + periodicFrame() + periodicFrame() + version + "NEXT" << QueryResult::Ok
-        << QByteArray("TRK-FW 3.2.1") << 8 << QByteArray("NEXT");
-    QTest::newRow("only other messages, then silence")
-        << periodicFrame() + acknowledgement() << QueryResult::ReadFailure << kEarlierText << 5 << QByteArray();
-    QTest::newRow("refusal of the request, then the reply")
-        << reply("\x0C\xB5") + version << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << 4 << QByteArray();
-    QTest::newRow("control character before the zero byte")
-        << softwareReply(QByteArray("1.0\x01", 5)) + version << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << 4
+        << periodicFrame() + version << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << 4
         << QByteArray();
-    QTest::newRow("delete character") << softwareReply("1.0\x7F") << QueryResult::ReadFailure << kEarlierText << 3
-                                      << QByteArray();
+    QTest::newRow("acknowledgement and periodic frames, then the reply")
+        << acknowledgement() + periodicFrame() + periodicFrame() + version + "NEXT"
+        << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << 8 << QByteArray("NEXT");
+    QTest::newRow("only other messages, then silence")
+        << periodicFrame() + acknowledgement() << QueryResult::ReadFailure << kEarlierText << 5
+        << QByteArray();
+    QTest::newRow("refusal of the request, then the reply")
+        << reply("\x0C\xB5") + version << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << 4
+        << QByteArray();
+    QTest::newRow("control character before the zero byte")
+        << softwareReply(QByteArray("1.0\x01", 5)) + version << QueryResult::Ok
+        << QByteArray("TRK-FW 3.2.1") << 4 << QByteArray();
+    QTest::newRow("delete character") << softwareReply("1.0\x7F") << QueryResult::ReadFailure
+                                      << kEarlierText << 3 << QByteArray();
     QTest::newRow("spoilt frame of another message stops the step")
-        << reply(QByteArray("\x02", 1) + QByteArray(40, '\0'), 1) + version << QueryResult::BadReply << kEarlierText
-        << 2 << version;
+        << reply(QByteArray("\x02", 1) + QByteArray(40, '\0'), 1) + version << QueryResult::BadReply
+        << kEarlierText << 2 << version;
     // A receiver whose output never stops: the step gives up after 32 frames.
     QTest::newRow("endless other messages")
         << repeated(periodicFrame(), 40) + version << QueryResult::ReadFailure << kEarlierText << 64
@@ -251,19 +271,26 @@ void VersionQueryTest::takesTheFirstTextWhateverItsId_data()
     QTest::addColumn<QByteArray>("expectedUnread");
 
     const QByteArray text("TRK-FW 3.2.1", 13);
-    QTest::newRow("the request's id") << softwareReply(text) << QByteArray("TRK-FW 3.2.1") << QByteArray();
+    QTest::newRow("the request's id")
+        << softwareReply(text) << QByteArray("TRK-FW 3.2.1") << QByteArray();
     QTest::newRow("id 6") << reply("\x06" + text) << QByteArray("TRK-FW 3.2.1") << QByteArray();
     QTest::newRow("id 0x86") << reply("\x86" + text) << QByteArray("TRK-FW 3.2.1") << QByteArray();
     QTest::newRow("the other version request's id")
         << databaseReply(text) << QByteArray("TRK-FW 3.2.1") << QByteArray();
-    QTest::newRow("empty text") << reply(QByteArray::fromHex("B500")) << QByteArray("") << QByteArray();
-    QTest::newRow("empty text, id 6") << reply(QByteArray::fromHex("0600")) << QByteArray("") << QByteArray();
-    QTest::newRow("Latin-1 text") << reply("\x06" "Version \xE9t\xE9") << QByteArray("Version \xE9t\xE9")
-                                  << QByteArray();
+    QTest::newRow("empty text") << reply(QByteArray::fromHex("B500")) << QByteArray("")
+                                << QByteArray();
+    QTest::newRow("empty text, id 6")
+        << reply(QByteArray::fromHex("0600")) << QByteArray("") << QByteArray();
+    QTest::newRow("Latin-1 text") << reply("\x06"
+                                           "Version \xE9t\xE9")
+                                  << QByteArray("Version \xE9t\xE9") << QByteArray();
     QTest::newRow("periodic binary frame first, then id 6")
         << periodicFrame() + reply("\x06" + text) << QByteArray("TRK-FW 3.2.1") << QByteArray();
     // Only the first text is the reply; the frames behind it are left for the next step.
-    QTest::newRow("two texts") << reply("\x86" "A") + softwareReply("B") << QByteArray("A") << softwareReply("B");
+    QTest::newRow("two texts") << reply("\x86"
+                                        "A")
+                                      + softwareReply("B")
+                               << QByteArray("A") << softwareReply("B");
 }
 
 void VersionQueryTest::takesTheFirstTextWhateverItsId()
@@ -293,28 +320,33 @@ void VersionQueryTest::requestVersion_data()
     QTest::addColumn<QByteArray>("expectedText");
     QTest::addColumn<int>("expectedReads");
 
-    QTest::newRow("software 1.02") << false << softwareReply(QByteArray("1.02", 5)) << false << qint64(-1)
-                                   << QueryResult::Ok << QByteArray("1.02") << 2;
-    QTest::newRow("database text") << true << databaseReply(QByteArray("DB 2026.12", 11)) << false << qint64(-1)
-                                   << QueryResult::Ok << QByteArray("DB 2026.12") << 2;
+    QTest::newRow("software 1.02") << false << softwareReply(QByteArray("1.02", 5)) << false
+                                   << qint64(-1) << QueryResult::Ok << QByteArray("1.02") << 2;
+    QTest::newRow("database text")
+        << true << databaseReply(QByteArray("DB 2026.12", 11)) << false << qint64(-1)
+        << QueryResult::Ok << QByteArray("DB 2026.12") << 2;
     QTest::newRow("text without zero byte ends after it")
-        << false << softwareReply("2.0") << false << qint64(-1) << QueryResult::Ok << QByteArray("2.0") << 2;
-    QTest::newRow("text with zero inside") << false << softwareReply(QByteArray("3.1\0junk", 8)) << false
-                                           << qint64(-1) << QueryResult::Ok << QByteArray("3.1") << 2;
-    QTest::newRow("longest text") << false << softwareReply(QByteArray(80, 'v')) << false << qint64(-1)
-                                  << QueryResult::Ok << QByteArray(80, 'v') << 2;
+        << false << softwareReply("2.0") << false << qint64(-1) << QueryResult::Ok
+        << QByteArray("2.0") << 2;
+    QTest::newRow("text with zero inside")
+        << false << softwareReply(QByteArray("3.1\0junk", 8)) << false << qint64(-1)
+        << QueryResult::Ok << QByteArray("3.1") << 2;
+    QTest::newRow("longest text") << false << softwareReply(QByteArray(80, 'v')) << false
+                                  << qint64(-1) << QueryResult::Ok << QByteArray(80, 'v') << 2;
     QTest::newRow("message id only") << false << softwareReply(QByteArray()) << false << qint64(-1)
                                      << QueryResult::Ok << QByteArray() << 2;
-    QTest::newRow("no message id") << false << reply(QByteArray()) << false << qint64(-1) << QueryResult::BadReply
-                                   << kEarlierText << 2;
-    QTest::newRow("checksum off by one") << false << softwareReply(QByteArray("1.02", 5), 1) << false
-                                         << qint64(-1) << QueryResult::BadReply << kEarlierText << 2;
-    QTest::newRow("announces 82 bytes") << false << reply(QByteArray(82, 'v')) << false << qint64(-1)
-                                        << QueryResult::ReadFailure << kEarlierText << 1;
-    QTest::newRow("no reply") << false << QByteArray() << false << qint64(-1) << QueryResult::ReadFailure
-                              << kEarlierText << 1;
-    QTest::newRow("short reply") << false << softwareReply(QByteArray("1.02", 5)).left(7) << false << qint64(-1)
-                                 << QueryResult::BadReply << kEarlierText << 2;
+    QTest::newRow("no message id") << false << reply(QByteArray()) << false << qint64(-1)
+                                   << QueryResult::BadReply << kEarlierText << 2;
+    QTest::newRow("checksum off by one")
+        << false << softwareReply(QByteArray("1.02", 5), 1) << false << qint64(-1)
+        << QueryResult::BadReply << kEarlierText << 2;
+    QTest::newRow("announces 82 bytes")
+        << false << reply(QByteArray(82, 'v')) << false << qint64(-1) << QueryResult::ReadFailure
+        << kEarlierText << 1;
+    QTest::newRow("no reply") << false << QByteArray() << false << qint64(-1)
+                              << QueryResult::ReadFailure << kEarlierText << 1;
+    QTest::newRow("short reply") << false << softwareReply(QByteArray("1.02", 5)).left(7) << false
+                                 << qint64(-1) << QueryResult::BadReply << kEarlierText << 2;
     QTest::newRow("write fails") << false << softwareReply("1.02") << true << qint64(-1)
                                  << QueryResult::WriteFailure << kEarlierText << 0;
     QTest::newRow("write short") << false << softwareReply("1.02") << false << qint64(9)
@@ -340,8 +372,9 @@ void VersionQueryTest::requestVersion()
 
     VersionQuery query(port.link);
     QByteArray text = kEarlierText;
-    QCOMPARE(query.requestVersion(database ? sirf::kDatabaseVersion : sirf::kSoftwareVersion, &text),
-             expectedResult);
+    QCOMPARE(
+        query.requestVersion(database ? sirf::kDatabaseVersion : sirf::kSoftwareVersion, &text),
+        expectedResult);
     QCOMPARE(text, expectedText);
     const QByteArray request = database ? kDatabaseFrame : kSoftwareFrame;
     QCOMPARE(port.line.calls.first(),
@@ -356,22 +389,26 @@ void VersionQueryTest::switchOffOutputSendsRequestAndReadsOneFrame_data()
     QTest::addColumn<QueryResult>("expectedResult");
     QTest::addColumn<QByteArray>("expectedUnread");
 
-    QTest::newRow("acknowledgement") << acknowledgement() << false << QueryResult::Ok << QByteArray();
+    QTest::newRow("acknowledgement")
+        << acknowledgement() << false << QueryResult::Ok << QByteArray();
     // Only one frame is read here; what follows is for the version requests to pass over.
     QTest::newRow("any message id, one frame only")
         << periodicFrame() + acknowledgement() << false << QueryResult::Ok << acknowledgement();
     QTest::newRow("no reply") << QByteArray() << false << QueryResult::ReadFailure << QByteArray();
-    QTest::newRow("bad checksum") << reply("\x0B\xA6", 1) << false << QueryResult::BadReply << QByteArray();
-    QTest::newRow("wrong start bytes") << reply("\x0B\xA6", 0, "\xA0\xA0") << false << QueryResult::BadReply
-                                       << reply("\x0B\xA6").mid(4);
+    QTest::newRow("bad checksum") << reply("\x0B\xA6", 1) << false << QueryResult::BadReply
+                                  << QByteArray();
+    QTest::newRow("wrong start bytes") << reply("\x0B\xA6", 0, "\xA0\xA0") << false
+                                       << QueryResult::BadReply << reply("\x0B\xA6").mid(4);
     QTest::newRow("wrong end bytes") << reply("\x0B\xA6", 0, "\xA0\xA2", "\xB0\xB0") << false
                                      << QueryResult::BadReply << QByteArray();
-    QTest::newRow("write fails") << acknowledgement() << true << QueryResult::WriteFailure << QByteArray();
+    QTest::newRow("write fails") << acknowledgement() << true << QueryResult::WriteFailure
+                                 << QByteArray();
     QTest::newRow("the request itself: the line echoes")
         << kSwitchOffFrame << false << QueryResult::LineEchoes << QByteArray();
     // Any other frame is the receiver's, even one that carries the switch-off's id.
     QTest::newRow("another frame with the request's id")
-        << reply(QByteArray::fromHex("A602000000000001")) << false << QueryResult::Ok << QByteArray();
+        << reply(QByteArray::fromHex("A602000000000001")) << false << QueryResult::Ok
+        << QByteArray();
 }
 
 void VersionQueryTest::switchOffOutputSendsRequestAndReadsOneFrame()
@@ -411,88 +448,108 @@ void VersionQueryTest::run_data()
     const QByteArray database = databaseReply(QByteArray("TRK-DB 2026.12", 15));
     const QByteArray spoiltSoftware = softwareReply("TRK-FW 3.2.1", 1);
     const QByteArray allThree = kSwitchOffFrame + kSoftwareFrame + kDatabaseFrame;
-    const QStringList allFine = {"switching off the periodic output: result 0", "asking for the software version",
-                                 "software version: result 0", "asking for the database version",
-                                 "database version: result 0"};
+    const QStringList allFine = {"switching off the periodic output: result 0",
+                                 "asking for the software version", "software version: result 0",
+                                 "asking for the database version", "database version: result 0"};
 
-    QTest::newRow("both versions") << QList<QByteArray>{acknowledgement(), software, database} << false
-                                   << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12")
-                                   << allThree << allFine << 0;
+    QTest::newRow("both versions")
+        << QList<QByteArray>{acknowledgement(), software, database} << false << QueryResult::Ok
+        << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12") << allThree << allFine << 0;
     QTest::newRow("switch-off unanswered does not stop the query")
         << QList<QByteArray>{QByteArray(), software, database} << false << QueryResult::Ok
         << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12") << allThree
-        << QStringList{"switching off the periodic output: result 3", "asking for the software version",
-                       "software version: result 0", "asking for the database version",
-                       "database version: result 0"}
+        << QStringList{"switching off the periodic output: result 3",
+                       "asking for the software version", "software version: result 0",
+                       "asking for the database version", "database version: result 0"}
         << 0;
     QTest::newRow("switch-off reply spoilt is asked again")
-        << QList<QByteArray>{reply("\x0B\xA6", 1), acknowledgement(), software, database} << false << QueryResult::Ok
-        << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12") << kSwitchOffFrame + allThree
+        << QList<QByteArray>{reply("\x0B\xA6", 1), acknowledgement(), software, database} << false
+        << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12")
+        << kSwitchOffFrame + allThree
         << QStringList{"retry 2 of 3: switch-off request sent again after result 1",
-                       "switching off the periodic output: result 0", "asking for the software version",
-                       "software version: result 0", "asking for the database version",
+                       "switching off the periodic output: result 0",
+                       "asking for the software version",
+                       "software version: result 0",
+                       "asking for the database version",
                        "database version: result 0"}
         << 1;
     QTest::newRow("switch-off reply spoilt each time does not stop the query")
-        << QList<QByteArray>{reply("\x0B\xA6", 1), reply("\x0B\xA6", 1), reply("\x0B\xA6", 1), software, database}
+        << QList<QByteArray>{reply("\x0B\xA6", 1), reply("\x0B\xA6", 1), reply("\x0B\xA6", 1),
+                             software, database}
         << false << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12")
         << kSwitchOffFrame + kSwitchOffFrame + allThree
         << QStringList{"retry 2 of 3: switch-off request sent again after result 1",
                        "retry 3 of 3: switch-off request sent again after result 1",
-                       "switching off the periodic output: result 1", "asking for the software version",
-                       "software version: result 0", "asking for the database version",
+                       "switching off the periodic output: result 1",
+                       "asking for the software version",
+                       "software version: result 0",
+                       "asking for the database version",
                        "database version: result 0"}
         << 2;
     QTest::newRow("periodic frames are not taken for versions")
         << QList<QByteArray>{periodicFrame() + acknowledgement(), periodicFrame() + software,
                              periodicFrame() + database}
-        << false << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12") << allThree
-        << allFine << 0;
+        << false << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12")
+        << allThree << allFine << 0;
     QTest::newRow("software checksum wrong once, then right")
-        << QList<QByteArray>{acknowledgement(), spoiltSoftware, software, database} << false << QueryResult::Ok
-        << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12")
+        << QList<QByteArray>{acknowledgement(), spoiltSoftware, software, database} << false
+        << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12")
         << kSwitchOffFrame + kSoftwareFrame + kSoftwareFrame + kDatabaseFrame
-        << QStringList{"switching off the periodic output: result 0", "asking for the software version",
+        << QStringList{"switching off the periodic output: result 0",
+                       "asking for the software version",
                        "retry 2 of 3: software version request sent again after result 1",
-                       "software version: result 0", "asking for the database version",
+                       "software version: result 0",
+                       "asking for the database version",
                        "database version: result 0"}
         << 1;
     QTest::newRow("software checksum wrong three times skips database")
-        << QList<QByteArray>{acknowledgement(), spoiltSoftware, spoiltSoftware, spoiltSoftware, database} << false
-        << QueryResult::BadReply << kEarlierText << kEarlierText
+        << QList<QByteArray>{acknowledgement(), spoiltSoftware, spoiltSoftware, spoiltSoftware,
+                             database}
+        << false << QueryResult::BadReply << kEarlierText << kEarlierText
         << kSwitchOffFrame + kSoftwareFrame + kSoftwareFrame + kSoftwareFrame
-        << QStringList{"switching off the periodic output: result 0", "asking for the software version",
+        << QStringList{"switching off the periodic output: result 0",
+                       "asking for the software version",
                        "retry 2 of 3: software version request sent again after result 1",
                        "retry 3 of 3: software version request sent again after result 1",
                        "software version: result 1"}
         << 2;
     // Silence is not met with a retry: the receiver is not listening, and the caller restarts it.
     QTest::newRow("software unanswered skips database")
-        << QList<QByteArray>{acknowledgement(), QByteArray(), database} << false << QueryResult::ReadFailure
-        << kEarlierText << kEarlierText << kSwitchOffFrame + kSoftwareFrame
-        << QStringList{"switching off the periodic output: result 0", "asking for the software version",
-                       "software version: result 3"}
+        << QList<QByteArray>{acknowledgement(), QByteArray(), database} << false
+        << QueryResult::ReadFailure << kEarlierText << kEarlierText
+        << kSwitchOffFrame + kSoftwareFrame
+        << QStringList{"switching off the periodic output: result 0",
+                       "asking for the software version", "software version: result 3"}
         << 0;
     // The oversized reply is asked for again; the second request meets silence.
     QTest::newRow("database failure keeps success and earlier text")
-        << QList<QByteArray>{acknowledgement(), software, reply(QByteArray(82, 'v'))} << false << QueryResult::Ok
-        << QByteArray("TRK-FW 3.2.1") << kEarlierText << allThree + kDatabaseFrame
-        << QStringList{"switching off the periodic output: result 0", "asking for the software version",
-                       "software version: result 0", "asking for the database version",
+        << QList<QByteArray>{acknowledgement(), software, reply(QByteArray(82, 'v'))} << false
+        << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << kEarlierText
+        << allThree + kDatabaseFrame
+        << QStringList{"switching off the periodic output: result 0",
+                       "asking for the software version",
+                       "software version: result 0",
+                       "asking for the database version",
                        "retry 2 of 3: database version request sent again after result 3",
                        "database version: result 3"}
         << 1;
     QTest::newRow("silent receiver")
         << QList<QByteArray>{} << false << QueryResult::ReadFailure << kEarlierText << kEarlierText
         << kSwitchOffFrame + kSoftwareFrame
-        << QStringList{"switching off the periodic output: result 3", "asking for the software version",
-                       "software version: result 3"}
+        << QStringList{"switching off the periodic output: result 3",
+                       "asking for the software version", "software version: result 3"}
         << 0;
     QTest::newRow("version replies with another id")
-        << QList<QByteArray>{acknowledgement(), reply("\x06" "TRK-FW 3.2.1"), reply("\x86" "TRK-DB 2026.12")} << false
-        << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12") << allThree << allFine << 0;
+        << QList<QByteArray>{acknowledgement(),
+                             reply("\x06"
+                                   "TRK-FW 3.2.1"),
+                             reply("\x86"
+                                   "TRK-DB 2026.12")}
+        << false << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12")
+        << allThree << allFine << 0;
     QTest::newRow("empty version texts")
-        << QList<QByteArray>{acknowledgement(), reply(QByteArray::fromHex("B500")), reply(QByteArray::fromHex("B600"))}
+        << QList<QByteArray>{acknowledgement(), reply(QByteArray::fromHex("B500")),
+                             reply(QByteArray::fromHex("B600"))}
         << false << QueryResult::Ok << QByteArray("") << QByteArray("") << allThree << allFine << 0;
 }
 
@@ -527,7 +584,8 @@ void VersionQueryTest::run()
     const qsizetype pause = calls.indexOf(QStringLiteral("wait 500"));
     QVERIFY(pause > 0);
     QVERIFY(calls.at(pause - 1).startsWith(QStringLiteral("read ")));
-    QCOMPARE(calls.at(pause + 1), QStringLiteral("write ") + QString::fromLatin1(kSoftwareFrame.toHex(' ').toUpper()));
+    QCOMPARE(calls.at(pause + 1),
+             QStringLiteral("write ") + QString::fromLatin1(kSoftwareFrame.toHex(' ').toUpper()));
     QCOMPARE(calls.last(), QStringLiteral("close"));
     QVERIFY(!port.line.isOpen());
     QVERIFY(!port.link.isOpen());
@@ -549,8 +607,9 @@ void VersionQueryTest::echoingPortIsAskedNothingMore()
     QCOMPARE(versions.database, kEarlierText);
     QCOMPARE(port.line.written.toHex(' '), kSwitchOffFrame.toHex(' '));
     QCOMPARE(query.retries(), 0);
-    QCOMPARE(trace.lines(), QStringList({"switching off the periodic output: result 1",
-                                         "port ttyUSB0 sends back what it is sent: no receiver asked"}));
+    QCOMPARE(trace.lines(),
+             QStringList({"switching off the periodic output: result 1",
+                          "port ttyUSB0 sends back what it is sent: no receiver asked"}));
     QCOMPARE(port.line.calls.last(), QStringLiteral("close"));
     QVERIFY(!port.line.calls.contains(QStringLiteral("wait 500")));
 }
@@ -577,7 +636,8 @@ void VersionQueryTest::retryDrainsTheLineFirst()
     QCOMPARE(versions.software, QByteArray("TRK-FW 3.2.1"));
     QCOMPARE(query.retries(), 1);
 
-    const QString softwareRequest = QStringLiteral("write ") + QString::fromLatin1(kSoftwareFrame.toHex(' ').toUpper());
+    const QString softwareRequest =
+        QStringLiteral("write ") + QString::fromLatin1(kSoftwareFrame.toHex(' ').toUpper());
     const qsizetype first = port.line.calls.indexOf(softwareRequest);
     const qsizetype second = port.line.calls.indexOf(softwareRequest, first + 1);
     QVERIFY(first > 0 && second > first);
@@ -590,8 +650,9 @@ void VersionQueryTest::retryDrainsTheLineFirst()
 void VersionQueryTest::retriesCountPerRun()
 {
     ScriptedSerialLink port;
-    port.line.answerWrites({acknowledgement(), softwareReply("X", 1), softwareReply("1.0"), databaseReply("DB"),
-                            acknowledgement(), softwareReply("1.0"), databaseReply("DB")});
+    port.line.answerWrites({acknowledgement(), softwareReply("X", 1), softwareReply("1.0"),
+                            databaseReply("DB"), acknowledgement(), softwareReply("1.0"),
+                            databaseReply("DB")});
     ReceiverVersions versions;
     VersionQuery query(port.link);
     QCOMPARE(query.run(QStringLiteral("ttyUSB0"), &versions), QueryResult::Ok);
@@ -621,12 +682,13 @@ void VersionQueryTest::runWhenPortDoesNotOpen_data()
     QTest::addColumn<QStringList>("expectedCalls");
 
     QTest::newRow("device absent") << "ttyUSB0" << false << QStringList({"open ttyUSB0"});
-    QTest::newRow("settings refused") << "ttyUSB0" << true
-                                      << QStringList({"open ttyUSB0", "configure 57600", "close"});
+    QTest::newRow("settings refused")
+        << "ttyUSB0" << true << QStringList({"open ttyUSB0", "configure 57600", "close"});
     // A long by-id path is opened whole, never shortened into another device's name.
-    const QString byId =
-        QStringLiteral("/dev/serial/by-id/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0");
-    QTest::newRow("long path absent") << byId << false << QStringList({QStringLiteral("open ") + byId});
+    const QString byId = QStringLiteral(
+        "/dev/serial/by-id/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0");
+    QTest::newRow("long path absent")
+        << byId << false << QStringList({QStringLiteral("open ") + byId});
 }
 
 void VersionQueryTest::runWhenPortDoesNotOpen()

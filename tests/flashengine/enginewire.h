@@ -43,7 +43,8 @@ enum class LineFault {
     NoReply,        // acknowledged, then no reply
     BadCheckByte,   // the reply's check byte is wrong; the host answers NAK
 };
-// One attempt of the exchange on which the chip fails so, with the host's answer where it gives one.
+// One attempt of the exchange on which the chip fails so, with the host's answer where it gives
+// one.
 void expectFailedAttempt(ScriptedSerialBackend &line, const Exchange &exchange, LineFault fault);
 
 // A fresh flash engine on a scripted line.

@@ -28,8 +28,12 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 bool fill(const QString &folder, int holds, char fill)
 {
     QDir().mkpath(folder);
-    return (!(holds & BootStub) || writeFile(QDir(folder).filePath(kBootStubFileName), programBytes(fill, kBootStubSize)))
-           && (!(holds & Burner) || writeFile(QDir(folder).filePath(kBurnerFileName), programBytes(fill, kBurnerSize)));
+    return (!(holds & BootStub)
+            || writeFile(QDir(folder).filePath(kBootStubFileName),
+                         programBytes(fill, kBootStubSize)))
+           && (!(holds & Burner)
+               || writeFile(QDir(folder).filePath(kBurnerFileName),
+                            programBytes(fill, kBurnerSize)));
 }
 
 // What a build that embedded the chip maker's programs carries: injected, since this build
@@ -38,10 +42,12 @@ ChipPrograms embeddedPrograms()
 {
     static const QByteArray stub = programBytes('e', kBootStubSize);
     static const QByteArray burner = programBytes('e', kBurnerSize);
-    return {ProgramImage(reinterpret_cast<const unsigned char *>(stub.constData()), kBootStubSize, ProgramSource::Embedded),
-            ProgramImage(reinterpret_cast<const unsigned char *>(burner.constData()), kBurnerSize, ProgramSource::Embedded)};
+    return {ProgramImage(reinterpret_cast<const unsigned char *>(stub.constData()), kBootStubSize,
+                         ProgramSource::Embedded),
+            ProgramImage(reinterpret_cast<const unsigned char *>(burner.constData()), kBurnerSize,
+                         ProgramSource::Embedded)};
 }
-} // namespace
+}   // namespace
 
 // Where the boot stub and the burner are taken from: the chosen folder, the data folders, what
 // the build embedded, the stand-ins, each program from the first place that has it.
@@ -72,15 +78,20 @@ void ChipProgramSearchTest::eachProgramFromTheFirstPlaceThatHasIt_data()
     const auto data = ProgramSource::DataFolder;
     const auto embedded = ProgramSource::Embedded;
     const auto standIn = ProgramSource::StandIn;
-    QTest::newRow("chosen folder") << int(Both) << int(Both) << int(Nothing) << true << folder << folder << 'c';
-    QTest::newRow("user's data folder") << int(Nothing) << int(Both) << int(Both) << true << data << data << 'u';
-    QTest::newRow("system's data folder") << int(Nothing) << int(Nothing) << int(Both) << true << data << data << 's';
-    QTest::newRow("embedded") << int(Nothing) << int(Nothing) << int(Nothing) << true << embedded << embedded << 'e';
-    QTest::newRow("stand-ins") << int(Nothing) << int(Nothing) << int(Nothing) << false << standIn << standIn << '\0';
-    QTest::newRow("stub chosen, burner from data") << int(BootStub) << int(Burner) << int(Nothing) << false << folder
-                                                   << data << 'c';
-    QTest::newRow("burner only anywhere") << int(Burner) << int(Nothing) << int(Nothing) << false << standIn << folder
-                                          << '\0';
+    QTest::newRow("chosen folder")
+        << int(Both) << int(Both) << int(Nothing) << true << folder << folder << 'c';
+    QTest::newRow("user's data folder")
+        << int(Nothing) << int(Both) << int(Both) << true << data << data << 'u';
+    QTest::newRow("system's data folder")
+        << int(Nothing) << int(Nothing) << int(Both) << true << data << data << 's';
+    QTest::newRow("embedded") << int(Nothing) << int(Nothing) << int(Nothing) << true << embedded
+                              << embedded << 'e';
+    QTest::newRow("stand-ins") << int(Nothing) << int(Nothing) << int(Nothing) << false << standIn
+                               << standIn << '\0';
+    QTest::newRow("stub chosen, burner from data")
+        << int(BootStub) << int(Burner) << int(Nothing) << false << folder << data << 'c';
+    QTest::newRow("burner only anywhere")
+        << int(Burner) << int(Nothing) << int(Nothing) << false << standIn << folder << '\0';
 }
 
 void ChipProgramSearchTest::eachProgramFromTheFirstPlaceThatHasIt()
@@ -97,10 +108,14 @@ void ChipProgramSearchTest::eachProgramFromTheFirstPlaceThatHasIt()
     QVERIFY(scratch.isValid());
     ChipProgramSearch search;
     search.chosenFolder = scratch.filePath(QStringLiteral("chosen"));
-    search.dataFolders = {scratch.filePath(QStringLiteral("user")), scratch.filePath(QStringLiteral("system"))};
-    search.builtIn = embedded ? embeddedPrograms() : ChipPrograms{
-        ProgramImage(programBytes('x', kBootStubSize), ProgramSource::StandIn, QString()),
-        ProgramImage(programBytes('x', kBurnerSize), ProgramSource::StandIn, QString())};
+    search.dataFolders = {scratch.filePath(QStringLiteral("user")),
+                          scratch.filePath(QStringLiteral("system"))};
+    search.builtIn =
+        embedded
+            ? embeddedPrograms()
+            : ChipPrograms{
+                ProgramImage(programBytes('x', kBootStubSize), ProgramSource::StandIn, QString()),
+                ProgramImage(programBytes('x', kBurnerSize), ProgramSource::StandIn, QString())};
     QVERIFY(fill(search.chosenFolder, chosen, 'c'));
     QVERIFY(fill(search.dataFolders.at(0), userData, 'u'));
     QVERIFY(fill(search.dataFolders.at(1), systemData, 's'));
@@ -113,9 +128,11 @@ void ChipProgramSearchTest::eachProgramFromTheFirstPlaceThatHasIt()
     QCOMPARE(lookup.programs.burner.length, kBurnerSize);
     // The bytes are those of the place named, not of another.
     QCOMPARE(lookup.programs.bootStub.toByteArray().at(1), stubFill ? stubFill : 'x');
-    QCOMPARE(lookup.programs.hasStandIn(), stubFrom == ProgramSource::StandIn || burnerFrom == ProgramSource::StandIn);
+    QCOMPARE(lookup.programs.hasStandIn(),
+             stubFrom == ProgramSource::StandIn || burnerFrom == ProgramSource::StandIn);
     if (stubFrom == ProgramSource::ChosenFolder)
-        QCOMPARE(lookup.programs.bootStub.path, QDir(search.chosenFolder).filePath(kBootStubFileName));
+        QCOMPARE(lookup.programs.bootStub.path,
+                 QDir(search.chosenFolder).filePath(kBootStubFileName));
 }
 
 void ChipProgramSearchTest::wrongSizeIsRefusedNamingFileAndSizes_data()
@@ -124,12 +141,15 @@ void ChipProgramSearchTest::wrongSizeIsRefusedNamingFileAndSizes_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("size");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("boot stub one byte short") << "chosen" << kBootStubFileName << 1199
-                                              << "The boot stub %1 holds 1199 bytes; it must hold exactly 1200.";
-    QTest::newRow("burner one byte long") << "chosen" << kBurnerFileName << 18173
-                                          << "The burner %1 holds 18173 bytes; it must hold exactly 18172.";
-    QTest::newRow("empty boot stub in a data folder") << "user" << kBootStubFileName << 0
-                                                      << "The boot stub %1 holds 0 bytes; it must hold exactly 1200.";
+    QTest::newRow("boot stub one byte short")
+        << "chosen" << kBootStubFileName << 1199
+        << "The boot stub %1 holds 1199 bytes; it must hold exactly 1200.";
+    QTest::newRow("burner one byte long")
+        << "chosen" << kBurnerFileName << 18173
+        << "The burner %1 holds 18173 bytes; it must hold exactly 18172.";
+    QTest::newRow("empty boot stub in a data folder")
+        << "user" << kBootStubFileName << 0
+        << "The boot stub %1 holds 0 bytes; it must hold exactly 1200.";
 }
 
 void ChipProgramSearchTest::wrongSizeIsRefusedNamingFileAndSizes()
@@ -142,7 +162,8 @@ void ChipProgramSearchTest::wrongSizeIsRefusedNamingFileAndSizes()
     QTemporaryDir scratch;
     ChipProgramSearch search;
     search.chosenFolder = scratch.filePath(QStringLiteral("chosen"));
-    search.dataFolders = {scratch.filePath(QStringLiteral("user")), scratch.filePath(QStringLiteral("system"))};
+    search.dataFolders = {scratch.filePath(QStringLiteral("user")),
+                          scratch.filePath(QStringLiteral("system"))};
     // A good copy further down does not stand in for the wrong one: the user meant that file.
     QVERIFY(fill(search.dataFolders.at(1), Both, 's'));
     const QString path = QDir(scratch.filePath(place)).filePath(file);
@@ -166,8 +187,10 @@ void ChipProgramSearchTest::dataFoldersFollowTheXdgVariables()
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_DATA_DIRS");
 #ifdef Q_OS_LINUX
-    QCOMPARE(folders, QStringList({QFile::decodeName(home) + QStringLiteral("/trekora-utility/chip-programs"),
-                                   QFile::decodeName(system) + QStringLiteral("/trekora-utility/chip-programs")}));
+    QCOMPARE(folders,
+             QStringList(
+                 {QFile::decodeName(home) + QStringLiteral("/trekora-utility/chip-programs"),
+                  QFile::decodeName(system) + QStringLiteral("/trekora-utility/chip-programs")}));
     QCOMPARE(userFolder, folders.first());
 #else
     QVERIFY(!folders.isEmpty());
@@ -180,13 +203,14 @@ void ChipProgramSearchTest::missingTextSaysWhatAndWhere()
     ChipPrograms programs = embeddedPrograms();
     programs.burner.source = ProgramSource::StandIn;
     const QString text = missingChipProgramsText(programs);
-    QVERIFY2(text.contains(QStringLiteral("burner (burner.bin, 18172 bytes) is missing")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("burner (burner.bin, 18172 bytes) is missing")),
+             qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("bootstub.bin")));
     QVERIFY(text.contains(QStringLiteral("\"Receiver \u2192 Chip Programs\u2026\"")));
     QVERIFY(text.contains(QDir::toNativeSeparators(userChipProgramFolder())));
     programs.bootStub.source = ProgramSource::StandIn;
-    QVERIFY(missingChipProgramsText(programs).contains(
-        QStringLiteral("boot stub (bootstub.bin, 1200 bytes) and burner (burner.bin, 18172 bytes) are missing")));
+    QVERIFY(missingChipProgramsText(programs).contains(QStringLiteral(
+        "boot stub (bootstub.bin, 1200 bytes) and burner (burner.bin, 18172 bytes) are missing")));
 }
 
 QTEST_GUILESS_MAIN(ChipProgramSearchTest)

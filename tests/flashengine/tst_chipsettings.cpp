@@ -32,12 +32,26 @@ void ChipSettingsTest::clockFromIdentificationWords_data()
         QTest::newRow("A=2 other bits v" + v) << variant << 0xEFFF << 0x07 << 26000000u;
     }
 
-    const struct { int code; quint32 variant0; quint32 otherVariants; } wordB[] = {
-        {0, 13000000, 13000000},  {7, 0, 16369000},        {8, 0, 16800000},
-        {10, 16369000, 0},        {11, 16800000, 0},       {13, 0, 19200000},
-        {18, 19200000, 0},        {21, 0, 24553500},       {23, 0, 26000000},
-        {29, 24553500, 0},        {30, 0, 33600000},       {31, 26000000, 0},
-        {1, 0, 0},                {19, 0, 0},
+    const struct
+    {
+        int code;
+        quint32 variant0;
+        quint32 otherVariants;
+    } wordB[] = {
+        {0, 13000000, 13000000},
+        {7, 0, 16369000},
+        {8, 0, 16800000},
+        {10, 16369000, 0},
+        {11, 16800000, 0},
+        {13, 0, 19200000},
+        {18, 19200000, 0},
+        {21, 0, 24553500},
+        {23, 0, 26000000},
+        {29, 24553500, 0},
+        {30, 0, 33600000},
+        {31, 26000000, 0},
+        {1, 0, 0},
+        {19, 0, 0},
     };
     for (const auto &row : wordB) {
         const QByteArray code = QByteArray::number(row.code);

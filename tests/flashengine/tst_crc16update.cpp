@@ -43,7 +43,8 @@ void Crc16UpdateTest::feedingInPiecesGivesTheSameResult()
     const quint16 whole = crc16Update(raw, quint32(data.size()), 0xFFFF);
     quint16 running = 0xFFFF;
     for (int offset = 0; offset < data.size(); offset += 1024)
-        running = crc16Update(raw + offset, quint32(qMin(1024, int(data.size()) - offset)), running);
+        running =
+            crc16Update(raw + offset, quint32(qMin(1024, int(data.size()) - offset)), running);
     QCOMPARE(running, whole);
 }
 

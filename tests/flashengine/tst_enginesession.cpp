@@ -39,7 +39,8 @@ QList<Exchange> burnerUpload()
     QList<Exchange> upload;
     const QByteArray burner = imageBytes(burnerImage());
     for (int offset = 0; offset < burner.size(); offset += 1280)
-        upload.append({bytes({0x02}) + be32(quint32(offset)) + burner.mid(offset, 1280), bytes({0x03})});
+        upload.append(
+            {bytes({0x02}) + be32(quint32(offset)) + burner.mid(offset, 1280), bytes({0x03})});
     upload.append({bytes({0x04, 0, 0, 0, 0}), bytes({0x05})});
     return upload;
 }
@@ -59,7 +60,8 @@ QList<Exchange> sessionStart(const Chip &chip)
             exchanges.append({bytes({0x2E}), bytes({0x2F}) + be16(chip.wordA)});
             exchanges.append({bytes({0x30}), bytes({0x31}) + be16(chip.wordB)});
         }
-        exchanges.append({bytes({0x28, 0x05, 0x00, chip.form}) + chip.clockSettings, bytes({0x29})});
+        exchanges.append(
+            {bytes({0x28, 0x05, 0x00, chip.form}) + chip.clockSettings, bytes({0x29})});
     }
     exchanges.append({bytes({0x00}) + be32(chip.rate) + be16(chip.divisor), bytes({0x01})});
     return exchanges + burnerUpload();
@@ -91,14 +93,14 @@ bool pieceTakenDespite(int step, LineFault fault)
 
 // Expects the exchanges up to `failing`, then `attempts` attempts of it on which the chip fails,
 // and nothing after it.
-void expectFaultAt(ScriptedSerialBackend &line, const QList<Exchange> &exchanges, int failing, LineFault fault,
-                   int attempts)
+void expectFaultAt(ScriptedSerialBackend &line, const QList<Exchange> &exchanges, int failing,
+                   LineFault fault, int attempts)
 {
     expectExchanges(line, exchanges.mid(0, failing));
     for (int attempt = 0; attempt < attempts; ++attempt)
         expectFailedAttempt(line, exchanges.at(failing), fault);
 }
-} // namespace
+}   // namespace
 
 Q_DECLARE_METATYPE(LineFault)
 Q_DECLARE_METATYPE(EngineError)
@@ -166,7 +168,8 @@ void EngineSessionTest::startsUploadsAndEndsByteForByte()
     QCOMPARE(rig->engine.referenceClockHz(), 26000000u);
     QCOMPARE(rig->line.callsOf("configure") + rig->line.callsOf("setBaudRate"),
              QStringList({"configure 38400", "setBaudRate 230400"}));
-    QCOMPARE(rig->line.callsOf("wait"), QStringList({"wait 1"}));   // the settle before the new rate
+    QCOMPARE(rig->line.callsOf("wait"),
+             QStringList({"wait 1"}));   // the settle before the new rate
     QCOMPARE(rig->engine.retries(), 0);
 
     expectExchange(rig->line, {bytes({0x22}), bytes({0x23})});
@@ -214,7 +217,12 @@ void EngineSessionTest::clockConfigurationForEveryRow_data()
     QTest::addColumn<int>("variant");
     QTest::addColumn<quint32>("clockHz");
     QTest::addColumn<QByteArray>("settings");
-    const struct { int variant; quint32 clockHz; std::initializer_list<int> settings; } rows[] = {
+    const struct
+    {
+        int variant;
+        quint32 clockHz;
+        std::initializer_list<int> settings;
+    } rows[] = {
         {0, 13000000, {0x1C, 0x1E, 0xE0, 0xAE, 0xA3, 0x27, 0xDD, 0x00}},
         {0, 16369000, {0x00, 0x00, 0x00, 0x0B, 0xA3, 0x27, 0xDD, 0x00}},
         {0, 16800000, {0x11, 0x30, 0x46, 0x4B, 0x43, 0x27, 0xDD, 0x00}},
@@ -259,14 +267,16 @@ void EngineSessionTest::clockFromIdentificationWords_data()
     QTest::addColumn<EngineError>("error");
     QTest::addColumn<quint32>("storedClockHz");
     QTest::addColumn<QByteArray>("settings");   // empty: no configuration request
-    QTest::newRow("variant 0, word B without entry") << 0 << 0x07 << EngineError::ClockUnknown << 0u
-                                                     << QByteArray();
-    QTest::newRow("variant 1, same words") << 1 << 0x07 << EngineError::None << 16369000u
-                                           << bytes({0x03, 0xCF, 0x10, 0x38, 0x00, 0x30, 0x07, 0xA0});
-    QTest::newRow("variant 2, word B without entry") << 2 << 0x1F << EngineError::ExchangeFailed << 0u
-                                                     << QByteArray();
-    QTest::newRow("variant 0, word B 31") << 0 << 0x1F << EngineError::None << 26000000u
-                                          << bytes({0x0E, 0x0F, 0x70, 0x67, 0x23, 0x27, 0xDD, 0x00});
+    QTest::newRow("variant 0, word B without entry")
+        << 0 << 0x07 << EngineError::ClockUnknown << 0u << QByteArray();
+    QTest::newRow("variant 1, same words")
+        << 1 << 0x07 << EngineError::None << 16369000u
+        << bytes({0x03, 0xCF, 0x10, 0x38, 0x00, 0x30, 0x07, 0xA0});
+    QTest::newRow("variant 2, word B without entry")
+        << 2 << 0x1F << EngineError::ExchangeFailed << 0u << QByteArray();
+    QTest::newRow("variant 0, word B 31")
+        << 0 << 0x1F << EngineError::None << 26000000u
+        << bytes({0x0E, 0x0F, 0x70, 0x67, 0x23, 0x27, 0xDD, 0x00});
 }
 
 void EngineSessionTest::clockFromIdentificationWords()
@@ -327,40 +337,60 @@ void EngineSessionTest::replyMustEndWithItsFields_data()
     QTest::addColumn<EngineError>("error");
     QTest::addColumn<int>("attempts");
     const QList<Exchange> longPath = sessionStart(Chip());
-    const struct { const char *name; int step; EngineError error; } steps[] = {
-        {"boot", Boot, EngineError::BootStubRejected}, {"kind", Kind, EngineError::ExchangeFailed},
-        {"variant", Variant, EngineError::ExchangeFailed}, {"word A", WordA, EngineError::ExchangeFailed},
-        {"word B", WordB, EngineError::ExchangeFailed}, {"clock", Clock, EngineError::ExchangeFailed},
+    const struct
+    {
+        const char *name;
+        int step;
+        EngineError error;
+    } steps[] = {
+        {"boot", Boot, EngineError::BootStubRejected},
+        {"kind", Kind, EngineError::ExchangeFailed},
+        {"variant", Variant, EngineError::ExchangeFailed},
+        {"word A", WordA, EngineError::ExchangeFailed},
+        {"word B", WordB, EngineError::ExchangeFailed},
+        {"clock", Clock, EngineError::ExchangeFailed},
         {"rate", Rate, EngineError::RateChangeFailed},
     };
     for (const auto &s : steps) {
         const QByteArray reply = longPath.at(s.step).reply;
         const int attempts = goesAgainOnlyWhenRefused(s.step) ? 1 : kExchangeAttempts;
-        QTest::addRow("%s: one byte too many", s.name) << 0x51 << s.step << reply + bytes({0}) << s.error << attempts;
-        QTest::addRow("%s: one byte too few", s.name) << 0x51 << s.step << reply.chopped(1) << s.error << attempts;
+        QTest::addRow("%s: one byte too many", s.name)
+            << 0x51 << s.step << reply + bytes({0}) << s.error << attempts;
+        QTest::addRow("%s: one byte too few", s.name)
+            << 0x51 << s.step << reply.chopped(1) << s.error << attempts;
         QByteArray wrongOpcode = reply;
         wrongOpcode[0] = static_cast<char>(wrongOpcode.at(0) + 2);
-        QTest::addRow("%s: wrong opcode", s.name) << 0x51 << s.step << wrongOpcode << s.error << attempts;
+        QTest::addRow("%s: wrong opcode", s.name)
+            << 0x51 << s.step << wrongOpcode << s.error << attempts;
     }
     // The reply is whole and of its form, and says the chip got another stub: not asked again.
     const QByteArray stub = imageBytes(bootStubImage());
     QTest::newRow("boot: stub check byte wrong")
-        << 0x51 << int(Boot) << bytes({'%', quint8(sumComplement(stub) + 1)}) << EngineError::BootStubRejected << 1;
-    QTest::newRow("rate: reply 00") << 0x51 << int(Rate) << bytes({0x00}) << EngineError::RateChangeFailed << 1;
+        << 0x51 << int(Boot) << bytes({'%', quint8(sumComplement(stub) + 1)})
+        << EngineError::BootStubRejected << 1;
+    QTest::newRow("rate: reply 00")
+        << 0x51 << int(Rate) << bytes({0x00}) << EngineError::RateChangeFailed << 1;
     QTest::newRow("short path: one byte too many")
-        << 35 << int(ShortSetup) << bytes({0x27, 0}) << EngineError::ExchangeFailed << kExchangeAttempts;
-    QTest::newRow("short path: wrong opcode")
-        << 35 << int(ShortSetup) << bytes({0x29}) << EngineError::ExchangeFailed << kExchangeAttempts;
+        << 35 << int(ShortSetup) << bytes({0x27, 0}) << EngineError::ExchangeFailed
+        << kExchangeAttempts;
+    QTest::newRow("short path: wrong opcode") << 35 << int(ShortSetup) << bytes({0x29})
+                                              << EngineError::ExchangeFailed << kExchangeAttempts;
 
     // The burner's replies are judged by their first byte alone.
-    QTest::newRow("piece: extra bytes ignored") << 0x51 << int(FirstPiece) << bytes({0x03, 1, 2, 3}) << EngineError::None << 1;
-    QTest::newRow("last piece: extra bytes ignored") << 0x51 << kBurnerStart - 1 << bytes({0x03, 0}) << EngineError::None << 1;
-    QTest::newRow("start: extra bytes ignored") << 0x51 << kBurnerStart << bytes({0x05, 0, 0}) << EngineError::None << 1;
+    QTest::newRow("piece: extra bytes ignored")
+        << 0x51 << int(FirstPiece) << bytes({0x03, 1, 2, 3}) << EngineError::None << 1;
+    QTest::newRow("last piece: extra bytes ignored")
+        << 0x51 << kBurnerStart - 1 << bytes({0x03, 0}) << EngineError::None << 1;
+    QTest::newRow("start: extra bytes ignored")
+        << 0x51 << kBurnerStart << bytes({0x05, 0, 0}) << EngineError::None << 1;
     // A whole reply of another form says the chip did not take the piece as it should: the
     // piece is not sent again, since the stub takes each piece once.
-    QTest::newRow("piece: wrong opcode") << 0x51 << int(FirstPiece) + 3 << bytes({0x05}) << EngineError::BurnerFailed << 1;
-    QTest::newRow("piece: empty reply") << 0x51 << int(FirstPiece) << QByteArray() << EngineError::BurnerFailed << 1;
-    QTest::newRow("start: wrong opcode") << 0x51 << kBurnerStart << bytes({0x03}) << EngineError::BurnerFailed << 1;
+    QTest::newRow("piece: wrong opcode")
+        << 0x51 << int(FirstPiece) + 3 << bytes({0x05}) << EngineError::BurnerFailed << 1;
+    QTest::newRow("piece: empty reply")
+        << 0x51 << int(FirstPiece) << QByteArray() << EngineError::BurnerFailed << 1;
+    QTest::newRow("start: wrong opcode")
+        << 0x51 << kBurnerStart << bytes({0x03}) << EngineError::BurnerFailed << 1;
 }
 
 void EngineSessionTest::replyMustEndWithItsFields()
@@ -391,16 +421,32 @@ void EngineSessionTest::transportFaultsGiveTheStepsError_data()
     QTest::addColumn<int>("step");
     QTest::addColumn<LineFault>("fault");
     QTest::addColumn<EngineError>("error");
-    const struct { const char *name; int step; EngineError error; } steps[] = {
-        {"boot", Boot, EngineError::BootStubRejected},  {"kind", Kind, EngineError::ExchangeFailed},
-        {"variant", Variant, EngineError::ExchangeFailed}, {"word A", WordA, EngineError::ExchangeFailed},
-        {"word B", WordB, EngineError::ExchangeFailed},  {"clock", Clock, EngineError::ExchangeFailed},
-        {"rate", Rate, EngineError::RateChangeFailed},   {"first piece", FirstPiece, EngineError::BurnerFailed},
-        {"last piece", kBurnerStart - 1, EngineError::BurnerFailed}, {"burner start", kBurnerStart, EngineError::BurnerFailed},
+    const struct
+    {
+        const char *name;
+        int step;
+        EngineError error;
+    } steps[] = {
+        {"boot", Boot, EngineError::BootStubRejected},
+        {"kind", Kind, EngineError::ExchangeFailed},
+        {"variant", Variant, EngineError::ExchangeFailed},
+        {"word A", WordA, EngineError::ExchangeFailed},
+        {"word B", WordB, EngineError::ExchangeFailed},
+        {"clock", Clock, EngineError::ExchangeFailed},
+        {"rate", Rate, EngineError::RateChangeFailed},
+        {"first piece", FirstPiece, EngineError::BurnerFailed},
+        {"last piece", kBurnerStart - 1, EngineError::BurnerFailed},
+        {"burner start", kBurnerStart, EngineError::BurnerFailed},
     };
-    const struct { const char *name; LineFault fault; } faults[] = {
-        {"no answer", LineFault::NoAnswer}, {"NAK", LineFault::Nak},
-        {"no reply", LineFault::NoReply},   {"bad check byte", LineFault::BadCheckByte},
+    const struct
+    {
+        const char *name;
+        LineFault fault;
+    } faults[] = {
+        {"no answer", LineFault::NoAnswer},
+        {"NAK", LineFault::Nak},
+        {"no reply", LineFault::NoReply},
+        {"bad check byte", LineFault::BadCheckByte},
     };
     for (const auto &s : steps)
         for (const auto &f : faults)
@@ -422,7 +468,8 @@ void EngineSessionTest::transportFaultsGiveTheStepsError()
     verifyLineFollowedScript();
     QCOMPARE(rig->engine.isSessionOpen(), taken);
     QCOMPARE(rig->engine.retries(), attempts - 1);
-    // Only a reply the line spoiled, with nothing after it, tells the caller a new session may help.
+    // Only a reply the line spoiled, with nothing after it, tells the caller a new session may
+    // help.
     const bool damaged = fault == LineFault::BadCheckByte && !taken;
     QCOMPARE(rig->engine.replyDamagedOnLine(), damaged);
 }

@@ -30,7 +30,7 @@ ReplyCheck replyWithField(quint8 opcode, int fieldSize)
         return reply.complete();
     };
 }
-} // namespace
+}   // namespace
 
 // Framing, check byte, ACK/NAK in both directions, the reading of reply fields, and the retry
 // of an exchange that failed.
@@ -70,7 +70,8 @@ private slots:
 private:
     // Makes one attempt of the kind request; the far end acknowledges it and then sends
     // `arriving`, which the host is expected to answer with hostAnswer (if any).
-    AttemptOutcome attemptWithArriving(const QByteArray &arriving, const QByteArray &hostAnswer = QByteArray());
+    AttemptOutcome attemptWithArriving(const QByteArray &arriving,
+                                       const QByteArray &hostAnswer = QByteArray());
     // Makes body the reply just received.
     void putReply(const QByteArray &body);
     std::unique_ptr<TransportRig> rig;
@@ -87,7 +88,8 @@ void EngineTransportTest::cleanup()
     rig.reset();
 }
 
-AttemptOutcome EngineTransportTest::attemptWithArriving(const QByteArray &arriving, const QByteArray &hostAnswer)
+AttemptOutcome EngineTransportTest::attemptWithArriving(const QByteArray &arriving,
+                                                        const QByteArray &hostAnswer)
 {
     rig->line.expect(framed(kKindRequest), kAckByte + arriving);
     if (!hostAnswer.isEmpty())
@@ -125,7 +127,8 @@ void EngineTransportTest::requestIsFramedAndWrittenAtOnce()
     rig->line.expect(kAckByte);
     QVERIFY(rig->transport.exchange(RequestBuilder(rig->transport, 0x2A)));
     QVERIFY(rig->line.mismatches.isEmpty());
-    QCOMPARE(rig->line.writes.first(), bytes({0x00, 0x01, 0x2A, 0xD5}));   // one write for the whole packet
+    QCOMPARE(rig->line.writes.first(),
+             bytes({0x00, 0x01, 0x2A, 0xD5}));   // one write for the whole packet
 }
 
 void EngineTransportTest::requestNeedsAnAck_data()
@@ -138,7 +141,8 @@ void EngineTransportTest::requestNeedsAnAck_data()
     QTest::newRow("no answer") << QByteArray() << AttemptOutcome::Unanswered;
     QTest::newRow("other byte alone") << bytes({0x00}) << AttemptOutcome::WrongAnswer;
     // An ACK the line damaged: the whole reply behind it shows the chip took the request.
-    QTest::newRow("other byte, then a whole reply") << bytes({0x00}) + reply << AttemptOutcome::Done;
+    QTest::newRow("other byte, then a whole reply")
+        << bytes({0x00}) + reply << AttemptOutcome::Done;
 }
 
 void EngineTransportTest::requestNeedsAnAck()
@@ -197,7 +201,8 @@ void EngineTransportTest::goodReplyIsAcknowledged()
 
 void EngineTransportTest::replyWithABadCheckByteIsRefusedWithNak()
 {
-    QCOMPARE(attemptWithArriving(badlyFramed(bytes({0x2B, 0x51})), kNakByte), AttemptOutcome::ReplyDamaged);
+    QCOMPARE(attemptWithArriving(badlyFramed(bytes({0x2B, 0x51})), kNakByte),
+             AttemptOutcome::ReplyDamaged);
     QVERIFY(rig->line.scriptDone());
     QVERIFY(rig->line.mismatches.isEmpty());
 }
@@ -208,8 +213,10 @@ void EngineTransportTest::shortReplyFailsSilently_data()
     QTest::addColumn<AttemptOutcome>("outcome");
     QTest::newRow("nothing") << QByteArray() << AttemptOutcome::NoReply;
     QTest::newRow("one length byte") << bytes({0x00}) << AttemptOutcome::ReplyCutShort;
-    QTest::newRow("body cut short") << framed(bytes({0x2B, 0x51})).left(4) << AttemptOutcome::ReplyCutShort;
-    QTest::newRow("check byte missing") << framed(bytes({0x2B, 0x51})).chopped(1) << AttemptOutcome::ReplyCutShort;
+    QTest::newRow("body cut short")
+        << framed(bytes({0x2B, 0x51})).left(4) << AttemptOutcome::ReplyCutShort;
+    QTest::newRow("check byte missing")
+        << framed(bytes({0x2B, 0x51})).chopped(1) << AttemptOutcome::ReplyCutShort;
 }
 
 void EngineTransportTest::shortReplyFailsSilently()
@@ -222,7 +229,8 @@ void EngineTransportTest::shortReplyFailsSilently()
 
 void EngineTransportTest::largestReplyIsHeldAndALargerRefused()
 {
-    QCOMPARE(attemptWithArriving(framed(QByteArray(kMaxReplyBodyLength, '\x11')), kAckByte), AttemptOutcome::Done);
+    QCOMPARE(attemptWithArriving(framed(QByteArray(kMaxReplyBodyLength, '\x11')), kAckByte),
+             AttemptOutcome::Done);
     QCOMPARE(rig->transport.replyLength(), kMaxReplyBodyLength);
     const int writes = rig->line.writes.size();
 
@@ -244,7 +252,8 @@ void EngineTransportTest::replyFieldsMustEndExactlyAtTheReplyEnd_data()
     QTest::addColumn<bool>("valid");
     QTest::addColumn<bool>("complete");
     QTest::newRow("exact") << bytes({0x19, 0, 0, 0, 12, 0xAB, 0xCD}) << true << true;
-    QTest::newRow("one byte too many") << bytes({0x19, 0, 0, 0, 12, 0xAB, 0xCD, 0}) << true << false;
+    QTest::newRow("one byte too many")
+        << bytes({0x19, 0, 0, 0, 12, 0xAB, 0xCD, 0}) << true << false;
     QTest::newRow("one byte too few") << bytes({0x19, 0, 0, 0, 12, 0xAB}) << false << false;
     QTest::newRow("wrong opcode") << bytes({0x1A, 0, 0, 0, 12, 0xAB, 0xCD}) << false << false;
     QTest::newRow("empty body") << QByteArray() << false << false;
@@ -272,9 +281,15 @@ void EngineTransportTest::replyTextsEndAtTheirZeroInsideTheReply_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<QByteArray>("text");
-    QTest::newRow("text") << QByteArray("\x07" "AB\0", 4) << true << QByteArray("AB");
+    QTest::newRow("text") << QByteArray("\x07"
+                                        "AB\0",
+                                        4)
+                          << true << QByteArray("AB");
     QTest::newRow("empty text") << QByteArray("\x07\0", 2) << true << QByteArray();
-    QTest::newRow("zero missing") << QByteArray("\x07" "AB", 3) << false << QByteArray();
+    QTest::newRow("zero missing") << QByteArray("\x07"
+                                                "AB",
+                                                3)
+                                  << false << QByteArray();
 }
 
 void EngineTransportTest::replyTextsEndAtTheirZeroInsideTheReply()
@@ -296,8 +311,9 @@ void EngineTransportTest::replyTextsEndAtTheirZeroInsideTheReply()
 // the chip listens for a request again.
 void EngineTransportTest::failedAttemptIsRetried_data()
 {
-    QTest::addColumn<QByteArray>("arriving");          // behind the first request
-    QTest::addColumn<QList<QByteArray>>("hostWrites"); // the host's bytes before the request goes again
+    QTest::addColumn<QByteArray>("arriving");   // behind the first request
+    QTest::addColumn<QList<QByteArray>>(
+        "hostWrites");   // the host's bytes before the request goes again
     QTest::addColumn<QString>("trace");
 
     const QByteArray reply = framed(bytes({0x2B, 0x51}));
@@ -307,21 +323,24 @@ void EngineTransportTest::failedAttemptIsRetried_data()
     QTest::newRow("answer byte damaged, damaged reply behind it")
         << bytes({0x86}) + badlyFramed(bytes({0x2B, 0x51})) << QList<QByteArray>{kNakByte}
         << "a reply with a wrong check byte";
-    QTest::newRow("answer byte damaged alone") << bytes({0x07}) << QList<QByteArray>()
-                                               << "an answer byte that is neither ACK nor NAK";
-    QTest::newRow("check byte wrong") << kAckByte + badlyFramed(bytes({0x2B, 0x51})) << QList<QByteArray>{kNakByte}
-                                      << "a reply with a wrong check byte";
-    QTest::newRow("reply cut short") << kAckByte + reply.left(3) << QList<QByteArray>{kNakByte}
-                                     << "a reply cut short";
-    QTest::newRow("length damaged upwards") << kAckByte + bytes({0x09, 0x02}) + reply.mid(2)
-                                            << QList<QByteArray>{kNakByte} << "a reply too long to hold";
-    QTest::newRow("one byte too many") << kAckByte + framed(bytes({0x2B, 0x51, 0x00})) << QList<QByteArray>{kAckByte}
-                                       << "a reply of the wrong form";
-    QTest::newRow("wrong opcode") << kAckByte + framed(bytes({0x2D, 0x51})) << QList<QByteArray>{kAckByte}
-                                  << "a reply of the wrong form";
+    QTest::newRow("answer byte damaged alone")
+        << bytes({0x07}) << QList<QByteArray>() << "an answer byte that is neither ACK nor NAK";
+    QTest::newRow("check byte wrong")
+        << kAckByte + badlyFramed(bytes({0x2B, 0x51})) << QList<QByteArray>{kNakByte}
+        << "a reply with a wrong check byte";
+    QTest::newRow("reply cut short")
+        << kAckByte + reply.left(3) << QList<QByteArray>{kNakByte} << "a reply cut short";
+    QTest::newRow("length damaged upwards")
+        << kAckByte + bytes({0x09, 0x02}) + reply.mid(2) << QList<QByteArray>{kNakByte}
+        << "a reply too long to hold";
+    QTest::newRow("one byte too many")
+        << kAckByte + framed(bytes({0x2B, 0x51, 0x00})) << QList<QByteArray>{kAckByte}
+        << "a reply of the wrong form";
+    QTest::newRow("wrong opcode") << kAckByte + framed(bytes({0x2D, 0x51}))
+                                  << QList<QByteArray>{kAckByte} << "a reply of the wrong form";
     // What lay behind the refusal is drained, and could have been a reply.
-    QTest::newRow("NAK with bytes behind it") << kNakByte + bytes({0x00, 0x02}) << QList<QByteArray>{kNakByte}
-                                              << "a NAK";
+    QTest::newRow("NAK with bytes behind it")
+        << kNakByte + bytes({0x00, 0x02}) << QList<QByteArray>{kNakByte} << "a NAK";
 }
 
 void EngineTransportTest::failedAttemptIsRetried()
@@ -338,10 +357,11 @@ void EngineTransportTest::failedAttemptIsRetried()
     QVERIFY(rig->transport.exchange(RequestBuilder(rig->transport, 0x2A), replyWithField(0x2B, 1)));
     QVERIFY2(rig->line.mismatches.isEmpty(), qPrintable(rig->line.mismatches.join('\n')));
     QVERIFY(rig->line.scriptDone());
-    const QList<QByteArray> expectedWrites =
-        QList<QByteArray>{framed(kKindRequest)} + hostWrites + QList<QByteArray>{framed(kKindRequest), kAckByte};
+    const QList<QByteArray> expectedWrites = QList<QByteArray>{framed(kKindRequest)} + hostWrites
+                                             + QList<QByteArray>{framed(kKindRequest), kAckByte};
     QCOMPARE(rig->line.writes, expectedWrites);
-    const QByteArray replyBody(reinterpret_cast<const char *>(rig->transport.replyBody()), rig->transport.replyLength());
+    const QByteArray replyBody(reinterpret_cast<const char *>(rig->transport.replyBody()),
+                               rig->transport.replyLength());
     QCOMPARE(replyBody, bytes({0x2B, 0x51}));
     QCOMPARE(rig->transport.retries(), 1);
     QVERIFY(rig->line.pendingInput.isEmpty());
@@ -362,8 +382,9 @@ void EngineTransportTest::threeFailedAttemptsEndTheExchange()
     QCOMPARE(rig->line.writes.count(framed(kKindRequest)), 3);
     QCOMPARE(rig->transport.retries(), 2);
     QCOMPARE(flashTrace.lines().filter(QStringLiteral("retry")),
-             QStringList({"retry 2 of 3: opcode 0x2a sent again after a reply with a wrong check byte",
-                          "retry 3 of 3: opcode 0x2a sent again after a reply with a wrong check byte"}));
+             QStringList(
+                 {"retry 2 of 3: opcode 0x2a sent again after a reply with a wrong check byte",
+                  "retry 3 of 3: opcode 0x2a sent again after a reply with a wrong check byte"}));
 }
 
 // A reply that came whole and has the expected form ends the exchange, whatever it reports.
@@ -393,22 +414,29 @@ void EngineTransportTest::changingRequestGoesAgainOnlyWhenRefused_data()
     QTest::addColumn<bool>("acknowledgedBeforeReplyLost");
 
     const QByteArray rateReply = framed(bytes({0x01}));
-    QTest::newRow("NAK") << kNakByte << QList<QByteArray>() << true << true << false << false << false;
-    QTest::newRow("no answer") << QByteArray() << QList<QByteArray>() << true << true << false << false << false;
-    QTest::newRow("no reply after ACK") << kAckByte << QList<QByteArray>() << false << false << false << true << true;
-    QTest::newRow("check byte wrong") << kAckByte + badlyFramed(bytes({0x01})) << QList<QByteArray>{kNakByte} << false
-                                      << false << true << true << true;
-    QTest::newRow("reply cut short") << kAckByte + rateReply.left(2) << QList<QByteArray>{kNakByte} << false << false
-                                     << true << true << true;
-    QTest::newRow("answer byte damaged, reply behind it") << bytes({0x86}) + rateReply << QList<QByteArray>{kAckByte}
-                                                          << false << true << false << false << false;
-    QTest::newRow("answer byte damaged alone") << bytes({0x86}) << QList<QByteArray>() << false << false << true
-                                               << true << false;
-    QTest::newRow("reply of the wrong form") << kAckByte + framed(bytes({0x01, 0x00})) << QList<QByteArray>{kAckByte}
-                                             << false << false << false << true << false;
+    QTest::newRow("NAK") << kNakByte << QList<QByteArray>() << true << true << false << false
+                         << false;
+    QTest::newRow("no answer") << QByteArray() << QList<QByteArray>() << true << true << false
+                               << false << false;
+    QTest::newRow("no reply after ACK")
+        << kAckByte << QList<QByteArray>() << false << false << false << true << true;
+    QTest::newRow("check byte wrong")
+        << kAckByte + badlyFramed(bytes({0x01})) << QList<QByteArray>{kNakByte} << false << false
+        << true << true << true;
+    QTest::newRow("reply cut short") << kAckByte + rateReply.left(2) << QList<QByteArray>{kNakByte}
+                                     << false << false << true << true << true;
+    QTest::newRow("answer byte damaged, reply behind it")
+        << bytes({0x86}) + rateReply << QList<QByteArray>{kAckByte} << false << true << false
+        << false << false;
+    QTest::newRow("answer byte damaged alone")
+        << bytes({0x86}) << QList<QByteArray>() << false << false << true << true << false;
+    QTest::newRow("reply of the wrong form")
+        << kAckByte + framed(bytes({0x01, 0x00})) << QList<QByteArray>{kAckByte} << false << false
+        << false << true << false;
     // An ACK the line turned into a NAK: the reply behind it shows the chip took the request.
-    QTest::newRow("NAK with bytes behind it") << kNakByte + bytes({0x00}) << QList<QByteArray>{kNakByte} << false
-                                              << false << true << true << false;
+    QTest::newRow("NAK with bytes behind it")
+        << kNakByte + bytes({0x00}) << QList<QByteArray>{kNakByte} << false << false << true << true
+        << false;
 }
 
 void EngineTransportTest::changingRequestGoesAgainOnlyWhenRefused()

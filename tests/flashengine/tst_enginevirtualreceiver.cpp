@@ -71,7 +71,8 @@ bool loadDatabase(FlashEngine &engine, const QByteArray &image)
         hostCrc = crc16Update(raw(image) + offset, length, hostCrc);
     }
     quint16 chipCrc = 0;
-    loaded = loaded && engine.computeCrc(0, quint32(image.size()), 0xFFFF, &chipCrc).ok() && chipCrc == hostCrc;
+    loaded = loaded && engine.computeCrc(0, quint32(image.size()), 0xFFFF, &chipCrc).ok()
+             && chipCrc == hostCrc;
     engine.closeArea();
     engine.endSession();
     return loaded;
@@ -91,7 +92,7 @@ ReceiverConfig noisy(double rate, quint64 seed)
     config.corruptionSeed = seed;
     return config;
 }
-} // namespace
+}   // namespace
 
 Q_DECLARE_METATYPE(ReceiverConfig)
 Q_DECLARE_METATYPE(EngineError)
@@ -180,16 +181,18 @@ void EngineVirtualReceiverTest::faultsOfTheReceiverGiveTheirCodes_data()
     QTest::addColumn<EngineError>("error");
     // Each fault hits every attempt of its step.
     const int every = kExchangeAttempts;
-    QTest::newRow("boot packet NAK") << withFault(ReceiverFault::Nak, 0x24, 1, every) << EngineError::BootStubRejected;
-    QTest::newRow("kind: no reply") << withFault(ReceiverFault::NoReply, 0x2A, 1, every) << EngineError::ExchangeFailed;
+    QTest::newRow("boot packet NAK")
+        << withFault(ReceiverFault::Nak, 0x24, 1, every) << EngineError::BootStubRejected;
+    QTest::newRow("kind: no reply")
+        << withFault(ReceiverFault::NoReply, 0x2A, 1, every) << EngineError::ExchangeFailed;
     QTest::newRow("variant: extra byte")
         << withFault(ReceiverFault::ExtraReplyByte, 0x2C, 1, every) << EngineError::ExchangeFailed;
     QTest::newRow("clock: bad check byte")
         << withFault(ReceiverFault::BadCheckByte, 0x28, 1, every) << EngineError::ExchangeFailed;
     // The chip took the rate change and moved on: it is not asked again, so once is enough;
     // the port is fine, the chip's answer failed.
-    QTest::newRow("rate: missing byte") << withFault(ReceiverFault::MissingReplyByte, 0x00)
-                                        << EngineError::RateChangeFailed;
+    QTest::newRow("rate: missing byte")
+        << withFault(ReceiverFault::MissingReplyByte, 0x00) << EngineError::RateChangeFailed;
     // A whole reply of another form to a piece the stub took: it is not sent again.
     QTest::newRow("burner piece 4: missing byte")
         << withFault(ReceiverFault::MissingReplyByte, 0x02, 4) << EngineError::BurnerFailed;
@@ -219,22 +222,32 @@ void EngineVirtualReceiverTest::faultOnceIsOvercome_data()
 {
     QTest::addColumn<ReceiverConfig>("config");
     QTest::addColumn<int>("opcode");
-    QTest::addColumn<int>("sentAgain");   // requests of that opcode beyond a clean load's, and retries
+    QTest::addColumn<int>(
+        "sentAgain");   // requests of that opcode beyond a clean load's, and retries
     QTest::newRow("boot packet NAK") << withFault(ReceiverFault::Nak, 0x24) << 0x24 << 1;
     QTest::newRow("kind: no answer") << withFault(ReceiverFault::NoAck, 0x2A) << 0x2A << 1;
-    QTest::newRow("clock: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x28) << 0x28 << 1;
+    QTest::newRow("clock: bad check byte")
+        << withFault(ReceiverFault::BadCheckByte, 0x28) << 0x28 << 1;
     QTest::newRow("rate change NAK") << withFault(ReceiverFault::Nak, 0x00) << 0x00 << 1;
-    QTest::newRow("burner piece 4: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x02, 4) << 0x02 << 0;
-    QTest::newRow("burner piece 7: no reply") << withFault(ReceiverFault::NoReply, 0x02, 7) << 0x02 << 0;
-    QTest::newRow("open: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x06) << 0x06 << 1;
-    QTest::newRow("confirmation: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x1A) << 0x1A << 1;
-    QTest::newRow("erase: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x0C) << 0x0C << 1;
+    QTest::newRow("burner piece 4: bad check byte")
+        << withFault(ReceiverFault::BadCheckByte, 0x02, 4) << 0x02 << 0;
+    QTest::newRow("burner piece 7: no reply")
+        << withFault(ReceiverFault::NoReply, 0x02, 7) << 0x02 << 0;
+    QTest::newRow("open: bad check byte")
+        << withFault(ReceiverFault::BadCheckByte, 0x06) << 0x06 << 1;
+    QTest::newRow("confirmation: bad check byte")
+        << withFault(ReceiverFault::BadCheckByte, 0x1A) << 0x1A << 1;
+    QTest::newRow("erase: bad check byte")
+        << withFault(ReceiverFault::BadCheckByte, 0x0C) << 0x0C << 1;
     QTest::newRow("program 2: NAK") << withFault(ReceiverFault::Nak, 0x08, 2) << 0x08 << 1;
     QTest::newRow("program 3: no reply") << withFault(ReceiverFault::NoReply, 0x08, 3) << 0x08 << 0;
-    QTest::newRow("program 5: extra byte") << withFault(ReceiverFault::ExtraReplyByte, 0x08, 5) << 0x08 << 0;
-    QTest::newRow("program 2: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x08, 2) << 0x08 << 0;
+    QTest::newRow("program 5: extra byte")
+        << withFault(ReceiverFault::ExtraReplyByte, 0x08, 5) << 0x08 << 0;
+    QTest::newRow("program 2: bad check byte")
+        << withFault(ReceiverFault::BadCheckByte, 0x08, 2) << 0x08 << 0;
     QTest::newRow("CRC: no reply") << withFault(ReceiverFault::NoReply, 0x1E) << 0x1E << 1;
-    QTest::newRow("CRC: bad check byte") << withFault(ReceiverFault::BadCheckByte, 0x1E) << 0x1E << 1;
+    QTest::newRow("CRC: bad check byte")
+        << withFault(ReceiverFault::BadCheckByte, 0x1E) << 0x1E << 1;
 }
 
 void EngineVirtualReceiverTest::faultOnceIsOvercome()
@@ -290,7 +303,8 @@ void EngineVirtualReceiverTest::vanishedPortEndsTheRunAtOnce()
 }
 
 // Replies damaged at random on their way: every damaged exchange is tried again or read back,
-// and the load ends with the image in flash. The seeds are fixed, so the same bytes are hit each run.
+// and the load ends with the image in flash. The seeds are fixed, so the same bytes are hit each
+// run.
 void EngineVirtualReceiverTest::noisyLineStillLoadsTheImage_data()
 {
     QTest::addColumn<double>("rate");

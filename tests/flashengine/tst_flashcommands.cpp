@@ -26,9 +26,10 @@ struct OpenReply
 
     QByteArray body() const
     {
-        QByteArray reply = bytes({opcode}) + be32(status) + be32(confirmationSeed) + be32(0xDEADBEEF) + deviceName
-                           + bytes({0}) + areaName + bytes({0}) + be16(manufacturerId) + be16(deviceId)
-                           + be32(flashLimit) + bytes({int(regions.size())});
+        QByteArray reply = bytes({opcode}) + be32(status) + be32(confirmationSeed)
+                           + be32(0xDEADBEEF) + deviceName + bytes({0}) + areaName + bytes({0})
+                           + be16(manufacturerId) + be16(deviceId) + be32(flashLimit)
+                           + bytes({int(regions.size())});
         for (const FlashRegion &region : regions)
             reply += be32(region.start) + be32(region.length);
         return reply + bytes({reservedByte}) + be16(reservedWord);
@@ -64,7 +65,7 @@ QByteArray statusReply(quint8 opcode, quint32 status)
 }
 
 using Command = std::function<CommandResult(FlashEngine &)>;
-} // namespace
+}   // namespace
 
 Q_DECLARE_METATYPE(OpenReply)
 Q_DECLARE_METATYPE(Command)
@@ -258,7 +259,8 @@ void FlashCommandsTest::openFollowUpValueWraps()
 {
     OpenReply reply;
     reply.confirmationSeed = 0x08000001;
-    expectExchange(rig->line, {bytes({0x06}) + be32(0) + be32(0) + be32(0) + be32(0), reply.body()});
+    expectExchange(rig->line,
+                   {bytes({0x06}) + be32(0) + be32(0) + be32(0) + be32(0), reply.body()});
     expectExchange(rig->line, {bytes({0x1A}) + be32(0x20), statusReply(0x1B, 0)});
     FlashAreaInfo info;
     QCOMPARE(rig->engine.openArea(0, 0, &info), answered(0));
@@ -294,11 +296,16 @@ void FlashCommandsTest::commandsOnTheLine_data()
     QTest::addColumn<quint32>("status");
     const Command checkBlank = [](FlashEngine &engine) { return engine.checkBlank(0, 120386); };
     const QByteArray checkBlankRequest = bytes({0x18}) + be32(0) + be32(120386);
-    QTest::newRow("check blank: blank") << checkBlank << checkBlankRequest << statusReply(0x19, 0) << 0u;
-    QTest::newRow("check blank: not blank") << checkBlank << checkBlankRequest << statusReply(0x19, 12) << 12u;
-    QTest::newRow("check blank: failure") << checkBlank << checkBlankRequest << statusReply(0x19, 3) << 3u;
+    QTest::newRow("check blank: blank")
+        << checkBlank << checkBlankRequest << statusReply(0x19, 0) << 0u;
+    QTest::newRow("check blank: not blank")
+        << checkBlank << checkBlankRequest << statusReply(0x19, 12) << 12u;
+    QTest::newRow("check blank: failure")
+        << checkBlank << checkBlankRequest << statusReply(0x19, 3) << 3u;
 
-    const Command erase = [](FlashEngine &engine) { return engine.eraseSectorSet({0x10000, 0x10000}); };
+    const Command erase = [](FlashEngine &engine) {
+        return engine.eraseSectorSet({0x10000, 0x10000});
+    };
     const QByteArray eraseRequest = bytes({0x0C}) + be32(0x10000) + be32(0x10000);
     QTest::newRow("erase") << erase << eraseRequest << statusReply(0x0D, 0) << 0u;
     QTest::newRow("erase: status 4") << erase << eraseRequest << statusReply(0x0D, 4) << 4u;
@@ -312,8 +319,8 @@ void FlashCommandsTest::commandsOnTheLine_data()
     };
     QTest::newRow("sector set info") << sectorSet << bytes({0x14}) + be32(7)
                                      << statusReply(0x15, 0) + be32(0x70000) + be32(0x10000) << 0u;
-    QTest::newRow("sector set info: status 2") << sectorSet << bytes({0x14}) + be32(7)
-                                               << statusReply(0x15, 2) + be32(0) + be32(0) << 2u;
+    QTest::newRow("sector set info: status 2")
+        << sectorSet << bytes({0x14}) + be32(7) << statusReply(0x15, 2) + be32(0) + be32(0) << 2u;
 
     const Command crc = [](FlashEngine &engine) {
         quint16 chipCrc = 0;
@@ -344,23 +351,47 @@ void FlashCommandsTest::repliesMustEndWithTheirFields_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("attempts");
     // Closing goes out once: a second close would find the area closed by the first.
-    const struct { const char *name; Command command; QByteArray request; QByteArray reply; int attempts; } commands[] = {
+    const struct
+    {
+        const char *name;
+        Command command;
+        QByteArray request;
+        QByteArray reply;
+        int attempts;
+    } commands[] = {
         {"check blank", [](FlashEngine &engine) { return engine.checkBlank(0, 16); },
          bytes({0x18}) + be32(0) + be32(16), statusReply(0x19, 0), kExchangeAttempts},
-        {"erase", [](FlashEngine &engine) { return engine.eraseSectorSet({0, 16}); },
+        {"erase",
+         [](FlashEngine &engine) {
+             return engine.eraseSectorSet({0, 16});
+         },
          bytes({0x0C}) + be32(0) + be32(16), statusReply(0x0D, 0), kExchangeAttempts},
-        {"close", [](FlashEngine &engine) { return engine.closeArea(); }, bytes({0x0E}), statusReply(0x0F, 0), 1},
-        {"sector set info", [](FlashEngine &engine) { FlashRegion set; return engine.sectorSetInfo(0, &set); },
-         bytes({0x14}) + be32(0), statusReply(0x15, 0) + be32(0) + be32(0x10000), kExchangeAttempts},
-        {"compute CRC", [](FlashEngine &engine) { quint16 c; return engine.computeCrc(0, 16, 0xFFFF, &c); },
-         bytes({0x1E}) + be32(0) + be32(16) + be16(0xFFFF), statusReply(0x1F, 0) + be16(0x1234), kExchangeAttempts},
+        {"close", [](FlashEngine &engine) { return engine.closeArea(); }, bytes({0x0E}),
+         statusReply(0x0F, 0), 1},
+        {"sector set info",
+         [](FlashEngine &engine) {
+             FlashRegion set;
+             return engine.sectorSetInfo(0, &set);
+         },
+         bytes({0x14}) + be32(0), statusReply(0x15, 0) + be32(0) + be32(0x10000),
+         kExchangeAttempts},
+        {"compute CRC",
+         [](FlashEngine &engine) {
+             quint16 c;
+             return engine.computeCrc(0, 16, 0xFFFF, &c);
+         },
+         bytes({0x1E}) + be32(0) + be32(16) + be16(0xFFFF), statusReply(0x1F, 0) + be16(0x1234),
+         kExchangeAttempts},
     };
     for (const auto &c : commands) {
-        QTest::addRow("%s: one byte too many", c.name) << c.command << c.request << c.reply + bytes({0}) << c.attempts;
-        QTest::addRow("%s: one byte too few", c.name) << c.command << c.request << c.reply.chopped(1) << c.attempts;
+        QTest::addRow("%s: one byte too many", c.name)
+            << c.command << c.request << c.reply + bytes({0}) << c.attempts;
+        QTest::addRow("%s: one byte too few", c.name)
+            << c.command << c.request << c.reply.chopped(1) << c.attempts;
         QByteArray wrongOpcode = c.reply;
         wrongOpcode[0] = c.request.at(0);   // the request's own opcode echoed back
-        QTest::addRow("%s: wrong opcode", c.name) << c.command << c.request << wrongOpcode << c.attempts;
+        QTest::addRow("%s: wrong opcode", c.name)
+            << c.command << c.request << wrongOpcode << c.attempts;
     }
 }
 
@@ -378,23 +409,29 @@ void FlashCommandsTest::repliesMustEndWithTheirFields()
 
 void FlashCommandsTest::outputsOfSectorSetInfoAndCrc()
 {
-    expectExchange(rig->line, {bytes({0x14}) + be32(3), statusReply(0x15, 0) + be32(0x30000) + be32(0x8000)});
+    expectExchange(rig->line,
+                   {bytes({0x14}) + be32(3), statusReply(0x15, 0) + be32(0x30000) + be32(0x8000)});
     FlashRegion set;
     QCOMPARE(rig->engine.sectorSetInfo(3, &set), answered(0));
     QCOMPARE(set.start, 0x30000u);
     QCOMPARE(set.length, 0x8000u);
 
-    expectExchange(rig->line, {bytes({0x1E}) + be32(0x40) + be32(0x80) + be16(0), statusReply(0x1F, 0) + be16(0xBB3D)});
+    expectExchange(rig->line, {bytes({0x1E}) + be32(0x40) + be32(0x80) + be16(0),
+                               statusReply(0x1F, 0) + be16(0xBB3D)});
     quint16 crc = 0;
     QCOMPARE(rig->engine.computeCrc(0x40, 0x80, 0, &crc), answered(0));
     QCOMPARE(crc, quint16(0xBB3D));
 
     // A refused reply leaves the outputs alone.
-    expectRepeatedExchange(rig->line, {bytes({0x1E}) + be32(0) + be32(1) + be16(0), statusReply(0x1F, 0) + be16(0x1111) + bytes({0})},
+    expectRepeatedExchange(rig->line,
+                           {bytes({0x1E}) + be32(0) + be32(1) + be16(0),
+                            statusReply(0x1F, 0) + be16(0x1111) + bytes({0})},
                            kExchangeAttempts);
     QCOMPARE(rig->engine.computeCrc(0, 1, 0, &crc), kNoAnswer);
     QCOMPARE(crc, quint16(0xBB3D));
-    expectRepeatedExchange(rig->line, {bytes({0x14}) + be32(4), statusReply(0x15, 0) + be32(0x40000)}, kExchangeAttempts);
+    expectRepeatedExchange(rig->line,
+                           {bytes({0x14}) + be32(4), statusReply(0x15, 0) + be32(0x40000)},
+                           kExchangeAttempts);
     QCOMPARE(rig->engine.sectorSetInfo(4, &set), kNoAnswer);
     QCOMPARE(set.start, 0x30000u);
     QCOMPARE(set.length, 0x8000u);
@@ -444,7 +481,7 @@ const unsigned char *raw(const QByteArray &data)
 {
     return reinterpret_cast<const unsigned char *>(data.constData());
 }
-} // namespace
+}   // namespace
 
 void FlashCommandsTest::programSplitsIntoRequestsOf1024()
 {
@@ -482,8 +519,10 @@ void FlashCommandsTest::programReplyWithBadCheckByteEveryTimeEndsAfterThreeReadB
 {
     const QByteArray data = testData(16);
     for (int round = 0; round < kExchangeAttempts; ++round) {
-        expectFailedAttempt(rig->line, {programRequest(0, data), statusReply(0x09, 0)}, LineFault::BadCheckByte);
-        expectExchange(rig->line, {crcRequest(0, 16), statusReply(0x1F, 0) + be16(modbus(erasedCells(16)))});
+        expectFailedAttempt(rig->line, {programRequest(0, data), statusReply(0x09, 0)},
+                            LineFault::BadCheckByte);
+        expectExchange(rig->line,
+                       {crcRequest(0, 16), statusReply(0x1F, 0) + be16(modbus(erasedCells(16)))});
     }
     QCOMPARE(rig->engine.program(0, raw(data), 16), kNoAnswer);
     verifyLineFollowedScript();
@@ -504,7 +543,8 @@ void FlashCommandsTest::programPieceRefusedOnceIsSentAgain()
     QFETCH(LineFault, fault);
     const QByteArray data = testData(2500);
     expectExchange(rig->line, {programRequest(0x1000, data.mid(0, 1024)), statusReply(0x09, 0)});
-    expectFailedAttempt(rig->line, {programRequest(0x1400, data.mid(1024, 1024)), statusReply(0x09, 0)}, fault);
+    expectFailedAttempt(
+        rig->line, {programRequest(0x1400, data.mid(1024, 1024)), statusReply(0x09, 0)}, fault);
     expectExchange(rig->line, {programRequest(0x1400, data.mid(1024, 1024)), statusReply(0x09, 0)});
     expectExchange(rig->line, {programRequest(0x1800, data.mid(2048, 452)), statusReply(0x09, 0)});
     QCOMPARE(rig->engine.program(0x1000, raw(data), 2500), answered(0));
@@ -517,7 +557,9 @@ void FlashCommandsTest::programStopsWhenAPieceFailsThreeTimes()
     const QByteArray data = testData(2500);
     expectExchange(rig->line, {programRequest(0, data.mid(0, 1024)), statusReply(0x09, 0)});
     for (int attempt = 0; attempt < kExchangeAttempts; ++attempt)
-        expectFailedAttempt(rig->line, {programRequest(1024, data.mid(1024, 1024)), statusReply(0x09, 0)}, LineFault::Nak);
+        expectFailedAttempt(rig->line,
+                            {programRequest(1024, data.mid(1024, 1024)), statusReply(0x09, 0)},
+                            LineFault::Nak);
     QCOMPARE(rig->engine.program(0, raw(data), 2500), kNoAnswer);
     verifyLineFollowedScript();   // the third piece was never sent
     QCOMPARE(rig->engine.retries(), 2);
@@ -534,18 +576,20 @@ void FlashCommandsTest::programReplyLostIsReadBack_data()
     QTest::addColumn<bool>("sentAgain");
     QTest::addColumn<bool>("done");
 
-    QTest::newRow("bad check byte, piece written") << LineFault::BadCheckByte << QByteArray() << int(Written) << false
-                                                   << true;
-    QTest::newRow("bad check byte, cells erased") << LineFault::BadCheckByte << QByteArray() << int(Erased) << true
-                                                  << true;
-    QTest::newRow("bad check byte, other bytes") << LineFault::BadCheckByte << QByteArray() << int(Other) << false
-                                                 << false;
-    QTest::newRow("bad check byte, CRC damaged at every read") << LineFault::BadCheckByte << QByteArray()
-                                                               << int(Unreadable) << false << false;
-    QTest::newRow("bad check byte, CRC refused") << LineFault::BadCheckByte << QByteArray() << int(Refused) << false
-                                                 << false;
-    QTest::newRow("no reply, piece written") << LineFault::NoReply << QByteArray() << int(Written) << false << true;
-    QTest::newRow("no reply, cells erased") << LineFault::NoReply << QByteArray() << int(Erased) << true << true;
+    QTest::newRow("bad check byte, piece written")
+        << LineFault::BadCheckByte << QByteArray() << int(Written) << false << true;
+    QTest::newRow("bad check byte, cells erased")
+        << LineFault::BadCheckByte << QByteArray() << int(Erased) << true << true;
+    QTest::newRow("bad check byte, other bytes")
+        << LineFault::BadCheckByte << QByteArray() << int(Other) << false << false;
+    QTest::newRow("bad check byte, CRC damaged at every read")
+        << LineFault::BadCheckByte << QByteArray() << int(Unreadable) << false << false;
+    QTest::newRow("bad check byte, CRC refused")
+        << LineFault::BadCheckByte << QByteArray() << int(Refused) << false << false;
+    QTest::newRow("no reply, piece written")
+        << LineFault::NoReply << QByteArray() << int(Written) << false << true;
+    QTest::newRow("no reply, cells erased")
+        << LineFault::NoReply << QByteArray() << int(Erased) << true << true;
     QTest::newRow("reply of the wrong form, piece written")
         << LineFault::NoReply << statusReply(0x09, 0) + bytes({0}) << int(Written) << false << true;
 }
@@ -566,10 +610,14 @@ void FlashCommandsTest::programReplyLostIsReadBack()
     else
         expectExchange(rig->line, {lastRequest, replyOfTheFirst});
     const QByteArray crcOfRange = crcRequest(0x1400, 452);
-    const QByteArray cells = onFlash == Written ? last : onFlash == Erased ? erasedCells(452) : QByteArray(452, '\x11');
+    const QByteArray cells = onFlash == Written  ? last
+                             : onFlash == Erased ? erasedCells(452)
+                                                 : QByteArray(452, '\x11');
     if (onFlash == Unreadable) {
-        for (int attempt = 0; attempt < FlashEngine::kReadBackAttempts * kExchangeAttempts; ++attempt)
-            expectFailedAttempt(rig->line, {crcOfRange, statusReply(0x1F, 0) + be16(0)}, LineFault::BadCheckByte);
+        for (int attempt = 0; attempt < FlashEngine::kReadBackAttempts * kExchangeAttempts;
+             ++attempt)
+            expectFailedAttempt(rig->line, {crcOfRange, statusReply(0x1F, 0) + be16(0)},
+                                LineFault::BadCheckByte);
     } else if (onFlash == Refused) {
         expectExchange(rig->line, {crcOfRange, statusReply(0x1F, 3) + be16(0)});
     } else {
@@ -577,7 +625,8 @@ void FlashCommandsTest::programReplyLostIsReadBack()
     }
     if (sentAgain)
         expectExchange(rig->line, {lastRequest, statusReply(0x09, 0)});
-    QCOMPARE(rig->engine.program(0x1000, raw(data), quint32(data.size())), done ? answered(0) : kNoAnswer);
+    QCOMPARE(rig->engine.program(0x1000, raw(data), quint32(data.size())),
+             done ? answered(0) : kNoAnswer);
     verifyLineFollowedScript();
     QCOMPARE(rig->line.writes.count(framed(lastRequest)), sentAgain ? 2 : 1);
 }
@@ -630,7 +679,8 @@ void FlashCommandsTest::malformedReplyLeavesTheLastStatus()
 {
     expectExchange(rig->line, {bytes({0x0C}) + be32(0) + be32(1), statusReply(0x0D, 4)});
     QCOMPARE(rig->engine.eraseSectorSet({0, 1}), answered(4));
-    expectRepeatedExchange(rig->line, {bytes({0x0C}) + be32(0) + be32(1), statusReply(0x0D, 9) + bytes({0})},
+    expectRepeatedExchange(rig->line,
+                           {bytes({0x0C}) + be32(0) + be32(1), statusReply(0x0D, 9) + bytes({0})},
                            kExchangeAttempts);
     QCOMPARE(rig->engine.eraseSectorSet({0, 1}), kNoAnswer);
     QCOMPARE(rig->engine.lastStatus(), 4u);

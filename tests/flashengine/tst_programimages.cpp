@@ -17,7 +17,8 @@ void ProgramImagesTest::imagesHaveTheChipsSizes_data()
     QTest::addColumn<const ProgramImage *>("image");
     QTest::addColumn<quint32>("size");
     QTest::addColumn<QByteArray>("standInTag");
-    QTest::newRow("boot stub") << &bootStubImage() << 1200u << QByteArray("TREKORA STAND-IN BOOT STUB");
+    QTest::newRow("boot stub") << &bootStubImage() << 1200u
+                               << QByteArray("TREKORA STAND-IN BOOT STUB");
     QTest::newRow("burner") << &burnerImage() << 18172u << QByteArray("TREKORA STAND-IN BURNER");
 }
 

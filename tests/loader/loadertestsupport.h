@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/serialbackend.h"
 #include "device/discovery.h"
+#include "device/serialbackend.h"
 #include "device/seriallink.h"
 #include "device/wait.h"
 #include "sim/receivermodel.h"
@@ -68,7 +68,8 @@ inline ReceiverConfig withFaultTimes(ReceiverFault fault, int opcode, int times,
 // reply that reports a failure is not retried.
 inline ReceiverConfig withFault(ReceiverFault fault, int opcode, int occurrence = 1)
 {
-    const bool answeredWhole = fault == ReceiverFault::NonZeroStatus || fault == ReceiverFault::WrongCrc;
+    const bool answeredWhole =
+        fault == ReceiverFault::NonZeroStatus || fault == ReceiverFault::WrongCrc;
     return withFaultTimes(fault, opcode, answeredWhole ? 1 : kExchangeAttempts, occurrence);
 }
 

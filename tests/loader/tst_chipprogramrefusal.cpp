@@ -32,7 +32,7 @@ QJsonObject traceHeader(const ReceiverWorker &worker)
     const QByteArray trace = worker.diagnosticTrace({});
     return QJsonDocument::fromJson(trace.left(trace.indexOf('\n'))).object();
 }
-} // namespace
+}   // namespace
 
 class ChipProgramRefusalTest : public QObject
 {
@@ -69,13 +69,15 @@ void ChipProgramRefusalTest::standInsAreNotSentToAReceiverFoundByItsUsbIdentity(
     if (!builtInChipPrograms().hasStandIn())
         QSKIP("this build embeds the chip maker's programs");
     VirtualReceiver receiver;
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), NamedPort(), virtualBridgeListing,
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), NamedPort(),
+                          virtualBridgeListing,
                           [](const QList<SerialPortDescription> &) { return false; });
     QSignalSpy probed(&worker, &ReceiverWorker::probed);
     QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
     QSignalSpy refused(&worker, &ReceiverWorker::refused);
     worker.probe();
-    QCOMPARE(probed.last().at(0).value<ReceiverReport>().status, QStringLiteral("The Trekora detected!"));
+    QCOMPARE(probed.last().at(0).value<ReceiverReport>().status,
+             QStringLiteral("The Trekora detected!"));
     const QByteArray probeBytes = receiver.hostBytes();
     const int probeLineEvents = receiver.lineEvents().size();
     const int opens = receiver.serialBackend().openCount();
@@ -86,7 +88,8 @@ void ChipProgramRefusalTest::standInsAreNotSentToAReceiverFoundByItsUsbIdentity(
     const QString message = refused.last().at(0).toString();
     QCOMPARE(message, missingChipProgramsText(builtInChipPrograms()));
     QVERIFY(message.contains(QStringLiteral("Receiver \u2192 Chip Programs\u2026")));
-    QVERIFY(message.contains(QDir::toNativeSeparators(dataHome->filePath(QStringLiteral("trekora-utility/chip-programs")))));
+    QVERIFY(message.contains(QDir::toNativeSeparators(
+        dataHome->filePath(QStringLiteral("trekora-utility/chip-programs")))));
     // Not a byte, not a line change, not even an open.
     QCOMPARE(receiver.hostBytes(), probeBytes);
     QCOMPARE(receiver.lineEvents().size(), probeLineEvents);
@@ -100,7 +103,8 @@ void ChipProgramRefusalTest::wrongSizeIsRefusedBeforeTheReceiverIsTouched()
     const QString stub = QDir(folder.path()).filePath(QStringLiteral("bootstub.bin"));
     QVERIFY(writeFile(stub, QByteArray(1201, 'x')));
     VirtualReceiver receiver;
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                          VirtualReceiver::namedPort());
     worker.setChipProgramFolder(folder.path());
     QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
     QSignalSpy refused(&worker, &ReceiverWorker::refused);
@@ -130,7 +134,8 @@ void ChipProgramRefusalTest::programsOfTheChosenFolderAreSent()
 
     // Programs of the chip maker may go to a receiver found by its USB identity.
     VirtualReceiver receiver;
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), NamedPort(), virtualBridgeListing,
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), NamedPort(),
+                          virtualBridgeListing,
                           [](const QList<SerialPortDescription> &) { return false; });
     worker.setChipProgramFolder(folder.path());
     QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
@@ -141,9 +146,14 @@ void ChipProgramRefusalTest::programsOfTheChosenFolderAreSent()
     QVERIFY(receiver.hostBytes().contains(stub));
     QVERIFY(receiver.hostBytes().contains(burner.mid(1280, 1280)));
     const QJsonObject programs = traceHeader(worker).value(QStringLiteral("programs")).toObject();
-    QCOMPARE(programs.value(QStringLiteral("bootStub")).toObject().value(QStringLiteral("source")).toString(),
+    QCOMPARE(programs.value(QStringLiteral("bootStub"))
+                 .toObject()
+                 .value(QStringLiteral("source"))
+                 .toString(),
              QStringLiteral("folder"));
-    QCOMPARE(programs.value(QStringLiteral("burner")).toObject().value(QStringLiteral("size")).toInt(), 18172);
+    QCOMPARE(
+        programs.value(QStringLiteral("burner")).toObject().value(QStringLiteral("size")).toInt(),
+        18172);
 }
 
 QTEST_GUILESS_MAIN(ChipProgramRefusalTest)

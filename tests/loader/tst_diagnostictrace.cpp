@@ -35,11 +35,13 @@ struct Run
 Run probeLoadProbe(ReceiverWorker &worker, const QByteArray &image)
 {
     Run run;
-    QObject::connect(&worker, &ReceiverWorker::probed, [&run](const ReceiverReport &r) { run.reports.append(r); });
-    QObject::connect(&worker, &ReceiverWorker::programmed, [&run](const LoadResult &result, const QString &text) {
-        run.results.append(result);
-        run.texts.append(text);
-    });
+    QObject::connect(&worker, &ReceiverWorker::probed,
+                     [&run](const ReceiverReport &r) { run.reports.append(r); });
+    QObject::connect(&worker, &ReceiverWorker::programmed,
+                     [&run](const LoadResult &result, const QString &text) {
+                         run.results.append(result);
+                         run.texts.append(text);
+                     });
     worker.probe();
     worker.program(image);
     worker.probe();
@@ -67,9 +69,10 @@ QJsonObject lastEvent(const QList<QJsonObject> &events, const QString &kind)
 
 QString sha256Of(const ProgramImage &image)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(image.toByteArray(), QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(image.toByteArray(), QCryptographicHash::Sha256).toHex());
 }
-} // namespace
+}   // namespace
 
 class DiagnosticTraceTest : public QObject
 {
@@ -104,16 +107,21 @@ void DiagnosticTraceTest::cleanup()
 void DiagnosticTraceTest::traceHoldsTheExchangesButNotTheChipPrograms()
 {
     VirtualReceiver receiver;
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                          VirtualReceiver::namedPort());
     const Run run = probeLoadProbe(worker, patternBytes(5000));
     QCOMPARE(run.texts, QStringList{kDone});
 
-    const QByteArray trace = worker.diagnosticTrace({{QStringLiteral("program"), QStringLiteral("test")}});
+    const QByteArray trace =
+        worker.diagnosticTrace({{QStringLiteral("program"), QStringLiteral("test")}});
     const QList<QJsonObject> events = eventsOf(trace);
     const QJsonObject header = events.first();
     QCOMPARE(header.value(QStringLiteral("ev")).toString(), QStringLiteral("trace"));
     QCOMPARE(header.value(QStringLiteral("program")).toString(), QStringLiteral("test"));
-    const QJsonObject stub = header.value(QStringLiteral("programs")).toObject().value(QStringLiteral("bootStub")).toObject();
+    const QJsonObject stub = header.value(QStringLiteral("programs"))
+                                 .toObject()
+                                 .value(QStringLiteral("bootStub"))
+                                 .toObject();
     QCOMPARE(stub.value(QStringLiteral("size")).toInt(), 1200);
     QCOMPARE(stub.value(QStringLiteral("sha256")).toString(), sha256Of(bootStubImage()));
     QCOMPARE(stub.value(QStringLiteral("source")).toString(), QStringLiteral("stand-in"));
@@ -134,17 +142,19 @@ void DiagnosticTraceTest::traceHoldsTheExchangesButNotTheChipPrograms()
             programBytesCut += span.toObject().value(QStringLiteral("length")).toInt();
     }
     // A stretch may take in a byte after it that happens to equal the program's next one.
-    QVERIFY2(programBytesCut >= int(kBootStubSize + kBurnerSize) && programBytesCut <= int(kBootStubSize + kBurnerSize) + 16,
+    QVERIFY2(programBytesCut >= int(kBootStubSize + kBurnerSize)
+                 && programBytesCut <= int(kBootStubSize + kBurnerSize) + 16,
              qPrintable(QString::number(programBytesCut)));
     QCOMPARE(written.size() + programBytesCut, receiver.hostBytes().size());
     const QByteArray burner = burnerImage().toByteArray();
     for (int offset = 0; offset < burner.size(); offset += 1280)
-        QVERIFY2(!trace.contains(burner.mid(offset, 32).toHex()), qPrintable(QString::number(offset)));
+        QVERIFY2(!trace.contains(burner.mid(offset, 32).toHex()),
+                 qPrintable(QString::number(offset)));
     QVERIFY(!trace.contains(bootStubImage().toByteArray().mid(100, 32).toHex()));
     QVERIFY(!written.contains(bootStubImage().toByteArray().mid(500, 16)));
 
-    for (const char *kind : {"section", "open", "tx", "rx", "rate", "line", "wait", "close", "restart",
-                             "probe-result", "load-result"})
+    for (const char *kind : {"section", "open", "tx", "rx", "rate", "line", "wait", "close",
+                             "restart", "probe-result", "load-result"})
         QVERIFY2(kinds.contains(QLatin1String(kind)), kind);
     const QJsonObject ended = lastEvent(events, QStringLiteral("load-result"));
     QCOMPARE(ended.value(QStringLiteral("shown")).toString(), kDone);
@@ -159,7 +169,8 @@ void DiagnosticTraceTest::replayOfARecordedLoadLoadsAgainToTheSameResult()
     QByteArray recordedHostBytes;
     {
         VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                              VirtualReceiver::namedPort());
         recorded = probeLoadProbe(worker, image);
         trace = worker.diagnosticTrace({});
         recordedHostBytes = receiver.hostBytes();
@@ -173,13 +184,15 @@ void DiagnosticTraceTest::replayOfARecordedLoadLoadsAgainToTheSameResult()
     replay.setLog([&log](const QString &line) { log.append(line); });
     ReplaySerialBackend backend(replay);
     WaitCounter clock;
-    ReceiverWorker worker(backend, clock.function(), portNamed(QByteArrayLiteral("trekora-replay")));
+    ReceiverWorker worker(backend, clock.function(),
+                          portNamed(QByteArrayLiteral("trekora-replay")));
     const Run replayed = probeLoadProbe(worker, image);
 
     QVERIFY2(log.isEmpty(), qPrintable(log.join(QLatin1Char('\n'))));
     QCOMPARE(replay.departures(), 0);
     QCOMPARE(replay.requestsAnswered(), replay.requestsRecorded());
-    QVERIFY2(replay.requestsRecorded() > 50, qPrintable(QString::number(replay.requestsRecorded())));
+    QVERIFY2(replay.requestsRecorded() > 50,
+             qPrintable(QString::number(replay.requestsRecorded())));
     QCOMPARE(replayed.texts, recorded.texts);
     QCOMPARE(replayed.results.size(), 1);
     QCOMPARE(replayed.results.first().error, recorded.results.first().error);
@@ -202,7 +215,8 @@ void DiagnosticTraceTest::replayTellsWhereARunDepartsFromTheRecording()
     QByteArray trace;
     {
         VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                              VirtualReceiver::namedPort());
         probeLoadProbe(worker, image);
         trace = worker.diagnosticTrace({});
     }
@@ -213,7 +227,8 @@ void DiagnosticTraceTest::replayTellsWhereARunDepartsFromTheRecording()
     replay.setLog([&log](const QString &line) { log.append(line); });
     ReplaySerialBackend backend(replay);
     WaitCounter clock;
-    ReceiverWorker worker(backend, clock.function(), portNamed(QByteArrayLiteral("trekora-replay")));
+    ReceiverWorker worker(backend, clock.function(),
+                          portNamed(QByteArrayLiteral("trekora-replay")));
     // Another image: its first program request is not the one recorded.
     QByteArray changed = image;
     changed[10] = char(changed.at(10) ^ 0x55);
@@ -221,7 +236,8 @@ void DiagnosticTraceTest::replayTellsWhereARunDepartsFromTheRecording()
 
     QVERIFY(replay.departures() > 0);
     QVERIFY(!log.isEmpty());
-    QVERIFY2(log.first().startsWith(QStringLiteral("request ")) && log.first().contains(QStringLiteral("differs")),
+    QVERIFY2(log.first().startsWith(QStringLiteral("request "))
+                 && log.first().contains(QStringLiteral("differs")),
              qPrintable(log.first()));
     QCOMPARE(replayed.results.size(), 1);
     QCOMPARE(replayed.results.first().error, LoadError::DeviceWriteFail);
@@ -231,7 +247,8 @@ void DiagnosticTraceTest::failedChunkSaysWhere()
 {
     // The third program request is refused with status 7: chunk 3, at byte 2048.
     VirtualReceiver receiver(withFault(ReceiverFault::NonZeroStatus, kProgramRequest, 3));
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                          VirtualReceiver::namedPort());
     const Run run = probeLoadProbe(worker, patternBytes(5000));
     QCOMPARE(run.results.size(), 1);
     const LoadResult result = run.results.first();
@@ -241,8 +258,10 @@ void DiagnosticTraceTest::failedChunkSaysWhere()
     QCOMPARE(result.chunk, 2);
     QCOMPARE(result.offset, qint64(2048));
     QCOMPARE(result.burnerStatus, qint64(7));
-    QCOMPARE(loadResultDetail(result),
-             QStringLiteral("Stopped while writing chunk 3 (byte 2048); the burner answered status 0x00000007."));
+    QCOMPARE(
+        loadResultDetail(result),
+        QStringLiteral(
+            "Stopped while writing chunk 3 (byte 2048); the burner answered status 0x00000007."));
 
     const QJsonObject json = loadResultJson(result);
     QCOMPARE(json.value(QStringLiteral("step")).toString(), QStringLiteral("write-chunk"));
@@ -252,7 +271,8 @@ void DiagnosticTraceTest::failedChunkSaysWhere()
     QCOMPARE(json.value(QStringLiteral("burnerStatus")).toInt(), 7);
     QVERIFY(json.value(QStringLiteral("reason")).isNull());
 
-    const QJsonObject ended = lastEvent(eventsOf(worker.diagnosticTrace({})), QStringLiteral("load-result"));
+    const QJsonObject ended =
+        lastEvent(eventsOf(worker.diagnosticTrace({})), QStringLiteral("load-result"));
     QCOMPARE(ended.value(QStringLiteral("chunk")).toInt(), 2);
     QCOMPARE(ended.value(QStringLiteral("shown")).toString(), run.texts.first());
     QCOMPARE(ended.value(QStringLiteral("detail")).toString(), loadResultDetail(result));

@@ -22,7 +22,8 @@ struct SmallQuery
 
     QByteArray toXml() const
     {
-        QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<gpx version=\"1.0\"><name>" + name + "</name>";
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<gpx version=\"1.0\"><name>"
+                         + name + "</name>";
         if (!time.isEmpty())
             xml += "<time>" + time + "</time>";
         for (const QByteArray &cache : caches)
@@ -49,7 +50,7 @@ QByteArray storedCode(const QByteArray &name)
 
 constexpr int kTitleOffset = 18;   // the header block's title field
 constexpr int kDateOffset = 14;    // the header block's packed date
-} // namespace
+}   // namespace
 
 Q_DECLARE_METATYPE(SmallQuery)
 
@@ -107,16 +108,20 @@ private slots:
         QTest::addColumn<ImportStatus>("status");
 
         QTest::newRow("no file chosen") << QString() << QByteArray() << ImportStatus::NoFileChosen;
-        QTest::newRow("missing file") << QStringLiteral("absent.gpx") << QByteArray() << ImportStatus::CannotRead;
-        QTest::newRow("cut off") << QStringLiteral("cut.gpx") << QByteArray("<gpx version=\"1.0\">\n<wpt lat=")
+        QTest::newRow("missing file")
+            << QStringLiteral("absent.gpx") << QByteArray() << ImportStatus::CannotRead;
+        QTest::newRow("cut off") << QStringLiteral("cut.gpx")
+                                 << QByteArray("<gpx version=\"1.0\">\n<wpt lat=")
                                  << ImportStatus::ParseError;
-        QTest::newRow("other XML") << QStringLiteral("loc.xml") << QByteArray("<loc><waypoint/></loc>")
-                                   << ImportStatus::NotPocketQuery;
-        QTest::newRow("GPX 1.1") << QStringLiteral("v11.gpx") << QByteArray("<gpx version=\"1.1\"><wpt/></gpx>")
+        QTest::newRow("other XML")
+            << QStringLiteral("loc.xml") << QByteArray("<loc><waypoint/></loc>")
+            << ImportStatus::NotPocketQuery;
+        QTest::newRow("GPX 1.1") << QStringLiteral("v11.gpx")
+                                 << QByteArray("<gpx version=\"1.1\"><wpt/></gpx>")
                                  << ImportStatus::NotGpx10;
-        QTest::newRow("no caches") << QStringLiteral("none.gpx")
-                                   << QByteArray("<gpx version=\"1.0\"><name>n</name></gpx>")
-                                   << ImportStatus::ImageFailed;
+        QTest::newRow("no caches")
+            << QStringLiteral("none.gpx") << QByteArray("<gpx version=\"1.0\"><name>n</name></gpx>")
+            << ImportStatus::ImageFailed;
     }
 
     void refuses()
@@ -155,43 +160,60 @@ private slots:
         const SmallQuery c{"West", QByteArray(), {"GCC01", "GCA01", "GCC02"}};
         QTest::newRow("one file keeps its duplicates")
             << SmallQueries{{"Twice", "2011-03-15", {"GCA01", "GCA01"}}} << false
-            << QList<QByteArray>{"GCA01", "GCA01"} << 0 << 0 << "Twice" << "2011-03-15";
+            << QList<QByteArray>{"GCA01", "GCA01"} << 0 << 0 << "Twice"
+            << "2011-03-15";
         QTest::newRow("duplicate across two files")
-            << SmallQueries{a, b} << false << QList<QByteArray>{"GCA01", "GCA02", "GCA03", "GCB01"} << 1 << 0
-            << "North +1" << "2012-01-02";
-        QTest::newRow("in the order given") << SmallQueries{b, a} << false
-                                            << QList<QByteArray>{"GCA02", "GCB01", "GCA01", "GCA03"} << 1 << 0
-                                            << "South +1" << "2012-01-02";
+            << SmallQueries{a, b} << false << QList<QByteArray>{"GCA01", "GCA02", "GCA03", "GCB01"}
+            << 1 << 0 << "North +1"
+            << "2012-01-02";
+        QTest::newRow("in the order given")
+            << SmallQueries{b, a} << false << QList<QByteArray>{"GCA02", "GCB01", "GCA01", "GCA03"}
+            << 1 << 0 << "South +1"
+            << "2012-01-02";
         QTest::newRow("duplicate within one of them")
             << SmallQueries{{"Twice", "2011-03-15", {"GCA01", "GCA01", "GCA02"}}, b} << false
-            << QList<QByteArray>{"GCA01", "GCA02", "GCB01"} << 2 << 0 << "Twice +1" << "2012-01-02";
+            << QList<QByteArray>{"GCA01", "GCA02", "GCB01"} << 2 << 0 << "Twice +1"
+            << "2012-01-02";
         QTest::newRow("three files, one without a date")
-            << SmallQueries{a, c, b} << false << QList<QByteArray>{"GCA01", "GCA02", "GCA03", "GCC01", "GCC02", "GCB01"}
-            << 2 << 0 << "North +2" << "2012-01-02";
+            << SmallQueries{a, c, b} << false
+            << QList<QByteArray>{"GCA01", "GCA02", "GCA03", "GCC01", "GCC02", "GCB01"} << 2 << 0
+            << "North +2"
+            << "2012-01-02";
         QTest::newRow("no file with a date")
             << SmallQueries{c, {"Undated", QByteArray(), {"GCD01"}}} << false
-            << QList<QByteArray>{"GCC01", "GCA01", "GCC02", "GCD01"} << 0 << 0 << "West +1" << QString();
+            << QList<QByteArray>{"GCC01", "GCA01", "GCC02", "GCD01"} << 0 << 0 << "West +1"
+            << QString();
         QTest::newRow("name without a code is never a duplicate")
-            << SmallQueries{{"Blank", "2011-03-15", {"", "GCA01"}}, {"Blank too", "2011-03-15", {"", "GCA01"}}}
-            << false << QList<QByteArray>{"", "GCA01", ""} << 1 << 0 << "Blank +1" << "2011-03-15";
+            << SmallQueries{{"Blank", "2011-03-15", {"", "GCA01"}},
+                            {"Blank too", "2011-03-15", {"", "GCA01"}}}
+            << false << QList<QByteArray>{"", "GCA01", ""} << 1 << 0 << "Blank +1"
+            << "2011-03-15";
         // Twenty in file order: the limit counts the merged list, across the file boundary.
         QTest::newRow("file order, limit inside the second file")
-            << SmallQueries{{"First", "2011-03-15", codes("A", 15)}, {"Second", "2011-03-16", codes("B", 10)}}
-            << true << codes("A", 15) + codes("B", 5) << 0 << 5 << "First +1" << "2011-03-16";
+            << SmallQueries{{"First", "2011-03-15", codes("A", 15)},
+                            {"Second", "2011-03-16", codes("B", 10)}}
+            << true << codes("A", 15) + codes("B", 5) << 0 << 5 << "First +1"
+            << "2011-03-16";
         QTest::newRow("file order, duplicates take no room")
             << SmallQueries{{"First", "2011-03-15", codes("A", 15)},
                             {"Second", "2011-03-15", codes("A", 3) + codes("B", 8)}}
-            << true << codes("A", 15) + codes("B", 5) << 3 << 3 << "First +1" << "2011-03-15";
+            << true << codes("A", 15) + codes("B", 5) << 3 << 3 << "First +1"
+            << "2011-03-15";
         QTest::newRow("file order, full list and only duplicates after it")
-            << SmallQueries{{"First", "2011-03-15", codes("A", 20)}, {"Again", "2011-03-15", codes("A", 20)}}
-            << true << codes("A", 20) << 20 << 0 << "First +1" << "2011-03-15";
+            << SmallQueries{{"First", "2011-03-15", codes("A", 20)},
+                            {"Again", "2011-03-15", codes("A", 20)}}
+            << true << codes("A", 20) << 20 << 0 << "First +1"
+            << "2011-03-15";
         QTest::newRow("limit reached at a file's end")
-            << SmallQueries{{"First", "2011-03-15", codes("A", 20)}, {"More", "2011-03-15", codes("B", 2)}}
-            << true << codes("A", 20) << 0 << 2 << "First +1" << "2011-03-15";
+            << SmallQueries{{"First", "2011-03-15", codes("A", 20)},
+                            {"More", "2011-03-15", codes("B", 2)}}
+            << true << codes("A", 20) << 0 << 2 << "First +1"
+            << "2011-03-15";
         const QByteArray longName(32, 'L');
         QTest::newRow("title cut to its field")
-            << SmallQueries{{longName, "2011-03-15", {"GCA01"}}, {"Other", "2011-03-15", {"GCB01"}}} << false
-            << QList<QByteArray>{"GCA01", "GCB01"} << 0 << 0 << QString(longName + " +1") << "2011-03-15";
+            << SmallQueries{{longName, "2011-03-15", {"GCA01"}}, {"Other", "2011-03-15", {"GCB01"}}}
+            << false << QList<QByteArray>{"GCA01", "GCB01"} << 0 << 0 << QString(longName + " +1")
+            << "2011-03-15";
     }
 
     void merges()
@@ -207,7 +229,8 @@ private slots:
         QStringList paths;
         qint64 cachesRead = 0;
         for (const SmallQuery &query : queries) {
-            paths.append(writeScratch(QStringLiteral("merge-%1.gpx").arg(paths.size()), query.toXml()));
+            paths.append(
+                writeScratch(QStringLiteral("merge-%1.gpx").arg(paths.size()), query.toXml()));
             cachesRead += query.caches.size();
         }
         const DownloadImport imported = importForDownload(paths, fifoOrder);
@@ -229,12 +252,15 @@ private slots:
         QCOMPARE(stored, expected);
 
         QCOMPARE(imported.title, title);
-        QCOMPARE(imported.image.mid(kTitleOffset, kTitleFieldSize), title.toLatin1().leftJustified(kTitleFieldSize, '\0', true));
+        QCOMPARE(imported.image.mid(kTitleOffset, kTitleFieldSize),
+                 title.toLatin1().leftJustified(kTitleFieldSize, '\0', true));
         QCOMPARE(imported.date.has_value(), !date.isEmpty());
-        const QDate imageDate = date.isEmpty() ? QDate::currentDate() : QDate::fromString(date, Qt::ISODate);
+        const QDate imageDate =
+            date.isEmpty() ? QDate::currentDate() : QDate::fromString(date, Qt::ISODate);
         if (imported.date)
             QCOMPARE(queryDateText(*imported.date), date);
-        QCOMPARE(readU16(imported.image, kDateOffset), int(packImageDate(imageDate.day(), imageDate.month(), imageDate.year())));
+        QCOMPARE(readU16(imported.image, kDateOffset),
+                 int(packImageDate(imageDate.day(), imageDate.month(), imageDate.year())));
     }
 
     // The first file that fails stops the load with the text it gives alone; nothing is built.
@@ -244,13 +270,13 @@ private slots:
         QTest::addColumn<int>("position");
         QTest::addColumn<ImportStatus>("status");
 
-        QTest::newRow("second file cut off") << QByteArray("<gpx version=\"1.0\">\n<wpt lat=") << 1
-                                             << ImportStatus::ParseError;
+        QTest::newRow("second file cut off")
+            << QByteArray("<gpx version=\"1.0\">\n<wpt lat=") << 1 << ImportStatus::ParseError;
         QTest::newRow("second file missing") << QByteArray() << 1 << ImportStatus::CannotRead;
-        QTest::newRow("third file GPX 1.1") << QByteArray("<gpx version=\"1.1\"><wpt/></gpx>") << 2
-                                            << ImportStatus::NotGpx10;
-        QTest::newRow("first file not a Pocket Query") << QByteArray("<loc><waypoint/></loc>") << 0
-                                                       << ImportStatus::NotPocketQuery;
+        QTest::newRow("third file GPX 1.1")
+            << QByteArray("<gpx version=\"1.1\"><wpt/></gpx>") << 2 << ImportStatus::NotGpx10;
+        QTest::newRow("first file not a Pocket Query")
+            << QByteArray("<loc><waypoint/></loc>") << 0 << ImportStatus::NotPocketQuery;
     }
 
     void badFileStopsTheMerge()
@@ -269,7 +295,8 @@ private slots:
 
         const DownloadImport imported = importForDownload(paths, false);
         QCOMPARE(imported.outcome.status, status);
-        QCOMPARE(imported.outcome.message, importForDownload({paths[position]}, false).outcome.message);
+        QCOMPARE(imported.outcome.message,
+                 importForDownload({paths[position]}, false).outcome.message);
         QCOMPARE(imported.failedFile, paths[position]);
         QVERIFY(!imported.imageBuilt());
         QVERIFY(imported.image.isEmpty());

@@ -29,7 +29,8 @@ private:
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
             return run;
         run.exitCode = process.exitCode();
-        run.lines = QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+        run.lines =
+            QString::fromLocal8Bit(process.readAllStandardOutput()).split(QLatin1Char('\n'));
         run.errors = process.readAllStandardError();
         return run;
     }
@@ -38,7 +39,8 @@ private slots:
     void initTestCase()
     {
         // The test target depends on trekora-cli, so it is there unless its build failed.
-        QVERIFY2(QFileInfo(cliPath()).isExecutable(), qPrintable(cliPath() + QStringLiteral(" is missing")));
+        QVERIFY2(QFileInfo(cliPath()).isExecutable(),
+                 qPrintable(cliPath() + QStringLiteral(" is missing")));
     }
 
     // A TREKORA_PORT that leads nowhere finds no receiver, and the error stream says why.
@@ -54,9 +56,11 @@ private slots:
 
     void unknownArgumentIsRefused()
     {
-        const Run run = runCli({QStringLiteral("info"), QStringLiteral("--bogus")}, absentPortPath());
+        const Run run =
+            runCli({QStringLiteral("info"), QStringLiteral("--bogus")}, absentPortPath());
         QCOMPARE(run.exitCode, 2);
-        QVERIFY2(run.errors.startsWith("trekora-cli: Unknown option 'bogus'.\n\nUsage: trekora-cli info"),
+        QVERIFY2(run.errors.startsWith(
+                     "trekora-cli: Unknown option 'bogus'.\n\nUsage: trekora-cli info"),
                  run.errors.constData());
     }
 
@@ -68,8 +72,10 @@ private slots:
         QTest::addColumn<QByteArray>("note");
         QTest::newRow("TREKORA_PORT") << QStringList{"ports"} << absentPortPath()
                                       << "TREKORA_PORT=" + absentPortPath() + " does not exist";
-        QTest::newRow("--port") << QStringList{"--port", QString::fromLocal8Bit(absentPortPath()), "ports"}
-                                << QByteArray("/dev/null") << "--port=" + absentPortPath() + " does not exist";
+        QTest::newRow("--port") << QStringList{"--port", QString::fromLocal8Bit(absentPortPath()),
+                                               "ports"}
+                                << QByteArray("/dev/null")
+                                << "--port=" + absentPortPath() + " does not exist";
     }
 
     void portsSaysWhenTheNamedPortIsMissing()

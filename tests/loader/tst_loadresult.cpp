@@ -18,13 +18,16 @@ private slots:
         QTest::addColumn<QString>("text");
 
         const QString failed = QStringLiteral("Flash programming failed.");
-        QTest::newRow("done") << LoadError::None << LoadStep::Finish << QStringLiteral("Flash Programming Done.");
+        QTest::newRow("done") << LoadError::None << LoadStep::Finish
+                              << QStringLiteral("Flash Programming Done.");
         QTest::newRow("no session, prepare") << LoadError::NoSession << LoadStep::Prepare
                                              << QStringLiteral("pgrmInit -> Unspecified error...");
-        QTest::newRow("no session, chunk") << LoadError::NoSession << LoadStep::WriteChunk
-                                           << QStringLiteral("pgrmFileChunk -> Unspecified error...");
-        QTest::newRow("no session, finish") << LoadError::NoSession << LoadStep::Finish
-                                            << QStringLiteral("pgrmCleanup -> Unspecified error...");
+        QTest::newRow("no session, chunk")
+            << LoadError::NoSession << LoadStep::WriteChunk
+            << QStringLiteral("pgrmFileChunk -> Unspecified error...");
+        QTest::newRow("no session, finish")
+            << LoadError::NoSession << LoadStep::Finish
+            << QStringLiteral("pgrmCleanup -> Unspecified error...");
         const struct
         {
             LoadError error;
@@ -68,15 +71,19 @@ private slots:
         QTest::addColumn<QString>("panelText");
         QTest::addColumn<QString>("note");
 
-        const QString writeFail = QStringLiteral("Flash programming failed.  ... Device Write Fail");
-        const QString cannotOpen = QStringLiteral("Flash programming failed.  ... Cannot Open Port");
-        QTest::newRow("none") << LoadError::DeviceWriteFail << PortTrouble::None << writeFail << QString();
+        const QString writeFail =
+            QStringLiteral("Flash programming failed.  ... Device Write Fail");
+        const QString cannotOpen =
+            QStringLiteral("Flash programming failed.  ... Cannot Open Port");
+        QTest::newRow("none") << LoadError::DeviceWriteFail << PortTrouble::None << writeFail
+                              << QString();
         // The panel keeps the result's text; only the command line names the other program.
         QTest::newRow("in use") << LoadError::CannotOpenPort << PortTrouble::InUse << cannotOpen
                                 << QStringLiteral("port ttyUSB0 is in use by another program");
-        QTest::newRow("disconnected") << LoadError::DeviceWriteFail << PortTrouble::Disconnected
-                                      << writeFail + QStringLiteral(" (the receiver was disconnected)")
-                                      << QStringLiteral("(the receiver was disconnected)");
+        QTest::newRow("disconnected")
+            << LoadError::DeviceWriteFail << PortTrouble::Disconnected
+            << writeFail + QStringLiteral(" (the receiver was disconnected)")
+            << QStringLiteral("(the receiver was disconnected)");
     }
 
     void portTrouble()

@@ -17,7 +17,8 @@ namespace {
 constexpr int kDatabaseArea = 3;
 constexpr int kTitleOffset = 18;   // the header block's title field
 
-const char *const kFixtures[] = {"pq-25-caches.gpx", "gc-names-no-ext.gpx", "lab-caches-sparse.gpx"};
+const char *const kFixtures[] = {"pq-25-caches.gpx", "gc-names-no-ext.gpx",
+                                 "lab-caches-sparse.gpx"};
 
 QString fixture(const char *name)
 {
@@ -28,10 +29,10 @@ QString fixture(const char *name)
 QByteArray recordKey(const DecodedRecord &record)
 {
     return record.code + '/' + QByteArray::number(record.latitude, 'f', 5) + '/'
-        + QByteArray::number(record.longitude, 'f', 5);
+           + QByteArray::number(record.longitude, 'f', 5);
 }
 
-} // namespace
+}   // namespace
 
 class TestMergedLoad : public QObject
 {
@@ -60,7 +61,8 @@ void TestMergedLoad::threeFixturesInOneFlash()
     const QString firstTitle = importForDownload({paths.first()}, false).title;
 
     VirtualReceiver receiver;
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                          VirtualReceiver::namedPort());
     QSignalSpy imported(&worker, &ReceiverWorker::imported);
     QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
     // The last file again: every one of its caches is a duplicate.
@@ -85,8 +87,9 @@ void TestMergedLoad::threeFixturesInOneFlash()
     for (const DecodedRecord &record : readImageRecords(flash))
         written.append(recordKey(record));
     QCOMPARE(written, expected);
-    QCOMPARE(flash.mid(kTitleOffset, kTitleFieldSize),
-             (firstTitle + QStringLiteral(" +3")).toLatin1().leftJustified(kTitleFieldSize, '\0', true));
+    QCOMPARE(
+        flash.mid(kTitleOffset, kTitleFieldSize),
+        (firstTitle + QStringLiteral(" +3")).toLatin1().leftJustified(kTitleFieldSize, '\0', true));
 }
 
 QTEST_GUILESS_MAIN(TestMergedLoad)

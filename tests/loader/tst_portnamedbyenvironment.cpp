@@ -20,7 +20,8 @@ private slots:
         QTest::newRow("unset") << false << QByteArray() << QString();
         QTest::newRow("empty") << true << QByteArray() << QString();
         QTest::newRow("a port name") << true << QByteArray("ttyUSB7") << QStringLiteral("ttyUSB7");
-        QTest::newRow("a device path") << true << QByteArray("/dev/pts/4") << QStringLiteral("/dev/pts/4");
+        QTest::newRow("a device path")
+            << true << QByteArray("/dev/pts/4") << QStringLiteral("/dev/pts/4");
     }
 
     void nameAndOrigin()

@@ -69,7 +69,8 @@ LoadResult writeImage(Programmer &programmer, const QByteArray &image, int piece
 {
     for (int offset = 0; offset < image.size(); offset += pieceSize) {
         const int length = std::min(pieceSize, int(image.size()) - offset);
-        const LoadResult result = programmer.write(quint32(offset), bytesOf(image) + offset, quint32(length));
+        const LoadResult result =
+            programmer.write(quint32(offset), bytesOf(image) + offset, quint32(length));
         if (!result.ok())
             return result;
     }
@@ -89,10 +90,11 @@ LoadResult programImage(ProgrammerRig &rig, const QByteArray &image)
 // Nothing of the run is left open and the receiver runs its firmware again.
 bool runEnded(VirtualReceiver &receiver, const ProgrammerRig &rig)
 {
-    return !rig.programmer.isAreaOpen() && !rig.engine.isSessionOpen() && !receiver.serialBackend().isOpen()
+    return !rig.programmer.isAreaOpen() && !rig.engine.isSessionOpen()
+           && !receiver.serialBackend().isOpen()
            && receiver.model().mode() == ReceiverModel::Mode::RunMode;
 }
-} // namespace
+}   // namespace
 
 class TestProgrammer : public QObject
 {
@@ -110,7 +112,8 @@ private slots:
         QTest::newRow("blank range: nothing erased") << true << 0x200000u << 65537u << 0 << 0;
         QTest::newRow("65537 bytes: sets 0 and 1") << false << 0x200000u << 65537u << 3 << 2;
         QTest::newRow("exactly one set") << false << 0x200000u << kSetSize << 2 << 1;
-        QTest::newRow("set ending at the limit stops") << false << 2 * kSetSize << 2 * kSetSize << 2 << 2;
+        QTest::newRow("set ending at the limit stops")
+            << false << 2 * kSetSize << 2 * kSetSize << 2 << 2;
         QTest::newRow("empty image, blank check of nothing") << false << 0x200000u << 0u << 0 << 0;
     }
 
@@ -134,7 +137,8 @@ private slots:
         QCOMPARE(receiver.model().requestCount(kSectorSetRequest), setsFetched);
         QCOMPARE(receiver.model().requestCount(kEraseRequest), setsErased);
         const QByteArray area = receiver.model().flashArea(kDatabaseArea);
-        const int erasedBytes = std::max(std::min(int(setsErased * kSetSize), int(area.size())), int(size));
+        const int erasedBytes =
+            std::max(std::min(int(setsErased * kSetSize), int(area.size())), int(size));
         QCOMPARE(area.left(erasedBytes).count(char(0xFF)), erasedBytes);
 
         rig.programmer.close();
@@ -151,9 +155,12 @@ private slots:
         QTest::addColumn<LoadError>("error");
 
         QTest::newRow("ends at the size") << 2048u << 1024u << 1024u << LoadError::None;
-        QTest::newRow("one byte past the size") << 2047u << 1024u << 1024u << LoadError::DeviceEraseFail;
-        QTest::newRow("sum wraps past 32 bits") << 4096u << 0xFFFFFC00u << 0x800u << LoadError::DeviceEraseFail;
-        QTest::newRow("past the size only before the cut") << 1100u << 0u << 1500u << LoadError::DeviceEraseFail;
+        QTest::newRow("one byte past the size")
+            << 2047u << 1024u << 1024u << LoadError::DeviceEraseFail;
+        QTest::newRow("sum wraps past 32 bits")
+            << 4096u << 0xFFFFFC00u << 0x800u << LoadError::DeviceEraseFail;
+        QTest::newRow("past the size only before the cut")
+            << 1100u << 0u << 1500u << LoadError::DeviceEraseFail;
     }
 
     void pieceBounds()
@@ -210,9 +217,12 @@ private slots:
         QTest::addColumn<LoadError>("error");
 
         QTest::newRow("every piece written") << ReceiverFault::None << false << LoadError::None;
-        QTest::newRow("chip reports another CRC") << ReceiverFault::WrongCrc << false << LoadError::DeviceChecksumFail;
-        QTest::newRow("CRC request unanswered") << ReceiverFault::NoReply << false << LoadError::DeviceChecksumFail;
-        QTest::newRow("last piece missing") << ReceiverFault::None << true << LoadError::DeviceChecksumFail;
+        QTest::newRow("chip reports another CRC")
+            << ReceiverFault::WrongCrc << false << LoadError::DeviceChecksumFail;
+        QTest::newRow("CRC request unanswered")
+            << ReceiverFault::NoReply << false << LoadError::DeviceChecksumFail;
+        QTest::newRow("last piece missing")
+            << ReceiverFault::None << true << LoadError::DeviceChecksumFail;
     }
 
     void finish()
@@ -262,7 +272,8 @@ private slots:
             return;
         }
         QCOMPARE(loadResultText(result),
-                 QStringLiteral("Flash programming failed.  ... Database larger than the receiver's flash"));
+                 QStringLiteral(
+                     "Flash programming failed.  ... Database larger than the receiver's flash"));
         QCOMPARE(receiver.model().requestCount(kBlankCheckRequest), 0);
         QCOMPARE(receiver.model().requestCount(kEraseRequest), 0);
         QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
@@ -306,7 +317,8 @@ private slots:
         QTest::addColumn<EngineError>("engineError");
         QTest::addColumn<LoadError>("error");
         QTest::newRow("started") << EngineError::None << LoadError::None;
-        QTest::newRow("already open") << EngineError::SessionAlreadyOpen << LoadError::SessionAlreadyOpen;
+        QTest::newRow("already open")
+            << EngineError::SessionAlreadyOpen << LoadError::SessionAlreadyOpen;
         QTest::newRow("no session") << EngineError::NoSession << LoadError::SessionOpenFail;
         QTest::newRow("port") << EngineError::PortFailure << LoadError::CannotOpenPort;
         // The port opened; the chip's answer to the rate change failed.
@@ -332,18 +344,22 @@ private slots:
         QTest::addColumn<int>("opcode");
         QTest::addColumn<LoadError>("error");
 
-        QTest::newRow("boot stub refused") << ReceiverFault::Nak << kBootPacket << LoadError::LoaderError;
-        QTest::newRow("kind request unanswered") << ReceiverFault::NoReply << kKindRequest << LoadError::ComError;
-        QTest::newRow("burner piece refused") << ReceiverFault::Nak << kBurnerPiece << LoadError::BurnerError;
-        QTest::newRow("area does not open") << ReceiverFault::NonZeroStatus << kOpenRequest
-                                            << LoadError::FlashOpenFail;
-        QTest::newRow("blank check fails") << ReceiverFault::NonZeroStatus << kBlankCheckRequest
-                                           << LoadError::FlashOpenFail;
-        QTest::newRow("blank check unanswered") << ReceiverFault::NoReply << kBlankCheckRequest
-                                                << LoadError::FlashOpenFail;
-        QTest::newRow("sector set unknown") << ReceiverFault::NonZeroStatus << kSectorSetRequest
-                                            << LoadError::DeviceEraseFail;
-        QTest::newRow("erase fails") << ReceiverFault::NonZeroStatus << kEraseRequest << LoadError::DeviceEraseFail;
+        QTest::newRow("boot stub refused")
+            << ReceiverFault::Nak << kBootPacket << LoadError::LoaderError;
+        QTest::newRow("kind request unanswered")
+            << ReceiverFault::NoReply << kKindRequest << LoadError::ComError;
+        QTest::newRow("burner piece refused")
+            << ReceiverFault::Nak << kBurnerPiece << LoadError::BurnerError;
+        QTest::newRow("area does not open")
+            << ReceiverFault::NonZeroStatus << kOpenRequest << LoadError::FlashOpenFail;
+        QTest::newRow("blank check fails")
+            << ReceiverFault::NonZeroStatus << kBlankCheckRequest << LoadError::FlashOpenFail;
+        QTest::newRow("blank check unanswered")
+            << ReceiverFault::NoReply << kBlankCheckRequest << LoadError::FlashOpenFail;
+        QTest::newRow("sector set unknown")
+            << ReceiverFault::NonZeroStatus << kSectorSetRequest << LoadError::DeviceEraseFail;
+        QTest::newRow("erase fails")
+            << ReceiverFault::NonZeroStatus << kEraseRequest << LoadError::DeviceEraseFail;
     }
 
     void prepareFailures()
@@ -386,8 +402,8 @@ private slots:
         SerialLink link(backend, waits.function());
         FlashEngine engine(link);
         Programmer programmer(link, engine);
-        const LoadResult result =
-            programmer.prepare(QString::fromLocal8Bit(absentPortPath()), runsFirmware, kCacheDatabaseImageType, 100);
+        const LoadResult result = programmer.prepare(QString::fromLocal8Bit(absentPortPath()),
+                                                     runsFirmware, kCacheDatabaseImageType, 100);
         QCOMPARE(result.error, LoadError::CannotOpenPort);
         QCOMPARE(waits.waited, 0);
         QVERIFY(!link.isOpen());
@@ -402,7 +418,8 @@ private slots:
         SerialLink link(backend, waits.function());
         FlashEngine engine(link);
         Programmer programmer(link, engine);
-        const LoadResult result = programmer.prepare(kVirtualPort, true, kCacheDatabaseImageType, 100);
+        const LoadResult result =
+            programmer.prepare(kVirtualPort, true, kCacheDatabaseImageType, 100);
         QCOMPARE(result.error, LoadError::ComError);
         QCOMPARE(result.step, LoadStep::Prepare);
         QCOMPARE(result.database, DatabaseState::Untouched);
@@ -418,7 +435,8 @@ private slots:
         VirtualReceiver receiver;
         ProgrammerRig rig(receiver);
         const QString longName = QString(kMaxPortNameBytes, QLatin1Char('/')) + kVirtualPort;
-        QCOMPARE(rig.programmer.prepare(longName, true, kCacheDatabaseImageType, 100).error, LoadError::CannotOpenPort);
+        QCOMPARE(rig.programmer.prepare(longName, true, kCacheDatabaseImageType, 100).error,
+                 LoadError::CannotOpenPort);
         QCOMPARE(receiver.serialBackend().openCount(), 0);
     }
 
@@ -429,12 +447,16 @@ private slots:
         QTest::addColumn<LoadError>("error");
 
         QTest::newRow("largest database") << 2072576 << kCacheDatabaseImageType << LoadError::None;
-        QTest::newRow("database one byte too large") << 2072577 << kCacheDatabaseImageType << LoadError::InvalidFileSize;
-        QTest::newRow("negative database size") << -1 << kCacheDatabaseImageType << LoadError::InvalidFileSize;
+        QTest::newRow("database one byte too large")
+            << 2072577 << kCacheDatabaseImageType << LoadError::InvalidFileSize;
+        QTest::newRow("negative database size")
+            << -1 << kCacheDatabaseImageType << LoadError::InvalidFileSize;
         QTest::newRow("empty database") << 0 << kCacheDatabaseImageType << LoadError::None;
         QTest::newRow("largest firmware") << 524288 << kFirmwareImageType << LoadError::None;
-        QTest::newRow("firmware one byte too large") << 524289 << kFirmwareImageType << LoadError::InvalidFileSize;
-        QTest::newRow("negative firmware size") << -1 << kFirmwareImageType << LoadError::InvalidFileSize;
+        QTest::newRow("firmware one byte too large")
+            << 524289 << kFirmwareImageType << LoadError::InvalidFileSize;
+        QTest::newRow("negative firmware size")
+            << -1 << kFirmwareImageType << LoadError::InvalidFileSize;
         QTest::newRow("type 0") << 1000 << 0 << LoadError::InvalidFileType;
         QTest::newRow("type 3") << 1000 << 3 << LoadError::InvalidFileType;
         QTest::newRow("type checked before size") << -1 << 3 << LoadError::InvalidFileType;
@@ -513,14 +535,16 @@ private slots:
         config.silent = !runsFirmware;
         VirtualReceiver receiver(config);
         ProgrammerRig rig(receiver);
-        QVERIFY(rig.programmer.prepare(kVirtualPort, runsFirmware, kCacheDatabaseImageType, 2000).ok());
+        QVERIFY(
+            rig.programmer.prepare(kVirtualPort, runsFirmware, kCacheDatabaseImageType, 2000).ok());
         const QByteArray frame = QByteArray::fromHex("a0a20001940094b0b3");
         QCOMPARE(int(receiver.hostBytes().count(frame)), flashUpdateCommands);
         // The command is the first thing the receiver hears.
         if (flashUpdateCommands > 0)
             QVERIFY(receiver.hostBytes().startsWith(frame));
         const QList<LineEvent> events = receiver.lineEvents();
-        const bool anyDtr = std::any_of(events.cbegin(), events.cend(), [](const LineEvent &e) { return e.dtr; });
+        const bool anyDtr =
+            std::any_of(events.cbegin(), events.cend(), [](const LineEvent &e) { return e.dtr; });
         QCOMPARE(anyDtr, dtrRaised);
         rig.programmer.close();
     }
@@ -534,7 +558,8 @@ private slots:
         QVERIFY(result.ok());
         QCOMPARE(result.step, LoadStep::Finish);
         QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
-        QCOMPARE(receiver.model().requestCount(kProgramRequest), chunkCountFor(qint32(image.size())));
+        QCOMPARE(receiver.model().requestCount(kProgramRequest),
+                 chunkCountFor(qint32(image.size())));
         QVERIFY(runEnded(receiver, rig));
     }
 
@@ -544,12 +569,12 @@ private slots:
         QTest::addColumn<int>("opcode");
         QTest::addColumn<LoadError>("error");
         QTest::addColumn<LoadStep>("step");
-        QTest::newRow("session start") << ReceiverFault::NoReply << kKindRequest << LoadError::ComError
-                                       << LoadStep::Prepare;
-        QTest::newRow("chunk") << ReceiverFault::NonZeroStatus << kProgramRequest << LoadError::DeviceWriteFail
-                               << LoadStep::WriteChunk;
-        QTest::newRow("verification") << ReceiverFault::WrongCrc << kCrcRequest << LoadError::DeviceChecksumFail
-                                      << LoadStep::Finish;
+        QTest::newRow("session start")
+            << ReceiverFault::NoReply << kKindRequest << LoadError::ComError << LoadStep::Prepare;
+        QTest::newRow("chunk") << ReceiverFault::NonZeroStatus << kProgramRequest
+                               << LoadError::DeviceWriteFail << LoadStep::WriteChunk;
+        QTest::newRow("verification") << ReceiverFault::WrongCrc << kCrcRequest
+                                      << LoadError::DeviceChecksumFail << LoadStep::Finish;
     }
 
     // A reply the line damaged, to a request the chip may have taken and that cannot go again:
@@ -558,7 +583,7 @@ private slots:
     void damagedReplyBeforeTheErase_data()
     {
         QTest::addColumn<int>("opcode");
-        QTest::addColumn<int>("times");        // damaged replies in a row, from the first request on
+        QTest::addColumn<int>("times");   // damaged replies in a row, from the first request on
         QTest::addColumn<LoadError>("error");
         QTest::addColumn<int>("restarts");
 
@@ -571,20 +596,23 @@ private slots:
         QTest::newRow("burner piece") << kBurnerPiece << 1 << LoadError::None << 0;
         QTest::newRow("area open, once") << kOpenRequest << 1 << LoadError::None << 0;
         QTest::newRow("confirmation, once") << kOpenConfirmation << 1 << LoadError::None << 0;
-        QTest::newRow("area open, three times") << kOpenRequest << kExchangeAttempts << LoadError::None << 0;
+        QTest::newRow("area open, three times")
+            << kOpenRequest << kExchangeAttempts << LoadError::None << 0;
         QTest::newRow("area open, at every attempt of one session")
             << kOpenRequest << FlashEngine::kOpenAttempts << LoadError::None << 1;
-        QTest::newRow("sector set info, at every attempt") << kSectorSetRequest << kExchangeAttempts << LoadError::None
-                                                           << 1;
+        QTest::newRow("sector set info, at every attempt")
+            << kSectorSetRequest << kExchangeAttempts << LoadError::None << 1;
         // Every session meets it: after two restarts the step's own text, which names no port.
-        QTest::newRow("boot packet, every session") << kBootPacket << 3 << LoadError::LoaderError << 2;
+        QTest::newRow("boot packet, every session")
+            << kBootPacket << 3 << LoadError::LoaderError << 2;
         QTest::newRow("rate change, every session") << kRateChange << 3 << LoadError::ComError << 2;
-        QTest::newRow("burner start, every session") << kBurnerStart << 3 << LoadError::BurnerError << 2;
-        QTest::newRow("confirmation, every session") << kOpenConfirmation << 3 * FlashEngine::kOpenAttempts
-                                                     << LoadError::FlashOpenFail << 2;
+        QTest::newRow("burner start, every session")
+            << kBurnerStart << 3 << LoadError::BurnerError << 2;
+        QTest::newRow("confirmation, every session")
+            << kOpenConfirmation << 3 * FlashEngine::kOpenAttempts << LoadError::FlashOpenFail << 2;
         // Once an erase went out, the old database may be gone: no restart.
-        QTest::newRow("erase, at every attempt") << kEraseRequest << kExchangeAttempts << LoadError::DeviceEraseFail
-                                                 << 0;
+        QTest::newRow("erase, at every attempt")
+            << kEraseRequest << kExchangeAttempts << LoadError::DeviceEraseFail << 0;
     }
 
     void damagedReplyBeforeTheErase()
@@ -610,7 +638,8 @@ private slots:
         else if (opcode != kEraseRequest)
             QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
         if (error == LoadError::ComError)
-            QCOMPARE(loadResultText(result), QStringLiteral("Flash programming failed.  ... COM Error"));
+            QCOMPARE(loadResultText(result),
+                     QStringLiteral("Flash programming failed.  ... COM Error"));
     }
 
     // A program request whose reply was lost is never sent over cells the chip may have
@@ -620,17 +649,20 @@ private slots:
         QTest::addColumn<ReceiverFault>("fault");
         QTest::addColumn<int>("crcRepliesDamaged");   // of the read-back, in a row
         QTest::addColumn<LoadError>("error");
-        QTest::addColumn<int>("programRequests");     // beyond one per chunk
-        QTest::newRow("reply damaged, read back written") << ReceiverFault::BadCheckByte << 0 << LoadError::None << 0;
-        QTest::newRow("no reply, read back written") << ReceiverFault::NoReply << 0 << LoadError::None << 0;
+        QTest::addColumn<int>("programRequests");   // beyond one per chunk
+        QTest::newRow("reply damaged, read back written")
+            << ReceiverFault::BadCheckByte << 0 << LoadError::None << 0;
+        QTest::newRow("no reply, read back written")
+            << ReceiverFault::NoReply << 0 << LoadError::None << 0;
         QTest::newRow("reply damaged, read back on the second try")
             << ReceiverFault::BadCheckByte << kExchangeAttempts - 1 << LoadError::None << 0;
-        QTest::newRow("refused: sent again at once") << ReceiverFault::Nak << 0 << LoadError::None << 1;
+        QTest::newRow("refused: sent again at once")
+            << ReceiverFault::Nak << 0 << LoadError::None << 1;
         QTest::newRow("reply damaged, CRC damaged at every attempt of one read")
             << ReceiverFault::BadCheckByte << kExchangeAttempts << LoadError::None << 0;
-        QTest::newRow("reply damaged, CRC never readable") << ReceiverFault::BadCheckByte
-                                                           << FlashEngine::kReadBackAttempts * kExchangeAttempts
-                                                           << LoadError::DeviceWriteFail << 0;
+        QTest::newRow("reply damaged, CRC never readable")
+            << ReceiverFault::BadCheckByte << FlashEngine::kReadBackAttempts * kExchangeAttempts
+            << LoadError::DeviceWriteFail << 0;
     }
 
     void programReplyLost()
@@ -642,7 +674,8 @@ private slots:
 
         ReceiverConfig config = withFaultTimes(fault, kProgramRequest, 1, 2);
         if (crcRepliesDamaged > 0)
-            config.faults.append(FaultInjection{ReceiverFault::BadCheckByte, kCrcRequest, 1, 0, crcRepliesDamaged});
+            config.faults.append(
+                FaultInjection{ReceiverFault::BadCheckByte, kCrcRequest, 1, 0, crcRepliesDamaged});
         VirtualReceiver receiver(config);
         ProgrammerRig rig(receiver);
         const QByteArray image = patternBytes(5000);
@@ -689,7 +722,8 @@ private slots:
         const QByteArray image = patternBytes(2048);
         QVERIFY(rig.prepare(2047).ok());
         QVERIFY(rig.programmer.write(0, bytesOf(image), 1024).ok());
-        QCOMPARE(rig.programmer.write(1024, bytesOf(image) + 1024, 1024).error, LoadError::DeviceEraseFail);
+        QCOMPARE(rig.programmer.write(1024, bytesOf(image) + 1024, 1024).error,
+                 LoadError::DeviceEraseFail);
         QCOMPARE(receiver.model().requestCount(kProgramRequest), 1);
         QVERIFY(runEnded(receiver, rig));
 
@@ -727,7 +761,8 @@ private slots:
 
     void stopDuringPrepare_data()
     {
-        QTest::addColumn<int>("stopAfter");   // the request whose first reply sets the stop; -1: at once
+        QTest::addColumn<int>(
+            "stopAfter");   // the request whose first reply sets the stop; -1: at once
         QTest::addColumn<int>("kindRequests");
         QTest::addColumn<int>("openRequests");
         QTest::addColumn<int>("blankChecks");
@@ -752,9 +787,11 @@ private slots:
         const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
         ProgrammerRig rig(receiver);
         ReceiverModel &model = receiver.model();
-        Programmer stopped(rig.link, rig.engine,
-                           [&model, stopAfter] { return stopAfter < 0 || model.requestCount(stopAfter) > 0; });
-        const LoadResult result = stopped.prepare(kVirtualPort, true, kCacheDatabaseImageType, 3 * kSetSize);
+        Programmer stopped(rig.link, rig.engine, [&model, stopAfter] {
+            return stopAfter < 0 || model.requestCount(stopAfter) > 0;
+        });
+        const LoadResult result =
+            stopped.prepare(kVirtualPort, true, kCacheDatabaseImageType, 3 * kSetSize);
         QCOMPARE(result.error, LoadError::UserCancel);
         QCOMPARE(result.step, LoadStep::Prepare);
         QCOMPARE(model.requestCount(kKindRequest), kindRequests);
@@ -763,7 +800,8 @@ private slots:
         QCOMPARE(model.requestCount(kEraseRequest), erases);
         const QByteArray firstSetsAfter = model.flashArea(kDatabaseArea).left(int(3 * kSetSize));
         QCOMPARE(firstSetsAfter == oldDatabase.left(int(3 * kSetSize)), erases == 0);
-        QCOMPARE(model.flashArea(kDatabaseArea).mid(int(erases * kSetSize)), oldDatabase.mid(int(erases * kSetSize)));
+        QCOMPARE(model.flashArea(kDatabaseArea).mid(int(erases * kSetSize)),
+                 oldDatabase.mid(int(erases * kSetSize)));
         QVERIFY(!stopped.isAreaOpen());
         QVERIFY(runEnded(receiver, rig));
         QCOMPARE(runModeRestarts(receiver.lineEvents()), 1);

@@ -17,7 +17,7 @@ using BootSwitch = ModeSwitchResult (*)(SerialLink &, const QString &);
 const BootSwitch kBootSwitches[] = {sendFlashUpdateCommand, restartReceiverIntoBootLoader};
 // Rows below this index name a boot switch; the one above is the restart into the firmware.
 constexpr int kRestartIntoFirmware = 2;
-} // namespace
+}   // namespace
 
 class TestReceiverModeSwitch : public QObject
 {
@@ -53,7 +53,8 @@ private slots:
         QTest::addColumn<bool>("startInBootLoader");
         QTest::addColumn<qint64>("waited");
         QTest::addColumn<ReceiverModel::Mode>("mode");
-        QTest::newRow("boot mode") << true << false << qint64(2000) << ReceiverModel::Mode::BootLoader;
+        QTest::newRow("boot mode")
+            << true << false << qint64(2000) << ReceiverModel::Mode::BootLoader;
         QTest::newRow("run mode") << false << true << qint64(900) << ReceiverModel::Mode::RunMode;
     }
 

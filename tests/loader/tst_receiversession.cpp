@@ -52,7 +52,7 @@ struct CountedPorts
     QList<SerialPortDescription> ports;
     int listings = 0;
 };
-} // namespace
+}   // namespace
 
 class TestReceiverSession : public QObject
 {
@@ -74,14 +74,14 @@ private slots:
         const ReceiverConfig defaults;
         const QString firmware = QString::fromLatin1(defaults.firmwareVersion);
         const QString database = QString::fromLatin1(defaults.databaseVersion);
-        QTest::newRow("answers at once") << false << false << false << true << kDetected << firmware << database << 1
-                                         << 0;
-        QTest::newRow("answers after a reset") << false << true << false << true << kDetected << firmware << database
-                                               << 2 << 1;
-        QTest::newRow("never answers") << true << false << false << false << kKitDetected << kUnknownFirmware
-                                       << kUnknownDatabase << 2 << 1;
-        QTest::newRow("only the firmware step answers") << false << false << true << true << kDetected << firmware
-                                                        << QString() << 1 << 0;
+        QTest::newRow("answers at once")
+            << false << false << false << true << kDetected << firmware << database << 1 << 0;
+        QTest::newRow("answers after a reset")
+            << false << true << false << true << kDetected << firmware << database << 2 << 1;
+        QTest::newRow("never answers") << true << false << false << false << kKitDetected
+                                       << kUnknownFirmware << kUnknownDatabase << 2 << 1;
+        QTest::newRow("only the firmware step answers")
+            << false << false << true << true << kDetected << firmware << QString() << 1 << 0;
     }
 
     void outcome()
@@ -146,7 +146,8 @@ private slots:
         QTest::newRow("empty texts") << emptyTexts << QString("") << QString("");
         ReceiverConfig periodic;
         periodic.periodicOutput = true;
-        QTest::newRow("periodic binary frames until the switch-off") << periodic << firmware << database;
+        QTest::newRow("periodic binary frames until the switch-off")
+            << periodic << firmware << database;
         ReceiverConfig periodicId6 = periodic;
         periodicId6.versionReplyId = 6;
         QTest::newRow("periodic binary frames, reply id 6") << periodicId6 << firmware << database;
@@ -196,7 +197,9 @@ private slots:
         QCOMPARE(report.firmware, kUnknownFirmware);
         QCOMPARE(report.database, kUnknownDatabase);
         QVERIFY(!report.versionsKnown);
-        QCOMPARE(report.portNote, QStringLiteral("port trekora-virtual sends back what it is sent: it is not the receiver"));
+        QCOMPARE(report.portNote,
+                 QStringLiteral(
+                     "port trekora-virtual sends back what it is sent: it is not the receiver"));
         QCOMPARE(receiver.hostBytes(), QByteArray::fromHex("a0a20008a60200000000000000a8b0b3"));
         QCOMPARE(runModeRestarts(receiver.lineEvents()), 0);
     }
@@ -212,7 +215,8 @@ private slots:
         const ReceiverReport report = session.probe();
         QCOMPARE(report.status, kKitDetected);
         QCOMPARE(report.firmware, kUnknownFirmware);
-        QCOMPARE(report.portNote, QStringLiteral("you may not open port trekora-virtual (permission denied)"));
+        QCOMPARE(report.portNote,
+                 QStringLiteral("you may not open port trekora-virtual (permission denied)"));
         QCOMPARE(report.portAdvice, portPermissionAdvice());
         QVERIFY(!report.portAdvice.isEmpty());
         QVERIFY(receiver.hostBytes().isEmpty());
@@ -240,12 +244,14 @@ private slots:
         ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
         session.probe();
         const QList<LineEvent> events = receiver.lineEvents();
-        const auto rise = std::find_if(events.cbegin(), events.cend(), [](const LineEvent &event) { return event.rts; });
+        const auto rise = std::find_if(events.cbegin(), events.cend(),
+                                       [](const LineEvent &event) { return event.rts; });
         QVERIFY(rise != events.cend());
         // After the rise: 500 ms of the reset, 1000 ms of pause, then the second query opens
         // the port and drops the lines again.
-        const auto next = std::find_if(rise + 1, events.cend(),
-                                       [&](const LineEvent &event) { return event.atMs > rise->atMs + 500; });
+        const auto next = std::find_if(rise + 1, events.cend(), [&](const LineEvent &event) {
+            return event.atMs > rise->atMs + 500;
+        });
         QVERIFY(next != events.cend());
         QCOMPARE(next->atMs, rise->atMs + 500 + 1000);
     }
@@ -255,14 +261,18 @@ private slots:
         QTest::addColumn<QByteArray>("path");   // empty: the test's own folder
         QTest::addColumn<QString>("reason");
         QTest::addRow("missing") << absentPortPath() << QStringLiteral("does not exist");
-        QTest::addRow("a folder") << QByteArray() << QStringLiteral("is not a serial port but a directory");
-        QTest::addRow("not a tty") << QByteArrayLiteral("/dev/null") << QStringLiteral("is not a serial port");
+        QTest::addRow("a folder") << QByteArray()
+                                  << QStringLiteral("is not a serial port but a directory");
+        QTest::addRow("not a tty")
+            << QByteArrayLiteral("/dev/null") << QStringLiteral("is not a serial port");
         if (QFile::exists(QStringLiteral("/proc/tty/drivers"))) {
-            QTest::addRow("the console") << QByteArrayLiteral("/dev/console")
-                                         << QStringLiteral("is not a serial port but the system's console");
+            QTest::addRow("the console")
+                << QByteArrayLiteral("/dev/console")
+                << QStringLiteral("is not a serial port but the system's console");
             if (QFile::exists(QStringLiteral("/dev/tty0")))
-                QTest::addRow("a virtual terminal") << QByteArrayLiteral("/dev/tty0")
-                                                    << QStringLiteral("is not a serial port but a virtual terminal of the screen");
+                QTest::addRow("a virtual terminal")
+                    << QByteArrayLiteral("/dev/tty0")
+                    << QStringLiteral("is not a serial port but a virtual terminal of the screen");
         }
     }
 
@@ -288,7 +298,8 @@ private slots:
         QVERIFY(!report.versionsKnown);
         QVERIFY(!report.portFound);
         QVERIFY(session.portName().isEmpty());
-        QCOMPARE(report.portNote, QStringLiteral("TREKORA_PORT=%1 %2").arg(QFile::decodeName(path), reason));
+        QCOMPARE(report.portNote,
+                 QStringLiteral("TREKORA_PORT=%1 %2").arg(QFile::decodeName(path), reason));
         QCOMPARE(ports.listings, 0);
         // No port, so nothing to restart: no second try and no pause before it.
         QCOMPARE(waits.waited, 0);
@@ -308,7 +319,8 @@ private slots:
         QCOMPARE(report.firmware, kUnknownFirmware);
         QVERIFY(report.portFound);
         QCOMPARE(report.port, kVirtualPort);
-        QCOMPARE(report.portNote, QStringLiteral("port trekora-virtual is in use by another program"));
+        QCOMPARE(report.portNote,
+                 QStringLiteral("port trekora-virtual is in use by another program"));
         QCOMPARE(receiver.model().requestCount(kSoftwareVersionRequest), 0);
     }
 
@@ -319,10 +331,12 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("retries");
         QTest::newRow("no fault") << ReceiverFault::None << 0 << kDetected << 0;
-        QTest::newRow("bad checksum once") << ReceiverFault::QueryBadChecksum << 1 << kDetected << 1;
+        QTest::newRow("bad checksum once")
+            << ReceiverFault::QueryBadChecksum << 1 << kDetected << 1;
         QTest::newRow("cut short once") << ReceiverFault::QueryShortReply << 1 << kDetected << 1;
         // Each of the two queries tries three times before the receiver is taken for silent.
-        QTest::newRow("bad checksum every time") << ReceiverFault::QueryBadChecksum << 100 << kKitDetected << 4;
+        QTest::newRow("bad checksum every time")
+            << ReceiverFault::QueryBadChecksum << 100 << kKitDetected << 4;
     }
 
     // A damaged version reply is asked for again, and the report counts the steps sent again.
@@ -367,7 +381,8 @@ private slots:
         VirtualReceiver receiver;
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
         CountedPorts ports;
-        ports.ports = {portDescription(QStringLiteral("ttyS0"), false), portDescription(kVirtualPort, true)};
+        ports.ports = {portDescription(QStringLiteral("ttyS0"), false),
+                       portDescription(kVirtualPort, true)};
         ReceiverSession session(link, NamedPort(), ports.source());
         const ReceiverReport report = session.probe();
         QCOMPARE(report.status, kDetected);

@@ -1,7 +1,7 @@
 #include "loadertestsupport.h"
 
-#include "loader/programmingpace.h"
 #include "device/seriallink.h"
+#include "loader/programmingpace.h"
 #include "loader/receiverworker.h"
 #include "sim/simserialbackend.h"
 #include "sim/virtualreceiver.h"
@@ -42,13 +42,14 @@ QString textOf(const QSignalSpy &programmed)
 
 bool endedInRunMode(VirtualReceiver &receiver)
 {
-    return receiver.model().mode() == ReceiverModel::Mode::RunMode && !receiver.serialBackend().isOpen();
+    return receiver.model().mode() == ReceiverModel::Mode::RunMode
+           && !receiver.serialBackend().isOpen();
 }
 
 // A run cancelled before its first chunk: one User Cancel in the prepare step, nothing
 // written, the old database whole, the receiver back in its firmware and the port released.
-void checkCancelledBeforeWriting(const QSignalSpy &programmed, const QSignalSpy &progress, VirtualReceiver &receiver,
-                                 const QByteArray &oldDatabase)
+void checkCancelledBeforeWriting(const QSignalSpy &programmed, const QSignalSpy &progress,
+                                 VirtualReceiver &receiver, const QByteArray &oldDatabase)
 {
     QCOMPARE(programmed.count(), 1);
     QCOMPARE(resultOf(programmed).error, LoadError::UserCancel);
@@ -59,7 +60,7 @@ void checkCancelledBeforeWriting(const QSignalSpy &programmed, const QSignalSpy 
     QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
     QVERIFY(endedInRunMode(receiver));
 }
-} // namespace
+}   // namespace
 
 class TestReceiverWorker : public QObject
 {
@@ -69,7 +70,8 @@ private slots:
     void programWithoutProbe()
     {
         VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                              VirtualReceiver::namedPort());
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
         QSignalSpy progress(&worker, &ReceiverWorker::progress);
         worker.program(patternBytes(1000));
@@ -86,7 +88,8 @@ private slots:
     void probeReports()
     {
         VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                              VirtualReceiver::namedPort());
         QSignalSpy probed(&worker, &ReceiverWorker::probed);
         worker.probe();
         QCOMPARE(probed.count(), 1);
@@ -101,7 +104,8 @@ private slots:
     void successfulRun()
     {
         VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                              VirtualReceiver::namedPort());
         worker.probe();
         QSignalSpy progress(&worker, &ReceiverWorker::progress);
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
@@ -138,17 +142,22 @@ private slots:
         VirtualReceiver receiver;
         QList<int> waits;
         const WaitFunction virtualWait = receiver.waitFunction();
-        ReceiverWorker worker(receiver.serialBackend(), [&](int milliseconds) {
-            waits.append(milliseconds);
-            virtualWait(milliseconds);
-        }, VirtualReceiver::namedPort());
+        ReceiverWorker worker(
+            receiver.serialBackend(),
+            [&](int milliseconds) {
+                waits.append(milliseconds);
+                virtualWait(milliseconds);
+            },
+            VirtualReceiver::namedPort());
         worker.probe();
         waits.clear();
         const QByteArray image = patternBytes(5 * 1024 + 1);
         worker.program(image);
         QList<int> pacing;
         std::copy_if(waits.cbegin(), waits.cend(), std::back_inserter(pacing),
-                     [](int milliseconds) { return milliseconds == kFirstChunkDelayMs || milliseconds == kChunkDelayMs; });
+                     [](int milliseconds) {
+                         return milliseconds == kFirstChunkDelayMs || milliseconds == kChunkDelayMs;
+                     });
         QCOMPARE(pacing, QList<int>({20, 30, 30, 30, 30, 30}));
         // After the flash-update command, before the restart into the firmware.
         QCOMPARE(waits.first(), 1500);
@@ -162,12 +171,15 @@ private slots:
         QTest::addColumn<LoadStep>("step");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("chunksDone");
-        QTest::newRow("session start") << ReceiverFault::NoReply << kKindRequest << LoadStep::Prepare
-                                       << kFailed + QStringLiteral("  ... COM Error") << 0;
-        QTest::newRow("chunk") << ReceiverFault::NonZeroStatus << kProgramRequest << LoadStep::WriteChunk
+        QTest::newRow("session start")
+            << ReceiverFault::NoReply << kKindRequest << LoadStep::Prepare
+            << kFailed + QStringLiteral("  ... COM Error") << 0;
+        QTest::newRow("chunk") << ReceiverFault::NonZeroStatus << kProgramRequest
+                               << LoadStep::WriteChunk
                                << kFailed + QStringLiteral("  ... Device Write Fail") << 0;
-        QTest::newRow("verification") << ReceiverFault::WrongCrc << kCrcRequest << LoadStep::Finish
-                                      << kFailed + QStringLiteral("  ... Device Checksum Fail") << 3;
+        QTest::newRow("verification")
+            << ReceiverFault::WrongCrc << kCrcRequest << LoadStep::Finish
+            << kFailed + QStringLiteral("  ... Device Checksum Fail") << 3;
     }
 
     // Each failing stage reports its text, and the next run after a probe succeeds.
@@ -180,7 +192,8 @@ private slots:
         QFETCH(int, chunksDone);
 
         VirtualReceiver receiver(withFault(fault, opcode));
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                              VirtualReceiver::namedPort());
         worker.probe();
         QSignalSpy progress(&worker, &ReceiverWorker::progress);
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
@@ -202,7 +215,8 @@ private slots:
     void cancelMidRun()
     {
         VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                              VirtualReceiver::namedPort());
         worker.probe();
         QSignalSpy progress(&worker, &ReceiverWorker::progress);
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
@@ -235,7 +249,8 @@ private slots:
     void cancelBeforeTheRun()
     {
         VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                              VirtualReceiver::namedPort());
         worker.probe();
         const QByteArray probeBytes = receiver.hostBytes();
         const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
@@ -262,12 +277,15 @@ private slots:
         VirtualReceiver receiver;
         const WaitFunction virtualWait = receiver.waitFunction();
         ReceiverWorker *cancelled = nullptr;
-        ReceiverWorker worker(receiver.serialBackend(), [&](int milliseconds) {
-            // The flash-update command's pause.
-            if (milliseconds == 1500 && cancelled)
-                cancelled->cancel();
-            virtualWait(milliseconds);
-        }, VirtualReceiver::namedPort());
+        ReceiverWorker worker(
+            receiver.serialBackend(),
+            [&](int milliseconds) {
+                // The flash-update command's pause.
+                if (milliseconds == 1500 && cancelled)
+                    cancelled->cancel();
+                virtualWait(milliseconds);
+            },
+            VirtualReceiver::namedPort());
         worker.probe();
         cancelled = &worker;
         const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
@@ -293,7 +311,8 @@ private slots:
     // the probe reports.
     void stopReachesASilentProbe_data()
     {
-        QTest::addColumn<int>("stopAtWait");   // the wait of the probe (from 1) during which the stop comes
+        QTest::addColumn<int>(
+            "stopAtWait");   // the wait of the probe (from 1) during which the stop comes
         QTest::newRow("the settle after the switch-off") << 1;
         QTest::newRow("the restart into the firmware") << 2;
         QTest::newRow("the pause before the second query") << 4;
@@ -312,16 +331,19 @@ private slots:
         QByteArray sentBeforeStop;
         int restartsBeforeStop = 0;
         int opensBeforeStop = 0;
-        ReceiverWorker worker(receiver.serialBackend(), [&](int milliseconds) {
-            virtualWait(milliseconds);
-            if (++waits == stopAtWait) {
-                subject->stop();
-                stoppedAt = receiver.elapsedMilliseconds();
-                sentBeforeStop = receiver.hostBytes();
-                restartsBeforeStop = runModeRestarts(receiver.lineEvents());
-                opensBeforeStop = receiver.serialBackend().openCount();
-            }
-        }, VirtualReceiver::namedPort());
+        ReceiverWorker worker(
+            receiver.serialBackend(),
+            [&](int milliseconds) {
+                virtualWait(milliseconds);
+                if (++waits == stopAtWait) {
+                    subject->stop();
+                    stoppedAt = receiver.elapsedMilliseconds();
+                    sentBeforeStop = receiver.hostBytes();
+                    restartsBeforeStop = runModeRestarts(receiver.lineEvents());
+                    opensBeforeStop = receiver.serialBackend().openCount();
+                }
+            },
+            VirtualReceiver::namedPort());
         subject = &worker;
         QSignalSpy probed(&worker, &ReceiverWorker::probed);
         worker.probe();
@@ -350,11 +372,14 @@ private slots:
         VirtualReceiver receiver(config);
         const WaitFunction virtualWait = receiver.waitFunction();
         ReceiverWorker *subject = nullptr;
-        ReceiverWorker worker(receiver.serialBackend(), [&](int milliseconds) {
-            virtualWait(milliseconds);
-            if (subject)
-                subject->cancel();
-        }, VirtualReceiver::namedPort());
+        ReceiverWorker worker(
+            receiver.serialBackend(),
+            [&](int milliseconds) {
+                virtualWait(milliseconds);
+                if (subject)
+                    subject->cancel();
+            },
+            VirtualReceiver::namedPort());
         subject = &worker;
         worker.probe();
         const qint64 cancelledProbe = receiver.elapsedMilliseconds();
@@ -362,7 +387,9 @@ private slots:
         worker.probe();
         // The whole restart-and-retry: two queries with their time-outs, the restart and the pause.
         QVERIFY2(receiver.elapsedMilliseconds() - cancelledProbe > 4 * cancelledProbe,
-                 qPrintable(QStringLiteral("%1 then %2").arg(cancelledProbe).arg(receiver.elapsedMilliseconds())));
+                 qPrintable(QStringLiteral("%1 then %2")
+                                .arg(cancelledProbe)
+                                .arg(receiver.elapsedMilliseconds())));
         QVERIFY(worker.stopWasRequested());
     }
 
@@ -388,11 +415,14 @@ private slots:
             subject->stop();
             sentBeforeStop = receiver.hostBytes();
         };
-        ReceiverWorker worker(receiver.serialBackend(), [&](int milliseconds) {
-            virtualWait(milliseconds);
-            if (subject && stopAtChunk == 0 && milliseconds == 1500)
-                stopHere();
-        }, VirtualReceiver::namedPort());
+        ReceiverWorker worker(
+            receiver.serialBackend(),
+            [&](int milliseconds) {
+                virtualWait(milliseconds);
+                if (subject && stopAtChunk == 0 && milliseconds == 1500)
+                    stopHere();
+            },
+            VirtualReceiver::namedPort());
         worker.probe();
         subject = &worker;
         connect(&worker, &ReceiverWorker::progress, &worker, [&](int done) {
@@ -409,7 +439,8 @@ private slots:
         QCOMPARE(resultOf(programmed).database, database);
         QCOMPARE(receiver.hostBytes(), sentBeforeStop);
         QCOMPARE(receiver.model().requestCount(kProgramRequest), stopAtChunk);
-        QCOMPARE(receiver.model().flashArea(kDatabaseArea) == oldDatabase, database == DatabaseState::Untouched);
+        QCOMPARE(receiver.model().flashArea(kDatabaseArea) == oldDatabase,
+                 database == DatabaseState::Untouched);
         QCOMPARE(runModeRestarts(receiver.lineEvents()), restartsBefore);
         QVERIFY(!receiver.serialBackend().isOpen());
     }
@@ -422,12 +453,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("retries");
 
-        QTest::newRow("program request refused once") << ReceiverFault::Nak << kProgramRequest << 1 << kDone << 1;
-        // The chip took the piece: the CRC of its range says it is written, and it is not sent again.
-        QTest::newRow("program reply damaged once") << ReceiverFault::BadCheckByte << kProgramRequest << 1 << kDone
-                                                    << 0;
-        QTest::newRow("erase reply damaged once") << ReceiverFault::BadCheckByte << kEraseRequest << 1 << kDone << 1;
-        QTest::newRow("CRC reply missing once") << ReceiverFault::NoReply << kCrcRequest << 1 << kDone << 1;
+        QTest::newRow("program request refused once")
+            << ReceiverFault::Nak << kProgramRequest << 1 << kDone << 1;
+        // The chip took the piece: the CRC of its range says it is written, and it is not sent
+        // again.
+        QTest::newRow("program reply damaged once")
+            << ReceiverFault::BadCheckByte << kProgramRequest << 1 << kDone << 0;
+        QTest::newRow("erase reply damaged once")
+            << ReceiverFault::BadCheckByte << kEraseRequest << 1 << kDone << 1;
+        QTest::newRow("CRC reply missing once")
+            << ReceiverFault::NoReply << kCrcRequest << 1 << kDone << 1;
         QTest::newRow("program replies damaged three times in a row")
             << ReceiverFault::BadCheckByte << kProgramRequest << kExchangeAttempts << kDone << 0;
         QTest::newRow("program request refused at every attempt")
@@ -448,8 +483,10 @@ private slots:
         QFETCH(int, retries);
 
         // The second request of its kind, so that a damaged one follows a good one.
-        VirtualReceiver receiver(withFaultTimes(fault, opcode, times, opcode == kCrcRequest ? 1 : 2));
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
+        VirtualReceiver receiver(
+            withFaultTimes(fault, opcode, times, opcode == kCrcRequest ? 1 : 2));
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                              VirtualReceiver::namedPort());
         worker.probe();
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
         const QByteArray image = patternBytes(3 * 0x10000);
@@ -474,7 +511,8 @@ private slots:
     void portHeldAtTheRun()
     {
         VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                              VirtualReceiver::namedPort());
         worker.probe();
         const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
         receiver.model().config().portHeldElsewhere = true;
@@ -496,10 +534,10 @@ private slots:
         QTest::addColumn<int>("opcode");
         QTest::addColumn<int>("occurrence");
         QTest::addColumn<QString>("text");
-        QTest::newRow("at the third chunk") << kProgramRequest << 3
-                                            << kFailed + QStringLiteral("  ... Device Write Fail");
-        QTest::newRow("at the CRC request") << kCrcRequest << 1
-                                            << kFailed + QStringLiteral("  ... Device Checksum Fail");
+        QTest::newRow("at the third chunk")
+            << kProgramRequest << 3 << kFailed + QStringLiteral("  ... Device Write Fail");
+        QTest::newRow("at the CRC request")
+            << kCrcRequest << 1 << kFailed + QStringLiteral("  ... Device Checksum Fail");
     }
 
     // Unplugged in the middle of a run: the result's text, and that the receiver was disconnected.
@@ -508,8 +546,10 @@ private slots:
         QFETCH(int, opcode);
         QFETCH(int, occurrence);
         QFETCH(QString, text);
-        VirtualReceiver receiver(withFaultTimes(ReceiverFault::PortVanishes, opcode, 1, occurrence));
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
+        VirtualReceiver receiver(
+            withFaultTimes(ReceiverFault::PortVanishes, opcode, 1, occurrence));
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                              VirtualReceiver::namedPort());
         worker.probe();
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
         worker.program(patternBytes(5000));
@@ -518,7 +558,8 @@ private slots:
         QCOMPARE(result.portTrouble, PortTrouble::Disconnected);
         QCOMPARE(textOf(programmed), text + QStringLiteral(" (the receiver was disconnected)"));
         QCOMPARE(loadResultText(result), text);
-        QCOMPARE(portTroubleNote(result, QString()), QStringLiteral("(the receiver was disconnected)"));
+        QCOMPARE(portTroubleNote(result, QString()),
+                 QStringLiteral("(the receiver was disconnected)"));
         QVERIFY(!receiver.serialBackend().isOpen());
     }
 
@@ -532,7 +573,8 @@ private slots:
         QVERIFY(writePocketQuery(path, options));
 
         VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                              VirtualReceiver::namedPort());
         QSignalSpy imported(&worker, &ReceiverWorker::imported);
         worker.importFiles({path}, false);
         worker.importFiles({scratch.filePath(QStringLiteral("absent.gpx"))}, false);
@@ -540,7 +582,8 @@ private slots:
         const auto built = imported.at(0).at(0).value<DownloadImport>();
         QVERIFY(built.imageBuilt());
         QCOMPARE(built.counts.loaded, qint64(4));
-        QCOMPARE(imported.at(1).at(0).value<DownloadImport>().outcome.status, ImportStatus::CannotRead);
+        QCOMPARE(imported.at(1).at(0).value<DownloadImport>().outcome.status,
+                 ImportStatus::CannotRead);
         // The import touches no receiver.
         QCOMPARE(receiver.serialBackend().openCount(), 0);
     }
@@ -549,8 +592,8 @@ private slots:
     void onItsOwnThread()
     {
         VirtualReceiver receiver;
-        auto *worker =
-            new ReceiverWorker(receiver.serialBackend(), receiver.waitFunction(), VirtualReceiver::namedPort());
+        auto *worker = new ReceiverWorker(receiver.serialBackend(), receiver.waitFunction(),
+                                          VirtualReceiver::namedPort());
         QThread thread;
         worker->moveToThread(&thread);
         connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
@@ -561,7 +604,8 @@ private slots:
 
         const QByteArray image = patternBytes(4000);
         QMetaObject::invokeMethod(worker, &ReceiverWorker::probe, Qt::QueuedConnection);
-        QMetaObject::invokeMethod(worker, [worker, image] { worker->program(image); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            worker, [worker, image] { worker->program(image); }, Qt::QueuedConnection);
         QVERIFY(programmed.wait(60000));
         thread.quit();
         QVERIFY(thread.wait(60000));
@@ -584,8 +628,10 @@ private slots:
         secondConfig.firmwareVersion = "SECOND 2.0";
         VirtualReceiver first(firstConfig);
         VirtualReceiver second(secondConfig);
-        ReceiverWorker firstWorker(first.serialBackend(), first.waitFunction(), VirtualReceiver::namedPort());
-        ReceiverWorker secondWorker(second.serialBackend(), second.waitFunction(), VirtualReceiver::namedPort());
+        ReceiverWorker firstWorker(first.serialBackend(), first.waitFunction(),
+                                   VirtualReceiver::namedPort());
+        ReceiverWorker secondWorker(second.serialBackend(), second.waitFunction(),
+                                    VirtualReceiver::namedPort());
         QSignalSpy firstProbed(&firstWorker, &ReceiverWorker::probed);
         QSignalSpy secondProbed(&secondWorker, &ReceiverWorker::probed);
         QSignalSpy firstProgrammed(&firstWorker, &ReceiverWorker::programmed);
@@ -593,8 +639,10 @@ private slots:
 
         firstWorker.probe();
         secondWorker.probe();
-        QCOMPARE(firstProbed.first().at(0).value<ReceiverReport>().firmware, QStringLiteral("FIRST 1.0"));
-        QCOMPARE(secondProbed.first().at(0).value<ReceiverReport>().firmware, QStringLiteral("SECOND 2.0"));
+        QCOMPARE(firstProbed.first().at(0).value<ReceiverReport>().firmware,
+                 QStringLiteral("FIRST 1.0"));
+        QCOMPARE(secondProbed.first().at(0).value<ReceiverReport>().firmware,
+                 QStringLiteral("SECOND 2.0"));
 
         const QByteArray firstImage = patternBytes(3000);
         const QByteArray secondImage = patternBytes(5000).mid(1000, 2500);

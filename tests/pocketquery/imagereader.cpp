@@ -26,7 +26,7 @@ double coordinate(const QByteArray &image, int offset, char negative)
     return image.at(offset) == negative ? -degrees : degrees;
 }
 
-} // namespace
+}   // namespace
 
 int readU16(const QByteArray &image, int offset)
 {

@@ -12,7 +12,7 @@ struct DecodedRecord
     int difficulty = 0;       // half stars
     int terrain = 0;
     int container = 0;
-    QByteArray code;          // the 5 code bytes as stored
+    QByteArray code;   // the 5 code bytes as stored
 };
 
 // Little-endian 16-bit value at an offset.

@@ -4,7 +4,8 @@
 
 namespace {
 
-const char *const kContainers[] = {"Micro", "Small", "Regular", "Large", "Other", "Not chosen", "Virtual"};
+const char *const kContainers[] = {"Micro", "Small",      "Regular", "Large",
+                                   "Other", "Not chosen", "Virtual"};
 constexpr int kContainerKinds = 7;
 constexpr int kFirstCode = 0x1A2B3;
 constexpr qsizetype kFlushSize = 1 << 20;
@@ -12,9 +13,11 @@ constexpr qsizetype kFlushSize = 1 << 20;
 // Prose with the markup a real listing carries, escaped as in a Pocket Query.
 QByteArray filler(int length, int seed)
 {
-    static const QByteArray words = QByteArrayLiteral(
-        "The cache is hidden near the old oak &lt;b&gt;beside&lt;/b&gt; the trail. Bring a pen &amp; "
-        "watch out for muggles; parking at N 47&#176; 30.500 W 122&#176; 25.164. Thanks for the hunt! ");
+    static const QByteArray words =
+        QByteArrayLiteral("The cache is hidden near the old oak &lt;b&gt;beside&lt;/b&gt; the "
+                          "trail. Bring a pen &amp; "
+                          "watch out for muggles; parking at N 47&#176; 30.500 W 122&#176; 25.164. "
+                          "Thanks for the hunt! ");
     QByteArray text;
     text.reserve(length);
     int at = seed % words.size();
@@ -39,39 +42,64 @@ void appendCache(QByteArray &out, int index, const PocketQueryOptions &options)
     const GeneratedCache cache = generatedCache(index);
     const QByteArray code = cache.code.toLatin1();
     const QByteArray id = QByteArray::number(1000000 + index);
-    out += "  <wpt lat=\"" + number(cache.latitude) + "\" lon=\"" + number(cache.longitude) + "\">\n"
-           "    <time>2010-05-01T00:00:00</time>\n"
-           "    <name>" + code + "</name>\n"
-           "    <desc>Cache " + id + " by Owner, Traditional Cache (" + QByteArray::number(cache.difficulty) + "/"
-           + QByteArray::number(cache.terrain) + ")</desc>\n"
-           "    <url>http://www.geocaching.com/seek/cache_details.aspx?guid=0a1b2c3d-" + id + "</url>\n"
-           "    <urlname>Cache " + id + "</urlname>\n"
-           "    <sym>Geocache</sym>\n"
-           "    <type>Geocache|Traditional Cache</type>\n"
-           "    <groundspeak:cache id=\"" + id + "\" available=\"True\" archived=\"False\" "
-           "xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0\">\n"
-           "      <groundspeak:name>Cache " + id + "</groundspeak:name>\n"
-           "      <groundspeak:placed_by>Owner</groundspeak:placed_by>\n"
-           "      <groundspeak:owner id=\"42\">Owner</groundspeak:owner>\n"
-           "      <groundspeak:type>Traditional Cache</groundspeak:type>\n"
-           "      <groundspeak:container>" + cache.container.toLatin1() + "</groundspeak:container>\n"
-           "      <groundspeak:difficulty>" + QByteArray::number(cache.difficulty) + "</groundspeak:difficulty>\n"
-           "      <groundspeak:terrain>" + QByteArray::number(cache.terrain) + "</groundspeak:terrain>\n"
-           "      <groundspeak:country>United States</groundspeak:country>\n"
-           "      <groundspeak:state>Washington</groundspeak:state>\n"
-           "      <groundspeak:short_description html=\"True\">A short walk.</groundspeak:short_description>\n"
-           "      <groundspeak:long_description html=\"True\">" + filler(options.descriptionLength, index)
+    out += "  <wpt lat=\"" + number(cache.latitude) + "\" lon=\"" + number(cache.longitude)
+           + "\">\n"
+             "    <time>2010-05-01T00:00:00</time>\n"
+             "    <name>"
+           + code
+           + "</name>\n"
+             "    <desc>Cache "
+           + id + " by Owner, Traditional Cache (" + QByteArray::number(cache.difficulty) + "/"
+           + QByteArray::number(cache.terrain)
+           + ")</desc>\n"
+             "    <url>http://www.geocaching.com/seek/cache_details.aspx?guid=0a1b2c3d-"
+           + id
+           + "</url>\n"
+             "    <urlname>Cache "
+           + id
+           + "</urlname>\n"
+             "    <sym>Geocache</sym>\n"
+             "    <type>Geocache|Traditional Cache</type>\n"
+             "    <groundspeak:cache id=\""
+           + id
+           + "\" available=\"True\" archived=\"False\" "
+             "xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0\">\n"
+             "      <groundspeak:name>Cache "
+           + id
+           + "</groundspeak:name>\n"
+             "      <groundspeak:placed_by>Owner</groundspeak:placed_by>\n"
+             "      <groundspeak:owner id=\"42\">Owner</groundspeak:owner>\n"
+             "      <groundspeak:type>Traditional Cache</groundspeak:type>\n"
+             "      <groundspeak:container>"
+           + cache.container.toLatin1()
+           + "</groundspeak:container>\n"
+             "      <groundspeak:difficulty>"
+           + QByteArray::number(cache.difficulty)
+           + "</groundspeak:difficulty>\n"
+             "      <groundspeak:terrain>"
+           + QByteArray::number(cache.terrain)
+           + "</groundspeak:terrain>\n"
+             "      <groundspeak:country>United States</groundspeak:country>\n"
+             "      <groundspeak:state>Washington</groundspeak:state>\n"
+             "      <groundspeak:short_description html=\"True\">A short "
+             "walk.</groundspeak:short_description>\n"
+             "      <groundspeak:long_description html=\"True\">"
+           + filler(options.descriptionLength, index)
            + "</groundspeak:long_description>\n"
-           "      <groundspeak:encoded_hints>Haqre n ebpx</groundspeak:encoded_hints>\n"
-           "      <groundspeak:logs>\n";
+             "      <groundspeak:encoded_hints>Haqre n ebpx</groundspeak:encoded_hints>\n"
+             "      <groundspeak:logs>\n";
     for (int log = 0; log < options.logsPerCache; ++log) {
-        out += "        <groundspeak:log id=\"" + QByteArray::number(index * 10 + log) + "\">\n"
-               "          <groundspeak:date>2010-06-0" + QByteArray::number(log % 9 + 1) + "T19:00:00</groundspeak:date>\n"
-               "          <groundspeak:type>Found it</groundspeak:type>\n"
-               "          <groundspeak:finder id=\"7\">Finder</groundspeak:finder>\n"
-               "          <groundspeak:text encoded=\"False\">" + filler(options.logLength, index + log)
+        out += "        <groundspeak:log id=\"" + QByteArray::number(index * 10 + log)
+               + "\">\n"
+                 "          <groundspeak:date>2010-06-0"
+               + QByteArray::number(log % 9 + 1)
+               + "T19:00:00</groundspeak:date>\n"
+                 "          <groundspeak:type>Found it</groundspeak:type>\n"
+                 "          <groundspeak:finder id=\"7\">Finder</groundspeak:finder>\n"
+                 "          <groundspeak:text encoded=\"False\">"
+               + filler(options.logLength, index + log)
                + "</groundspeak:text>\n"
-               "        </groundspeak:log>\n";
+                 "        </groundspeak:log>\n";
     }
     out += "      </groundspeak:logs>\n"
            "      <groundspeak:travelbugs />\n"
@@ -79,7 +107,7 @@ void appendCache(QByteArray &out, int index, const PocketQueryOptions &options)
            "  </wpt>\n";
 }
 
-} // namespace
+}   // namespace
 
 GeneratedCache generatedCache(int index)
 {
@@ -99,18 +127,25 @@ bool writePocketQuery(const QString &path, const PocketQueryOptions &options)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                     "<gpx xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                     "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" version=\"" + options.version.toUtf8()
+    QByteArray out =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<gpx xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" version=\""
+        + options.version.toUtf8()
         + "\" creator=\"Groundspeak Pocket Query\" "
-          "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/0 http://www.topografix.com/GPX/1/0/gpx.xsd "
+          "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/0 "
+          "http://www.topografix.com/GPX/1/0/gpx.xsd "
           "http://www.groundspeak.com/cache/1/0 http://www.groundspeak.com/cache/1/0/cache.xsd\" "
           "xmlns=\"http://www.topografix.com/GPX/1/0\">\n"
-          "  <name>" + options.name.toUtf8().replace('&', "&amp;").replace('<', "&lt;") + "</name>\n"
+          "  <name>"
+        + options.name.toUtf8().replace('&', "&amp;").replace('<', "&lt;")
+        + "</name>\n"
           "  <desc>Geocache file generated by Groundspeak</desc>\n"
           "  <author>Groundspeak</author>\n"
           "  <email>contact@groundspeak.com</email>\n"
-          "  <time>" + options.time.toUtf8() + "</time>\n"
+          "  <time>"
+        + options.time.toUtf8()
+        + "</time>\n"
           "  <keywords>cache, geocache, groundspeak</keywords>\n"
           "  <bounds minlat=\"-89.5\" minlon=\"-179.5\" maxlat=\"89.5\" maxlon=\"179.5\" />\n";
     for (int i = 0; i < options.caches; ++i) {

@@ -6,24 +6,24 @@
 
 struct GeneratedCache
 {
-    double latitude = 0.0;    // degrees, as written in the file
+    double latitude = 0.0;   // degrees, as written in the file
     double longitude = 0.0;
-    QString code;             // e.g. GC1A2B3
-    double difficulty = 0.0;  // stars
+    QString code;              // e.g. GC1A2B3
+    double difficulty = 0.0;   // stars
     double terrain = 0.0;
-    QString container;        // e.g. "Small", "Not chosen"
+    QString container;   // e.g. "Small", "Not chosen"
 };
 
 struct PocketQueryOptions
 {
     int caches = 1;
-    int firstCache = 0;          // index of the first cache: files of other ranges share no cache
+    int firstCache = 0;   // index of the first cache: files of other ranges share no cache
     QString name = QStringLiteral("Generated query");
     QString time = QStringLiteral("2011-03-15T10:05:22Z");
     QString version = QStringLiteral("1.0");
     int descriptionLength = 0;   // characters of each long description
     int logsPerCache = 0;
-    int logLength = 0;           // characters of each log text
+    int logLength = 0;   // characters of each log text
 };
 
 // The cache the writer puts at a given index: the same for every file.

@@ -16,7 +16,8 @@ StepwiseImport importStepwise(const QString &path, bool fifoOrder)
     imported.query = merge.query();
     imported.counts = merge.counts();
     merge.fillRecords(*imported.database);
-    imported.image = buildImage(*imported.database, imported.query, fifoOrder).value_or(QByteArray());
+    imported.image =
+        buildImage(*imported.database, imported.query, fifoOrder).value_or(QByteArray());
     return imported;
 }
 

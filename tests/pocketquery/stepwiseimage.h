@@ -12,8 +12,8 @@
 // One Pocket Query through the import's steps one by one (open, read, build).
 struct StepwiseImport
 {
-    ImportOutcome outcome;                     // of the step that failed, or of the read
-    PocketQuery query;                         // what the read took, once it passed
+    ImportOutcome outcome;   // of the step that failed, or of the read
+    PocketQuery query;       // what the read took, once it passed
     MergeCounts counts;
     std::unique_ptr<CacheDatabase> database;   // its records filled once the read passed
     QByteArray image;                          // empty when a step or the build failed

@@ -77,7 +77,7 @@ PocketQuery datedQuery(const QString &name, int count)
     return query;
 }
 
-} // namespace
+}   // namespace
 
 void CacheDatabaseTest::init()
 {
@@ -100,7 +100,9 @@ qint32 CacheDatabaseTest::build(const PocketQuery &query, bool fifoOrder)
 void CacheDatabaseTest::crcCheckValue()
 {
     const QByteArray check("123456789");
-    QCOMPARE(crc16(reinterpret_cast<const unsigned char *>(check.constData()), check.size(), 0xFFFF), quint16(0x6F91));
+    QCOMPARE(
+        crc16(reinterpret_cast<const unsigned char *>(check.constData()), check.size(), 0xFFFF),
+        quint16(0x6F91));
 }
 
 void CacheDatabaseTest::crcChains()
@@ -125,10 +127,15 @@ void CacheDatabaseTest::encodesPositions_data()
     QTest::newRow("zero") << 0.0 << 0.0 << bytes({'N', 0, 0, 0, 'E', 0, 0, 0});
     QTest::newRow("negative zero") << -0.0 << -0.0 << bytes({'N', 0, 0, 0, 'E', 0, 0, 0});
     QTest::newRow("lon 180") << 0.0 << radians(180) << bytes({'N', 0, 0, 0, 'E', 179, 0x5F, 0xEA});
-    QTest::newRow("45.0") << radians(45.0) << radians(-45.0) << bytes({'N', 44, 0x5F, 0xEA, 'W', 44, 0x5F, 0xEA});
-    QTest::newRow("south pole") << radians(-90) << radians(-180) << bytes({'S', 89, 0x5F, 0xEA, 'W', 179, 0x5F, 0xEA});
-    QTest::newRow("not a number") << std::nan("") << std::nan("") << bytes({'N', 0, 0, 0, 'E', 0, 0, 0});
-    QTest::newRow("beyond a byte of degrees") << radians(-1000) << std::numeric_limits<double>::infinity() << bytes({'S', 0, 0, 0, 'E', 0, 0, 0});
+    QTest::newRow("45.0") << radians(45.0) << radians(-45.0)
+                          << bytes({'N', 44, 0x5F, 0xEA, 'W', 44, 0x5F, 0xEA});
+    QTest::newRow("south pole") << radians(-90) << radians(-180)
+                                << bytes({'S', 89, 0x5F, 0xEA, 'W', 179, 0x5F, 0xEA});
+    QTest::newRow("not a number") << std::nan("") << std::nan("")
+                                  << bytes({'N', 0, 0, 0, 'E', 0, 0, 0});
+    QTest::newRow("beyond a byte of degrees")
+        << radians(-1000) << std::numeric_limits<double>::infinity()
+        << bytes({'S', 0, 0, 0, 'E', 0, 0, 0});
 }
 
 void CacheDatabaseTest::encodesPositions()
@@ -171,8 +178,9 @@ void CacheDatabaseTest::encodesExampleRecord()
     database->records[0] = exampleRecord();
     QCOMPARE(build(datedQuery(QStringLiteral("x"), 1)), 186);
     const QByteArray out = image();
-    QCOMPARE(out.mid(160, 24), bytes({0x4E, 0x2F, 0x23, 0x77, 0x57, 0x7A, 0x4B, 0x62, 0x03, 0x04, 0x02, 0x31, 0x41,
-                                      0x32, 0x42, 0x33, 0, 0, 0, 0, 0, 0, 0, 0}));
+    QCOMPARE(out.mid(160, 24),
+             bytes({0x4E, 0x2F, 0x23, 0x77, 0x57, 0x7A, 0x4B, 0x62, 0x03, 0x04, 0x02, 0x31,
+                    0x41, 0x32, 0x42, 0x33, 0,    0,    0,    0,    0,    0,    0,    0}));
     QCOMPARE(out.mid(184, 2), bytes({0x08, 0x0F}));
 }
 
@@ -261,12 +269,18 @@ void CacheDatabaseTest::titleField_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("field");
 
-    QTest::newRow("PocketQuery File") << "PocketQuery File" << QByteArray("PocketQuery File") + QByteArray(16, '\0');
-    QTest::newRow("exactly 32, no terminator") << QString(32, QLatin1Char('Q')) << QByteArray(32, 'Q');
+    QTest::newRow("PocketQuery File")
+        << "PocketQuery File" << QByteArray("PocketQuery File") + QByteArray(16, '\0');
+    QTest::newRow("exactly 32, no terminator")
+        << QString(32, QLatin1Char('Q')) << QByteArray(32, 'Q');
     QTest::newRow("longer is cut") << QString(40, QLatin1Char('L')) << QByteArray(32, 'L');
     QTest::newRow("no name") << QString() << QByteArray("COMP LITE DATA") + QByteArray(18, '\0');
-    QTest::newRow("Latin-1") << QString::fromUtf8("Glück") << QByteArray("Gl\xFC" "ck") + QByteArray(27, '\0');
-    QTest::newRow("outside Latin-1") << QString::fromUtf8("Москва 😀") << QByteArray("?????? ?") + QByteArray(24, '\0');
+    QTest::newRow("Latin-1") << QString::fromUtf8("Glück")
+                             << QByteArray("Gl\xFC"
+                                           "ck")
+                                    + QByteArray(27, '\0');
+    QTest::newRow("outside Latin-1")
+        << QString::fromUtf8("Москва 😀") << QByteArray("?????? ?") + QByteArray(24, '\0');
 }
 
 void CacheDatabaseTest::titleField()

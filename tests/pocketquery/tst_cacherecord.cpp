@@ -41,13 +41,14 @@ double radians(double degrees)
 
 QString cacheXml(const QString &children)
 {
-    return QStringLiteral("<wpt lat=\"1\" lon=\"2\" xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0/1\">"
+    return QStringLiteral("<wpt lat=\"1\" lon=\"2\" "
+                          "xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0/1\">"
                           "<name>GC1</name><groundspeak:cache>%1"
                           "</groundspeak:cache></wpt>")
         .arg(children);
 }
 
-} // namespace
+}   // namespace
 
 void CacheRecordTest::readsPosition_data()
 {
@@ -55,19 +56,23 @@ void CacheRecordTest::readsPosition_data()
     QTest::addColumn<double>("latitude");
     QTest::addColumn<double>("longitude");
 
-    QTest::newRow("north-west") << "<wpt lat=\"47.508333\" lon=\"-122.4194\"/>" << radians(47.508333) << radians(-122.4194);
-    QTest::newRow("south-east") << "<wpt lat=\"-33.8688\" lon=\"151.2093\"/>" << radians(-33.8688) << radians(151.2093);
+    QTest::newRow("north-west") << "<wpt lat=\"47.508333\" lon=\"-122.4194\"/>"
+                                << radians(47.508333) << radians(-122.4194);
+    QTest::newRow("south-east") << "<wpt lat=\"-33.8688\" lon=\"151.2093\"/>" << radians(-33.8688)
+                                << radians(151.2093);
     QTest::newRow("integers") << "<wpt lat=\"46\" lon=\"-73\"/>" << radians(46) << radians(-73);
     QTest::newRow("lat missing") << "<wpt lon=\"8.5\"/>" << 0.0 << radians(8.5);
     QTest::newRow("both missing") << "<wpt/>" << 0.0 << 0.0;
     QTest::newRow("not a number") << "<wpt lat=\"abc\" lon=\"12x\"/>" << 0.0 << 0.0;
-    QTest::newRow("comma decimal point") << "<wpt lat=\"47,5\" lon=\"8.5\"/>" << 0.0 << radians(8.5);
+    QTest::newRow("comma decimal point")
+        << "<wpt lat=\"47,5\" lon=\"8.5\"/>" << 0.0 << radians(8.5);
     QTest::newRow("empty") << "<wpt lat=\"\" lon=\"\"/>" << 0.0 << 0.0;
     QTest::newRow("infinite") << "<wpt lat=\"inf\" lon=\"-inf\"/>" << 0.0 << 0.0;
     QTest::newRow("nan") << "<wpt lat=\"nan\" lon=\"NaN\"/>" << 0.0 << 0.0;
     QTest::newRow("huge") << "<wpt lat=\"1e300\" lon=\"-1e300\"/>" << 0.0 << 0.0;
     QTest::newRow("out of range") << "<wpt lat=\"90.5\" lon=\"180.01\"/>" << 0.0 << 0.0;
-    QTest::newRow("range limits") << "<wpt lat=\"-90\" lon=\"180\"/>" << radians(-90) << radians(180);
+    QTest::newRow("range limits") << "<wpt lat=\"-90\" lon=\"180\"/>" << radians(-90)
+                                  << radians(180);
 }
 
 void CacheRecordTest::readsPosition()
@@ -93,9 +98,13 @@ void CacheRecordTest::readsCode_data()
     QTest::newRow("GC alone") << "GC" << QByteArray(5, '\0');
     QTest::newRow("empty") << "" << QByteArray(5, '\0');
     QTest::newRow("missing") << QString() << QByteArray(5, '\0');
-    QTest::newRow("Latin-1 kept, not upper-cased") << QString::fromUtf8("gcé1") << QByteArray("\xE9" "1\0\0\0", 5);
+    QTest::newRow("Latin-1 kept, not upper-cased") << QString::fromUtf8("gcé1")
+                                                   << QByteArray("\xE9"
+                                                                 "1\0\0\0",
+                                                                 5);
     QTest::newRow("outside Latin-1") << QString::fromUtf8("GC€12") << QByteArray("?12\0\0", 5);
-    QTest::newRow("beyond 16 bits is one character") << QString::fromUtf8("GC😀12") << QByteArray("?12\0\0", 5);
+    QTest::newRow("beyond 16 bits is one character")
+        << QString::fromUtf8("GC😀12") << QByteArray("?12\0\0", 5);
     QTest::newRow("long title") << "Giga Lab Cache Station" << QByteArray("GIGA ", 5);
 }
 
@@ -103,8 +112,10 @@ void CacheRecordTest::readsCode()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, code);
-    const QString nameXml = name.isNull() ? QString() : QStringLiteral("<name>%1</name>").arg(name.toHtmlEscaped());
-    const CacheRecord record = read(QStringLiteral("<wpt lat=\"1\" lon=\"2\">%1</wpt>").arg(nameXml));
+    const QString nameXml =
+        name.isNull() ? QString() : QStringLiteral("<name>%1</name>").arg(name.toHtmlEscaped());
+    const CacheRecord record =
+        read(QStringLiteral("<wpt lat=\"1\" lon=\"2\">%1</wpt>").arg(nameXml));
     QCOMPARE(QByteArray(record.code, 5), code);
 }
 
@@ -116,10 +127,11 @@ void CacheRecordTest::readsCacheDetails_data()
     QTest::addColumn<int>("terrain");
 
     const auto details = [](const char *container, const char *difficulty, const char *terrain) {
-        return cacheXml(QStringLiteral("<groundspeak:container>%1</groundspeak:container>"
-                                       "<groundspeak:difficulty>%2</groundspeak:difficulty>"
-                                       "<groundspeak:terrain>%3</groundspeak:terrain>")
-                            .arg(QLatin1String(container), QLatin1String(difficulty), QLatin1String(terrain)));
+        return cacheXml(
+            QStringLiteral("<groundspeak:container>%1</groundspeak:container>"
+                           "<groundspeak:difficulty>%2</groundspeak:difficulty>"
+                           "<groundspeak:terrain>%3</groundspeak:terrain>")
+                .arg(QLatin1String(container), QLatin1String(difficulty), QLatin1String(terrain)));
     };
     QTest::newRow("micro 1/1") << details("Micro", "1", "1") << 1 << 2 << 2;
     QTest::newRow("Small 1.5/5") << details("Small", "1.5", "5") << 2 << 3 << 10;
@@ -135,20 +147,21 @@ void CacheRecordTest::readsCacheDetails_data()
     QTest::newRow("beyond single precision") << details("", "1e39", "-1e39") << 0 << 0 << 0;
     QTest::newRow("infinite and nan") << details("", "inf", "nan") << 0 << 0 << 0;
     QTest::newRow("large finite") << details("", "3e38", "1e10") << 0 << 0 << 0;
-    QTest::newRow("cache missing") << QStringLiteral("<wpt lat=\"1\" lon=\"2\"><name>GC1</name></wpt>") << 0 << 0 << 0;
-    QTest::newRow("unprefixed cache") << QStringLiteral("<wpt><cache><container>small</container>"
-                                                        "<difficulty>3</difficulty><terrain>4</terrain></cache></wpt>")
-                                      << 2 << 6 << 8;
+    QTest::newRow("cache missing")
+        << QStringLiteral("<wpt lat=\"1\" lon=\"2\"><name>GC1</name></wpt>") << 0 << 0 << 0;
+    QTest::newRow("unprefixed cache")
+        << QStringLiteral("<wpt><cache><container>small</container>"
+                          "<difficulty>3</difficulty><terrain>4</terrain></cache></wpt>")
+        << 2 << 6 << 8;
     QTest::newRow("first cache and first child only")
         << cacheXml(QStringLiteral("<groundspeak:container>Large</groundspeak:container>"
                                    "<groundspeak:container>Micro</groundspeak:container>"
                                    "</groundspeak:cache><groundspeak:cache>"
                                    "<groundspeak:difficulty>5</groundspeak:difficulty>"))
         << 4 << 0 << 0;
-    QTest::newRow("details nested deeper are not read")
-        << cacheXml(QStringLiteral("<groundspeak:logs><groundspeak:container>Small</groundspeak:container>"
-                                   "</groundspeak:logs>"))
-        << 0 << 0 << 0;
+    QTest::newRow("details nested deeper are not read") << cacheXml(
+        QStringLiteral("<groundspeak:logs><groundspeak:container>Small</groundspeak:container>"
+                       "</groundspeak:logs>")) << 0 << 0 << 0;
 }
 
 void CacheRecordTest::readsCacheDetails()

@@ -1,10 +1,10 @@
+#include "flashengine/programimages.h"
 #include "imagereader.h"
+#include "pocketquery/pocketqueryimport.h"
 #include "pocketquerywriter.h"
 #include "stepwiseimage.h"
-#include "zipwriter.h"
-#include "flashengine/programimages.h"
-#include "pocketquery/pocketqueryimport.h"
 #include "trekora/version.h"
+#include "zipwriter.h"
 
 #include <QDate>
 #include <QDir>
@@ -79,7 +79,7 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-} // namespace
+}   // namespace
 
 void CliImageTest::initTestCase()
 {
@@ -87,7 +87,8 @@ void CliImageTest::initTestCase()
     QVERIFY(scratch.isValid());
 }
 
-CliImageTest::Run CliImageTest::run(const QStringList &arguments, const std::function<void()> &childSetup)
+CliImageTest::Run CliImageTest::run(const QStringList &arguments,
+                                    const std::function<void()> &childSetup)
 {
     QProcess process;
 #ifdef Q_OS_UNIX
@@ -108,7 +109,8 @@ QString CliImageTest::writeFile(const QString &name, const QByteArray &content)
 {
     const QString path = scratch.filePath(name);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(content) != content.size())
         qFatal("cannot write %s", qPrintable(path));
     return path;
 }
@@ -128,21 +130,29 @@ void CliImageTest::writesTheDownloadImage_data()
     QTest::addColumn<QString>("summary");
     QTest::addColumn<QString>("warning");
 
-    const QString warning = QStringLiteral("trekora-cli: ") + overLimitWarningText() + QLatin1Char('\n');
+    const QString warning =
+        QStringLiteral("trekora-cli: ") + overLimitWarningText() + QLatin1Char('\n');
     if (QFileInfo::exists(fixture("pq-25-caches.gpx"))) {
-        QTest::newRow("pq-25-caches") << fixture("pq-25-caches.gpx") << false
-                                      << "25 caches loaded, 0 dropped by the limit of 5001, image 762 bytes\n" << QString();
-        QTest::newRow("pq-25-caches in file order") << fixture("pq-25-caches.gpx") << true
-                                                    << "20 caches loaded, 5 dropped by the limit of 20, image 642 bytes\n"
-                                                    << warning;
-        QTest::newRow("gc-single-ns101") << fixture("gc-single-ns101.gpx") << false
-                                         << "1 caches loaded, 0 dropped by the limit of 5001, image 186 bytes\n" << QString();
+        QTest::newRow("pq-25-caches")
+            << fixture("pq-25-caches.gpx") << false
+            << "25 caches loaded, 0 dropped by the limit of 5001, image 762 bytes\n"
+            << QString();
+        QTest::newRow("pq-25-caches in file order")
+            << fixture("pq-25-caches.gpx") << true
+            << "20 caches loaded, 5 dropped by the limit of 20, image 642 bytes\n"
+            << warning;
+        QTest::newRow("gc-single-ns101")
+            << fixture("gc-single-ns101.gpx") << false
+            << "1 caches loaded, 0 dropped by the limit of 5001, image 186 bytes\n"
+            << QString();
     }
     PocketQueryOptions options;
     options.caches = 5003;
     QVERIFY(writePocketQuery(scratch.filePath(QStringLiteral("over.gpx")), options));
-    QTest::newRow("over the limit") << scratch.filePath(QStringLiteral("over.gpx")) << false
-                                    << "5001 caches loaded, 2 dropped by the limit of 5001, image 120186 bytes\n" << warning;
+    QTest::newRow("over the limit")
+        << scratch.filePath(QStringLiteral("over.gpx")) << false
+        << "5001 caches loaded, 2 dropped by the limit of 5001, image 120186 bytes\n"
+        << warning;
 }
 
 void CliImageTest::writesTheDownloadImage()
@@ -172,17 +182,21 @@ void CliImageTest::refusesWhatDownloadRefuses_data()
 
     QTest::newRow("missing file") << scratch.filePath(QStringLiteral("absent.gpx"))
                                   << "Cannot read file absent.gpx: No such file or directory.\n";
-    QTest::newRow("GPX 1.1") << writeFile(QStringLiteral("v11.gpx"), "<gpx version=\"1.1\"><wpt/></gpx>")
+    QTest::newRow("GPX 1.1") << writeFile(QStringLiteral("v11.gpx"),
+                                          "<gpx version=\"1.1\"><wpt/></gpx>")
                              << "The file is not an GPX version 1.0 file.\n";
     QTest::newRow("other XML") << writeFile(QStringLiteral("loc.xml"), "<loc><waypoint/></loc>")
                                << "The file is not in pocket query *.gpx format.\n";
-    QTest::newRow("cut off") << writeFile(QStringLiteral("cut.gpx"), "<gpx version=\"1.0\">\n<wpt lat=")
+    QTest::newRow("cut off") << writeFile(QStringLiteral("cut.gpx"),
+                                          "<gpx version=\"1.0\">\n<wpt lat=")
                              << "PQ File parse error at line 2, column 1: unclosed token\n";
     QTest::newRow("archive of waypoints only")
         << zipOf(QStringLiteral("wpts.zip"),
-                 {{QStringLiteral("1234567-wpts.gpx"), "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>"}})
+                 {{QStringLiteral("1234567-wpts.gpx"),
+                   "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>"}})
         << "Cannot read file wpts.zip: The archive holds no Pocket Query *.gpx file.\n";
-    QTest::newRow("no caches") << writeFile(QStringLiteral("none.gpx"), "<gpx version=\"1.0\"><name>n</name></gpx>")
+    QTest::newRow("no caches") << writeFile(QStringLiteral("none.gpx"),
+                                            "<gpx version=\"1.0\"><name>n</name></gpx>")
                                << imageFailedText() + QLatin1Char('\n');
 }
 
@@ -211,16 +225,18 @@ void CliImageTest::zippedQueryGivesItsImage()
         gpxOf[caches - 2] = readAll(path);
     }
     const QString larger = writeFile(QStringLiteral("larger.gpx"), gpxOf[1]);
-    const QString input = zipOf(QStringLiteral("pq.zip"), {{QStringLiteral("1234567-wpts.gpx"), gpxOf[1] + gpxOf[1]},
-                                                           {QStringLiteral("1234567.gpx"), gpxOf[0]},
-                                                           {QStringLiteral("7654321.gpx"), gpxOf[1]}});
+    const QString input =
+        zipOf(QStringLiteral("pq.zip"), {{QStringLiteral("1234567-wpts.gpx"), gpxOf[1] + gpxOf[1]},
+                                         {QStringLiteral("1234567.gpx"), gpxOf[0]},
+                                         {QStringLiteral("7654321.gpx"), gpxOf[1]}});
     const QString output = scratch.filePath(QStringLiteral("zipped.bin"));
     const Run result = run({QStringLiteral("image"), input, QStringLiteral("-o"), output});
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.err,
-             QStringLiteral("trekora-cli: The archive holds 2 Pocket Queries; the largest, 7654321.gpx, is read.\n"));
-    QCOMPARE(result.out, QStringLiteral("3 caches loaded, 0 dropped by the limit of 5001, image %1 bytes\n")
-                             .arg(readAll(output).size()));
+    QCOMPARE(result.err, QStringLiteral("trekora-cli: The archive holds 2 Pocket Queries; the "
+                                        "largest, 7654321.gpx, is read.\n"));
+    QCOMPARE(result.out,
+             QStringLiteral("3 caches loaded, 0 dropped by the limit of 5001, image %1 bytes\n")
+                 .arg(readAll(output).size()));
     const QByteArray expected = stepwiseImage(larger, false);
     QVERIFY(!expected.isEmpty());
     QCOMPARE(readAll(output), expected);
@@ -229,7 +245,8 @@ void CliImageTest::zippedQueryGivesItsImage()
 void CliImageTest::missingDateGivesToday()
 {
     const QString input = writeFile(QStringLiteral("undated.gpx"),
-                                    "<gpx version=\"1.0\"><name>undated</name><wpt lat=\"1\" lon=\"2\"><name>GC1</name></wpt></gpx>");
+                                    "<gpx version=\"1.0\"><name>undated</name><wpt lat=\"1\" "
+                                    "lon=\"2\"><name>GC1</name></wpt></gpx>");
     const QString output = scratch.filePath(QStringLiteral("undated.bin"));
     const QDate before = QDate::currentDate();
     const Run result = run({QStringLiteral("image"), input, QStringLiteral("-o"), output});
@@ -247,7 +264,8 @@ void CliImageTest::refusesItsOwnInput_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("output");
 
-    const QString input = writeFile(QStringLiteral("own.gpx"), "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>");
+    const QString input = writeFile(QStringLiteral("own.gpx"),
+                                    "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>");
     QTest::newRow("same name") << input << input;
     QTest::newRow("another spelling") << input << scratch.path() + QStringLiteral("/./own.gpx");
 #ifdef Q_OS_UNIX
@@ -256,7 +274,8 @@ void CliImageTest::refusesItsOwnInput_data()
     QTest::newRow("symbolic link to the input") << input << symbolicLink;
     QTest::newRow("input named through a symbolic link") << symbolicLink << input;
     const QString hardLink = scratch.filePath(QStringLiteral("own-hard.gpx"));
-    QVERIFY(::link(QFile::encodeName(input).constData(), QFile::encodeName(hardLink).constData()) == 0);
+    QVERIFY(::link(QFile::encodeName(input).constData(), QFile::encodeName(hardLink).constData())
+            == 0);
     QTest::newRow("hard link to the input") << input << hardLink;
 #endif
 }
@@ -269,9 +288,10 @@ void CliImageTest::refusesItsOwnInput()
     const QByteArray before = readAll(input);
     const Run result = run({QStringLiteral("image"), input, QStringLiteral("-o"), output});
     QCOMPARE(result.exitCode, 2);
-    QCOMPARE(result.err, QStringLiteral("trekora-cli: the image file %1 is the Pocket Query %2 itself; "
-                                        "give -o another file\n")
-                             .arg(output, input));
+    QCOMPARE(result.err,
+             QStringLiteral("trekora-cli: the image file %1 is the Pocket Query %2 itself; "
+                            "give -o another file\n")
+                 .arg(output, input));
     QCOMPARE(result.out, QString());
     QCOMPARE(readAll(input), before);
 }
@@ -292,8 +312,9 @@ void CliImageTest::mergesSeveralQueries()
     const QString output = scratch.filePath(QStringLiteral("merged.bin"));
     const Run result = run({QStringLiteral("image"), first, second, QStringLiteral("-o"), output});
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.out, QStringLiteral("2 files: 8 caches read, 3 duplicates dropped, 5 caches loaded, "
-                                        "0 dropped by the limit of 5001, image 282 bytes\n"));
+    QCOMPARE(result.out,
+             QStringLiteral("2 files: 8 caches read, 3 duplicates dropped, 5 caches loaded, "
+                            "0 dropped by the limit of 5001, image 282 bytes\n"));
     QCOMPARE(result.err, QString());
     const QList<DecodedRecord> records = readImageRecords(readAll(output));
     QCOMPARE(records.size(), 5);
@@ -305,14 +326,17 @@ void CliImageTest::mergesSeveralQueries()
 
 void CliImageTest::refusesAnyOfItsInputs()
 {
-    const QString first = writeFile(QStringLiteral("first.gpx"), "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>");
-    const QString second = writeFile(QStringLiteral("second.gpx"), "<gpx version=\"1.0\"><wpt lat=\"3\" lon=\"4\"/></gpx>");
+    const QString first = writeFile(QStringLiteral("first.gpx"),
+                                    "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>");
+    const QString second = writeFile(QStringLiteral("second.gpx"),
+                                     "<gpx version=\"1.0\"><wpt lat=\"3\" lon=\"4\"/></gpx>");
     const QByteArray before = readAll(second);
     const Run result = run({QStringLiteral("image"), first, second, QStringLiteral("-o"), second});
     QCOMPARE(result.exitCode, 2);
-    QCOMPARE(result.err, QStringLiteral("trekora-cli: the image file %1 is the Pocket Query %1 itself; "
-                                        "give -o another file\n")
-                             .arg(second));
+    QCOMPARE(result.err,
+             QStringLiteral("trekora-cli: the image file %1 is the Pocket Query %1 itself; "
+                            "give -o another file\n")
+                 .arg(second));
     QCOMPARE(readAll(second), before);
 }
 
@@ -322,14 +346,18 @@ void CliImageTest::refusesAnOutputThatIsNoRegularFile()
 #ifndef Q_OS_UNIX
     QSKIP("FIFOs are a Unix matter");
 #else
-    const QString input = writeFile(QStringLiteral("query.gpx"), "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>");
+    const QString input = writeFile(QStringLiteral("query.gpx"),
+                                    "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>");
     const QString fifo = scratch.filePath(QStringLiteral("image.fifo"));
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const Run result = run({QStringLiteral("image"), input, QStringLiteral("-o"), fifo});
     QCOMPARE(result.exitCode, 2);
-    QCOMPARE(result.err, QStringLiteral("trekora-cli: the image file %1 is not a regular file; give -o another file\n")
-                             .arg(fifo));
-    struct stat status {};
+    QCOMPARE(result.err,
+             QStringLiteral(
+                 "trekora-cli: the image file %1 is not a regular file; give -o another file\n")
+                 .arg(fifo));
+    struct stat status
+    {};
     QCOMPARE(::stat(QFile::encodeName(fifo).constData(), &status), 0);
     QVERIFY(S_ISFIFO(status.st_mode));
 #endif
@@ -338,9 +366,9 @@ void CliImageTest::refusesAnOutputThatIsNoRegularFile()
 void CliImageTest::unwritableOutput_data()
 {
     QTest::addColumn<QString>("output");
-    QTest::addColumn<QString>("reason");            // the system's words; empty: not checked
-    QTest::addColumn<bool>("needsPermissionChecks"); // root passes them
-    QTest::addColumn<bool>("limitFileSize");         // the child may write no byte to a file
+    QTest::addColumn<QString>("reason");               // the system's words; empty: not checked
+    QTest::addColumn<bool>("needsPermissionChecks");   // root passes them
+    QTest::addColumn<bool>("limitFileSize");           // the child may write no byte to a file
 
     // The system's words for an error number; elsewhere than on Unix Qt takes other words.
     const auto systemReason = [](int error) {
@@ -355,18 +383,18 @@ void CliImageTest::unwritableOutput_data()
                                     << systemReason(ENOENT) << false << false;
     QTest::newRow("a folder") << scratch.path() << QString() << false << false;
     const QString regular = writeFile(QStringLiteral("regular"), "not a folder");
-    QTest::newRow("under a regular file") << regular + QStringLiteral("/out.bin") << systemReason(ENOTDIR) << false
-                                          << false;
+    QTest::newRow("under a regular file")
+        << regular + QStringLiteral("/out.bin") << systemReason(ENOTDIR) << false << false;
     QDir(scratch.path()).mkdir(QStringLiteral("read-only"));
     const QString readOnly = scratch.filePath(QStringLiteral("read-only"));
     QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    QTest::newRow("read-only folder") << readOnly + QStringLiteral("/out.bin") << systemReason(EACCES) << true
-                                      << false;
+    QTest::newRow("read-only folder")
+        << readOnly + QStringLiteral("/out.bin") << systemReason(EACCES) << true << false;
 #ifdef Q_OS_UNIX
     // Stands in for a full disk: every write fails after the file was made. An earlier image
     // under that name must survive whole.
-    QTest::newRow("no room for a byte") << scratch.filePath(QStringLiteral("kept.bin")) << systemReason(EFBIG)
-                                        << false << true;
+    QTest::newRow("no room for a byte")
+        << scratch.filePath(QStringLiteral("kept.bin")) << systemReason(EFBIG) << false << true;
 #endif
 }
 
@@ -381,7 +409,8 @@ void CliImageTest::unwritableOutput()
     if (needsPermissionChecks && geteuid() == 0)
         QSKIP("root writes into a read-only folder");
 #endif
-    const QString input = writeFile(QStringLiteral("ok.gpx"), "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>");
+    const QString input = writeFile(QStringLiteral("ok.gpx"),
+                                    "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>");
     const QByteArray earlier("an earlier image");
     if (limitFileSize)
         writeFile(QFileInfo(output).fileName(), earlier);
@@ -391,23 +420,27 @@ void CliImageTest::unwritableOutput()
 #ifdef Q_OS_UNIX
     if (limitFileSize) {
         childSetup = [] {
-            const rlimit noBytes {0, 0};
+            const rlimit noBytes{0, 0};
             setrlimit(RLIMIT_FSIZE, &noBytes);
             // The write then fails with EFBIG instead of ending the process.
             std::signal(SIGXFSZ, SIG_IGN);
         };
     }
 #endif
-    const QStringList before = QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    const Run result = run({QStringLiteral("image"), input, QStringLiteral("-o"), output}, childSetup);
+    const QStringList before =
+        QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const Run result =
+        run({QStringLiteral("image"), input, QStringLiteral("-o"), output}, childSetup);
     QCOMPARE(result.exitCode, 2);
-    const QString prefix = QStringLiteral("trekora-cli: cannot write the image file ") + output + QStringLiteral(": ");
+    const QString prefix =
+        QStringLiteral("trekora-cli: cannot write the image file ") + output + QStringLiteral(": ");
     QVERIFY2(result.err.startsWith(prefix), qPrintable(result.err));
     if (!reason.isEmpty())
         QCOMPARE(result.err, prefix + reason + QLatin1Char('\n'));
     QCOMPARE(result.out, QString());
     // Nothing new in the folder (no half-written or temporary file), and an earlier file whole.
-    QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             before);
     QCOMPARE(QFileInfo::exists(output), existedBefore);
     if (limitFileSize)
         QCOMPARE(readAll(output), earlier);
@@ -420,27 +453,37 @@ void CliImageTest::usage_data()
     QTest::addColumn<QString>("inOut");   // text expected on stdout
     QTest::addColumn<QString>("inErr");   // text expected on stderr
 
-    QTest::newRow("--help") << QStringList{"--help"} << 0 << "  image    build the receiver's cache database image" << QString();
-    QTest::newRow("help") << QStringList{"help"} << 0 << "  image    build the receiver's cache database image" << QString();
+    QTest::newRow("--help") << QStringList{"--help"} << 0
+                            << "  image    build the receiver's cache database image" << QString();
+    QTest::newRow("help") << QStringList{"help"} << 0
+                          << "  image    build the receiver's cache database image" << QString();
     QTest::newRow("help image") << QStringList{"help", "image"} << 0
-                                << "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]" << QString();
+                                << "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]"
+                                << QString();
     QTest::newRow("image -h") << QStringList{"image", "-h"} << 0
-                              << "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]" << QString();
+                              << "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]"
+                              << QString();
     QTest::newRow("image --help") << QStringList{"image", "--help"} << 0
-                                  << "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]" << QString();
-    QTest::newRow("no command") << QStringList{} << 2 << QString() << "Usage: trekora-cli [--port NAME] [--chip-programs DIR] COMMAND";
-    QTest::newRow("unknown command") << QStringList{"burn"} << 2 << QString() << "unknown command 'burn'";
-    QTest::newRow("image without -o") << QStringList{"image", "in.gpx"} << 2 << QString()
-                                      << "trekora-cli: Give the image file with -o OUT.bin.\n\n"
-                                         "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]";
-    QTest::newRow("image without input") << QStringList{"image", "-o", "out.bin"} << 2 << QString()
-                                         << "Usage: trekora-cli image";
-    QTest::newRow("image with an empty input") << QStringList{"image", "a.gpx", "", "-o", "out.bin"} << 2
-                                               << QString() << "Usage: trekora-cli image";
-    QTest::newRow("image with two missing inputs") << QStringList{"image", "a.gpx", "b.gpx", "-o", "out.bin"} << 2
-                                                   << QString() << "trekora-cli: file 1 of 2, a.gpx, cannot be loaded:";
-    QTest::newRow("image with unknown option") << QStringList{"image", "a.gpx", "-o", "out.bin", "--zip"} << 2
-                                               << QString() << "Usage: trekora-cli image";
+                                  << "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]"
+                                  << QString();
+    QTest::newRow("no command") << QStringList{} << 2 << QString()
+                                << "Usage: trekora-cli [--port NAME] [--chip-programs DIR] COMMAND";
+    QTest::newRow("unknown command")
+        << QStringList{"burn"} << 2 << QString() << "unknown command 'burn'";
+    QTest::newRow("image without -o")
+        << QStringList{"image", "in.gpx"} << 2 << QString()
+        << "trekora-cli: Give the image file with -o OUT.bin.\n\n"
+           "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo]";
+    QTest::newRow("image without input")
+        << QStringList{"image", "-o", "out.bin"} << 2 << QString() << "Usage: trekora-cli image";
+    QTest::newRow("image with an empty input") << QStringList{"image", "a.gpx", "", "-o", "out.bin"}
+                                               << 2 << QString() << "Usage: trekora-cli image";
+    QTest::newRow("image with two missing inputs")
+        << QStringList{"image", "a.gpx", "b.gpx", "-o", "out.bin"} << 2 << QString()
+        << "trekora-cli: file 1 of 2, a.gpx, cannot be loaded:";
+    QTest::newRow("image with unknown option")
+        << QStringList{"image", "a.gpx", "-o", "out.bin", "--zip"} << 2 << QString()
+        << "Usage: trekora-cli image";
 }
 
 void CliImageTest::usage()
@@ -473,14 +516,17 @@ void CliImageTest::version()
     QFETCH(QString, option);
     const Run result = run({option});
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.out.section(QLatin1Char('\n'), 0, 0), QStringLiteral("trekora-cli " TREKORA_VERSION));
+    QCOMPARE(result.out.section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("trekora-cli " TREKORA_VERSION));
     // Says where each of the chip maker's programs comes from; this build finds none but its own.
     const QString standIn = QStringLiteral("stand-in image, programs only the virtual receiver");
     const QString real = QStringLiteral("embedded chip maker's image");
     QCOMPARE(result.out.section(QLatin1Char('\n'), 1, 1),
-             QStringLiteral("boot stub: %1 (1200 bytes)").arg(bootStubImage().isStandIn() ? standIn : real));
-    QCOMPARE(result.out.section(QLatin1Char('\n'), 2, 2),
-             QStringLiteral("burner: %1 (18172 bytes)").arg(burnerImage().isStandIn() ? standIn : real));
+             QStringLiteral("boot stub: %1 (1200 bytes)")
+                 .arg(bootStubImage().isStandIn() ? standIn : real));
+    QCOMPARE(
+        result.out.section(QLatin1Char('\n'), 2, 2),
+        QStringLiteral("burner: %1 (18172 bytes)").arg(burnerImage().isStandIn() ? standIn : real));
 }
 
 QTEST_GUILESS_MAIN(CliImageTest)

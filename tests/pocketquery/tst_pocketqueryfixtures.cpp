@@ -46,14 +46,15 @@ QList<FileCache> cachesOfFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    static const QStringList sizes = {QStringLiteral("micro"), QStringLiteral("small"), QStringLiteral("regular"),
-                                      QStringLiteral("large")};
+    static const QStringList sizes = {QStringLiteral("micro"), QStringLiteral("small"),
+                                      QStringLiteral("regular"), QStringLiteral("large")};
     QXmlStreamReader reader(&file);
     QList<FileCache> caches;
     int depth = 0;
     bool nameSeen = false;
     bool cacheSeen = false;
-    QStringList details;   // container, difficulty and terrain: the first of each in the first cache
+    QStringList
+        details;   // container, difficulty and terrain: the first of each in the first cache
     bool inFirstCache = false;
     while (!reader.atEnd()) {
         reader.readNext();
@@ -106,7 +107,7 @@ QList<FileCache> cachesOfFile(const QString &path)
 // The image keeps thousandths of minutes, truncated after a trip through radians.
 constexpr double kPositionTolerance = 1.0 / 60000 + 1e-9;
 
-} // namespace
+}   // namespace
 
 void PocketQueryFixturesTest::initTestCase()
 {
@@ -121,34 +122,41 @@ void PocketQueryFixturesTest::importsFixture_data()
     QTest::addColumn<ImportStatus>("status");
     QTest::addColumn<int>("caches");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("year");   // 0: no date in the file
+    QTest::addColumn<int>("year");                 // 0: no date in the file
     QTest::addColumn<QByteArray>("firstRecord");   // code, difficulty, terrain, container
 
     const auto record = [](const char *code, int difficulty, int terrain, int container) {
         return QByteArray(code, 5) + char(difficulty) + char(terrain) + char(container);
     };
-    QTest::newRow("gc-single-ns101") << "gc-single-ns101.gpx" << ImportStatus::Ready << 1
-                                     << "Cache Listing Generated from Geo" << 2011 << record("1BKP3", 2, 10, 1);
-    QTest::newRow("gc-quebec-2005") << "gc-quebec-2005.gpx" << ImportStatus::Ready << 1
-                                    << "Cache Listing Generated from Geo" << 2005 << record("7FA4\0", 2, 2, 0);
-    QTest::newRow("gc-archived-2023") << "gc-archived-2023.gpx" << ImportStatus::Ready << 1
-                                      << "Cache Listing Generated from Geo" << 2023 << record("GCA8\0", 6, 4, 0);
-    QTest::newRow("pq-25-caches") << "pq-25-caches.gpx" << ImportStatus::Ready << 25 << "test" << 2014
-                                  << record("3FGVH", 5, 3, 0);
-    QTest::newRow("pq-25-caches-wpts") << "pq-25-caches-wpts.gpx" << ImportStatus::Ready << 90
-                                       << "Waypoints for Cache Listings Gen" << 2014 << record("P012M", 0, 0, 0);
-    QTest::newRow("oc-with-child-wpts") << "oc-with-child-wpts.gpx" << ImportStatus::Ready << 5
-                                        << "Cache listing generated from Ope" << 2013 << record("OCDDD", 3, 3, 0);
-    QTest::newRow("oc-ns-mismatch") << "oc-ns-mismatch.gpx" << ImportStatus::Ready << 1
-                                    << "Cache Listing Generated from Ope" << 2011 << record("OC595", 2, 8, 2);
-    QTest::newRow("lab-caches-sparse") << "lab-caches-sparse.gpx" << ImportStatus::Ready << 10
-                                       << "Project MUNICH2014 - Mia san Gig" << 2014 << record("01_MU", 0, 0, 0);
-    QTest::newRow("gc-names-no-ext") << "gc-names-no-ext.gpx" << ImportStatus::Ready << 9 << "PocketQuery File" << 2008
-                                     << record("EBB\0\0", 0, 0, 0);
-    QTest::newRow("terracaching-gpx11") << "terracaching-gpx11.gpx" << ImportStatus::NotGpx10 << 0 << QString() << 0
-                                        << QByteArray();
-    QTest::newRow("track-only") << "track-only.gpx" << ImportStatus::Ready << 0 << "PocketQuery File" << 2007
-                                << QByteArray();
+    QTest::newRow("gc-single-ns101")
+        << "gc-single-ns101.gpx" << ImportStatus::Ready << 1 << "Cache Listing Generated from Geo"
+        << 2011 << record("1BKP3", 2, 10, 1);
+    QTest::newRow("gc-quebec-2005")
+        << "gc-quebec-2005.gpx" << ImportStatus::Ready << 1 << "Cache Listing Generated from Geo"
+        << 2005 << record("7FA4\0", 2, 2, 0);
+    QTest::newRow("gc-archived-2023")
+        << "gc-archived-2023.gpx" << ImportStatus::Ready << 1 << "Cache Listing Generated from Geo"
+        << 2023 << record("GCA8\0", 6, 4, 0);
+    QTest::newRow("pq-25-caches") << "pq-25-caches.gpx" << ImportStatus::Ready << 25 << "test"
+                                  << 2014 << record("3FGVH", 5, 3, 0);
+    QTest::newRow("pq-25-caches-wpts")
+        << "pq-25-caches-wpts.gpx" << ImportStatus::Ready << 90
+        << "Waypoints for Cache Listings Gen" << 2014 << record("P012M", 0, 0, 0);
+    QTest::newRow("oc-with-child-wpts")
+        << "oc-with-child-wpts.gpx" << ImportStatus::Ready << 5
+        << "Cache listing generated from Ope" << 2013 << record("OCDDD", 3, 3, 0);
+    QTest::newRow("oc-ns-mismatch")
+        << "oc-ns-mismatch.gpx" << ImportStatus::Ready << 1 << "Cache Listing Generated from Ope"
+        << 2011 << record("OC595", 2, 8, 2);
+    QTest::newRow("lab-caches-sparse")
+        << "lab-caches-sparse.gpx" << ImportStatus::Ready << 10
+        << "Project MUNICH2014 - Mia san Gig" << 2014 << record("01_MU", 0, 0, 0);
+    QTest::newRow("gc-names-no-ext") << "gc-names-no-ext.gpx" << ImportStatus::Ready << 9
+                                     << "PocketQuery File" << 2008 << record("EBB\0\0", 0, 0, 0);
+    QTest::newRow("terracaching-gpx11") << "terracaching-gpx11.gpx" << ImportStatus::NotGpx10 << 0
+                                        << QString() << 0 << QByteArray();
+    QTest::newRow("track-only") << "track-only.gpx" << ImportStatus::Ready << 0
+                                << "PocketQuery File" << 2007 << QByteArray();
 }
 
 void PocketQueryFixturesTest::importsFixture()
@@ -171,20 +179,24 @@ void PocketQueryFixturesTest::importsFixture()
     QCOMPARE(imported.query.date->year, year);
 
     if (caches == 0) {
-        QVERIFY(imported.image.isEmpty());   // the window shows the build failure for a file without caches
+        QVERIFY(imported.image
+                    .isEmpty());   // the window shows the build failure for a file without caches
         return;
     }
     const QList<DecodedRecord> records = readImageRecords(imported.image);
     QCOMPARE(records.size(), caches);
-    QCOMPARE(records[0].code + char(records[0].difficulty) + char(records[0].terrain) + char(records[0].container),
+    QCOMPARE(records[0].code + char(records[0].difficulty) + char(records[0].terrain)
+                 + char(records[0].container),
              firstRecord);
 
     const QList<FileCache> expected = cachesOfFile(path);
     QCOMPARE(expected.size(), caches);
     for (int i = 0; i < caches; ++i) {
         const QByteArray where = file.toUtf8() + " cache " + QByteArray::number(i);
-        QVERIFY2(qAbs(records[i].latitude - expected[i].latitude) <= kPositionTolerance, where.constData());
-        QVERIFY2(qAbs(records[i].longitude - expected[i].longitude) <= kPositionTolerance, where.constData());
+        QVERIFY2(qAbs(records[i].latitude - expected[i].latitude) <= kPositionTolerance,
+                 where.constData());
+        QVERIFY2(qAbs(records[i].longitude - expected[i].longitude) <= kPositionTolerance,
+                 where.constData());
         QCOMPARE(records[i].code, expected[i].code);
         QCOMPARE(records[i].difficulty, expected[i].difficulty);
         QCOMPARE(records[i].terrain, expected[i].terrain);
@@ -196,10 +208,11 @@ void PocketQueryFixturesTest::everyFixtureIsListed()
 {
     // A fixture added to the folder without an expectation here would go untested.
     const QStringList files = fixtures.entryList({QStringLiteral("*.gpx")}, QDir::Files);
-    const QStringList listed = {"gc-single-ns101.gpx", "gc-quebec-2005.gpx",   "gc-archived-2023.gpx",
-                                "pq-25-caches.gpx",    "pq-25-caches-wpts.gpx", "oc-with-child-wpts.gpx",
-                                "oc-ns-mismatch.gpx",  "lab-caches-sparse.gpx", "gc-names-no-ext.gpx",
-                                "terracaching-gpx11.gpx", "track-only.gpx"};
+    const QStringList listed = {
+        "gc-single-ns101.gpx",    "gc-quebec-2005.gpx",    "gc-archived-2023.gpx",
+        "pq-25-caches.gpx",       "pq-25-caches-wpts.gpx", "oc-with-child-wpts.gpx",
+        "oc-ns-mismatch.gpx",     "lab-caches-sparse.gpx", "gc-names-no-ext.gpx",
+        "terracaching-gpx11.gpx", "track-only.gpx"};
     for (const QString &file : files)
         QVERIFY2(listed.contains(file), qPrintable(file + QStringLiteral(" has no expectation")));
 }

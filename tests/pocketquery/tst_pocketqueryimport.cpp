@@ -1,7 +1,7 @@
 #include "imagereader.h"
-#include "pocketquerywriter.h"
 #include "pocketquery/pocketqueryimport.h"
 #include "pocketquery/querymerge.h"
+#include "pocketquerywriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,8 +64,9 @@ namespace {
 
 QByteArray gpx(const QByteArray &body, const QByteArray &rootAttributes = " version=\"1.0\"")
 {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<gpx xmlns=\"http://www.topografix.com/GPX/1/0\"" + rootAttributes
-        + ">\n" + body + "\n</gpx>\n";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<gpx "
+           "xmlns=\"http://www.topografix.com/GPX/1/0\""
+           + rootAttributes + ">\n" + body + "\n</gpx>\n";
 }
 
 QByteArray wpt(const QByteArray &name)
@@ -78,7 +79,7 @@ QString guiText(const char *text)
     return QCoreApplication::translate("PocketQueryImport", text);
 }
 
-} // namespace
+}   // namespace
 
 void PocketQueryImportTest::init()
 {
@@ -92,7 +93,8 @@ QString PocketQueryImportTest::writeFile(const QString &name, const QByteArray &
 {
     const QString path = scratch.filePath(name);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(content) != content.size())
         qFatal("cannot write %s", qPrintable(path));
     return path;
 }
@@ -129,7 +131,8 @@ void PocketQueryImportTest::missingFile()
     QVERIFY(QFile::remove(path));
     const ImportOutcome outcome = importFile(path);
     QCOMPARE(outcome.status, ImportStatus::CannotRead);
-    QCOMPARE(outcome.message, QStringLiteral("Cannot read file gone.gpx:\nNo such file or directory."));
+    QCOMPARE(outcome.message,
+             QStringLiteral("Cannot read file gone.gpx:\nNo such file or directory."));
 }
 
 void PocketQueryImportTest::directoryCannotBeRead()
@@ -138,7 +141,8 @@ void PocketQueryImportTest::directoryCannotBeRead()
     QVERIFY(QDir().mkpath(path));
     const ImportOutcome outcome = importFile(path);
     QCOMPARE(outcome.status, ImportStatus::CannotRead);
-    QVERIFY2(outcome.message.startsWith(QStringLiteral("Cannot read file folder.gpx:\n")), qPrintable(outcome.message));
+    QVERIFY2(outcome.message.startsWith(QStringLiteral("Cannot read file folder.gpx:\n")),
+             qPrintable(outcome.message));
     QVERIFY(outcome.message.endsWith(QLatin1Char('.')));
 }
 
@@ -172,13 +176,15 @@ void PocketQueryImportTest::specialFilesAreNotOpened()
     }
     const ImportOutcome outcome = importFile(path);
     QCOMPARE(outcome.status, ImportStatus::CannotRead);
-    QCOMPARE(outcome.message, QStringLiteral("Cannot read file %1:\nnot a regular file.").arg(QFileInfo(path).fileName()));
+    QCOMPARE(outcome.message, QStringLiteral("Cannot read file %1:\nnot a regular file.")
+                                  .arg(QFileInfo(path).fileName()));
 }
 
 void PocketQueryImportTest::unreadableFile()
 {
     if (geteuid() == 0)
-        QSKIP("running as root: file permissions do not stop reading (the directory case covers CannotRead)");
+        QSKIP("running as root: file permissions do not stop reading (the directory case covers "
+              "CannotRead)");
     const QString path = writeFile(QStringLiteral("locked.gpx"), gpx(wpt("GC1")));
     QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
     const ImportOutcome outcome = importFile(path);
@@ -202,31 +208,41 @@ void PocketQueryImportTest::checksTheFile_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("Pocket Query") << gpx(wpt("GC1")) << ImportStatus::Ready << QString();
-    QTest::newRow("no version attribute") << gpx(wpt("GC1"), "") << ImportStatus::Ready << QString();
+    QTest::newRow("no version attribute")
+        << gpx(wpt("GC1"), "") << ImportStatus::Ready << QString();
     QTest::newRow("GPX 1.1") << gpx(wpt("GC1"), " version=\"1.1\"") << ImportStatus::NotGpx10
                              << guiText("The file is not an GPX version 1.0 file.");
-    QTest::newRow("version with a blank") << gpx(wpt("GC1"), " version=\"1.0 \"") << ImportStatus::NotGpx10
-                                          << guiText("The file is not an GPX version 1.0 file.");
+    QTest::newRow("version with a blank")
+        << gpx(wpt("GC1"), " version=\"1.0 \"") << ImportStatus::NotGpx10
+        << guiText("The file is not an GPX version 1.0 file.");
     QTest::newRow("empty version") << gpx(wpt("GC1"), " version=\"\"") << ImportStatus::NotGpx10
                                    << guiText("The file is not an GPX version 1.0 file.");
-    QTest::newRow("other XML") << QByteArray("<?xml version=\"1.0\"?><loc version=\"1.0\"><waypoint/></loc>")
-                               << ImportStatus::NotPocketQuery << guiText("The file is not in pocket query *.gpx format.");
-    QTest::newRow("GPX in upper case") << QByteArray("<GPX version=\"1.0\"/>") << ImportStatus::NotPocketQuery
-                                       << guiText("The file is not in pocket query *.gpx format.");
+    QTest::newRow("other XML") << QByteArray(
+        "<?xml version=\"1.0\"?><loc version=\"1.0\"><waypoint/></loc>")
+                               << ImportStatus::NotPocketQuery
+                               << guiText("The file is not in pocket query *.gpx format.");
+    QTest::newRow("GPX in upper case")
+        << QByteArray("<GPX version=\"1.0\"/>") << ImportStatus::NotPocketQuery
+        << guiText("The file is not in pocket query *.gpx format.");
     QTest::newRow("empty file") << QByteArray() << ImportStatus::ParseError
                                 << "PQ File parse error at line 1, column 1:\nno element found";
-    QTest::newRow("cut off mid-element") << QByteArray("<?xml version=\"1.0\"?>\n<gpx version=\"1.0\">\n  <wpt lat=\"1\" lo")
-                                         << ImportStatus::ParseError
-                                         << "PQ File parse error at line 3, column 3:\nunclosed token";
-    QTest::newRow("not XML") << QByteArray("GC1A2B3;47.5;8.5\n") << ImportStatus::ParseError
-                             << "PQ File parse error at line 1, column 8:\nnot well-formed (invalid token)";
-    QTest::newRow("tag mismatch") << QByteArray("<gpx>\n<name>x</nme>\n</gpx>") << ImportStatus::ParseError
+    QTest::newRow("cut off mid-element")
+        << QByteArray("<?xml version=\"1.0\"?>\n<gpx version=\"1.0\">\n  <wpt lat=\"1\" lo")
+        << ImportStatus::ParseError << "PQ File parse error at line 3, column 3:\nunclosed token";
+    QTest::newRow("not XML")
+        << QByteArray("GC1A2B3;47.5;8.5\n") << ImportStatus::ParseError
+        << "PQ File parse error at line 1, column 8:\nnot well-formed (invalid token)";
+    QTest::newRow("tag mismatch") << QByteArray("<gpx>\n<name>x</nme>\n</gpx>")
+                                  << ImportStatus::ParseError
                                   << "PQ File parse error at line 2, column 10:\nmismatched tag";
-    QTest::newRow("too deep") << "<?xml version=\"1.0\"?>\n" + QByteArray("<gpx>").repeated(300) << ImportStatus::ParseError
-                              << "PQ File parse error at line 2, column 1286:\nElements are nested more than 256 levels deep.";
+    QTest::newRow("too deep") << "<?xml version=\"1.0\"?>\n" + QByteArray("<gpx>").repeated(300)
+                              << ImportStatus::ParseError
+                              << "PQ File parse error at line 2, column 1286:\nElements are nested "
+                                 "more than 256 levels deep.";
     // Carriage returns are line ends to the parser, whether alone or before a line feed.
-    QTest::newRow("CRLF and CR line ends") << QByteArray("<gpx>\r\n<name>\rx</nme>\r\n</gpx>") << ImportStatus::ParseError
-                                           << "PQ File parse error at line 3, column 4:\nmismatched tag";
+    QTest::newRow("CRLF and CR line ends")
+        << QByteArray("<gpx>\r\n<name>\rx</nme>\r\n</gpx>") << ImportStatus::ParseError
+        << "PQ File parse error at line 3, column 4:\nmismatched tag";
 }
 
 void PocketQueryImportTest::checksTheFile()
@@ -241,10 +257,12 @@ void PocketQueryImportTest::checksTheFile()
 
 void PocketQueryImportTest::failedParseChangesNothing()
 {
-    QCOMPARE(importFile(writeFile(QStringLiteral("good.gpx"), gpx("<name>good</name><time>2011-03-15</time>" + wpt("GC1"))))
+    QCOMPARE(importFile(writeFile(QStringLiteral("good.gpx"),
+                                  gpx("<name>good</name><time>2011-03-15</time>" + wpt("GC1"))))
                  .status,
              ImportStatus::Ready);
-    const ImportOutcome outcome = importFile(writeFile(QStringLiteral("bad.gpx"), gpx("<name>bad</name>" + wpt("GC2")).left(60)));
+    const ImportOutcome outcome = importFile(
+        writeFile(QStringLiteral("bad.gpx"), gpx("<name>bad</name>" + wpt("GC2")).left(60)));
     QCOMPARE(outcome.status, ImportStatus::ParseError);
     QCOMPARE(query.name, QStringLiteral("good"));
     QCOMPARE(query.date->year, 2011);
@@ -254,10 +272,12 @@ void PocketQueryImportTest::failedParseChangesNothing()
 
 void PocketQueryImportTest::failedChecksChangeNothing()
 {
-    QCOMPARE(importFile(writeFile(QStringLiteral("good.gpx"), gpx("<name>good</name>" + wpt("GC1")))).status,
-             ImportStatus::Ready);
-    const ImportOutcome outcome =
-        importFile(writeFile(QStringLiteral("v11.gpx"), gpx("<name>eleven</name>" + wpt("GC2"), " version=\"1.1\"")));
+    QCOMPARE(
+        importFile(writeFile(QStringLiteral("good.gpx"), gpx("<name>good</name>" + wpt("GC1"))))
+            .status,
+        ImportStatus::Ready);
+    const ImportOutcome outcome = importFile(writeFile(
+        QStringLiteral("v11.gpx"), gpx("<name>eleven</name>" + wpt("GC2"), " version=\"1.1\"")));
     QCOMPARE(outcome.status, ImportStatus::NotGpx10);
     QCOMPARE(query.name, QStringLiteral("good"));
     QCOMPARE(query.cacheCount, 1);
@@ -270,20 +290,23 @@ void PocketQueryImportTest::takesName_data()
     QTest::addColumn<QString>("name");
 
     QTest::newRow("name") << QByteArray("<name>My finds</name>") << "My finds";
-    QTest::newRow("40 characters cut to 32") << "<name>" + QByteArray(40, 'x') + "</name>" << QString(32, QLatin1Char('x'));
+    QTest::newRow("40 characters cut to 32")
+        << "<name>" + QByteArray(40, 'x') + "</name>" << QString(32, QLatin1Char('x'));
     QTest::newRow("empty") << QByteArray("<name></name>") << "PocketQuery File";
     QTest::newRow("blank") << QByteArray("<name>   </name>") << "PocketQuery File";
     QTest::newRow("missing") << QByteArray() << "PocketQuery File";
     QTest::newRow("only a wpt name") << wpt("GC1") << "PocketQuery File";
     QTest::newRow("first of two") << QByteArray("<name>one</name><name>two</name>") << "one";
-    QTest::newRow("outside Latin-1 kept here") << QByteArray("<name>\xD0\x9C\xC3\xBC</name>") << QString::fromUtf8("Мü");
+    QTest::newRow("outside Latin-1 kept here")
+        << QByteArray("<name>\xD0\x9C\xC3\xBC</name>") << QString::fromUtf8("Мü");
 }
 
 void PocketQueryImportTest::takesName()
 {
     QFETCH(QByteArray, body);
     QFETCH(QString, name);
-    QCOMPARE(importFile(writeFile(QStringLiteral("name.gpx"), gpx(body + wpt("GC1")))).status, ImportStatus::Ready);
+    QCOMPARE(importFile(writeFile(QStringLiteral("name.gpx"), gpx(body + wpt("GC1")))).status,
+             ImportStatus::Ready);
     QCOMPARE(query.name, name);
 }
 
@@ -295,14 +318,16 @@ void PocketQueryImportTest::takesDate_data()
     QTest::addColumn<int>("month");
     QTest::addColumn<int>("day");
 
-    QTest::newRow("stamp") << QByteArray("<time>2011-03-15T10:05:22Z</time>") << true << 2011 << 3 << 15;
-    QTest::newRow("blanks around the stamp") << QByteArray("<time>\n  2011-03-15T10:05:22Z \n</time>") << true << 2011 << 3
-                                             << 15;
+    QTest::newRow("stamp") << QByteArray("<time>2011-03-15T10:05:22Z</time>") << true << 2011 << 3
+                           << 15;
+    QTest::newRow("blanks around the stamp")
+        << QByteArray("<time>\n  2011-03-15T10:05:22Z \n</time>") << true << 2011 << 3 << 15;
     QTest::newRow("missing") << QByteArray() << false << 0 << 0 << 0;
     QTest::newRow("two parts") << QByteArray("<time>2011-03</time>") << false << 0 << 0 << 0;
-    QTest::newRow("month not a number") << QByteArray("<time>2011-xx-15</time>") << true << 2011 << 0 << 15;
-    QTest::newRow("wpt time is not the file's") << wpt("GC1").replace("<name>", "<time>2008-04-27</time><name>") << false
-                                                << 0 << 0 << 0;
+    QTest::newRow("month not a number")
+        << QByteArray("<time>2011-xx-15</time>") << true << 2011 << 0 << 15;
+    QTest::newRow("wpt time is not the file's")
+        << wpt("GC1").replace("<name>", "<time>2008-04-27</time><name>") << false << 0 << 0 << 0;
 }
 
 void PocketQueryImportTest::takesDate()
@@ -312,7 +337,8 @@ void PocketQueryImportTest::takesDate()
     QFETCH(int, year);
     QFETCH(int, month);
     QFETCH(int, day);
-    QCOMPARE(importFile(writeFile(QStringLiteral("date.gpx"), gpx(body + wpt("GC1")))).status, ImportStatus::Ready);
+    QCOMPARE(importFile(writeFile(QStringLiteral("date.gpx"), gpx(body + wpt("GC1")))).status,
+             ImportStatus::Ready);
     QCOMPARE(query.date.has_value(), dated);
     if (dated) {
         QCOMPARE(query.date->year, year);
@@ -369,8 +395,10 @@ void PocketQueryImportTest::clearsSlotsOfEarlierImports()
     for (int i = 0; i < 3; ++i)
         body += "<wpt lat=\"1\" lon=\"1\"><name>GCABCDE</name><cache><container>Large</container>"
                 "<difficulty>5</difficulty><terrain>5</terrain></cache></wpt>";
-    QCOMPARE(importFile(writeFile(QStringLiteral("first.gpx"), gpx(body))).status, ImportStatus::Ready);
-    QCOMPARE(importFile(writeFile(QStringLiteral("second.gpx"), gpx(wpt("GC1") + wpt("")))).status, ImportStatus::Ready);
+    QCOMPARE(importFile(writeFile(QStringLiteral("first.gpx"), gpx(body))).status,
+             ImportStatus::Ready);
+    QCOMPARE(importFile(writeFile(QStringLiteral("second.gpx"), gpx(wpt("GC1") + wpt("")))).status,
+             ImportStatus::Ready);
     QCOMPARE(query.cacheCount, 2);
     for (int i = 0; i < 2; ++i) {
         QCOMPARE(database->records[i].container, 0);
@@ -383,14 +411,16 @@ void PocketQueryImportTest::clearsSlotsOfEarlierImports()
 
 void PocketQueryImportTest::noCachesFailsTheBuild()
 {
-    const ImportOutcome outcome = importFile(writeFile(QStringLiteral("empty.gpx"), gpx("<name>nothing</name>")));
+    const ImportOutcome outcome =
+        importFile(writeFile(QStringLiteral("empty.gpx"), gpx("<name>nothing</name>")));
     QCOMPARE(outcome.status, ImportStatus::Ready);
     QCOMPARE(query.cacheCount, 0);
     QVERIFY(!buildImage(*database, query, false));
-    QCOMPARE(imageFailedText(),
-             QStringLiteral("The compression routine was unable to compress the pocket Query data prior to programming."));
-    QCOMPARE(overLimitWarningText(), QStringLiteral("As a warning, the number of caches in the file is greater than "
-                                                    "what will be loaded onto the device."));
+    QCOMPARE(imageFailedText(), QStringLiteral("The compression routine was unable to compress the "
+                                               "pocket Query data prior to programming."));
+    QCOMPARE(overLimitWarningText(),
+             QStringLiteral("As a warning, the number of caches in the file is greater than "
+                            "what will be loaded onto the device."));
 }
 
 void PocketQueryImportTest::entityBombIsRefused()
@@ -404,12 +434,15 @@ void PocketQueryImportTest::entityBombIsRefused()
         declarations += "<!ENTITY e" + QByteArray::number(level) + " \"" + expansion + "\">\n";
         name = "&e" + QByteArray::number(level) + ";";
     }
-    const QByteArray content = "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [\n" + declarations + "]>\n<gpx version=\"1.0\"><name>"
-        + name + "</name>" + wpt("GC1") + "</gpx>\n";
+    const QByteArray content = "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [\n" + declarations
+                               + "]>\n<gpx version=\"1.0\"><name>" + name + "</name>" + wpt("GC1")
+                               + "</gpx>\n";
     const ImportOutcome outcome = importFile(writeFile(QStringLiteral("bomb.gpx"), content));
     QCOMPARE(outcome.status, ImportStatus::ParseError);
-    QCOMPARE(outcome.message, QStringLiteral("PQ File parse error at line 17, column 26:\n"
-                                             "limit on input amplification factor (from DTD and entities) breached"));
+    QCOMPARE(
+        outcome.message,
+        QStringLiteral("PQ File parse error at line 17, column 26:\n"
+                       "limit on input amplification factor (from DTD and entities) breached"));
     QCOMPARE(query.name, QString());
 }
 
@@ -423,8 +456,8 @@ void PocketQueryImportTest::deepNestingImports()
     deep += "GCDEEP";
     for (int i = 0; i < kDepth; ++i)
         deep += "</b>";
-    const QByteArray body = "<name>" + deep + "</name><wpt lat=\"1\" lon=\"2\"><name>" + deep + "</name><desc>" + deep
-        + "</desc></wpt>";
+    const QByteArray body = "<name>" + deep + "</name><wpt lat=\"1\" lon=\"2\"><name>" + deep
+                            + "</name><desc>" + deep + "</desc></wpt>";
     const ImportOutcome outcome = importFile(writeFile(QStringLiteral("deep.gpx"), gpx(body)));
     QCOMPARE(outcome.status, ImportStatus::Ready);
     QCOMPARE(query.name, QStringLiteral("GCDEEP"));
@@ -441,7 +474,8 @@ void PocketQueryImportTest::hundredMegabyteFile()
     options.logLength = 500;
     const QString path = scratch.filePath(QStringLiteral("large.gpx"));
     QVERIFY(writePocketQuery(path, options));
-    QVERIFY2(QFileInfo(path).size() >= 100 * 1000 * 1000, qPrintable(QString::number(QFileInfo(path).size())));
+    QVERIFY2(QFileInfo(path).size() >= 100 * 1000 * 1000,
+             qPrintable(QString::number(QFileInfo(path).size())));
 
     const ImportOutcome outcome = importFile(path);
     QCOMPARE(outcome.status, ImportStatus::Ready);

@@ -1,6 +1,6 @@
-#include "pocketquerywriter.h"
 #include "pocketquery/cachedatabase.h"
 #include "pocketquery/pocketqueryreader.h"
+#include "pocketquerywriter.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -33,7 +33,8 @@ QString recordText(const CacheRecord &record)
 {
     const QByteArray code = QByteArray(record.code, sizeof(record.code));
     return QStringLiteral("%1 %2 %3 %4")
-        .arg(QString::fromLatin1(code.left(code.indexOf('\0') < 0 ? code.size() : code.indexOf('\0'))))
+        .arg(QString::fromLatin1(
+            code.left(code.indexOf('\0') < 0 ? code.size() : code.indexOf('\0'))))
         .arg(record.container)
         .arg(record.difficulty)
         .arg(record.terrain);
@@ -43,7 +44,8 @@ QString recordText(const CacheRecord &record)
 QStringList importView(const CapturedQuery &query)
 {
     QStringList view{QStringLiteral("root=") + query.rootName,
-                     query.hasVersion ? QStringLiteral("version=") + query.version : QStringLiteral("no version"),
+                     query.hasVersion ? QStringLiteral("version=") + query.version
+                                      : QStringLiteral("no version"),
                      QStringLiteral("name=") + query.name, QStringLiteral("date=") + query.date};
     for (const CacheRecord &record : query.records)
         view << recordText(record);
@@ -70,7 +72,8 @@ ReadResult read(const QByteArray &content, int maxKeptCaches = kMaxCaches)
 QByteArray gpx(const QByteArray &body)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-           "<gpx xmlns=\"http://www.topografix.com/GPX/1/0\" version=\"1.0\">\n" + body + "\n</gpx>\n";
+           "<gpx xmlns=\"http://www.topografix.com/GPX/1/0\" version=\"1.0\">\n"
+           + body + "\n</gpx>\n";
 }
 
 const QByteArray kCacheNs = "xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0\"";
@@ -78,11 +81,16 @@ const QByteArray kCacheNs = "xmlns:groundspeak=\"http://www.groundspeak.com/cach
 QByteArray fullWpt(const QByteArray &name, const QByteArray &container)
 {
     return "<wpt lat=\"47.5\" lon=\"-122.25\"><time>2010-01-01T00:00:00</time><name>" + name
-        + "</name><desc>d</desc><groundspeak:cache id=\"1\" " + kCacheNs + "><groundspeak:name>n</groundspeak:name>"
-          "<groundspeak:container>" + container + "</groundspeak:container>"
-          "<groundspeak:difficulty>1.5</groundspeak:difficulty><groundspeak:terrain>2</groundspeak:terrain>"
-          "<groundspeak:logs><groundspeak:log><groundspeak:text>x</groundspeak:text></groundspeak:log></groundspeak:logs>"
-          "</groundspeak:cache></wpt>";
+           + "</name><desc>d</desc><groundspeak:cache id=\"1\" " + kCacheNs
+           + "><groundspeak:name>n</groundspeak:name>"
+             "<groundspeak:container>"
+           + container
+           + "</groundspeak:container>"
+             "<groundspeak:difficulty>1.5</groundspeak:difficulty><groundspeak:terrain>2</"
+             "groundspeak:terrain>"
+             "<groundspeak:logs><groundspeak:log><groundspeak:text>x</groundspeak:text></"
+             "groundspeak:log></groundspeak:logs>"
+             "</groundspeak:cache></wpt>";
 }
 
 QByteArray nested(const QByteArray &tag, int depth, const QByteArray &inner)
@@ -104,13 +112,14 @@ QByteArray utf16(const QString &text)
     return out;
 }
 
-QStringList view(const QString &root, const QString &version, const QString &name, const QString &date,
-                 const QStringList &records = {})
+QStringList view(const QString &root, const QString &version, const QString &name,
+                 const QString &date, const QStringList &records = {})
 {
     return QStringList{QStringLiteral("root=") + root,
-                       version.isNull() ? QStringLiteral("no version") : QStringLiteral("version=") + version,
+                       version.isNull() ? QStringLiteral("no version")
+                                        : QStringLiteral("version=") + version,
                        QStringLiteral("name=") + name, QStringLiteral("date=") + date}
-        + records;
+           + records;
 }
 
 QString fixturesDir()
@@ -118,7 +127,7 @@ QString fixturesDir()
     return QStringLiteral(TREKORA_FIXTURES_DIR "/pocketquery");
 }
 
-} // namespace
+}   // namespace
 
 void PocketQueryReaderTest::captures_data()
 {
@@ -128,73 +137,96 @@ void PocketQueryReaderTest::captures_data()
 
     const QString gpxNs = QStringLiteral("gpx");
     QTest::newRow("plain Pocket Query")
-        << gpx("<name>My query</name><time>2011-03-15T10:05:22Z</time>" + fullWpt("GC1A2B3", "Small")
-               + fullWpt("GC12AB", "Micro"))
+        << gpx("<name>My query</name><time>2011-03-15T10:05:22Z</time>"
+               + fullWpt("GC1A2B3", "Small") + fullWpt("GC12AB", "Micro"))
         << view(gpxNs, "1.0", "My query", "2011-03-15", {"1A2B3 2 3 4", "12AB 1 3 4"}) << qint64(2);
     QTest::newRow("no version, no name, no time")
-        << QByteArray("<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>") << view(gpxNs, QString(), "", "", {" 0 0 0"}) << qint64(1);
-    QTest::newRow("other root") << QByteArray("<loc version=\"1.0\"><waypoint><name>GC1</name></waypoint></loc>")
+        << QByteArray("<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>")
+        << view(gpxNs, QString(), "", "", {" 0 0 0"}) << qint64(1);
+    QTest::newRow("other root") << QByteArray(
+        "<loc version=\"1.0\"><waypoint><name>GC1</name></waypoint></loc>")
                                 << view("loc", "1.0", "", "") << qint64(0);
     QTest::newRow("prefixed root, the last version by local name")
-        << QByteArray("<g:gpx xmlns:g=\"urn:g\" g:version=\"1.1\" version=\"1.0\"><g:name>n</g:name><g:wpt lat=\"1\"/></g:gpx>")
+        << QByteArray("<g:gpx xmlns:g=\"urn:g\" g:version=\"1.1\" "
+                      "version=\"1.0\"><g:name>n</g:name><g:wpt lat=\"1\"/></g:gpx>")
         << view(gpxNs, "1.0", "n", "", {" 0 0 0"}) << qint64(1);
-    QTest::newRow("CDATA") << gpx("<name><![CDATA[Caches & <more>]]></name>" + fullWpt("<![CDATA[GC77]]>", "<![CDATA[Large]]>"))
+    QTest::newRow("CDATA") << gpx("<name><![CDATA[Caches & <more>]]></name>"
+                                  + fullWpt("<![CDATA[GC77]]>", "<![CDATA[Large]]>"))
                            << view(gpxNs, "1.0", "Caches & <more>", "", {"77 4 3 4"}) << qint64(1);
-    QTest::newRow("blank CDATA is kept") << gpx("<name><![CDATA[  ]]></name><time><![CDATA[]]></time>")
-                                         << view(gpxNs, "1.0", "  ", "") << qint64(0);
+    QTest::newRow("blank CDATA is kept")
+        << gpx("<name><![CDATA[  ]]></name><time><![CDATA[]]></time>")
+        << view(gpxNs, "1.0", "  ", "") << qint64(0);
     QTest::newRow("blank text is dropped") << gpx("<name>  \n\t </name>" + fullWpt(" ", "\n"))
                                            << view(gpxNs, "1.0", "", "", {" 0 3 4"}) << qint64(1);
     QTest::newRow("text split by comments and PIs")
-        << gpx("<name>My <!-- c --> query<?pi x?> <!-- --> done </name>" + fullWpt("GC<!--x-->12 <?p?>AB", " Sm<!---->all "))
+        << gpx("<name>My <!-- c --> query<?pi x?> <!-- --> done </name>"
+               + fullWpt("GC<!--x-->12 <?p?>AB", " Sm<!---->all "))
         << view(gpxNs, "1.0", "My  query done ", "", {"12 AB 0 3 4"}) << qint64(1);
-    QTest::newRow("nested elements in texts") << gpx("<name>A<b>B<i>C</i></b> D</name>" + fullWpt("GC<x>1</x><y/>2", "<z>Re</z>gular"))
-                                              << view(gpxNs, "1.0", "ABC D", "", {"12 3 3 4"}) << qint64(1);
-    QTest::newRow("entities") << gpx("<name>&lt;Q&amp;A&gt; &quot;&apos; &#x41;&#66;</name>" + fullWpt("GC&#x31;&#50;", "Sm&#97;ll"))
+    QTest::newRow("nested elements in texts")
+        << gpx("<name>A<b>B<i>C</i></b> D</name>" + fullWpt("GC<x>1</x><y/>2", "<z>Re</z>gular"))
+        << view(gpxNs, "1.0", "ABC D", "", {"12 3 3 4"}) << qint64(1);
+    QTest::newRow("entities") << gpx("<name>&lt;Q&amp;A&gt; &quot;&apos; &#x41;&#66;</name>"
+                                     + fullWpt("GC&#x31;&#50;", "Sm&#97;ll"))
                               << view(gpxNs, "1.0", "<Q&A> \"' AB", "", {"12 2 3 4"}) << qint64(1);
     QTest::newRow("internal entity")
-        << QByteArray("<!DOCTYPE gpx [<!ENTITY gc \"GC\"><!ENTITY two \"&gc;&gc;\">]>\n<gpx version=\"1.0\"><name>&two;</name>"
+        << QByteArray("<!DOCTYPE gpx [<!ENTITY gc \"GC\"><!ENTITY two \"&gc;&gc;\">]>\n<gpx "
+                      "version=\"1.0\"><name>&two;</name>"
                       "<wpt lat=\"1\" lon=\"2\"><name>&gc;12</name></wpt></gpx>")
         << view(gpxNs, "1.0", "GCGC", "", {"12 0 0 0"}) << qint64(1);
     QTest::newRow("external entity is never read")
-        << QByteArray("<!DOCTYPE gpx SYSTEM \"gpx.dtd\">\n<gpx><name>a&ext;b</name><wpt><name>&ext;</name></wpt></gpx>")
+        << QByteArray("<!DOCTYPE gpx SYSTEM "
+                      "\"gpx.dtd\">\n<gpx><name>a&ext;b</name><wpt><name>&ext;</name></wpt></gpx>")
         << view(gpxNs, QString(), "ab", "", {" 0 0 0"}) << qint64(1);
     QTest::newRow("attribute default from the DTD")
-        << QByteArray("<!DOCTYPE gpx [<!ELEMENT gpx ANY><!ATTLIST gpx version CDATA \"1.0\"><!NOTATION n SYSTEM \"n\">]><gpx/>")
+        << QByteArray("<!DOCTYPE gpx [<!ELEMENT gpx ANY><!ATTLIST gpx version CDATA "
+                      "\"1.0\"><!NOTATION n SYSTEM \"n\">]><gpx/>")
         << view(gpxNs, "1.0", "", "") << qint64(0);
     QTest::newRow("CRLF and CR become line feeds")
         << gpx("<name>line\r\none\rtwo</name>\r\n" + fullWpt("GC\r\n1", "Small\r"))
         << view(gpxNs, "1.0", "line\none\ntwo", "", {"\n1 0 3 4"}) << qint64(1);
     QTest::newRow("several names, times, caches")
         << gpx("<name>first</name><name>second</name><time>2001-01-01</time><time>2002-02-02</time>"
-               "<wpt><name>GC1</name><name>GC2</name><cache><container>a</container><container>b</container>"
-               "<terrain>1</terrain><terrain>2</terrain></cache><cache><difficulty>3</difficulty></cache></wpt>")
+               "<wpt><name>GC1</name><name>GC2</name><cache><container>a</container><container>b</"
+               "container>"
+               "<terrain>1</terrain><terrain>2</terrain></cache><cache><difficulty>3</difficulty></"
+               "cache></wpt>")
         << view(gpxNs, "1.0", "first", "2001-01-01", {"1 0 0 2"}) << qint64(1);
-    QTest::newRow("wpt at other depths") << gpx("<rte><wpt lat=\"9\"><name>GCDEEP</name></wpt></rte><extensions>"
-                                                "<wpt/></extensions><wpt lat=\"1\"><name>GCTOP</name></wpt>")
-                                         << view(gpxNs, "1.0", "", "", {"TOP 0 0 0"}) << qint64(1);
+    QTest::newRow("wpt at other depths")
+        << gpx("<rte><wpt lat=\"9\"><name>GCDEEP</name></wpt></rte><extensions>"
+               "<wpt/></extensions><wpt lat=\"1\"><name>GCTOP</name></wpt>")
+        << view(gpxNs, "1.0", "", "", {"TOP 0 0 0"}) << qint64(1);
     QTest::newRow("prefixed wpt and details")
-        << gpx("<t:wpt xmlns:t=\"urn:t\" lat=\"3\" t:lon=\"4\"><t:name>TC1</t:name><t:cache><t:terrain>2</t:terrain>"
+        << gpx("<t:wpt xmlns:t=\"urn:t\" lat=\"3\" "
+               "t:lon=\"4\"><t:name>TC1</t:name><t:cache><t:terrain>2</t:terrain>"
                "</t:cache></t:wpt>")
         << view(gpxNs, "1.0", "", "", {"TC1 0 0 4"}) << qint64(1);
-    QTest::newRow("details outside cache are not read")
-        << gpx("<wpt><container>Small</container><desc><cache><container>Large</container></cache></desc>"
-               "<cache><logs><terrain>5</terrain></logs></cache></wpt>")
-        << view(gpxNs, "1.0", "", "", {" 0 0 0"}) << qint64(1);
-    QTest::newRow("elements between wpts") << gpx("<wpt/><trk/><wpt lat=\"5\"/><bounds/><wpt lat=\"6\"/>")
-                                           << view(gpxNs, "1.0", "", "", {" 0 0 0", " 0 0 0", " 0 0 0"}) << qint64(3);
-    QTest::newRow("ISO-8859-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><gpx><name>Gl\xFC" "ck</name></gpx>")
-                                << view(gpxNs, QString(), QString::fromUtf8("Glück"), "") << qint64(0);
-    QTest::newRow("windows-1252") << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?><gpx><name>\x80 \xE9</name></gpx>")
-                                  << view(gpxNs, QString(), QString::fromUtf8("€ é"), "") << qint64(0);
-    QTest::newRow("ISO-8859-2") << QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-2\"?><gpx><name>\xE8</name></gpx>")
+    QTest::newRow("details outside cache are not read") << gpx(
+        "<wpt><container>Small</container><desc><cache><container>Large</container></cache></desc>"
+        "<cache><logs><terrain>5</terrain></logs></cache></wpt>")
+                                                        << view(gpxNs, "1.0", "", "", {" 0 0 0"})
+                                                        << qint64(1);
+    QTest::newRow("elements between wpts")
+        << gpx("<wpt/><trk/><wpt lat=\"5\"/><bounds/><wpt lat=\"6\"/>")
+        << view(gpxNs, "1.0", "", "", {" 0 0 0", " 0 0 0", " 0 0 0"}) << qint64(3);
+    QTest::newRow("ISO-8859-1") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><gpx><name>Gl\xFC"
+        "ck</name></gpx>") << view(gpxNs, QString(), QString::fromUtf8("Glück"), "")
+                                << qint64(0);
+    QTest::newRow("windows-1252") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?><gpx><name>\x80 \xE9</name></gpx>")
+                                  << view(gpxNs, QString(), QString::fromUtf8("€ é"), "")
+                                  << qint64(0);
+    QTest::newRow("ISO-8859-2") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"iso-8859-2\"?><gpx><name>\xE8</name></gpx>")
                                 << view(gpxNs, QString(), QString::fromUtf8("č"), "") << qint64(0);
     QTest::newRow("UTF-16 with CRLF and a c with caron")
         << utf16(QString::fromUtf8("<gpx>\r\n<name>a\r\nč</name>\r\n</gpx>\r\n"))
         << view(gpxNs, QString(), QString::fromUtf8("a\nč"), "") << qint64(0);
-    QTest::newRow("UTF-8 byte order mark") << "\xEF\xBB\xBF" + gpx("<name>bom</name>") << view(gpxNs, "1.0", "bom", "")
-                                           << qint64(0);
-    QTest::newRow("markup outside the root") << QByteArray("<!-- c --><?pi?>\n<gpx><name>n</name></gpx>\n<!-- after -->\n")
-                                             << view(gpxNs, QString(), "n", "") << qint64(0);
+    QTest::newRow("UTF-8 byte order mark")
+        << "\xEF\xBB\xBF" + gpx("<name>bom</name>") << view(gpxNs, "1.0", "bom", "") << qint64(0);
+    QTest::newRow("markup outside the root")
+        << QByteArray("<!-- c --><?pi?>\n<gpx><name>n</name></gpx>\n<!-- after -->\n")
+        << view(gpxNs, QString(), "n", "") << qint64(0);
     // As deep as the reader goes: 256 levels with the root.
     QTest::newRow("deep nesting inside a kept name")
         << gpx(nested("desc", 255, "x") + "<name>" + nested("b", 254, "deep") + "</name>")
@@ -223,31 +255,40 @@ void PocketQueryReaderTest::refuses_data()
 
     QTest::newRow("empty") << QByteArray() << 1 << 1 << "no element found";
     QTest::newRow("only blanks") << QByteArray(" \n\n  ") << 3 << 3 << "no element found";
-    QTest::newRow("cut mid-tag") << QByteArray("<gpx>\n  <wpt lat=\"1\" lo") << 2 << 3 << "unclosed token";
-    QTest::newRow("cut mid-text") << gpx("<name>Half a na").chopped(8) << 3 << 16 << "no element found";
+    QTest::newRow("cut mid-tag") << QByteArray("<gpx>\n  <wpt lat=\"1\" lo") << 2 << 3
+                                 << "unclosed token";
+    QTest::newRow("cut mid-text") << gpx("<name>Half a na").chopped(8) << 3 << 16
+                                  << "no element found";
     QTest::newRow("not XML") << QByteArray("GC1A2B3,47.5,-122.25\n") << 1 << 1 << "syntax error";
-    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << 1 << 1 << "not well-formed (invalid token)";
-    QTest::newRow("mismatched tags") << QByteArray("<gpx>\n<name>x</time>") << 2 << 10 << "mismatched tag";
-    QTest::newRow("undeclared prefix") << QByteArray("<gpx><wpt><groundspeak:cache/></wpt></gpx>") << 1 << 11
-                                       << "unbound prefix";
-    QTest::newRow("two roots") << QByteArray("<gpx/><gpx/>") << 1 << 7 << "junk after document element";
-    QTest::newRow("text after root") << QByteArray("<gpx/>junk") << 1 << 7 << "junk after document element";
-    QTest::newRow("bad UTF-8") << QByteArray("<gpx><name>\xFF</name></gpx>") << 1 << 12 << "not well-formed (invalid token)";
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << 1 << 1
+                            << "not well-formed (invalid token)";
+    QTest::newRow("mismatched tags")
+        << QByteArray("<gpx>\n<name>x</time>") << 2 << 10 << "mismatched tag";
+    QTest::newRow("undeclared prefix")
+        << QByteArray("<gpx><wpt><groundspeak:cache/></wpt></gpx>") << 1 << 11 << "unbound prefix";
+    QTest::newRow("two roots") << QByteArray("<gpx/><gpx/>") << 1 << 7
+                               << "junk after document element";
+    QTest::newRow("text after root")
+        << QByteArray("<gpx/>junk") << 1 << 7 << "junk after document element";
+    QTest::newRow("bad UTF-8") << QByteArray("<gpx><name>\xFF</name></gpx>") << 1 << 12
+                               << "not well-formed (invalid token)";
     QTest::newRow("control character") << QByteArray("<gpx><name>a\x01</name></gpx>") << 1 << 13
                                        << "not well-formed (invalid token)";
-    QTest::newRow("undeclared entity") << QByteArray("<gpx><name>&nbsp;</name></gpx>") << 1 << 12 << "undefined entity";
-    QTest::newRow("duplicate attribute") << QByteArray("<gpx><wpt lat=\"1\" lat=\"2\"/></gpx>") << 1 << 19
-                                         << "duplicate attribute";
-    QTest::newRow("namespace declared twice") << QByteArray("<gpx xmlns:a=\"u\" xmlns:a=\"v\"/>") << 1 << 18
-                                              << "duplicate attribute";
-    QTest::newRow("recursive entity")
-        << QByteArray("<!DOCTYPE gpx [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]><gpx><name>&a;</name></gpx>") << 1 << 63
-        << "recursive entity reference";
+    QTest::newRow("undeclared entity")
+        << QByteArray("<gpx><name>&nbsp;</name></gpx>") << 1 << 12 << "undefined entity";
+    QTest::newRow("duplicate attribute")
+        << QByteArray("<gpx><wpt lat=\"1\" lat=\"2\"/></gpx>") << 1 << 19 << "duplicate attribute";
+    QTest::newRow("namespace declared twice")
+        << QByteArray("<gpx xmlns:a=\"u\" xmlns:a=\"v\"/>") << 1 << 18 << "duplicate attribute";
+    QTest::newRow("recursive entity") << QByteArray(
+        "<!DOCTYPE gpx [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]><gpx><name>&a;</name></gpx>")
+                                      << 1 << 63 << "recursive entity reference";
     // Multibyte encodings could hide markup in their characters; they stay unread.
-    QTest::newRow("Shift_JIS") << QByteArray("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><gpx/>") << 1 << 31
-                               << "The declared encoding cannot be read safely.";
-    QTest::newRow("UTF-32") << QByteArray("\xFF\xFE\0\0<\0\0\0g\0\0\0p\0\0\0x\0\0\0/\0\0\0>\0\0\0", 28) << 1 << 2
-                            << "not well-formed (invalid token)";
+    QTest::newRow("Shift_JIS") << QByteArray("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><gpx/>")
+                               << 1 << 31 << "The declared encoding cannot be read safely.";
+    QTest::newRow("UTF-32") << QByteArray("\xFF\xFE\0\0<\0\0\0g\0\0\0p\0\0\0x\0\0\0/\0\0\0>\0\0\0",
+                                          28)
+                            << 1 << 2 << "not well-formed (invalid token)";
 }
 
 void PocketQueryReaderTest::refuses()
@@ -318,25 +359,33 @@ void PocketQueryReaderTest::keepsOnlyWhatTheImageUses_data()
     QTest::addColumn<int>("difficulty");
 
     const QByteArray wptWith = "<wpt><cache><difficulty>%1</difficulty></cache></wpt>";
-    QTest::newRow("a megabyte of name") << "<name>" + QByteArray(1 << 20, 'n') + "</name>" + QByteArray(wptWith).replace("%1", "2")
-                                        << QString(32, QLatin1Char('n')) << QString() << 4;
+    QTest::newRow("a megabyte of name")
+        << "<name>" + QByteArray(1 << 20, 'n') + "</name>" + QByteArray(wptWith).replace("%1", "2")
+        << QString(32, QLatin1Char('n')) << QString() << 4;
     QTest::newRow("a megabyte after the date")
-        << "<time>2011-03-15T" + QByteArray(1 << 20, '0') + "</time>" + QByteArray(wptWith).replace("%1", "1.5")
+        << "<time>2011-03-15T" + QByteArray(1 << 20, '0') + "</time>"
+               + QByteArray(wptWith).replace("%1", "1.5")
         << QString() << QStringLiteral("2011-03-15") << 3;
-    QTest::newRow("blanks around a rating") << QByteArray(wptWith).replace("%1", " \n 1.5 \n ") << QString() << QString() << 3;
+    QTest::newRow("blanks around a rating")
+        << QByteArray(wptWith).replace("%1", " \n 1.5 \n ") << QString() << QString() << 3;
     // Blanks do not count against the length of a number or date.
     QTest::newRow("a rating after 300 blanks")
-        << QByteArray(wptWith).replace("%1", QByteArray(300, ' ') + "1.5") << QString() << QString() << 3;
+        << QByteArray(wptWith).replace("%1", QByteArray(300, ' ') + "1.5") << QString() << QString()
+        << 3;
     QTest::newRow("a rating before 300 blanks")
-        << QByteArray(wptWith).replace("%1", "1.5" + QByteArray(300, ' ')) << QString() << QString() << 3;
+        << QByteArray(wptWith).replace("%1", "1.5" + QByteArray(300, ' ')) << QString() << QString()
+        << 3;
     QTest::newRow("a date after 290 blanks")
-        << "<time>" + QByteArray(290, ' ') + "2011-03-15T1</time>" + QByteArray(wptWith).replace("%1", "1") << QString()
-        << QStringLiteral("2011-03-15") << 2;
+        << "<time>" + QByteArray(290, ' ') + "2011-03-15T1</time>"
+               + QByteArray(wptWith).replace("%1", "1")
+        << QString() << QStringLiteral("2011-03-15") << 2;
     // Longer than any number the image could use, blanks aside: no number.
     QTest::newRow("a rating in 300 characters")
-        << QByteArray(wptWith).replace("%1", QByteArray(297, '0') + "1.5") << QString() << QString() << 0;
+        << QByteArray(wptWith).replace("%1", QByteArray(297, '0') + "1.5") << QString() << QString()
+        << 0;
     QTest::newRow("a rating with 300 blanks inside")
-        << QByteArray(wptWith).replace("%1", "1" + QByteArray(300, ' ') + ".5") << QString() << QString() << 0;
+        << QByteArray(wptWith).replace("%1", "1" + QByteArray(300, ' ') + ".5") << QString()
+        << QString() << 0;
 }
 
 void PocketQueryReaderTest::keepsOnlyWhatTheImageUses()

@@ -22,7 +22,8 @@ void QueryDateTest::parsesDates_data()
     QTest::addColumn<int>("day");
 
     QTest::newRow("Pocket Query stamp") << "2011-03-15T10:05:22Z" << true << 2011 << 3 << 15;
-    QTest::newRow("offset and fractions") << "2005-07-16T18:15:40.7599561-07:00" << true << 2005 << 7 << 16;
+    QTest::newRow("offset and fractions")
+        << "2005-07-16T18:15:40.7599561-07:00" << true << 2005 << 7 << 16;
     QTest::newRow("date only") << "2011-03-15" << true << 2011 << 3 << 15;
     QTest::newRow("month not a number") << "2011-xx-15" << true << 2011 << 0 << 15;
     QTest::newRow("three empty parts") << "--T" << true << 0 << 0 << 0;

@@ -71,9 +71,10 @@ const QString kDepth = QStringLiteral("Elements are nested more than 256 levels 
 const QString kAttributes = QStringLiteral("An element has more than 256 attributes.");
 const QString kDeclarations = QStringLiteral("The DTD holds more than 64 declarations.");
 const QString kMemory = QStringLiteral("Reading the file needs more than 16 MiB of memory.");
-const QString kAmplification = QStringLiteral("limit on input amplification factor (from DTD and entities) breached");
+const QString kAmplification =
+    QStringLiteral("limit on input amplification factor (from DTD and entities) breached");
 
-} // namespace
+}   // namespace
 
 void ReadBoundsTest::stopsPastTheBound_data()
 {
@@ -88,36 +89,48 @@ void ReadBoundsTest::stopsPastTheBound_data()
     // And after the start tag with one attribute too many, namespace declarations included.
     const QByteArray attributes = "<gpx><wpt" + numbered(" a", "=\"\"", 257) + "/></gpx>";
     QTest::newRow("257 attributes") << attributes << columnAfter(attributes, "\"/>") << kAttributes;
-    const QByteArray declarations = "<gpx><wpt" + numbered(" xmlns:p", "=\"u\"", 200) + numbered(" a", "=\"\"", 57) + "/></gpx>";
+    const QByteArray declarations = "<gpx><wpt" + numbered(" xmlns:p", "=\"u\"", 200)
+                                    + numbered(" a", "=\"\"", 57) + "/></gpx>";
     QTest::newRow("200 namespace declarations and 57 attributes")
         << declarations << columnAfter(declarations, "\"/>") << kAttributes;
-    const QByteArray prefixed = "<gpx xmlns:g=\"urn:g\"><desc" + numbered(" g:a", "=\"1\"", 3000) + "/></gpx>";
-    QTest::newRow("3,000 prefixed attributes") << prefixed << columnAfter(prefixed, "\"/>") << kAttributes;
+    const QByteArray prefixed =
+        "<gpx xmlns:g=\"urn:g\"><desc" + numbered(" g:a", "=\"1\"", 3000) + "/></gpx>";
+    QTest::newRow("3,000 prefixed attributes")
+        << prefixed << columnAfter(prefixed, "\"/>") << kAttributes;
 
     // Declarations of every kind count together; reading stops at the one too many (for an
     // attribute, at its default).
-    const QByteArray mixed = dtd(numbered("<!ELEMENT e", " ANY>", 20) + numbered("<!ENTITY n", " \"x\">", 20)
-                                 + numbered("<!NOTATION o", " SYSTEM \"o\">", 20) + "<!ATTLIST gpx"
-                                 + numbered(" a", " CDATA #IMPLIED", 5) + ">")
+    const QByteArray mixed =
+        dtd(numbered("<!ELEMENT e", " ANY>", 20) + numbered("<!ENTITY n", " \"x\">", 20)
+            + numbered("<!NOTATION o", " SYSTEM \"o\">", 20) + "<!ATTLIST gpx"
+            + numbered(" a", " CDATA #IMPLIED", 5) + ">")
         + "<gpx/>";
-    QTest::newRow("65 declarations of four kinds") << mixed << columnAfter(mixed, " a4 CDATA ") << kDeclarations;
-    const QByteArray attlists = dtd(numbered("<!ATTLIST gpx a", " CDATA #IMPLIED>", 30000)) + "<gpx/>";
-    QTest::newRow("30,000 attribute lists") << attlists << columnAfter(attlists, " a64 CDATA ") << kDeclarations;
+    QTest::newRow("65 declarations of four kinds")
+        << mixed << columnAfter(mixed, " a4 CDATA ") << kDeclarations;
+    const QByteArray attlists =
+        dtd(numbered("<!ATTLIST gpx a", " CDATA #IMPLIED>", 30000)) + "<gpx/>";
+    QTest::newRow("30,000 attribute lists")
+        << attlists << columnAfter(attlists, " a64 CDATA ") << kDeclarations;
 
     // Expat keeps every distinct name; past its memory reading stops wherever that happens.
     QTest::newRow("a million distinct element names")
         << "<gpx>" + numbered("<n", "/>", 1000000) + "</gpx>" << 0 << kMemory;
-    QTest::newRow("an attribute value of 20 MiB") << "<gpx a=\"" + QByteArray(20 * kMiB, 'x') + "\"/>" << 0 << kMemory;
-    QTest::newRow("a comment of 20 MiB") << "<gpx><!--" + QByteArray(20 * kMiB, 'x') + "--></gpx>" << 0 << kMemory;
+    QTest::newRow("an attribute value of 20 MiB")
+        << "<gpx a=\"" + QByteArray(20 * kMiB, 'x') + "\"/>" << 0 << kMemory;
+    QTest::newRow("a comment of 20 MiB")
+        << "<gpx><!--" + QByteArray(20 * kMiB, 'x') + "--></gpx>" << 0 << kMemory;
 
     // Entities may not blow the document up.
-    const QByteArray references = dtd("<!ENTITY e \"" + QByteArray(4000, 'x') + "\">") + "<gpx><name>"
-        + repeated("&e;", 10000) + "</name></gpx>";
-    QTest::newRow("10,000 references to a 4,000-character entity") << references << 0 << kAmplification;
+    const QByteArray references = dtd("<!ENTITY e \"" + QByteArray(4000, 'x') + "\">")
+                                  + "<gpx><name>" + repeated("&e;", 10000) + "</name></gpx>";
+    QTest::newRow("10,000 references to a 4,000-character entity")
+        << references << 0 << kAmplification;
     QByteArray laughs = "<!ENTITY l0 \"lol\">";
     for (int level = 1; level <= 9; ++level)
-        laughs += "<!ENTITY l" + QByteArray::number(level) + " \"" + repeated("&l" + QByteArray::number(level - 1) + ";", 10) + "\">";
-    QTest::newRow("billion laughs") << dtd(laughs) + "<gpx><name>&l9;</name></gpx>" << 0 << kAmplification;
+        laughs += "<!ENTITY l" + QByteArray::number(level) + " \""
+                  + repeated("&l" + QByteArray::number(level - 1) + ";", 10) + "\">";
+    QTest::newRow("billion laughs")
+        << dtd(laughs) + "<gpx><name>&l9;</name></gpx>" << 0 << kAmplification;
 }
 
 void ReadBoundsTest::stopsPastTheBound()
@@ -146,12 +159,16 @@ void ReadBoundsTest::readsWithinTheBound_data()
         << "<gpx>" + repeated("<a" + numbered(" xmlns:q", "=\"u\"", 200) + "/>", 300) + "</gpx>";
     QTest::newRow("64 declarations") << dtd(numbered("<!ELEMENT e", " ANY>", 32) + "<!ATTLIST gpx"
                                             + numbered(" a", " CDATA #IMPLIED", 32) + ">")
-            + "<gpx/>";
-    QTest::newRow("an entity used 256 times") << dtd("<!ENTITY e \"x\">") + "<gpx><name>" + repeated("&e;", 256) + "</name></gpx>";
-    QTest::newRow("predefined entities are free") << "<gpx><name>" + repeated("&lt;&amp;&#65;", 100000) + "</name></gpx>";
+                                            + "<gpx/>";
+    QTest::newRow("an entity used 256 times")
+        << dtd("<!ENTITY e \"x\">") + "<gpx><name>" + repeated("&e;", 256) + "</name></gpx>";
+    QTest::newRow("predefined entities are free")
+        << "<gpx><name>" + repeated("&lt;&amp;&#65;", 100000) + "</name></gpx>";
     QTest::newRow("an attribute value of 1 MiB") << "<gpx a=\"" + QByteArray(kMiB, 'x') + "\"/>";
-    QTest::newRow("a text of 64 MiB") << "<gpx><name>" + QByteArray(64 * kMiB, 'x') + "</name></gpx>";
-    QTest::newRow("10,000 names used a million times") << "<gpx>" + repeated(numbered("<n", "/>", 10000), 100) + "</gpx>";
+    QTest::newRow("a text of 64 MiB")
+        << "<gpx><name>" + QByteArray(64 * kMiB, 'x') + "</name></gpx>";
+    QTest::newRow("10,000 names used a million times")
+        << "<gpx>" + repeated(numbered("<n", "/>", 10000), 100) + "</gpx>";
 }
 
 void ReadBoundsTest::readsWithinTheBound()

@@ -1,10 +1,10 @@
 // Pocket Queries read from zip archives, as the geocaching site sends them.
 
+#include "pocketquery/pocketqueryimport.h"
+#include "pocketquery/zippedquery.h"
 #include "pocketquerywriter.h"
 #include "stepwiseimage.h"
 #include "zipwriter.h"
-#include "pocketquery/pocketqueryimport.h"
-#include "pocketquery/zippedquery.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,15 +17,17 @@ namespace {
 
 QByteArray gpx(const QByteArray &body)
 {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<gpx xmlns=\"http://www.topografix.com/GPX/1/0\" version=\"1.0\">\n"
-        + body + "\n</gpx>\n";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<gpx "
+           "xmlns=\"http://www.topografix.com/GPX/1/0\" version=\"1.0\">\n"
+           + body + "\n</gpx>\n";
 }
 
 QByteArray wpts(int count, const QByteArray &prefix)
 {
     QByteArray body;
     for (int i = 0; i < count; ++i)
-        body += "<wpt lat=\"10.5\" lon=\"20.25\"><name>" + prefix + QByteArray::number(i) + "</name></wpt>";
+        body += "<wpt lat=\"10.5\" lon=\"20.25\"><name>" + prefix + QByteArray::number(i)
+                + "</name></wpt>";
     return gpx(body);
 }
 
@@ -93,7 +95,7 @@ QString guiText(const char *text)
     return QCoreApplication::translate("PocketQueryImport", text);
 }
 
-} // namespace
+}   // namespace
 
 class ZippedQueryTest : public QObject
 {
@@ -125,19 +127,28 @@ void ZippedQueryTest::choosesTheEntry_data()
     QTest::addColumn<int>("caches");
     QTest::addColumn<QString>("note");
 
-    QTest::newRow("caches only") << "pq.zip" << ZipEntries{{"1234567.gpx", wpts(3, "GC")}} << 3 << QString();
+    QTest::newRow("caches only") << "pq.zip" << ZipEntries{{"1234567.gpx", wpts(3, "GC")}} << 3
+                                 << QString();
     QTest::newRow("caches and waypoints")
-        << "pq.zip" << ZipEntries{{"1234567-wpts.gpx", wpts(7, "WP")}, {"1234567.gpx", wpts(2, "GC")}} << 2
+        << "pq.zip"
+        << ZipEntries{{"1234567-wpts.gpx", wpts(7, "WP")}, {"1234567.gpx", wpts(2, "GC")}} << 2
         << QString();
     QTest::newRow("names in capitals")
-        << "pq.zip" << ZipEntries{{"1234567-WPTS.GPX", wpts(7, "WP")}, {"1234567.GPX", wpts(4, "GC")}} << 4
+        << "pq.zip"
+        << ZipEntries{{"1234567-WPTS.GPX", wpts(7, "WP")}, {"1234567.GPX", wpts(4, "GC")}} << 4
         << QString();
-    QTest::newRow("in a folder") << "pq.zip" << ZipEntries{{"queries/1234567.gpx", wpts(5, "GC")}} << 5 << QString();
+    QTest::newRow("in a folder") << "pq.zip" << ZipEntries{{"queries/1234567.gpx", wpts(5, "GC")}}
+                                 << 5 << QString();
     QTest::newRow("two queries, the largest read")
-        << "pq.zip" << ZipEntries{{"small.gpx", wpts(2, "GC")}, {"large.gpx", wpts(6, "GC")}, {"readme.txt", "hi"}}
+        << "pq.zip"
+        << ZipEntries{{"small.gpx", wpts(2, "GC")},
+                      {"large.gpx", wpts(6, "GC")},
+                      {"readme.txt", "hi"}}
         << 6 << "The archive holds 2 Pocket Queries; the largest, large.gpx, is read.";
-    QTest::newRow("archive named .gpx") << "pq.gpx" << ZipEntries{{"1234567.gpx", wpts(3, "GC")}} << 3 << QString();
-    QTest::newRow("archive without extension") << "pq" << ZipEntries{{"1234567.gpx", wpts(1, "GC")}} << 1 << QString();
+    QTest::newRow("archive named .gpx")
+        << "pq.gpx" << ZipEntries{{"1234567.gpx", wpts(3, "GC")}} << 3 << QString();
+    QTest::newRow("archive without extension")
+        << "pq" << ZipEntries{{"1234567.gpx", wpts(1, "GC")}} << 1 << QString();
 }
 
 void ZippedQueryTest::choosesTheEntry()
@@ -175,8 +186,9 @@ void ZippedQueryTest::imageEqualsTheGpxInside_data()
 
     // Bytes, not text: carriage returns stay until the parser has seen them, in either form.
     QByteArray utf16("\xFF\xFE", 2);
-    for (QChar c : QString::fromUtf8("<?xml version=\"1.0\"?>\r\n<gpx version=\"1.0\">\r\n<name>\u010Dern\u00E1</name>\r\n"
-                                     "<wpt lat=\"1\" lon=\"2\"><name>GC\u010D1</name></wpt>\r\n</gpx>\r\n"))
+    for (QChar c : QString::fromUtf8(
+             "<?xml version=\"1.0\"?>\r\n<gpx version=\"1.0\">\r\n<name>\u010Dern\u00E1</name>\r\n"
+             "<wpt lat=\"1\" lon=\"2\"><name>GC\u010D1</name></wpt>\r\n</gpx>\r\n"))
         utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
     const QString wide = scratch.filePath(QStringLiteral("utf16-crlf.gpx"));
     writeAll(wide, utf16);
@@ -221,7 +233,8 @@ void ZippedQueryTest::refusesArchive_data()
     const QByteArray whole = readAll(sample);
     makeZip(sample, {{QStringLiteral("1234567.gpx"), wpts(2, "GC")}}, "secret");
     const QByteArray encrypted = readAll(sample);
-    makeZip(sample, {{QStringLiteral("1234567-wpts.gpx"), wpts(2, "WP")}, {QStringLiteral("notes.txt"), "x"}});
+    makeZip(sample, {{QStringLiteral("1234567-wpts.gpx"), wpts(2, "WP")},
+                     {QStringLiteral("notes.txt"), "x"}});
     const QByteArray waypointsOnly = readAll(sample);
     makeZip(sample, {});
     const QByteArray empty = readAll(sample);
@@ -230,16 +243,20 @@ void ZippedQueryTest::refusesArchive_data()
         many.append({QStringLiteral("%1.gpx").arg(i), wpts(1, "GC")});
     makeZip(sample, many);
     const QByteArray tooMany = readAll(sample);
-    makeZip(sample, {{QStringLiteral("bomb.gpx"), gpx("<name>" + QByteArray(4 * 1024 * 1024, ' ') + "</name>")}});
+    makeZip(sample, {{QStringLiteral("bomb.gpx"),
+                      gpx("<name>" + QByteArray(4 * 1024 * 1024, ' ') + "</name>")}});
     const QByteArray tight = readAll(sample);
 
     const QString damaged = guiText("The archive is damaged");
     const QString noPocketQuery = guiText("The archive holds no Pocket Query *.gpx file");
     QTest::newRow("waypoints only") << waypointsOnly << noPocketQuery;
     QTest::newRow("no entries") << empty << noPocketQuery;
-    QTest::newRow("no entries, with a comment") << withComment(empty, "Pocket Query") << noPocketQuery;
+    QTest::newRow("no entries, with a comment")
+        << withComment(empty, "Pocket Query") << noPocketQuery;
     QTest::newRow("end record cut short") << empty.left(empty.size() - 4) << damaged;
-    QTest::newRow("encrypted") << encrypted << guiText("The Pocket Query 1234567.gpx in the archive is encrypted");
+    QTest::newRow("encrypted") << encrypted
+                               << guiText(
+                                      "The Pocket Query 1234567.gpx in the archive is encrypted");
     QTest::newRow("cut short") << whole.left(whole.size() / 2) << damaged;
     QTest::newRow("corrupt data") << withCorruptData(whole) << damaged;
     QTest::newRow("declares too much")
@@ -248,7 +265,8 @@ void ZippedQueryTest::refusesArchive_data()
     QTest::newRow("holds more than it declares") << withDeclaredSize(whole, 64) << damaged;
     QTest::newRow("65 entries") << tooMany << guiText("The archive holds more than 64 files");
     QTest::newRow("packed more than 100 to 1")
-        << tight << guiText("The Pocket Query bomb.gpx in the archive is packed more tightly than 100 to 1");
+        << tight
+        << guiText("The Pocket Query bomb.gpx in the archive is packed more tightly than 100 to 1");
 }
 
 void ZippedQueryTest::refusesArchive()
@@ -260,7 +278,8 @@ void ZippedQueryTest::refusesArchive()
     writeAll(path, archive);
     const StepwiseImport imported = importStepwise(path, false);
     QCOMPARE(imported.outcome.status, ImportStatus::CannotRead);
-    QCOMPARE(imported.outcome.message, guiText("Cannot read file %1:\n%2.").arg(QStringLiteral("refused.zip"), reason));
+    QCOMPARE(imported.outcome.message,
+             guiText("Cannot read file %1:\n%2.").arg(QStringLiteral("refused.zip"), reason));
     QVERIFY(imported.image.isEmpty());
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kDeflated = 8;
 
-} // namespace
+}   // namespace
 
 bool writeZip(const QString &path, const ZipEntries &entries, const char *password)
 {
@@ -21,7 +21,9 @@ bool writeZip(const QString &path, const ZipEntries &entries, const char *passwo
         QuaZipFile file(&zip);
         // Encryption checks the password against the data's CRC.
         const quint32 crc = QuaCrc32().calculate(entry.content);
-        written = written && file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.name), password, crc, kDeflated)
+        written =
+            written
+            && file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.name), password, crc, kDeflated)
             && file.write(entry.content) == entry.content.size();
         file.close();
         written = written && file.getZipError() == ZIP_OK;

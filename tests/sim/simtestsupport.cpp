@@ -79,7 +79,8 @@ QByteArray stubImage()
 
 QByteArray bootPacketBody(const QByteArray &stub)
 {
-    return QByteArray("$S") + bytes({0x00}) + u32(quint32(stub.size())) + stub + QByteArray(4, '\0');
+    return QByteArray("$S") + bytes({0x00}) + u32(quint32(stub.size())) + stub
+           + QByteArray(4, '\0');
 }
 
 void restartIntoBootLoader(ReceiverModel &model)
@@ -123,23 +124,18 @@ QByteArray clockRequest(bool variantZero, quint32 clockHz)
         const char *settings;
     };
     static const Row rows[] = {
-        {true, 13000000, "1C1EE0AEA327DD00"},
-        {true, 16369000, "0000000BA327DD00"},
-        {true, 16800000, "1130464B4327DD00"},
-        {true, 19200000, "1B0A3D89C327DD00"},
-        {true, 24553500, "00000007A327DD00"},
-        {true, 26000000, "0E0F70672327DD00"},
-        {false, 13000000, "03CF1038022027A0"},
-        {false, 16369000, "03CF1038003007A0"},
-        {false, 16800000, "03CF1038026037A0"},
-        {false, 19200000, "03CF1038021437A0"},
-        {false, 24553500, "03CF1038002007A0"},
-        {false, 26000000, "03CF1038011027A0"},
+        {true, 13000000, "1C1EE0AEA327DD00"},  {true, 16369000, "0000000BA327DD00"},
+        {true, 16800000, "1130464B4327DD00"},  {true, 19200000, "1B0A3D89C327DD00"},
+        {true, 24553500, "00000007A327DD00"},  {true, 26000000, "0E0F70672327DD00"},
+        {false, 13000000, "03CF1038022027A0"}, {false, 16369000, "03CF1038003007A0"},
+        {false, 16800000, "03CF1038026037A0"}, {false, 19200000, "03CF1038021437A0"},
+        {false, 24553500, "03CF1038002007A0"}, {false, 26000000, "03CF1038011027A0"},
         {false, 33600000, "03CF1038013037A0"},
     };
     for (const Row &row : rows)
         if (row.variantZero == variantZero && row.clockHz == clockHz)
-            return bytes({0x28, 0x05, 0x00, quint8(variantZero ? 7 : 8)}) + QByteArray::fromHex(row.settings);
+            return bytes({0x28, 0x05, 0x00, quint8(variantZero ? 7 : 8)})
+                   + QByteArray::fromHex(row.settings);
     return QByteArray();
 }
 
@@ -149,7 +145,8 @@ bool configureClock(ReceiverModel &model, quint32 clockHz)
         const Exchange start = exchange(model, bytes({0x26, 0x00}));
         return start.answer == kAck && start.replyBody == bytes({0x27});
     }
-    const Exchange configure = exchange(model, clockRequest(model.config().chipVariant == 0, clockHz));
+    const Exchange configure =
+        exchange(model, clockRequest(model.config().chipVariant == 0, clockHz));
     return configure.answer == kAck && configure.replyBody == bytes({0x29});
 }
 
@@ -171,7 +168,8 @@ bool uploadBurner(ReceiverModel &model)
 {
     for (int offset = 0; offset < kBurnerLength; offset += kBurnerPiece) {
         const int length = std::min(kBurnerPiece, kBurnerLength - offset);
-        const Exchange piece = exchange(model, bytes({0x02}) + u32(quint32(offset)) + QByteArray(length, char(0x5A)));
+        const Exchange piece =
+            exchange(model, bytes({0x02}) + u32(quint32(offset)) + QByteArray(length, char(0x5A)));
         if (piece.answer != kAck || !piece.replyBody.startsWith(char(0x03)))
             return false;
     }
@@ -182,7 +180,8 @@ bool uploadBurner(ReceiverModel &model)
 bool startBurner(ReceiverModel &model, quint32 clockHz)
 {
     restartIntoBootLoader(model);
-    return bootStub(model) && identifyChip(model) && configureClock(model, clockHz) && changeRate(model) && uploadBurner(model);
+    return bootStub(model) && identifyChip(model) && configureClock(model, clockHz)
+           && changeRate(model) && uploadBurner(model);
 }
 
 QByteArray openBody(quint32 target)
@@ -238,4 +237,4 @@ quint16 modbusCrc(const QByteArray &data, quint16 initial)
     return crc;
 }
 
-} // namespace simtest
+}   // namespace simtest

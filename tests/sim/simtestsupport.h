@@ -32,8 +32,8 @@ QByteArray sirfFrame(const QByteArray &payload);
 // What came back for one request packet.
 struct Exchange
 {
-    QByteArray raw;          // every byte the model sent
-    char answer = 0;         // the first byte (ACK/NAK), 0 when none
+    QByteArray raw;    // every byte the model sent
+    char answer = 0;   // the first byte (ACK/NAK), 0 when none
     bool hasReply = false;
     QByteArray replyBody;
     bool replySumCorrect = false;
@@ -79,4 +79,4 @@ bool openArea(ReceiverModel &model, quint32 target);
 // CRC-16/MODBUS from the given start, computed bit by bit.
 quint16 modbusCrc(const QByteArray &data, quint16 initial = 0xFFFF);
 
-} // namespace simtest
+}   // namespace simtest

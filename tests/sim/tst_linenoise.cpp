@@ -16,7 +16,7 @@ int differences(const QByteArray &a, const QByteArray &b)
         count += a.at(i) != b.at(i) ? 1 : 0;
     return count;
 }
-} // namespace
+}   // namespace
 
 class TestLineNoise : public QObject
 {

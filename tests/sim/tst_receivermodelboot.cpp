@@ -33,7 +33,7 @@ void toStub(ReceiverModel &model)
     restartIntoBootLoader(model);
     QVERIFY(bootStub(model));
 }
-} // namespace
+}   // namespace
 
 class TestReceiverModelBoot : public QObject
 {
@@ -138,7 +138,8 @@ void TestReceiverModelBoot::kind35TakesShortPathOnly()
     ReceiverModel shortPath(chip(35, 1, 0x0000, 0x0000));
     toStub(shortPath);
     QCOMPARE(exchange(shortPath, bytes({0x2A})).replyBody, bytes({0x2B, 35}));
-    for (const QByteArray &request : {bytes({0x2C}), bytes({0x2E}), bytes({0x30}), clockRequest(false, 16369000)})
+    for (const QByteArray &request :
+         {bytes({0x2C}), bytes({0x2E}), bytes({0x30}), clockRequest(false, 16369000)})
         QCOMPARE(exchange(shortPath, request).raw, QByteArray(1, kNak));
     QCOMPARE(exchange(shortPath, bytes({0x26, 0x01})).raw, QByteArray(1, kNak));
     QCOMPARE(exchange(shortPath, bytes({0x26, 0x00})).replyBody, bytes({0x27}));
@@ -157,34 +158,58 @@ void TestReceiverModelBoot::clockConfiguration_data()
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("word A 0, variant 1") << quint8(1) << quint16(0x0000) << quint16(0) << clockRequest(false, 16369000) << true;
-    QTest::newRow("word A 0, variant 0") << quint8(0) << quint16(0x0000) << quint16(0) << clockRequest(true, 16369000) << true;
-    QTest::newRow("word A 1, variant 0") << quint8(0) << quint16(0x1000) << quint16(0) << clockRequest(true, 24553500) << true;
-    QTest::newRow("word A 2, variant 3") << quint8(3) << quint16(0x2000) << quint16(0) << clockRequest(false, 26000000) << true;
-    QTest::newRow("bits outside 12-13 ignored") << quint8(1) << quint16(0xCFFF) << quint16(0) << clockRequest(false, 16369000) << true;
-    QTest::newRow("word B 0, variant 0") << quint8(0) << quint16(0x3000) << quint16(0x0000) << clockRequest(true, 13000000) << true;
-    QTest::newRow("word B 11, variant 0") << quint8(0) << quint16(0x3000) << quint16(0x000B) << clockRequest(true, 16800000) << true;
-    QTest::newRow("word B 18, variant 0") << quint8(0) << quint16(0x3000) << quint16(0x0012) << clockRequest(true, 19200000) << true;
-    QTest::newRow("word B 31, variant 0") << quint8(0) << quint16(0x3000) << quint16(0x001F) << clockRequest(true, 26000000) << true;
-    QTest::newRow("word B 7, variant 1") << quint8(1) << quint16(0x3000) << quint16(0x0007) << clockRequest(false, 16369000) << true;
-    QTest::newRow("word B 8, variant 1") << quint8(1) << quint16(0x3000) << quint16(0x0008) << clockRequest(false, 16800000) << true;
-    QTest::newRow("word B 13, variant 2") << quint8(2) << quint16(0x3000) << quint16(0x000D) << clockRequest(false, 19200000) << true;
-    QTest::newRow("word B 21, variant 1") << quint8(1) << quint16(0x3000) << quint16(0x0015) << clockRequest(false, 24553500) << true;
-    QTest::newRow("word B 30, variant 2") << quint8(2) << quint16(0x3000) << quint16(0x001E) << clockRequest(false, 33600000) << true;
-    QTest::newRow("word B upper bits ignored") << quint8(1) << quint16(0x3000) << quint16(0xFFF7) << clockRequest(false, 26000000) << true;
+    QTest::newRow("word A 0, variant 1")
+        << quint8(1) << quint16(0x0000) << quint16(0) << clockRequest(false, 16369000) << true;
+    QTest::newRow("word A 0, variant 0")
+        << quint8(0) << quint16(0x0000) << quint16(0) << clockRequest(true, 16369000) << true;
+    QTest::newRow("word A 1, variant 0")
+        << quint8(0) << quint16(0x1000) << quint16(0) << clockRequest(true, 24553500) << true;
+    QTest::newRow("word A 2, variant 3")
+        << quint8(3) << quint16(0x2000) << quint16(0) << clockRequest(false, 26000000) << true;
+    QTest::newRow("bits outside 12-13 ignored")
+        << quint8(1) << quint16(0xCFFF) << quint16(0) << clockRequest(false, 16369000) << true;
+    QTest::newRow("word B 0, variant 0")
+        << quint8(0) << quint16(0x3000) << quint16(0x0000) << clockRequest(true, 13000000) << true;
+    QTest::newRow("word B 11, variant 0")
+        << quint8(0) << quint16(0x3000) << quint16(0x000B) << clockRequest(true, 16800000) << true;
+    QTest::newRow("word B 18, variant 0")
+        << quint8(0) << quint16(0x3000) << quint16(0x0012) << clockRequest(true, 19200000) << true;
+    QTest::newRow("word B 31, variant 0")
+        << quint8(0) << quint16(0x3000) << quint16(0x001F) << clockRequest(true, 26000000) << true;
+    QTest::newRow("word B 7, variant 1")
+        << quint8(1) << quint16(0x3000) << quint16(0x0007) << clockRequest(false, 16369000) << true;
+    QTest::newRow("word B 8, variant 1")
+        << quint8(1) << quint16(0x3000) << quint16(0x0008) << clockRequest(false, 16800000) << true;
+    QTest::newRow("word B 13, variant 2")
+        << quint8(2) << quint16(0x3000) << quint16(0x000D) << clockRequest(false, 19200000) << true;
+    QTest::newRow("word B 21, variant 1")
+        << quint8(1) << quint16(0x3000) << quint16(0x0015) << clockRequest(false, 24553500) << true;
+    QTest::newRow("word B 30, variant 2")
+        << quint8(2) << quint16(0x3000) << quint16(0x001E) << clockRequest(false, 33600000) << true;
+    QTest::newRow("word B upper bits ignored")
+        << quint8(1) << quint16(0x3000) << quint16(0xFFF7) << clockRequest(false, 26000000) << true;
 
-    QTest::newRow("wrong clock") << quint8(1) << quint16(0x3000) << quint16(0x0017) << clockRequest(false, 24553500) << false;
-    QTest::newRow("variant 0 settings for variant 1") << quint8(1) << quint16(0x0000) << quint16(0) << clockRequest(true, 16369000) << false;
-    QTest::newRow("variant 1 settings for variant 0") << quint8(0) << quint16(0x0000) << quint16(0) << clockRequest(false, 16369000) << false;
-    QTest::newRow("word B 7 has no entry for variant 0") << quint8(0) << quint16(0x3000) << quint16(0x0007) << clockRequest(true, 16369000) << false;
-    QTest::newRow("word B 31 has no entry for variant 2") << quint8(2) << quint16(0x3000) << quint16(0x001F) << clockRequest(false, 26000000) << false;
+    QTest::newRow("wrong clock") << quint8(1) << quint16(0x3000) << quint16(0x0017)
+                                 << clockRequest(false, 24553500) << false;
+    QTest::newRow("variant 0 settings for variant 1")
+        << quint8(1) << quint16(0x0000) << quint16(0) << clockRequest(true, 16369000) << false;
+    QTest::newRow("variant 1 settings for variant 0")
+        << quint8(0) << quint16(0x0000) << quint16(0) << clockRequest(false, 16369000) << false;
+    QTest::newRow("word B 7 has no entry for variant 0")
+        << quint8(0) << quint16(0x3000) << quint16(0x0007) << clockRequest(true, 16369000) << false;
+    QTest::newRow("word B 31 has no entry for variant 2")
+        << quint8(2) << quint16(0x3000) << quint16(0x001F) << clockRequest(false, 26000000)
+        << false;
     QByteArray offByOne = clockRequest(false, 26000000);
     offByOne[10] = char(offByOne.at(10) + 1);
-    QTest::newRow("one setting byte off") << quint8(1) << quint16(0x3000) << quint16(0x0017) << offByOne << false;
+    QTest::newRow("one setting byte off")
+        << quint8(1) << quint16(0x3000) << quint16(0x0017) << offByOne << false;
     QByteArray wrongPrefix = clockRequest(false, 26000000);
     wrongPrefix[1] = 0x04;
-    QTest::newRow("not 05 00 after the opcode") << quint8(1) << quint16(0x3000) << quint16(0x0017) << wrongPrefix << false;
-    QTest::newRow("one byte short") << quint8(1) << quint16(0x3000) << quint16(0x0017) << clockRequest(false, 26000000).chopped(1) << false;
+    QTest::newRow("not 05 00 after the opcode")
+        << quint8(1) << quint16(0x3000) << quint16(0x0017) << wrongPrefix << false;
+    QTest::newRow("one byte short") << quint8(1) << quint16(0x3000) << quint16(0x0017)
+                                    << clockRequest(false, 26000000).chopped(1) << false;
 }
 
 void TestReceiverModelBoot::clockConfiguration()
@@ -225,8 +250,10 @@ void TestReceiverModelBoot::rateDivisorRule_data()
 
     QTest::newRow("230400, other kind") << quint8(0x51) << 230400u << quint16(212) << true;
     QTest::newRow("230400, kind 35") << quint8(35) << 230400u << quint16(208) << true;
-    QTest::newRow("230400, other kind, kind 35 divisor") << quint8(0x51) << 230400u << quint16(208) << false;
-    QTest::newRow("230400, kind 35, other divisor") << quint8(35) << 230400u << quint16(212) << false;
+    QTest::newRow("230400, other kind, kind 35 divisor")
+        << quint8(0x51) << 230400u << quint16(208) << false;
+    QTest::newRow("230400, kind 35, other divisor")
+        << quint8(35) << 230400u << quint16(212) << false;
     QTest::newRow("230400, unrounded q") << quint8(0x51) << 230400u << quint16(213) << false;
     QTest::newRow("115200, other kind") << quint8(0x51) << 115200u << quint16(428) << true;
     QTest::newRow("115200, kind 35") << quint8(35) << 115200u << quint16(432) << true;
@@ -279,7 +306,7 @@ void TestReceiverModelBoot::switchesRateAfterHostAnswer()
 
 void TestReceiverModelBoot::burnerUpload_data()
 {
-    QTest::addColumn<QList<int>>("offsets");      // piece offsets in the order sent
+    QTest::addColumn<QList<int>>("offsets");   // piece offsets in the order sent
     QTest::addColumn<QList<int>>("lengths");
     QTest::addColumn<bool>("runs");   // the started burner answers
 
@@ -365,7 +392,8 @@ void TestReceiverModelBoot::burnerPieceIsAnsweredUnlessOutOfBounds()
     toStub(model);
     QVERIFY(configureClock(model, 26000000));
     QVERIFY(changeRate(model));
-    const Exchange piece = exchange(model, bytes({0x02}) + u32(quint32(offset)) + QByteArray(length, 'b'));
+    const Exchange piece =
+        exchange(model, bytes({0x02}) + u32(quint32(offset)) + QByteArray(length, 'b'));
     QCOMPARE(piece.answer, taken ? kAck : kNak);
     QCOMPARE(piece.replyBody, taken ? bytes({0x03}) : QByteArray());
 }

@@ -59,7 +59,7 @@ void openDatabaseArea(ReceiverModel &model)
     QVERIFY(startBurner(model, kDefaultClock));
     QVERIFY(openArea(model, 3));
 }
-} // namespace
+}   // namespace
 
 class TestReceiverModelFlash : public QObject
 {
@@ -107,9 +107,9 @@ void TestReceiverModelFlash::openReplyDescribesArea()
 
     FieldReader reply(open.replyBody);
     QCOMPARE(reply.take(1), 0x07u);
-    QCOMPARE(reply.take(4), 0u);          // status
-    reply.take(4);                        // value
-    reply.take(4);                        // discarded word
+    QCOMPARE(reply.take(4), 0u);   // status
+    reply.take(4);                 // value
+    reply.take(4);                 // discarded word
     QVERIFY(!reply.text().isEmpty());
     QVERIFY(!reply.text().isEmpty());
     reply.take(2);
@@ -151,7 +151,8 @@ void TestReceiverModelFlash::openIsCheckedByConfirmation()
     reply.take(1);
     const quint32 status = reply.take(4);
     const quint32 value = reply.take(4);
-    const Exchange confirm = exchange(model, bytes({0x1A}) + u32(confirmWithValue ? value * 32u : value));
+    const Exchange confirm =
+        exchange(model, bytes({0x1A}) + u32(confirmWithValue ? value * 32u : value));
     QCOMPARE(confirm.replyBody.size(), 5);
     QCOMPARE(confirm.replyBody.at(0), char(0x1B));
     QCOMPARE(status == 0 && replyStatus(confirm) == 0, opened);
@@ -161,8 +162,9 @@ void TestReceiverModelFlash::commandsNeedOpenArea()
 {
     ReceiverModel model;
     QVERIFY(startBurner(model, kDefaultClock));
-    for (const QByteArray &request : {rangeBody(0x18, 0, 16), bytes({0x14}) + u32(0), rangeBody(0x0C, 0, kSetSize),
-                                      programBody(0, "ab"), crcBody(0, 16, 0xFFFF), bytes({0x0E})}) {
+    for (const QByteArray &request :
+         {rangeBody(0x18, 0, 16), bytes({0x14}) + u32(0), rangeBody(0x0C, 0, kSetSize),
+          programBody(0, "ab"), crcBody(0, 16, 0xFFFF), bytes({0x0E})}) {
         const Exchange result = exchange(model, request);
         QCOMPARE(result.answer, kAck);
         QCOMPARE(result.replyBody.at(0), char(request.at(0) + 1));
@@ -238,7 +240,8 @@ void TestReceiverModelFlash::eraseTakesWholeSetsBelowLimit()
     config.flashLimit = flashLimit;
     ReceiverModel model(config);
     const QByteArray before = model.flashArea(3);
-    QVERIFY(before.left(kSetSize + 16).count(char(0xFF)) == 0);   // an older database reaches into set 1
+    QVERIFY(before.left(kSetSize + 16).count(char(0xFF))
+            == 0);   // an older database reaches into set 1
     openDatabaseArea(model);
     const Exchange erase = exchange(model, rangeBody(0x0C, start, length));
     QCOMPARE(erase.replyBody.at(0), char(0x0D));
@@ -303,7 +306,8 @@ void TestReceiverModelFlash::programOverUnerasedCellsIsRefused()
 
     QCOMPARE(replyStatus(exchange(model, rangeBody(0x0C, 0, kSetSize))), 0u);
     for (int offset = 0; offset < data.size(); offset += 1024)
-        QCOMPARE(replyStatus(exchange(model, programBody(quint32(offset), data.mid(offset, 1024)))), 0u);
+        QCOMPARE(replyStatus(exchange(model, programBody(quint32(offset), data.mid(offset, 1024)))),
+                 0u);
     QCOMPARE(replyCrc(exchange(model, crcBody(0, quint32(data.size()), 0xFFFF))), modbusCrc(data));
     QCOMPARE(model.flashArea(3).left(data.size()), data);
     QCOMPARE(model.programsOverUnerasedCells(), 3);
@@ -331,10 +335,12 @@ void TestReceiverModelFlash::programIsBounded_data()
 
     QTest::newRow("1024 bytes") << programBody(0, QByteArray(1024, 0x11)) << kAck << true;
     QTest::newRow("1025 bytes") << programBody(0, QByteArray(1025, 0x11)) << kAck << false;
-    QTest::newRow("count above the data") << bytes({0x08}) + u32(0) + u32(5) + "abcd" << kNak << false;
+    QTest::newRow("count above the data")
+        << bytes({0x08}) + u32(0) + u32(5) + "abcd" << kNak << false;
     QTest::newRow("last bytes below the limit") << programBody(0x17FFFC, "abcd") << kAck << true;
     QTest::newRow("crossing the limit") << programBody(0x17FFFD, "abcd") << kAck << false;
-    QTest::newRow("address wrapping past 4 GiB") << programBody(0xFFFFFFFE, "abcd") << kAck << false;
+    QTest::newRow("address wrapping past 4 GiB")
+        << programBody(0xFFFFFFFE, "abcd") << kAck << false;
 }
 
 void TestReceiverModelFlash::programIsBounded()
@@ -395,20 +401,34 @@ void TestReceiverModelFlash::exchangeFaultsSpoilReply_data()
 
     const QByteArray program = programBody(0x20, "\x0F\x0F");
     const QByteArray crc = crcBody(0, 64, 0xFFFF);
-    QTest::newRow("no ack") << ReceiverFault::NoAck << program << 1 << int(Spoiled::NoAnswer) << false;
+    QTest::newRow("no ack") << ReceiverFault::NoAck << program << 1 << int(Spoiled::NoAnswer)
+                            << false;
     QTest::newRow("nak") << ReceiverFault::Nak << program << 1 << int(Spoiled::NakOnly) << false;
-    QTest::newRow("no reply") << ReceiverFault::NoReply << program << 1 << int(Spoiled::AckOnly) << true;
-    QTest::newRow("bad check byte") << ReceiverFault::BadCheckByte << program << 1 << int(Spoiled::BadSum) << true;
-    QTest::newRow("wrong opcode") << ReceiverFault::WrongReplyOpcode << program << 1 << int(Spoiled::Opcode) << true;
-    QTest::newRow("extra byte") << ReceiverFault::ExtraReplyByte << program << 1 << int(Spoiled::Longer) << true;
-    QTest::newRow("missing byte") << ReceiverFault::MissingReplyByte << program << 1 << int(Spoiled::Shorter) << true;
-    QTest::newRow("non-zero status") << ReceiverFault::NonZeroStatus << program << 1 << int(Spoiled::Status) << false;
+    QTest::newRow("no reply") << ReceiverFault::NoReply << program << 1 << int(Spoiled::AckOnly)
+                              << true;
+    QTest::newRow("bad check byte")
+        << ReceiverFault::BadCheckByte << program << 1 << int(Spoiled::BadSum) << true;
+    QTest::newRow("wrong opcode") << ReceiverFault::WrongReplyOpcode << program << 1
+                                  << int(Spoiled::Opcode) << true;
+    QTest::newRow("extra byte") << ReceiverFault::ExtraReplyByte << program << 1
+                                << int(Spoiled::Longer) << true;
+    QTest::newRow("missing byte") << ReceiverFault::MissingReplyByte << program << 1
+                                  << int(Spoiled::Shorter) << true;
+    QTest::newRow("non-zero status")
+        << ReceiverFault::NonZeroStatus << program << 1 << int(Spoiled::Status) << false;
     QTest::newRow("wrong crc") << ReceiverFault::WrongCrc << crc << 1 << int(Spoiled::Crc) << true;
-    QTest::newRow("non-zero status of crc") << ReceiverFault::NonZeroStatus << crc << 1 << int(Spoiled::Status) << true;
-    QTest::newRow("bad check byte of open") << ReceiverFault::BadCheckByte << openBody(3) << 2 << int(Spoiled::BadSum) << true;
-    QTest::newRow("extra byte of open") << ReceiverFault::ExtraReplyByte << openBody(3) << 2 << int(Spoiled::Longer) << true;
-    QTest::newRow("missing byte of sector info") << ReceiverFault::MissingReplyByte << bytes({0x14}) + u32(2) << 1 << int(Spoiled::Shorter) << true;
-    QTest::newRow("non-zero status of blank check") << ReceiverFault::NonZeroStatus << rangeBody(0x18, 0, 16) << 1 << int(Spoiled::Status) << true;
+    QTest::newRow("non-zero status of crc")
+        << ReceiverFault::NonZeroStatus << crc << 1 << int(Spoiled::Status) << true;
+    QTest::newRow("bad check byte of open")
+        << ReceiverFault::BadCheckByte << openBody(3) << 2 << int(Spoiled::BadSum) << true;
+    QTest::newRow("extra byte of open")
+        << ReceiverFault::ExtraReplyByte << openBody(3) << 2 << int(Spoiled::Longer) << true;
+    QTest::newRow("missing byte of sector info")
+        << ReceiverFault::MissingReplyByte << bytes({0x14}) + u32(2) << 1 << int(Spoiled::Shorter)
+        << true;
+    QTest::newRow("non-zero status of blank check")
+        << ReceiverFault::NonZeroStatus << rangeBody(0x18, 0, 16) << 1 << int(Spoiled::Status)
+        << true;
 }
 
 void TestReceiverModelFlash::exchangeFaultsSpoilReply()
@@ -448,7 +468,8 @@ void TestReceiverModelFlash::exchangeFaultsSpoilReply()
         QVERIFY(result.hasReply);
         QVERIFY(!result.replySumCorrect);
         QCOMPARE(result.replyBody, expected.replyBody);
-        QCOMPARE(model.hostAnswers().right(1), QByteArray(1, kAck));   // exchange() answered as told
+        QCOMPARE(model.hostAnswers().right(1),
+                 QByteArray(1, kAck));   // exchange() answered as told
         break;
     case Spoiled::Opcode:
         QVERIFY(result.replySumCorrect);
@@ -489,7 +510,8 @@ void TestReceiverModelFlash::faultHitsChosenOccurrence()
     QCOMPARE(replyStatus(exchange(model, programBody(0, "a"))), 0u);
     QCOMPARE(exchange(model, programBody(1, "b")).raw, QByteArray(1, kNak));
     QCOMPARE(replyStatus(exchange(model, programBody(2, "c"))), 0u);
-    QVERIFY(model.flashArea(3).startsWith(QByteArray("a\xFF" "c")));
+    QVERIFY(model.flashArea(3).startsWith(QByteArray("a\xFF"
+                                                     "c")));
     QCOMPARE(model.requestCount(0x08), 3);
 }
 
@@ -541,19 +563,24 @@ void TestReceiverModelFlash::flashCommandsFollowTheAreaState_data()
     const QByteArray blank = rangeBody(0x18, 0x100000, 16);
     constexpr quint32 kOutOfOrder = Burner::kStatusOutOfOrder;
     constexpr quint32 kNotOpen = Burner::kStatusNotOpen;
-    QTest::newRow("open, confirmation, command") << QList<QByteArray>{open, confirm, blank} << QList<quint32>{0, 0, 0};
-    QTest::newRow("command before the confirmation") << QList<QByteArray>{open, blank, confirm, blank}
-                                                     << QList<quint32>{0, kOutOfOrder, 0, 0};
-    QTest::newRow("open again while open") << QList<QByteArray>{open, open, confirm} << QList<quint32>{0, kOutOfOrder, 0};
-    QTest::newRow("open again once confirmed") << QList<QByteArray>{open, confirm, open} << QList<quint32>{0, 0, kOutOfOrder};
-    QTest::newRow("confirmation twice") << QList<QByteArray>{open, confirm, confirm} << QList<quint32>{0, 0, kOutOfOrder};
-    QTest::newRow("confirmation without an open") << QList<QByteArray>{confirm} << QList<quint32>{kNotOpen};
-    QTest::newRow("confirmation after the close") << QList<QByteArray>{open, confirm, close, confirm}
-                                                  << QList<quint32>{0, 0, 0, kNotOpen};
+    QTest::newRow("open, confirmation, command")
+        << QList<QByteArray>{open, confirm, blank} << QList<quint32>{0, 0, 0};
+    QTest::newRow("command before the confirmation")
+        << QList<QByteArray>{open, blank, confirm, blank} << QList<quint32>{0, kOutOfOrder, 0, 0};
+    QTest::newRow("open again while open")
+        << QList<QByteArray>{open, open, confirm} << QList<quint32>{0, kOutOfOrder, 0};
+    QTest::newRow("open again once confirmed")
+        << QList<QByteArray>{open, confirm, open} << QList<quint32>{0, 0, kOutOfOrder};
+    QTest::newRow("confirmation twice")
+        << QList<QByteArray>{open, confirm, confirm} << QList<quint32>{0, 0, kOutOfOrder};
+    QTest::newRow("confirmation without an open")
+        << QList<QByteArray>{confirm} << QList<quint32>{kNotOpen};
+    QTest::newRow("confirmation after the close")
+        << QList<QByteArray>{open, confirm, close, confirm} << QList<quint32>{0, 0, 0, kNotOpen};
     QTest::newRow("close before the confirmation, then open again")
         << QList<QByteArray>{open, close, open, confirm, blank} << QList<quint32>{0, 0, 0, 0, 0};
-    QTest::newRow("close of a closed area") << QList<QByteArray>{open, confirm, close, close}
-                                            << QList<quint32>{0, 0, 0, kNotOpen};
+    QTest::newRow("close of a closed area")
+        << QList<QByteArray>{open, confirm, close, close} << QList<quint32>{0, 0, 0, kNotOpen};
 }
 
 void TestReceiverModelFlash::flashCommandsFollowTheAreaState()

@@ -29,7 +29,8 @@ QByteArray query(ReceiverModel &model, const QByteArray &payload)
 // The payload of one whole, correct frame, or an empty array.
 QByteArray framePayload(const QByteArray &frame)
 {
-    if (frame.size() < 8 || !frame.startsWith(bytes({0xA0, 0xA2})) || !frame.endsWith(bytes({0xB0, 0xB3})))
+    if (frame.size() < 8 || !frame.startsWith(bytes({0xA0, 0xA2}))
+        || !frame.endsWith(bytes({0xB0, 0xB3})))
         return QByteArray();
     const int length = (quint8(frame.at(2)) << 8) | quint8(frame.at(3));
     if (frame.size() != length + 8)
@@ -37,7 +38,7 @@ QByteArray framePayload(const QByteArray &frame)
     const QByteArray payload = frame.mid(4, length);
     return sirfFrame(payload) == frame ? payload : QByteArray();
 }
-} // namespace
+}   // namespace
 
 class TestReceiverModelLine : public QObject
 {
@@ -72,13 +73,18 @@ void TestReceiverModelLine::restartsOnRisingRts_data()
     QTest::addColumn<Mode>("mode");
     QTest::addColumn<qint32>("rate");
 
-    QTest::newRow("dtr low, rts rises: firmware") << true << QList<int>{0, 1} << Mode::RunMode << 57600;
+    QTest::newRow("dtr low, rts rises: firmware")
+        << true << QList<int>{0, 1} << Mode::RunMode << 57600;
     QTest::newRow("dtr high, then rts rises: boot loader")
         << false << QList<int>{0, 2, 3} << Mode::BootLoader << 38400;
-    QTest::newRow("both rise together: boot loader") << false << QList<int>{3} << Mode::BootLoader << 38400;
-    QTest::newRow("dtr alone: no restart") << false << QList<int>{2, 0, 2} << Mode::RunMode << 57600;
-    QTest::newRow("rts falls with dtr high: no restart") << false << QList<int>{1, 3, 2} << Mode::RunMode << 57600;
-    QTest::newRow("dtr raised after rts: firmware stays") << true << QList<int>{1, 3} << Mode::RunMode << 57600;
+    QTest::newRow("both rise together: boot loader")
+        << false << QList<int>{3} << Mode::BootLoader << 38400;
+    QTest::newRow("dtr alone: no restart")
+        << false << QList<int>{2, 0, 2} << Mode::RunMode << 57600;
+    QTest::newRow("rts falls with dtr high: no restart")
+        << false << QList<int>{1, 3, 2} << Mode::RunMode << 57600;
+    QTest::newRow("dtr raised after rts: firmware stays")
+        << true << QList<int>{1, 3} << Mode::RunMode << 57600;
     QTest::newRow("run-mode sequence from boot loader")
         << true << QList<int>{2, 0, 1} << Mode::RunMode << 57600;
     QTest::newRow("boot sequence after run-mode sequence")
@@ -166,7 +172,8 @@ void TestReceiverModelLine::versionTextsFollowConfiguration()
     listenAtRunRate(model);
     model.config().firmwareVersion = "1.02";
     const QByteArray reply = query(model, kSoftwareVersion);
-    QCOMPARE(reply, bytes({0xA0, 0xA2, 0x00, 0x06, 0xB5, '1', '.', '0', '2', 0x00, 0x01, 0x76, 0xB0, 0xB3}));
+    QCOMPARE(reply, bytes({0xA0, 0xA2, 0x00, 0x06, 0xB5, '1', '.', '0', '2', 0x00, 0x01, 0x76, 0xB0,
+                           0xB3}));
 }
 
 void TestReceiverModelLine::switchOffAnswersOneFrameAndStopsPeriodicOutput()
@@ -203,7 +210,8 @@ void TestReceiverModelLine::flashUpdateSwitchesToBootLoader()
 {
     ReceiverModel model;
     listenAtRunRate(model);
-    QCOMPARE(sirfFrame(kFlashUpdate), bytes({0xA0, 0xA2, 0x00, 0x01, 0x94, 0x00, 0x94, 0xB0, 0xB3}));
+    QCOMPARE(sirfFrame(kFlashUpdate),
+             bytes({0xA0, 0xA2, 0x00, 0x01, 0x94, 0x00, 0x94, 0xB0, 0xB3}));
     QVERIFY(query(model, kFlashUpdate).isEmpty());
     QCOMPARE(model.mode(), Mode::BootLoader);
     QVERIFY(!model.isReady());

@@ -29,14 +29,21 @@ void TestSimOptionValues::faults_data()
 
     QTest::newRow("kind alone") << "nak" << true << ReceiverFault::Nak << -1 << 1 << 1 << 1u;
     QTest::newRow("opcode") << "nak:8" << true << ReceiverFault::Nak << 8 << 1 << 1 << 1u;
-    QTest::newRow("any opcode") << "no-reply:any:3" << true << ReceiverFault::NoReply << -1 << 3 << 1 << 1u;
-    QTest::newRow("one occurrence") << "bad-check-byte:0x1e:2" << true << ReceiverFault::BadCheckByte << 0x1E << 2 << 1 << 1u;
-    QTest::newRow("run of occurrences") << "nak:8:2-4" << true << ReceiverFault::Nak << 8 << 2 << 3 << 1u;
+    QTest::newRow("any opcode") << "no-reply:any:3" << true << ReceiverFault::NoReply << -1 << 3
+                                << 1 << 1u;
+    QTest::newRow("one occurrence")
+        << "bad-check-byte:0x1e:2" << true << ReceiverFault::BadCheckByte << 0x1E << 2 << 1 << 1u;
+    QTest::newRow("run of occurrences")
+        << "nak:8:2-4" << true << ReceiverFault::Nak << 8 << 2 << 3 << 1u;
     QTest::newRow("run of one") << "nak:8:5-5" << true << ReceiverFault::Nak << 8 << 5 << 1 << 1u;
-    QTest::newRow("status") << "non-zero-status:24:1:12" << true << ReceiverFault::NonZeroStatus << 24 << 1 << 1 << 12u;
-    QTest::newRow("run backwards") << "nak:8:4-2" << false << ReceiverFault::None << -1 << 1 << 1 << 1u;
-    QTest::newRow("run from 0") << "nak:8:0-2" << false << ReceiverFault::None << -1 << 1 << 1 << 1u;
-    QTest::newRow("run of three bounds") << "nak:8:1-2-3" << false << ReceiverFault::None << -1 << 1 << 1 << 1u;
+    QTest::newRow("status") << "non-zero-status:24:1:12" << true << ReceiverFault::NonZeroStatus
+                            << 24 << 1 << 1 << 12u;
+    QTest::newRow("run backwards")
+        << "nak:8:4-2" << false << ReceiverFault::None << -1 << 1 << 1 << 1u;
+    QTest::newRow("run from 0") << "nak:8:0-2" << false << ReceiverFault::None << -1 << 1 << 1
+                                << 1u;
+    QTest::newRow("run of three bounds")
+        << "nak:8:1-2-3" << false << ReceiverFault::None << -1 << 1 << 1 << 1u;
     QTest::newRow("open run") << "nak:8:2-" << false << ReceiverFault::None << -1 << 1 << 1 << 1u;
     QTest::newRow("unknown kind") << "flip" << false << ReceiverFault::None << -1 << 1 << 1 << 1u;
 }

@@ -16,16 +16,18 @@ Q_DECLARE_METATYPE(PortNameStatus)
 
 namespace {
 const QString kName = QString::fromLatin1(VirtualReceiver::kPortName);
-const QByteArray kSoftwareVersionFrame = bytes({0xA0, 0xA2, 0x00, 0x02, 0xB5, 0x00, 0x00, 0xB5, 0xB0, 0xB3});
+const QByteArray kSoftwareVersionFrame =
+    bytes({0xA0, 0xA2, 0x00, 0x02, 0xB5, 0x00, 0x00, 0xB5, 0xB0, 0xB3});
 
-qint64 readAll(SimSerialBackend &backend, QByteArray &into, qint64 count, int intervalMs, int totalMs)
+qint64 readAll(SimSerialBackend &backend, QByteArray &into, qint64 count, int intervalMs,
+               int totalMs)
 {
     into = QByteArray(int(count), '\0');
     const qint64 got = backend.read(into.data(), count, intervalMs, totalMs);
     into.resize(int(std::max<qint64>(got, 0)));
     return got;
 }
-} // namespace
+}   // namespace
 
 class TestSimSerialBackend : public QObject
 {
@@ -99,7 +101,7 @@ void TestSimSerialBackend::readsWhatIsThereWithoutTime()
 
 void TestSimSerialBackend::readTimesOutInVirtualTime_data()
 {
-    QTest::addColumn<int>("waiting");     // bytes there before the read
+    QTest::addColumn<int>("waiting");   // bytes there before the read
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("intervalMs");
     QTest::addColumn<int>("totalMs");
@@ -232,8 +234,8 @@ void TestSimSerialBackend::checksPortNames()
     QCOMPARE(link.checkPortName(name), status);
     NamedPort named;
     named.name = name;
-    const ReceiverPortSearch search =
-        searchReceiverPort(named, PortSource(), [&link](const QString &port) { return link.checkPortName(port); });
+    const ReceiverPortSearch search = searchReceiverPort(
+        named, PortSource(), [&link](const QString &port) { return link.checkPortName(port); });
     QCOMPARE(search.port.has_value(), status == PortNameStatus::SerialPort);
     QCOMPARE(search.refusal.isEmpty(), status == PortNameStatus::SerialPort);
 }
@@ -260,8 +262,8 @@ void TestSimSerialBackend::virtualReceiverIsFoundByItsNamedPort()
     SerialLink link(receiver.serialBackend(), receiver.waitFunction());
     const NamedPort named = VirtualReceiver::namedPort();
     QCOMPARE(named.origin, QString::fromLatin1(kPortEnvironmentVariable));
-    const ReceiverPortSearch search =
-        searchReceiverPort(named, PortSource(), [&link](const QString &port) { return link.checkPortName(port); });
+    const ReceiverPortSearch search = searchReceiverPort(
+        named, PortSource(), [&link](const QString &port) { return link.checkPortName(port); });
     QCOMPARE(search.port, std::optional<QString>(kName));
     QVERIFY(search.refusal.isEmpty());
 }
@@ -296,22 +298,25 @@ void TestSimSerialBackend::virtualReceiverThroughSerialLink()
     int received = -1;
     QCOMPARE(link.read(reply, 4, &received), SerialResult::Short);
     QCOMPARE(received, 0);
-    QCOMPARE(receiver.elapsedMilliseconds(), qint64(kReadTotalConstantMs + 4 * kReadTotalPerByteMs));
+    QCOMPARE(receiver.elapsedMilliseconds(),
+             qint64(kReadTotalConstantMs + 4 * kReadTotalPerByteMs));
 
     // The boot-loader line sequence, then the boot stub at 38400.
     link.restartIntoBootLoader();
     QCOMPARE(receiver.model().mode(), ReceiverModel::Mode::BootLoader);
     QCOMPARE(link.setRate(kBootRate), SerialResult::Ok);
     const QByteArray boot = packet(bootPacketBody());
-    QCOMPARE(link.write(reinterpret_cast<const unsigned char *>(boot.constData()), int(boot.size())),
-             SerialResult::Ok);
+    QCOMPARE(
+        link.write(reinterpret_cast<const unsigned char *>(boot.constData()), int(boot.size())),
+        SerialResult::Ok);
     unsigned char answer = 0;
     QCOMPARE(link.read(&answer, 1), SerialResult::Ok);
     QCOMPARE(answer, quint8(kAck));
     link.close();
     // Dropped at open, DTR raised, RTS raised a second later, both handed back low at close
     // (after the rate change's 1 ms).
-    const QList<LineEvent> expected{{0, false, false}, {2016, true, false}, {3016, true, true}, {4017, false, false}};
+    const QList<LineEvent> expected{
+        {0, false, false}, {2016, true, false}, {3016, true, true}, {4017, false, false}};
     QCOMPARE(receiver.lineEvents(), expected);
     QCOMPARE(receiver.hostBytes(), kSoftwareVersionFrame + boot);
 }

@@ -8,7 +8,7 @@ QString hex(const QByteArray &bytes)
 {
     return QString::fromLatin1(bytes.toHex(' '));
 }
-} // namespace
+}   // namespace
 
 WaitFunction ScriptedSerialBackend::waitRecorder()
 {
@@ -29,8 +29,9 @@ void ScriptedSerialBackend::answerWrites(const QList<QByteArray> &answers)
 QStringList ScriptedSerialBackend::callsOf(const QString &kind) const
 {
     QStringList found;
-    std::copy_if(calls.cbegin(), calls.cend(), std::back_inserter(found),
-                 [&kind](const QString &call) { return call.section(QLatin1Char(' '), 0, 0) == kind; });
+    std::copy_if(
+        calls.cbegin(), calls.cend(), std::back_inserter(found),
+        [&kind](const QString &call) { return call.section(QLatin1Char(' '), 0, 0) == kind; });
     return found;
 }
 
@@ -102,7 +103,8 @@ void ScriptedSerialBackend::takeScriptStep(const QByteArray &bytes)
     }
     const Step step = script.takeFirst();
     if (step.written && *step.written != bytes)
-        mismatches.append(QStringLiteral("wrote %1, expected %2").arg(hex(bytes), hex(*step.written)));
+        mismatches.append(
+            QStringLiteral("wrote %1, expected %2").arg(hex(bytes), hex(*step.written)));
     pendingInput.append(step.answer);
 }
 

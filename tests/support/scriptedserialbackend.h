@@ -63,9 +63,9 @@ public:
     bool purgeSucceeds = true;
     bool setBaudRateSucceeds = true;
     bool writeFails = false;
-    bool echoes = false;     // every byte written comes back first, as from a loop-back plug
-    qint64 writeLimit = -1;  // at most this many bytes per write are taken; -1: all
-    int failingRead = 0;     // this read (counting from 1) fails; 0: none
+    bool echoes = false;      // every byte written comes back first, as from a loop-back plug
+    qint64 writeLimit = -1;   // at most this many bytes per write are taken; -1: all
+    int failingRead = 0;      // this read (counting from 1) fails; 0: none
     // From this read on (counting from 1) the device is gone; 0: never.
     int vanishingRead = 0;
     // The device is gone, as an unplugged one: writes and reads fail and say so.
