@@ -123,14 +123,17 @@ LoadOutcome load(const QByteArray &image, double rate, quint64 seed)
                           VirtualReceiver::namedPort(),
                           [] { return QList<SerialPortDescription>(); });
     LoadOutcome outcome;
-    QObject::connect(&worker, &ReceiverWorker::programmed,
-                     [&outcome](const LoadResult &result, const QString &text) {
-                         outcome.result = result;
-                         outcome.text = text;
-                     });
-    QObject::connect(&worker, &ReceiverWorker::probed, [&outcome](const ReceiverReport &report) {
-        outcome.queryRetries = report.retries;
-    });
+    QObject::connect(
+        &worker, &ReceiverWorker::programmed, &worker,
+        [&outcome](const LoadResult &result, const QString &text) {
+            outcome.result = result;
+            outcome.text = text;
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &worker, &ReceiverWorker::probed, &worker,
+        [&outcome](const ReceiverReport &report) { outcome.queryRetries = report.retries; },
+        Qt::DirectConnection);
     worker.probe();
     const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
     worker.program(image);

@@ -77,9 +77,10 @@ Measurement measure(const Scenario &scenario)
         };
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), NamedPort(),
                               portsWithReceiver);
-        QObject::connect(&worker, &ReceiverWorker::probed, [&result](const ReceiverReport &report) {
-            result.status = report.status;
-        });
+        QObject::connect(
+            &worker, &ReceiverWorker::probed, &worker,
+            [&result](const ReceiverReport &report) { result.status = report.status; },
+            Qt::DirectConnection);
         QElapsedTimer timer;
         timer.start();
         worker.probe();

@@ -96,17 +96,19 @@ LoadResult programImage(ReceiverWorker &worker, const QByteArray &image, ChunkPr
                         std::atomic<DatabaseState> &database, QString *refusal)
 {
     LoadResult ended;
+    // The worker runs on this thread: each signal reaches its lambda at once, while the run goes.
     const QMetaObject::Connection progressed = QObject::connect(
-        &worker, &ReceiverWorker::progress, [&progress](int done, int) { progress.update(done); });
-    const QMetaObject::Connection changed =
-        QObject::connect(&worker, &ReceiverWorker::databaseChanged,
-                         [&database](DatabaseState state) { database = state; });
-    const QMetaObject::Connection programmed =
-        QObject::connect(&worker, &ReceiverWorker::programmed,
-                         [&ended](const LoadResult &result) { ended = result; });
-    const QMetaObject::Connection refused =
-        QObject::connect(&worker, &ReceiverWorker::refused,
-                         [refusal](const QString &message) { *refusal = message; });
+        &worker, &ReceiverWorker::progress, &worker,
+        [&progress](int done, int) { progress.update(done); }, Qt::DirectConnection);
+    const QMetaObject::Connection changed = QObject::connect(
+        &worker, &ReceiverWorker::databaseChanged, &worker,
+        [&database](DatabaseState state) { database = state; }, Qt::DirectConnection);
+    const QMetaObject::Connection programmed = QObject::connect(
+        &worker, &ReceiverWorker::programmed, &worker,
+        [&ended](const LoadResult &result) { ended = result; }, Qt::DirectConnection);
+    const QMetaObject::Connection refused = QObject::connect(
+        &worker, &ReceiverWorker::refused, &worker,
+        [refusal](const QString &message) { *refusal = message; }, Qt::DirectConnection);
     worker.program(image);
     QObject::disconnect(progressed);
     QObject::disconnect(changed);

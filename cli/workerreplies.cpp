@@ -8,9 +8,10 @@
 ReceiverReport probeReceiver(ReceiverWorker &worker)
 {
     ReceiverReport report;
-    const QMetaObject::Connection connection =
-        QObject::connect(&worker, &ReceiverWorker::probed,
-                         [&report](const ReceiverReport &found) { report = found; });
+    // The worker runs on this thread: the report is in before probe() returns.
+    const QMetaObject::Connection connection = QObject::connect(
+        &worker, &ReceiverWorker::probed, &worker,
+        [&report](const ReceiverReport &found) { report = found; }, Qt::DirectConnection);
     worker.probe();
     QObject::disconnect(connection);
     return report;

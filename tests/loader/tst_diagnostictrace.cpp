@@ -35,13 +35,16 @@ struct Run
 Run probeLoadProbe(ReceiverWorker &worker, const QByteArray &image)
 {
     Run run;
-    QObject::connect(&worker, &ReceiverWorker::probed,
-                     [&run](const ReceiverReport &r) { run.reports.append(r); });
-    QObject::connect(&worker, &ReceiverWorker::programmed,
-                     [&run](const LoadResult &result, const QString &text) {
-                         run.results.append(result);
-                         run.texts.append(text);
-                     });
+    QObject::connect(
+        &worker, &ReceiverWorker::probed, &worker,
+        [&run](const ReceiverReport &r) { run.reports.append(r); }, Qt::DirectConnection);
+    QObject::connect(
+        &worker, &ReceiverWorker::programmed, &worker,
+        [&run](const LoadResult &result, const QString &text) {
+            run.results.append(result);
+            run.texts.append(text);
+        },
+        Qt::DirectConnection);
     worker.probe();
     worker.program(image);
     worker.probe();
