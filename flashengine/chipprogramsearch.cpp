@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 const char kDataSubfolder[] = "trekora-utility/chip-programs";
@@ -58,18 +60,14 @@ FileLook takeFromFolder(const QString &folder, const ProgramKind &kind, ProgramS
 ProgramImage findProgram(const ChipProgramSearch &search, const ProgramKind &kind,
                          const ProgramImage &builtIn, QString *problem)
 {
+    // The chosen folder first, then the data folders; a file found but refused ends the search.
+    QList<std::pair<QString, ProgramSource>> places{
+        {search.chosenFolder, ProgramSource::ChosenFolder}};
+    for (const QString &folder : search.dataFolders)
+        places.append({folder, ProgramSource::DataFolder});
     ProgramImage image;
-    switch (
-        takeFromFolder(search.chosenFolder, kind, ProgramSource::ChosenFolder, &image, problem)) {
-    case FileLook::Taken:
-        return image;
-    case FileLook::Refused:
-        return builtIn;
-    case FileLook::Absent:
-        break;
-    }
-    for (const QString &folder : search.dataFolders) {
-        switch (takeFromFolder(folder, kind, ProgramSource::DataFolder, &image, problem)) {
+    for (const auto &[folder, source] : places) {
+        switch (takeFromFolder(folder, kind, source, &image, problem)) {
         case FileLook::Taken:
             return image;
         case FileLook::Refused:
