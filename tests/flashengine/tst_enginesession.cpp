@@ -34,6 +34,26 @@ constexpr int kBurnerStart = FirstPiece + kBurnerPieces;
 // ... and of a chip of kind 35.
 enum ShortPathStep { ShortBoot, ShortKind, ShortSetup, ShortRate, ShortFirstPiece };
 
+// The steps of the long path's session start, and the error each ends the start with.
+struct SessionStep
+{
+    const char *name;
+    int step;
+    EngineError error;
+};
+const SessionStep kSessionSteps[] = {
+    {"boot", Boot, EngineError::BootStubRejected},
+    {"kind", Kind, EngineError::ExchangeFailed},
+    {"variant", Variant, EngineError::ExchangeFailed},
+    {"word A", WordA, EngineError::ExchangeFailed},
+    {"word B", WordB, EngineError::ExchangeFailed},
+    {"clock", Clock, EngineError::ExchangeFailed},
+    {"rate", Rate, EngineError::RateChangeFailed},
+    {"first piece", FirstPiece, EngineError::BurnerFailed},
+    {"last piece", kBurnerStart - 1, EngineError::BurnerFailed},
+    {"burner start", kBurnerStart, EngineError::BurnerFailed},
+};
+
 QList<Exchange> burnerUpload()
 {
     QList<Exchange> upload;
@@ -337,21 +357,9 @@ void EngineSessionTest::replyMustEndWithItsFields_data()
     QTest::addColumn<EngineError>("error");
     QTest::addColumn<int>("attempts");
     const QList<Exchange> longPath = sessionStart(Chip());
-    const struct
-    {
-        const char *name;
-        int step;
-        EngineError error;
-    } steps[] = {
-        {"boot", Boot, EngineError::BootStubRejected},
-        {"kind", Kind, EngineError::ExchangeFailed},
-        {"variant", Variant, EngineError::ExchangeFailed},
-        {"word A", WordA, EngineError::ExchangeFailed},
-        {"word B", WordB, EngineError::ExchangeFailed},
-        {"clock", Clock, EngineError::ExchangeFailed},
-        {"rate", Rate, EngineError::RateChangeFailed},
-    };
-    for (const auto &s : steps) {
+    for (const SessionStep &s : kSessionSteps) {
+        if (s.step >= FirstPiece)   // the setup exchanges only: their replies carry fields
+            continue;
         const QByteArray reply = longPath.at(s.step).reply;
         const int attempts = goesAgainOnlyWhenRefused(s.step) ? 1 : kExchangeAttempts;
         QTest::addRow("%s: one byte too many", s.name)
@@ -424,23 +432,6 @@ void EngineSessionTest::transportFaultsGiveTheStepsError_data()
     const struct
     {
         const char *name;
-        int step;
-        EngineError error;
-    } steps[] = {
-        {"boot", Boot, EngineError::BootStubRejected},
-        {"kind", Kind, EngineError::ExchangeFailed},
-        {"variant", Variant, EngineError::ExchangeFailed},
-        {"word A", WordA, EngineError::ExchangeFailed},
-        {"word B", WordB, EngineError::ExchangeFailed},
-        {"clock", Clock, EngineError::ExchangeFailed},
-        {"rate", Rate, EngineError::RateChangeFailed},
-        {"first piece", FirstPiece, EngineError::BurnerFailed},
-        {"last piece", kBurnerStart - 1, EngineError::BurnerFailed},
-        {"burner start", kBurnerStart, EngineError::BurnerFailed},
-    };
-    const struct
-    {
-        const char *name;
         LineFault fault;
     } faults[] = {
         {"no answer", LineFault::NoAnswer},
@@ -448,7 +439,7 @@ void EngineSessionTest::transportFaultsGiveTheStepsError_data()
         {"no reply", LineFault::NoReply},
         {"bad check byte", LineFault::BadCheckByte},
     };
-    for (const auto &s : steps)
+    for (const SessionStep &s : kSessionSteps)
         for (const auto &f : faults)
             QTest::addRow("%s, %s", s.name, f.name) << s.step << f.fault << s.error;
 }
