@@ -5,6 +5,7 @@
 // logs per cache, one of 100 MB with long descriptions, and the largest fixture. Then the hostile
 // files of the tests, and a few larger ones, each imported once: time and peak memory.
 
+#include "tests/pocketquery/markupbuilder.h"
 #include "tests/pocketquery/pocketquerywriter.h"
 #include "tests/pocketquery/zipwriter.h"
 
@@ -152,23 +153,6 @@ void printSummary(const Input &input, const std::vector<Program> &programs)
                     ours.cpu() / other.cpu(), ours.wall() / other.wall(),
                     double(ours.peakKilobytes()) / double(other.peakKilobytes()));
     }
-}
-
-QByteArray repeated(const QByteArray &pattern, int count)
-{
-    QByteArray out;
-    out.reserve(pattern.size() * qsizetype(count));
-    for (int i = 0; i < count; ++i)
-        out += pattern;
-    return out;
-}
-
-QByteArray numbered(const QByteArray &before, const QByteArray &after, int count)
-{
-    QByteArray out;
-    for (int i = 0; i < count; ++i)
-        out += before + QByteArray::number(i) + after;
-    return out;
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes)

@@ -1,3 +1,4 @@
+#include "markupbuilder.h"
 #include "pocketquery/cachedatabase.h"
 #include "pocketquery/pocketqueryreader.h"
 
@@ -34,23 +35,6 @@ ReadResult read(const QByteArray &content)
     ReadResult result;
     result.ok = readPocketQuery(&file, kMaxCaches, &query, &result.error);
     return result;
-}
-
-QByteArray repeated(const QByteArray &pattern, int count)
-{
-    QByteArray out;
-    out.reserve(pattern.size() * count);
-    for (int i = 0; i < count; ++i)
-        out += pattern;
-    return out;
-}
-
-QByteArray numbered(const QByteArray &before, const QByteArray &after, int count)
-{
-    QByteArray out;
-    for (int i = 0; i < count; ++i)
-        out += before + QByteArray::number(i) + after;
-    return out;
 }
 
 QByteArray dtd(const QByteArray &subset)
