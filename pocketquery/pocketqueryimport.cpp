@@ -161,7 +161,7 @@ ImportOutcome PocketQueryImport::read(QueryMerge &merge)
         return failure(ImportStatus::NotPocketQuery,
                        QCoreApplication::translate(
                            "PocketQueryImport", "The file is not in pocket query *.gpx format."));
-    if (captured.hasVersion && captured.version != QLatin1String("1.0"))
+    if (!captured.hasReadableVersion())
         return failure(ImportStatus::NotGpx10,
                        QCoreApplication::translate("PocketQueryImport",
                                                    "The file is not an GPX version 1.0 file."));

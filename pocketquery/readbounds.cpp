@@ -17,6 +17,10 @@ QString readBoundText(ReadBound bound)
     case ReadBound::DtdDeclarations:
         return QCoreApplication::translate("ReadBounds", "The DTD holds more than %1 declarations.")
             .arg(ReadBounds::kMaxDtdDeclarations);
+    case ReadBound::ExpandingEntity:
+        return QCoreApplication::translate(
+            "ReadBounds",
+            "The file declares an entity that makes the text grow; a Pocket Query declares none.");
     case ReadBound::Memory:
         return QCoreApplication::translate("ReadBounds",
                                            "Reading the file needs more than %1 MiB of memory.")

@@ -210,8 +210,23 @@ void PocketQueryImportTest::checksTheFile_data()
     QTest::newRow("Pocket Query") << gpx(wpt("GC1")) << ImportStatus::Ready << QString();
     QTest::newRow("no version attribute")
         << gpx(wpt("GC1"), "") << ImportStatus::Ready << QString();
-    QTest::newRow("GPX 1.1") << gpx(wpt("GC1"), " version=\"1.1\"") << ImportStatus::NotGpx10
-                             << guiText("The file is not an GPX version 1.0 file.");
+    // GPX 1.1 is read in its own namespace only.
+    const QByteArray gpx11 = "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\">"
+                             "<metadata><name>n</name></metadata>"
+                             + wpt("GC1") + "</gpx>";
+    QTest::newRow("GPX 1.1") << gpx11 << ImportStatus::Ready << QString();
+    QTest::newRow("version 1.1 in the GPX 1.0 namespace")
+        << gpx(wpt("GC1"), " version=\"1.1\"") << ImportStatus::NotGpx10
+        << guiText("The file is not an GPX version 1.0 file.");
+    QTest::newRow("version 1.1 without a namespace")
+        << QByteArray("<gpx version=\"1.1\"><wpt/></gpx>") << ImportStatus::NotGpx10
+        << guiText("The file is not an GPX version 1.0 file.");
+    QTest::newRow("version 1.2 in the GPX 1.1 namespace")
+        << QByteArray(gpx11).replace("\"1.1\"", "\"1.2\"") << ImportStatus::NotGpx10
+        << guiText("The file is not an GPX version 1.0 file.");
+    QTest::newRow("version 1.0 beside a prefixed 1.1")
+        << gpx(wpt("GC1"), " xmlns:q=\"urn:q\" version=\"1.0\" q:version=\"1.1\"")
+        << ImportStatus::Ready << QString();
     QTest::newRow("version with a blank")
         << gpx(wpt("GC1"), " version=\"1.0 \"") << ImportStatus::NotGpx10
         << guiText("The file is not an GPX version 1.0 file.");
@@ -441,8 +456,8 @@ void PocketQueryImportTest::entityBombIsRefused()
     QCOMPARE(outcome.status, ImportStatus::ParseError);
     QCOMPARE(
         outcome.message,
-        QStringLiteral("PQ File parse error at line 17, column 26:\n"
-                       "limit on input amplification factor (from DTD and entities) breached"));
+        QStringLiteral("PQ File parse error at line 3, column 13:\nThe file declares an entity "
+                       "that makes the text grow; a Pocket Query declares none."));
     QCOMPARE(query.name, QString());
 }
 
