@@ -227,6 +227,15 @@ std::vector<Input> writeHostileFiles(const QTemporaryDir &scratch)
         {QStringLiteral("255 namespaces, 250 prefixed attributes per element, 100 MB"),
          "<gpx" + prefixes + ">" + repeated(element, int(100e6 / element.size())) + "</gpx>"});
 
+    // The longest namespace name the reader takes, in every element name of 100 MB.
+    const QByteArray longNamespace = "urn:" + QByteArray(252, 'n');
+    files.push_back({QStringLiteral("a 256-character namespace in each of 100 MB of elements"),
+                     "<gpx xmlns:p=\"" + longNamespace + "\">" + repeated("<p:e/>", int(100e6 / 6))
+                         + "</gpx>"});
+    files.push_back({QStringLiteral("one prefixed attribute in each of 100 MB of elements"),
+                     "<gpx xmlns:p=\"" + longNamespace + "\">"
+                         + repeated("<e p:a=\"1\"/>", int(100e6 / 12)) + "</gpx>"});
+
     std::vector<Input> inputs;
     for (const auto &[label, bytes] : files) {
         const QString path = scratch.filePath(QStringLiteral("hostile-%1.gpx").arg(inputs.size()));

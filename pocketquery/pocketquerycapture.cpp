@@ -208,8 +208,8 @@ void QueryCapture::endElement()
 
 void QueryCapture::keepWaypoint()
 {
-    const QString name = QString::fromUtf8(wpt.texts.name);
     if (selection.skipsDuplicates()) {
+        const QString name = QString::fromUtf8(wpt.texts.name);
         if (isDuplicate(name)) {
             ++result.duplicateCount;
             return;

@@ -87,10 +87,14 @@ private:
         if (ExpatCapture *reader = active(data))
             reader->endElement();
     }
-    static void XMLCALL onNamespaceDeclaration(void *data, const XML_Char *, const XML_Char *)
+    static void XMLCALL onNamespaceDeclaration(void *data, const XML_Char *, const XML_Char *uri)
     {
-        if (ExpatCapture *reader = active(data))
+        if (ExpatCapture *reader = active(data)) {
             ++reader->declaredInTag;
+            // Undeclaring the default namespace gives no name.
+            if (uri && std::strlen(uri) > size_t{ReadBounds::kMaxNamespaceLength})
+                reader->stop(ReadBound::NamespaceLength);
+        }
     }
     static void XMLCALL onCharacters(void *data, const XML_Char *text, int length)
     {
@@ -160,14 +164,21 @@ private:
     {
         int attributeCount = declaredInTag;
         declaredInTag = 0;
-        for (const XML_Char **attribute = attributes; *attribute; attribute += 2)
+        for (const XML_Char **attribute = attributes; *attribute; attribute += 2) {
             ++attributeCount;
+            if (std::strchr(*attribute, kNamespaceSeparator))
+                ++prefixedAttributes;
+        }
         if (capture.depth() >= ReadBounds::kMaxDepth) {
             stop(ReadBound::Depth);
             return;
         }
         if (attributeCount > ReadBounds::kMaxAttributes) {
             stop(ReadBound::Attributes);
+            return;
+        }
+        if (prefixedAttributes > ReadBounds::kMaxPrefixedAttributes) {
+            stop(ReadBound::PrefixedAttributes);
             return;
         }
         if (capture.startElement(name)) {
@@ -219,6 +230,7 @@ private:
     ReadBound bound = ReadBound::None;
     bool followingText = false;
     int declaredInTag = 0;
+    qint64 prefixedAttributes = 0;
     int declarations = 0;
 };
 

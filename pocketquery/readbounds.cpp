@@ -21,6 +21,14 @@ QString readBoundText(ReadBound bound)
         return QCoreApplication::translate(
             "ReadBounds",
             "The file declares an entity that makes the text grow; a Pocket Query declares none.");
+    case ReadBound::NamespaceLength:
+        return QCoreApplication::translate("ReadBounds",
+                                           "A namespace name is longer than %1 characters.")
+            .arg(ReadBounds::kMaxNamespaceLength);
+    case ReadBound::PrefixedAttributes:
+        return QCoreApplication::translate("ReadBounds",
+                                           "More than %1 attributes carry a namespace prefix.")
+            .arg(ReadBounds::kMaxPrefixedAttributes);
     case ReadBound::Memory:
         return QCoreApplication::translate("ReadBounds",
                                            "Reading the file needs more than %1 MiB of memory.")

@@ -55,6 +55,8 @@ const QString kDepth = QStringLiteral("Elements are nested more than 256 levels 
 const QString kAttributes = QStringLiteral("An element has more than 256 attributes.");
 const QString kDeclarations = QStringLiteral("The DTD holds more than 64 declarations.");
 const QString kMemory = QStringLiteral("Reading the file needs more than 16 MiB of memory.");
+const QString kNamespace = QStringLiteral("A namespace name is longer than 256 characters.");
+const QString kPrefixed = QStringLiteral("More than 100000 attributes carry a namespace prefix.");
 const QString kExpanding = QStringLiteral(
     "The file declares an entity that makes the text grow; a Pocket Query declares none.");
 
@@ -81,6 +83,19 @@ void ReadBoundsTest::stopsPastTheBound_data()
         "<gpx xmlns:g=\"urn:g\"><desc" + numbered(" g:a", "=\"1\"", 3000) + "/></gpx>";
     QTest::newRow("3,000 prefixed attributes")
         << prefixed << columnAfter(prefixed, "\"/>") << kAttributes;
+
+    // Namespaces cost the parser in every name that uses them.
+    const QByteArray longNamespace =
+        "<gpx><wpt xmlns:p=\"urn:" + QByteArray(253, 'n') + "\"><p:e/></wpt></gpx>";
+    QTest::newRow("a namespace name of 257 characters")
+        << longNamespace << columnAfter(longNamespace, "\">") << kNamespace;
+    const QByteArray longDefault =
+        "<gpx xmlns=\"" + QByteArray(kMiB, 'n') + "\">" + repeated("<e/>", 100000) + "</gpx>";
+    QTest::newRow("a default namespace name of 1 MiB") << longDefault << 0 << kNamespace;
+    const QByteArray prefixedMany =
+        "<gpx xmlns:p=\"urn:p\">" + repeated("<e p:a=\"1\"/>", 100001) + "</gpx>";
+    QTest::newRow("100,001 prefixed attributes")
+        << prefixedMany << int(prefixedMany.size() - 6) + 1 << kPrefixed;
 
     // Declarations of every kind count together; reading stops at the one too many (for an
     // attribute, at its default).
@@ -188,6 +203,11 @@ void ReadBoundsTest::readsWithinTheBound_data()
                + QByteArray(32 * kMiB, '\n') + "</difficulty></cache></wpt></gpx>";
     QTest::newRow("predefined entities are free")
         << "<gpx><name>" + repeated("&lt;&amp;&#65;", 100000) + "</name></gpx>";
+    QTest::newRow("a namespace name of 256 characters")
+        << "<gpx xmlns=\"urn:" + QByteArray(252, 'n')
+               + "\"><p:e xmlns:p=\"urn:" + QByteArray(252, 'n') + "\"/></gpx>";
+    QTest::newRow("100,000 prefixed attributes")
+        << "<gpx xmlns:p=\"urn:p\">" + repeated("<e p:a=\"1\" b=\"2\"/>", 100000) + "</gpx>";
     QTest::newRow("an attribute value of 1 MiB") << "<gpx a=\"" + QByteArray(kMiB, 'x') + "\"/>";
     QTest::newRow("a text of 64 MiB")
         << "<gpx><name>" + QByteArray(64 * kMiB, 'x') + "</name></gpx>";
