@@ -199,7 +199,8 @@ void TestDownloadImport::realPocketQueries_data()
         << "lab-caches-sparse.gpx" << false << QString() << true << 10;
     QTest::newRow("names without extension")
         << "gc-names-no-ext.gpx" << false << QString() << true << 9;
-    QTest::newRow("GPX 1.1") << "terracaching-gpx11.gpx" << false << kNotGpx10 << false << 0;
+    QTest::newRow("GPX 1.1 of another listing service")
+        << "terracaching-gpx11.gpx" << false << QString() << true << 55;
     QTest::newRow("track without caches")
         << "track-only.gpx" << false << kImageFailed << false << 0;
 }
