@@ -102,9 +102,12 @@ struct ReceiverModel::State
             output.append(QByteArray(bytes.size(), kGarbledByte));
     }
 
+    // Whether a receiver is behind the line at all, or only a plug that hands bytes back.
+    bool receiverBehindLine() const { return config.lineEcho != LineEcho::Only; }
+
     bool periodicOutputDue() const
     {
-        return mode == Mode::RunMode && !vanished && !config.silent
+        return mode == Mode::RunMode && !vanished && !config.silent && receiverBehindLine()
                && firmware.sendsPeriodicOutput();
     }
 
@@ -275,8 +278,10 @@ void ReceiverModel::hostSetLines(bool dtr, bool rts)
 void ReceiverModel::hostWrite(const QByteArray &bytes)
 {
     state->hostBytes.append(bytes);
-    if (state->config.lineEchoes && !state->vanished)
+    if (state->config.lineEcho != LineEcho::None && !state->vanished)
         state->output.append(bytes);
+    if (!state->receiverBehindLine())
+        return;
     for (char byte : bytes) {
         if (state->vanished || !state->ready())
             return;

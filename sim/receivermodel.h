@@ -37,6 +37,13 @@ struct FaultInjection
     int times = 1;        // how many occurrences in a row it hits, from that one on
 };
 
+// What the line does with the bytes the host writes, beside carrying them to the receiver.
+enum class LineEcho {
+    None,
+    OverReceiver,   // they come straight back, and the receiver behind the line answers too
+    Only,           // they come straight back and nothing else answers: a loop-back plug
+};
+
 struct ReceiverConfig
 {
     // Run mode
@@ -47,7 +54,7 @@ struct ReceiverConfig
         false;                     // ignores queries until restarted by the run-mode line sequence
     bool periodicOutput = false;   // sends periodic frames until the switch-off request
     int versionReplyId = -1;       // message id of the version replies; -1: the request's own
-    bool lineEchoes = false;       // every byte the host writes comes straight back (a loop-back)
+    LineEcho lineEcho = LineEcho::None;
     bool startInBootLoader = false;
 
     // GPS chip as the boot stub reports it

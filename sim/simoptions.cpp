@@ -64,6 +64,15 @@ template <typename MemberPointer> StoreValue flag(MemberPointer member)
     };
 }
 
+// Sets a setting of several values to the option's own.
+template <typename Member> StoreValue choice(Member ReceiverConfig::*member, Member value)
+{
+    return [member, value](const QString &, const QString &, SimOptions *options, QString *) {
+        options->config.*member = value;
+        return true;
+    };
+}
+
 template <typename MemberPointer> StoreValue text(MemberPointer member)
 {
     return [member](const QString &, const QString &value, SimOptions *options, QString *) {
@@ -145,8 +154,12 @@ const std::vector<SimOption> &simOptions()
         {"version-reply-id", "N", "Message id of the version replies (else the request's).",
          number(&ReceiverConfig::versionReplyId, 0xFF)},
         {"echo", nullptr,
-         "Send every byte the host writes straight back, as a loop-back plug does.",
-         flag(&ReceiverConfig::lineEchoes)},
+         "Send every byte the host writes straight back, and answer as the receiver too.",
+         choice(&ReceiverConfig::lineEcho, LineEcho::OverReceiver)},
+        {"echo-line", nullptr,
+         "Be a plain echo line: send every byte the host writes straight back and answer nothing "
+         "else, in every mode, as a loop-back plug does.",
+         choice(&ReceiverConfig::lineEcho, LineEcho::Only)},
         {"boot-loader", nullptr, "Start in the boot loader.",
          flag(&ReceiverConfig::startInBootLoader)},
         {"chip-kind", "N", "Chip kind the boot stub reports.",

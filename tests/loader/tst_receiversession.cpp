@@ -187,8 +187,7 @@ private slots:
     {
         QFETCH(bool, receiverBehind);
         ReceiverConfig config;
-        config.lineEchoes = true;
-        config.silent = !receiverBehind;
+        config.lineEcho = receiverBehind ? LineEcho::OverReceiver : LineEcho::Only;
         VirtualReceiver receiver(config);
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
         ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);

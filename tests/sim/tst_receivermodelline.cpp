@@ -63,6 +63,8 @@ private slots:
     void queryFaultHitsChosenOccurrenceOnly();
     void queryNoReplyOnFlashUpdateKeepsRunMode();
     void recordsHostBytesAndLineRequests();
+    void lineEchoHandsBytesBack_data();
+    void lineEchoHandsBytesBack();
 };
 
 void TestReceiverModelLine::restartsOnRisingRts_data()
@@ -345,6 +347,49 @@ void TestReceiverModelLine::recordsHostBytesAndLineRequests()
     model.hostWrite(bytes({4}));
     QCOMPARE(model.hostBytes(), bytes({1, 2, 3, 4}));
     QCOMPARE(model.lineEvents(), (QList<LineEvent>{{0, true, false}, {1000, true, true}}));
+}
+
+void TestReceiverModelLine::lineEchoHandsBytesBack_data()
+{
+    QTest::addColumn<LineEcho>("echo");
+    QTest::addColumn<bool>("startInBootLoader");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("answerBehindEcho");
+
+    const QByteArray switchOff = sirfFrame(kSwitchOff);
+    const QByteArray kind = packet(bytes({0x2A}));
+    QTest::newRow("echo over the receiver, run mode")
+        << LineEcho::OverReceiver << false << switchOff << sirfFrame(bytes({0x0B, 0xA6}));
+    QTest::newRow("echo line, run mode") << LineEcho::Only << false << switchOff << QByteArray();
+    QTest::newRow("echo over the receiver, boot loader")
+        << LineEcho::OverReceiver << true << kind << QByteArray(1, kNak);
+    QTest::newRow("echo line, boot loader") << LineEcho::Only << true << kind << QByteArray();
+}
+
+// Every byte the host writes comes back as it went out, at whatever rate; behind a plain echo
+// line nothing else answers, in any mode, and no periodic output comes either.
+void TestReceiverModelLine::lineEchoHandsBytesBack()
+{
+    QFETCH(LineEcho, echo);
+    QFETCH(bool, startInBootLoader);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, answerBehindEcho);
+    ReceiverConfig config;
+    config.lineEcho = echo;
+    config.startInBootLoader = startInBootLoader;
+    config.periodicOutput = !startInBootLoader;
+    ReceiverModel model(config);
+    model.hostSetBaudRate(startInBootLoader ? kBootRate : kRunRate);
+    model.hostWrite(request);
+    QCOMPARE(model.takeOutput(), request + answerBehindEcho);
+    QCOMPARE(model.hostBytes(), request);
+    model.hostSetBaudRate(kFlashRate);
+    model.hostWrite(request);
+    QCOMPARE(model.takeOutput().left(request.size()), request);
+    if (echo == LineEcho::Only) {
+        model.advanceTime(5 * ReceiverModel::kPeriodicOutputIntervalMs);
+        QVERIFY(model.takeOutput().isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReceiverModelLine)

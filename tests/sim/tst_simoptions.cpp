@@ -19,7 +19,7 @@ bool untouched(const SimOptions &options)
            && config.sectorSetSize == initial.sectorSetSize
            && config.openReplyRegions == initial.openReplyRegions
            && config.versionReplyId == initial.versionReplyId && config.faults.isEmpty()
-           && !options.throttle && options.linkPath.isEmpty();
+           && config.lineEcho == LineEcho::None && !options.throttle && options.linkPath.isEmpty();
 }
 }   // namespace
 
@@ -72,8 +72,13 @@ void TestSimOptions::goodValues_data()
     QTest::newRow("version-reply-id 0")
         << QStringList{"--version-reply-id", "0"}
         << OptionsCheck([](const SimOptions &o) { return o.config.versionReplyId == 0; });
-    QTest::newRow("echo") << QStringList{"--echo"}
-                          << OptionsCheck([](const SimOptions &o) { return o.config.lineEchoes; });
+    QTest::newRow("echo") << QStringList{"--echo"} << OptionsCheck([](const SimOptions &o) {
+        return o.config.lineEcho == LineEcho::OverReceiver;
+    });
+    QTest::newRow("echo-line") << QStringList{"--echo-line"}
+                               << OptionsCheck([](const SimOptions &o) {
+                                      return o.config.lineEcho == LineEcho::Only;
+                                  });
     QTest::newRow("boot-loader") << QStringList{"--boot-loader"}
                                  << OptionsCheck([](const SimOptions &o) {
                                         return o.config.startInBootLoader;
