@@ -141,6 +141,8 @@ struct ReceiverModel::State
         const RunModeFirmware::Outcome outcome = firmware.handle(payload);
         if (outcome.switchesToBootLoader)
             restart(Mode::BootLoader, kFlashUpdateRestartMs);
+        if (outcome.precedingPayload)
+            send(sirfframe::frame(*outcome.precedingPayload));
         if (outcome.replyPayload)
             send(replyFrame(*outcome.replyPayload, fault.fault));
     }

@@ -44,6 +44,14 @@ enum class LineEcho {
     Only,           // they come straight back and nothing else answers: a loop-back plug
 };
 
+// A navigation frame (id 2) the firmware sends just before each version reply, as a chip still
+// reporting positions does; its first byte behind the id is that of the position's ECEF X.
+enum class NavigationBeforeVersions {
+    None,
+    PositiveX,   // first byte 0x00: any longitude within 90 degrees of Greenwich
+    NegativeX,   // first byte 0xFF
+};
+
 struct ReceiverConfig
 {
     // Run mode
@@ -55,6 +63,7 @@ struct ReceiverConfig
     bool periodicOutput = false;   // sends periodic frames until the switch-off request
     int versionReplyId = -1;       // message id of the version replies; -1: the request's own
     LineEcho lineEcho = LineEcho::None;
+    NavigationBeforeVersions navigationBeforeVersions = NavigationBeforeVersions::None;
     bool startInBootLoader = false;
 
     // GPS chip as the boot stub reports it

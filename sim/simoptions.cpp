@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,6 +71,23 @@ template <typename Member> StoreValue choice(Member ReceiverConfig::*member, Mem
     return [member, value](const QString &, const QString &, SimOptions *options, QString *) {
         options->config.*member = value;
         return true;
+    };
+}
+
+// One of a few named values.
+template <typename Member>
+StoreValue named(Member ReceiverConfig::*member, std::vector<std::pair<const char *, Member>> names)
+{
+    return [member, names](const QString &name, const QString &value, SimOptions *options,
+                           QString *refusal) {
+        for (const auto &[valueName, named] : names) {
+            if (value == QLatin1String(valueName)) {
+                options->config.*member = named;
+                return true;
+            }
+        }
+        *refusal = QStringLiteral("bad value for --%1").arg(name);
+        return false;
     };
 }
 
@@ -153,6 +171,13 @@ const std::vector<SimOption> &simOptions()
          flag(&ReceiverConfig::periodicOutput)},
         {"version-reply-id", "N", "Message id of the version replies (else the request's).",
          number(&ReceiverConfig::versionReplyId, 0xFF)},
+        {"navigation-before-versions", "positive-x|negative-x",
+         "Send a navigation frame (id 2) just before each version reply, at a position whose ECEF "
+         "X is positive (its first byte 0, as for any longitude within 90 degrees of Greenwich) or "
+         "negative (first byte 0xFF).",
+         named(&ReceiverConfig::navigationBeforeVersions,
+               {{"positive-x", NavigationBeforeVersions::PositiveX},
+                {"negative-x", NavigationBeforeVersions::NegativeX}})},
         {"echo", nullptr,
          "Send every byte the host writes straight back, and answer as the receiver too.",
          choice(&ReceiverConfig::lineEcho, LineEcho::OverReceiver)},

@@ -151,6 +151,24 @@ private slots:
         ReceiverConfig periodicId6 = periodic;
         periodicId6.versionReplyId = 6;
         QTest::newRow("periodic binary frames, reply id 6") << periodicId6 << firmware << database;
+        // A chip still reporting positions: a navigation frame just before each version reply.
+        for (const NavigationBeforeVersions navigation :
+             {NavigationBeforeVersions::PositiveX, NavigationBeforeVersions::NegativeX}) {
+            const char *x = navigation == NavigationBeforeVersions::PositiveX ? "first byte 0"
+                                                                              : "first byte 0xFF";
+            ReceiverConfig navigating;
+            navigating.navigationBeforeVersions = navigation;
+            QTest::addRow("navigation frame, %s, before each reply", x)
+                << navigating << firmware << database;
+            navigating.versionReplyId = 6;
+            QTest::addRow("navigation frame, %s, before each reply of id 6", x)
+                << navigating << firmware << database;
+            navigating.firmwareVersion = "";
+            navigating.databaseVersion = "";
+            navigating.versionReplyId = -1;
+            QTest::addRow("navigation frame, %s, before each empty text", x)
+                << navigating << QString("") << QString("");
+        }
     }
 
     // The receiver chooses the id of its version replies, and may have no text to tell.

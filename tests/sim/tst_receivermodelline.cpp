@@ -65,6 +65,8 @@ private slots:
     void recordsHostBytesAndLineRequests();
     void lineEchoHandsBytesBack_data();
     void lineEchoHandsBytesBack();
+    void navigationFrameBeforeEachVersionReply_data();
+    void navigationFrameBeforeEachVersionReply();
 };
 
 void TestReceiverModelLine::restartsOnRisingRts_data()
@@ -389,6 +391,35 @@ void TestReceiverModelLine::lineEchoHandsBytesBack()
     if (echo == LineEcho::Only) {
         model.advanceTime(5 * ReceiverModel::kPeriodicOutputIntervalMs);
         QVERIFY(model.takeOutput().isEmpty());
+    }
+}
+
+void TestReceiverModelLine::navigationFrameBeforeEachVersionReply_data()
+{
+    QTest::addColumn<NavigationBeforeVersions>("navigation");
+    QTest::addColumn<QByteArray>("positionStart");
+    QTest::newRow("positive x") << NavigationBeforeVersions::PositiveX << bytes({0x02, 0x00});
+    QTest::newRow("negative x") << NavigationBeforeVersions::NegativeX << bytes({0x02, 0xFF});
+}
+
+// A chip still reporting positions: one navigation frame goes out just before each version
+// reply, none before the switch-off's acknowledgement.
+void TestReceiverModelLine::navigationFrameBeforeEachVersionReply()
+{
+    QFETCH(NavigationBeforeVersions, navigation);
+    QFETCH(QByteArray, positionStart);
+    ReceiverConfig config;
+    config.navigationBeforeVersions = navigation;
+    ReceiverModel model(config);
+    listenAtRunRate(model);
+    QCOMPARE(framePayload(query(model, kSwitchOff)), bytes({0x0B, 0xA6}));
+    for (const QByteArray &request : {kSoftwareVersion, kDatabaseVersion}) {
+        const QByteArray frames = query(model, request);
+        const int navigationLength = 8 + 41;
+        const QByteArray navigationPayload = framePayload(frames.left(navigationLength));
+        QCOMPARE(navigationPayload.size(), 41);
+        QVERIFY(navigationPayload.startsWith(positionStart));
+        QCOMPARE(framePayload(frames.mid(navigationLength)).left(1), request.left(1));
     }
 }
 
