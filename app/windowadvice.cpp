@@ -94,6 +94,11 @@ QString loadFailureAdvice(const LoadResult &result)
                                                        "incomplete. Switch the Trekora off and on "
                                                        "again and check the cable."),
              refreshThenDownload()});
+    case LoadError::FlashDescriptionTooLong:
+        return QCoreApplication::translate(
+            "MainWindow", "The Trekora's database was left as it was. This utility cannot read how "
+                          "this Trekora describes its flash: save a diagnostic trace (Help, Save "
+                          "Diagnostic Trace) and report it.");
     case LoadError::InvalidFileType:
     case LoadError::InvalidFileSize:
     case LoadError::DatabaseTooLarge:

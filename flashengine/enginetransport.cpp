@@ -143,6 +143,7 @@ AttemptOutcome EngineTransport::receivePacket()
     // A longer reply could not be held; it is refused before a single body byte is read.
     if (bodyLength > kMaxReplyBodyLength) {
         qCDebug(lcFlash) << "reply too long:" << bodyLength;
+        tooLongAnnounced = bodyLength;
         return AttemptOutcome::ReplyTooLong;
     }
     unsigned char *body = replyBuffer.data();
@@ -194,6 +195,7 @@ bool EngineTransport::exchange(const RequestBuilder &request, const ReplyCheck &
 {
     lastFailure = AttemptOutcome::Done;
     discardedAfterFailure = 0;
+    tooLongAnnounced = 0;
     if (!request.fits()) {
         lastFailure = AttemptOutcome::NotSent;
         return false;
@@ -237,6 +239,13 @@ bool EngineTransport::replyDamagedOnLine() const
     default:
         return false;
     }
+}
+
+int EngineTransport::wholeReplyTooLong() const
+{
+    const bool whole = lastFailure == AttemptOutcome::ReplyTooLong
+                       && discardedAfterFailure == tooLongAnnounced + 1;
+    return whole ? tooLongAnnounced : 0;
 }
 
 bool EngineTransport::mayHaveBeenCarriedOut() const

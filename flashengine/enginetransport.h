@@ -98,6 +98,10 @@ public:
     // The chip acknowledged the request: it carried it out, only the reply was lost (missing,
     // damaged, cut short or too long).
     bool acknowledgedBeforeReplyLost() const;
+    // The body length announced by a reply refused as too long to hold, when exactly that many
+    // bytes and its check byte followed: the reply came whole, its length was no damage of the
+    // line. 0 otherwise, and once a later exchange began.
+    int wholeReplyTooLong() const;
 
 private:
     friend class RequestBuilder;
@@ -115,6 +119,7 @@ private:
     int retryCount = 0;
     AttemptOutcome lastFailure = AttemptOutcome::Done;   // Done while the last exchange succeeded
     int discardedAfterFailure = 0;
+    int tooLongAnnounced = 0;   // the length a reply too long to hold announced
     bool lastAttemptAcknowledged = false;
     // The request stays in its own buffer, so that it can go out again after a reply came.
     // It is built at offset 2 so that framing needs no copy.

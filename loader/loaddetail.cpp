@@ -21,8 +21,10 @@ const char *const kErrorNames[] = {
     "invalid-file-type",
     "invalid-file-size",
     "database-too-large",
+    "flash-description-too-long",
 };
-static_assert(sizeof kErrorNames / sizeof *kErrorNames == int(LoadError::DatabaseTooLarge) + 1,
+static_assert(sizeof kErrorNames / sizeof *kErrorNames
+                  == int(LoadError::FlashDescriptionTooLong) + 1,
               "one name for each load error");
 
 QString stepPhrase(LoadStep step)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <QtGlobal>
 
 // Faults the virtual receiver can be told to make. Engine faults hit the reply to the
@@ -127,6 +128,11 @@ public:
     static constexpr qint64 kPeriodicOutputIntervalMs = 1000;
     // What a byte sent at the wrong rate turns into.
     static constexpr char kGarbledByte = char(0xFF);
+    // What the protocol fixes and the receiver checks: the host pauses this long between its
+    // answer to a program reply and the next program request, and every CRC request starts
+    // from this value.
+    static constexpr qint64 kChunkPauseMs = 30;
+    static constexpr quint16 kCrcStart = 0xFFFF;
 
     explicit ReceiverModel(const ReceiverConfig &config = ReceiverConfig());
     ~ReceiverModel();
@@ -173,6 +179,13 @@ public:
     int programsOverUnerasedCells() const;
     // The burner was started whole, its pieces each once and in order, and answers.
     bool burnerRuns() const;
+    // The host's departures from the protocol, one line each, in order: a CRC request that does
+    // not start from kCrcStart, a program request over cells that are not erased, a program
+    // request sooner than kChunkPauseMs after the host answered the previous program reply.
+    QStringList protocolBreaches() const;
+    // Each pause between the host's answer to a program reply and the next program request,
+    // in order; a request of another kind between them leaves that pair out.
+    QList<qint64> chunkPauses() const;
 
 private:
     struct State;

@@ -159,6 +159,9 @@ private slots:
                          return milliseconds == kFirstChunkDelayMs || milliseconds == kChunkDelayMs;
                      });
         QCOMPARE(pacing, QList<int>({20, 30, 30, 30, 30, 30}));
+        // The receiver sees the same pause between each chunk's reply and the next chunk.
+        QCOMPARE(receiver.model().chunkPauses(), QList<qint64>(5, 30));
+        QVERIFY(receiver.model().protocolBreaches().isEmpty());
         // After the flash-update command, before the restart into the firmware.
         QCOMPARE(waits.first(), 1500);
         QCOMPARE(waits.mid(waits.size() - 2), QList<int>({400, 500}));
