@@ -47,9 +47,25 @@ qint32 containerCode(const QString &text)
     return 0;
 }
 
+// XML's blanks; other white space, such as a no-break space, is part of the name.
+bool isXmlBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// A listing written over several lines puts blanks around the code; they are not part of it.
+QStringView withoutBlanksAround(QStringView text)
+{
+    while (!text.isEmpty() && isXmlBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isXmlBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
 void copyCode(const QString &text, char *code)
 {
-    QByteArray name = toReceiverLatin1(text);
+    QByteArray name = toReceiverLatin1(withoutBlanksAround(text).toString());
     for (char &c : name) {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
@@ -60,6 +76,14 @@ void copyCode(const QString &text, char *code)
 }
 
 }   // namespace
+
+quint64 cacheCodeKey(const CacheRecord &record)
+{
+    quint64 key = 0;
+    for (const char byte : record.code)
+        key = (key << 8) | static_cast<unsigned char>(byte);
+    return key;
+}
 
 bool readCache(const WaypointTexts &wpt, CacheRecord &record)
 {

@@ -12,7 +12,7 @@ constexpr int kCacheDetailDepth = 4;
 
 // How much of each text the image can use.
 constexpr qsizetype kQueryNameLength = 32;
-// Names are compared whole to find duplicates; cache codes are far shorter than this.
+// The code is in the first characters of a name, after the blanks a listing may put before it.
 constexpr qsizetype kCacheNameLength = 64;
 // Longer than any container size, even once in lower case.
 constexpr qsizetype kContainerLength = 16;
@@ -141,26 +141,23 @@ void QueryCapture::endElement()
 
 void QueryCapture::keepWaypoint()
 {
-    const QString &name = wpt.texts.name;
+    CacheRecord record;
+    readCache(wpt.texts, record);
     if (selection.skipsDuplicates()) {
-        if (isDuplicate(name)) {
+        const quint64 code = cacheCodeKey(record);
+        if (code != 0 && codesInFile.contains(code)) {
             ++result.duplicateCount;
             return;
         }
-        if (result.records.size() >= selection.maxKept)
+        const bool keptBefore = code != 0 && selection.earlierCodes->contains(code);
+        if (!keptBefore && newCaches >= selection.maxKept)
             return;
-        if (!name.isEmpty())
-            result.keptNames.insert(name);
+        if (code != 0)
+            codesInFile.insert(code);
+        if (!keptBefore)
+            ++newCaches;
     }
-    CacheRecord record;
-    readCache(wpt.texts, record);
     result.records.append(record);
-}
-
-bool QueryCapture::isDuplicate(const QString &name) const
-{
-    return !name.isEmpty()
-           && (selection.earlierNames->contains(name) || result.keptNames.contains(name));
 }
 
 void QueryCapture::text(QStringView piece)

@@ -19,27 +19,27 @@ struct CapturedQuery
     QString date;                 // text of the root's first "time" child before its first "T"
     qint64 wptCount = 0;          // "wpt" children of the root, kept or not
     QList<CacheRecord> records;   // from the first "wpt" children of the root, in file order
-    // Only when duplicates are skipped: the names of the kept caches, and the caches left out
-    // because their name was kept before.
-    QSet<QString> keptNames;
+    // Only when duplicates are skipped: the caches left out because their code came earlier in
+    // this file.
     qint64 duplicateCount = 0;
 };
 
 // Which caches a read keeps. A plain limit keeps the first maxKept, as a single Pocket Query
-// is read. With earlierNames, a cache whose name was kept before (in an earlier file or
-// earlier in this one) is a duplicate and left out, and the limit counts the others. A cache
-// without a name is never a duplicate.
+// is read. With earlierCodes (see cacheCodeKey), a cache is kept once per file, where it first
+// appears: a cache whose code was kept by an earlier file is kept too, without taking room, since
+// its record may be the newer one; the limit counts the others. A cache without a code is never
+// a duplicate.
 struct CacheSelection
 {
     // Not explicit: every reader that takes a plain limit takes it as a selection.
-    CacheSelection(int limit, const QSet<QString> *namesKeptBefore = nullptr)
-        : maxKept(limit), earlierNames(namesKeptBefore)
+    CacheSelection(int limit, const QSet<quint64> *codesKeptBefore = nullptr)
+        : maxKept(limit), earlierCodes(codesKeptBefore)
     {
     }
-    bool skipsDuplicates() const { return earlierNames != nullptr; }
+    bool skipsDuplicates() const { return earlierCodes != nullptr; }
 
     int maxKept;
-    const QSet<QString> *earlierNames;   // read only: a failed read must leave it alone
+    const QSet<quint64> *earlierCodes;   // read only: a failed read must leave it alone
 };
 
 // Builds a CapturedQuery from the events of an XML reader, keeping nothing else of the file.
@@ -81,7 +81,6 @@ private:
     static Element classify(QLatin1StringView localName);
     void startCapture(QString *text, qsizetype limit, bool isValue, bool stopAtT, bool *seen);
     void keepWaypoint();
-    bool isDuplicate(const QString &name) const;
 
     // The "wpt" being read (kept: it may still be loaded), and which of its parts were met.
     struct Waypoint
@@ -99,6 +98,10 @@ private:
 
     const CacheSelection selection;
     CapturedQuery result;
+    // Only when duplicates are skipped: the codes kept from this file, and how many of its
+    // caches took room.
+    QSet<quint64> codesInFile;
+    qsizetype newCaches = 0;
     int level = 0;
     Attributes attributesOf = Attributes::None;
     bool rootNameSeen = false;

@@ -106,6 +106,11 @@ void CacheRecordTest::readsCode_data()
     QTest::newRow("beyond 16 bits is one character")
         << QString::fromUtf8("GC😀12") << QByteArray("?12\0\0", 5);
     QTest::newRow("long title") << "Giga Lab Cache Station" << QByteArray("GIGA ", 5);
+    QTest::newRow("blanks around") << " GC1A2B3 " << QByteArray("1A2B3", 5);
+    QTest::newRow("on a line of its own") << "\n\t\tgc12ab\r\n  " << QByteArray("12AB\0", 5);
+    QTest::newRow("blanks inside stay") << "GC1 2" << QByteArray("1 2\0\0", 5);
+    QTest::newRow("a no-break space is no blank")
+        << QString::fromUtf8("\u00A0GC1") << QByteArray("\xA0GC1\0", 5);
 }
 
 void CacheRecordTest::readsCode()
