@@ -121,7 +121,8 @@ int runImageCommand(const QStringList &arguments, const CliContext &context)
         const MergeCounts &counts = imported.counts;
         const qint64 limit = cacheLimit(fifoOrder);
         const qint64 imageBytes = imported.image.size();
-        if (inputs.size() > 1) {
+        // Several queries, from several files or from one archive, are a merge.
+        if (counts.files > 1) {
             printTextLine(context.out, QStringLiteral("%1, image %2 bytes")
                                            .arg(mergeSummaryText(counts, limit))
                                            .arg(imageBytes));
