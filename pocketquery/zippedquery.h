@@ -12,10 +12,11 @@
 class QIODevice;
 class QuaZip;
 
-// The markup an archive may unpack to, all its Pocket Queries together, so that reading any
-// archive ends within about two seconds of CPU on a small PC. Real Pocket Queries are a few MiB
-// each; anything near this is a zip bomb.
-constexpr qint64 kMaxZippedQueryBytes = 64 * 1024 * 1024;
+// The markup an archive may unpack to, all its Pocket Queries together. Several queries are read
+// with every cache's code compared, and 32 MiB of nothing but tiny caches costs about a second
+// and a half of CPU on a small PC; reading any archive stays within two seconds. A real Pocket
+// Query of 1000 caches with their logs is about 7 MiB.
+constexpr qint64 kMaxZippedQueryBytes = 32 * 1024 * 1024;
 // A Pocket Query archive holds one or two entries; its directory is read only below this.
 constexpr int kMaxZipEntries = 64;
 // Real Pocket Queries pack about 6:1; far tighter is a bomb.

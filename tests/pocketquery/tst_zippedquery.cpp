@@ -327,10 +327,10 @@ void ZippedQueryTest::refusesArchive_data()
     QTest::newRow("corrupt data") << withCorruptData(whole) << damaged;
     QTest::newRow("declares too much")
         << withDeclaredSize(whole, quint32(kMaxZippedQueryBytes + 1))
-        << guiText("The Pocket Query 1234567.gpx in the archive would unpack to more than 64 MiB");
+        << guiText("The Pocket Query 1234567.gpx in the archive would unpack to more than 32 MiB");
     QTest::newRow("two declare too much together")
         << together
-        << guiText("The Pocket Queries in the archive would unpack to more than 64 MiB together");
+        << guiText("The Pocket Queries in the archive would unpack to more than 32 MiB together");
     QTest::newRow("two queries of one name")
         << twins << guiText("The archive holds two Pocket Queries named 1234567.gpx");
     QTest::newRow("LZMA") << withMethod(whole, 14)
