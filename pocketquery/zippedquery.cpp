@@ -81,11 +81,10 @@ ZipProblem ZippedQuery::check()
         return ZipProblem::TooManyEntries;
     QSet<QString> names;
     quint64 together = 0;
-    for (bool more = archive->goToFirstFile(); more; more = archive->goToNextFile()) {
+    int place = 0;
+    for (bool more = archive->goToFirstFile(); more; more = archive->goToNextFile(), ++place) {
         QuaZipFileInfo64 info;
-        unz64_file_pos position{};
-        if (!archive->getCurrentFileInfo(&info)
-            || unzGetFilePos64(archive->getUnzFile(), &position) != UNZ_OK)
+        if (!archive->getCurrentFileInfo(&info))
             return ZipProblem::Damaged;
         if (!isQueryEntry(info.name))
             continue;
@@ -105,7 +104,7 @@ ZipProblem ZippedQuery::check()
             > info.compressedSize * static_cast<quint64>(kMaxCompressionRatio))
             return fault(ZipProblem::TooCompressed, info.name);
         together += info.uncompressedSize;
-        queries.append({info.name, position.pos_in_zip_directory, position.num_of_file});
+        queries.append({info.name, place});
     }
     if (archive->getZipError() != UNZ_OK)
         return ZipProblem::Damaged;
@@ -119,11 +118,12 @@ ZipProblem ZippedQuery::check()
 ZipProblem ZippedQuery::read(int query, const CacheSelection &selection, CapturedQuery *captured,
                              XmlParseError *error, bool *wellFormed)
 {
-    const Entry &chosen = queries.at(query);
-    unz64_file_pos position{chosen.directoryOffset, chosen.number};
-    // QuaZip opens its current entry. Going to the first marks that there is one; the directory
-    // record that check() looked at then makes it this entry, whatever its name.
-    if (!archive->goToFirstFile() || unzGoToFilePos64(archive->getUnzFile(), &position) != UNZ_OK)
+    // QuaZip opens its current entry: the one at the place in the directory that check() looked
+    // at, whatever its name.
+    bool found = archive->goToFirstFile();
+    for (int place = 0; found && place < queries.at(query).place; ++place)
+        found = archive->goToNextFile();
+    if (!found)
         return ZipProblem::Damaged;
     QuaZipFile entry(archive.get());
     if (!entry.open(QIODevice::ReadOnly))

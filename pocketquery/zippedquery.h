@@ -64,12 +64,11 @@ public:
                     XmlParseError *error, bool *wellFormed);
 
 private:
-    // A Pocket Query entry and where its record lies in the archive's directory.
+    // A Pocket Query entry and the place of its record in the archive's directory.
     struct Entry
     {
         QString name;
-        quint64 directoryOffset = 0;
-        quint64 number = 0;
+        int place = 0;
     };
 
     ZipProblem fault(ZipProblem problem, const QString &entry);
