@@ -209,7 +209,12 @@ ImportOutcome PocketQueryImport::openFile()
     }
     if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
-        return failure(ImportStatus::CannotRead, cannotReadText(path, notRegularText()));
+        // A folder is told in Qt's own words, as QFile tells it.
+        const QString reason =
+            S_ISDIR(status.st_mode)
+                ? QCoreApplication::translate("QIODevice", "file to open is a directory")
+                : notRegularText();
+        return failure(ImportStatus::CannotRead, cannotReadText(path, reason));
     }
     // Only the open could wait; reads of a regular file never do.
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
