@@ -8,6 +8,7 @@
 // larger ones, each imported once: time and peak memory, against the bound of 2 s or 1.5 times
 // the bare walk of the same bytes, whichever is larger.
 
+#include "pocketquery/zippedquery.h"
 #include "tests/pocketquery/markupbuilder.h"
 #include "tests/pocketquery/pocketquerywriter.h"
 #include "tests/pocketquery/zipwriter.h"
@@ -256,6 +257,31 @@ std::vector<Input> writeHostileFiles(const QTemporaryDir &scratch)
     if (!writeZip(crowded, many))
         return {};
     inputs.push_back({QStringLiteral("zip: 100,000 entries"), crowded});
+    // Archives just below the bound on what they unpack to, packed no tighter than real files.
+    // Two queries are read with every cache's code compared: the costliest markup per byte is
+    // then nothing but tiny caches.
+    const int tinyCaches = int((kMaxZippedQueryBytes / 2 - 1024) / 56);
+    const QString tiny = scratch.filePath(QStringLiteral("hostile-tiny.zip"));
+    if (!writeZip(
+            tiny,
+            {{QStringLiteral("1.gpx"),
+              "<gpx>"
+                  + numbered("<wpt lat=\"1.5\" lon=\"2.5\"><name>GCA", "</name></wpt>", tinyCaches)
+                  + "</gpx>"},
+             {QStringLiteral("2.gpx"),
+              "<gpx>"
+                  + numbered("<wpt lat=\"1.5\" lon=\"2.5\"><name>GCB", "</name></wpt>", tinyCaches)
+                  + "</gpx>"}}))
+        return {};
+    inputs.push_back({QStringLiteral("zip: two queries of tiny caches at the bound"), tiny});
+    const QString tinyOne = scratch.filePath(QStringLiteral("hostile-tiny-one.zip"));
+    if (!writeZip(tinyOne, {{QStringLiteral("1.gpx"),
+                             "<gpx>"
+                                 + numbered("<wpt lat=\"1.5\" lon=\"2.5\"><name>GCA",
+                                            "</name></wpt>", 2 * tinyCaches)
+                                 + "</gpx>"}}))
+        return {};
+    inputs.push_back({QStringLiteral("zip: one query of tiny caches at the bound"), tinyOne});
     return inputs;
 }
 

@@ -165,7 +165,7 @@ public:
             summary.insert(field.key(), field.value());
         if (!imported.imageBuilt())
             return end("bad-input", kExitBadInput);
-        if (paths.size() > 1)
+        if (imported.counts.files > 1)
             printLine(mergeSummaryText(imported.counts, cacheLimit(fifoOrder)));
 
         const ReceiverReport found = probeReceiver(*worker);

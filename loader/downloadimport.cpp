@@ -4,21 +4,49 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
+
+namespace {
+
+// A file to read, opened.
+struct OpenedFile
+{
+    QString path;
+    std::unique_ptr<PocketQueryImport> import;
+};
+
+}   // namespace
 
 DownloadImport importForDownload(const QStringList &paths, bool fifoOrder)
 {
     DownloadImport result;
     // No file at all is refused as an empty choice is.
-    const QStringList files = paths.isEmpty() ? QStringList(QString()) : paths;
-    QueryMerge merge(cacheLimit(fifoOrder), files.size() > 1);
-    QStringList notes;
-    for (const QString &path : files) {
-        PocketQueryImport import;
-        result.outcome = import.open(path);
-        if (result.outcome.status == ImportStatus::Ready)
-            result.outcome = import.read(merge);
+    const QStringList chosen = paths.isEmpty() ? QStringList(QString()) : paths;
+    // Every file is opened before any is read: whether duplicates are dropped depends on how
+    // many Pocket Queries there are, an archive's among them.
+    std::vector<OpenedFile> files;
+    QList<FileIdentity> opened;
+    int queries = 0;
+    for (const QString &path : chosen) {
+        auto import = std::make_unique<PocketQueryImport>();
+        result.outcome = import->open(path);
         if (result.outcome.status != ImportStatus::Ready) {
             result.failedFile = path;
+            return result;
+        }
+        // The same file given again, by any name, is read once.
+        if (opened.contains(import->identity()))
+            continue;
+        opened.append(import->identity());
+        queries += import->queryCount();
+        files.push_back({path, std::move(import)});
+    }
+    QueryMerge merge(cacheLimit(fifoOrder), queries > 1);
+    QStringList notes;
+    for (const OpenedFile &file : files) {
+        result.outcome = file.import->read(merge);
+        if (result.outcome.status != ImportStatus::Ready) {
+            result.failedFile = file.path;
             return result;
         }
         if (!result.outcome.note.isEmpty())

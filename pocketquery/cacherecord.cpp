@@ -50,9 +50,11 @@ qint32 containerCode(const QByteArray &text)
     return 0;
 }
 
+// A listing written over several lines puts blanks around the code; they are not part of it.
+// Other white space, such as a no-break space, is part of the name.
 void copyCode(const QByteArray &text, char *code)
 {
-    QByteArray name = toReceiverLatin1(QString::fromUtf8(text));
+    QByteArray name = toReceiverLatin1(QString::fromUtf8(withoutXmlBlanks(text)));
     for (char &c : name) {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
@@ -63,6 +65,14 @@ void copyCode(const QByteArray &text, char *code)
 }
 
 }   // namespace
+
+quint64 cacheCodeKey(const CacheRecord &record)
+{
+    quint64 key = 0;
+    for (const char byte : record.code)
+        key = (key << 8) | static_cast<unsigned char>(byte);
+    return key;
+}
 
 bool readCache(const WaypointTexts &wpt, CacheRecord &record)
 {

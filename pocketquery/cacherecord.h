@@ -29,6 +29,11 @@ struct WaypointTexts
     QByteArray terrain;
 };
 
+// The cache a record stands for, among several Pocket Queries: its five code bytes, so that names
+// that differ only in case or in the blanks around them are one cache. 0 for a record without a
+// code, which is never taken for another.
+quint64 cacheCodeKey(const CacheRecord &record);
+
 // Fills a cleared record from one "wpt" element's texts. Always succeeds. Numbers are read from
 // their whole text (see decimalNumber). A coordinate that is not a number, not finite or beyond
 // +-90 / +-180 degrees gives 0.0; a rating that is not a number or beyond the single-precision

@@ -13,7 +13,7 @@ namespace {
 // most 96 bytes; the rest lets a cut at a character's start still leave 32.
 constexpr qsizetype kQueryNameBytes = 100;
 constexpr qsizetype kQueryNameLength = 32;
-// Names are compared whole to find duplicates; cache codes are far shorter than this.
+// The code is in the first characters of a name, after the blanks a listing may put before it.
 constexpr qsizetype kCacheNameBytes = 256;
 // Longer than any container size, even once in lower case.
 constexpr qsizetype kContainerBytes = 64;
@@ -208,26 +208,23 @@ void QueryCapture::endElement()
 
 void QueryCapture::keepWaypoint()
 {
+    CacheRecord record;
+    readCache(wpt.texts, record);
     if (selection.skipsDuplicates()) {
-        const QString name = QString::fromUtf8(wpt.texts.name);
-        if (isDuplicate(name)) {
+        const quint64 code = cacheCodeKey(record);
+        if (code != 0 && codesInFile.contains(code)) {
             ++result.duplicateCount;
             return;
         }
-        if (result.records.size() >= selection.maxKept)
+        const bool keptBefore = code != 0 && selection.earlierCodes->contains(code);
+        if (!keptBefore && newCaches >= selection.maxKept)
             return;
-        if (!name.isEmpty())
-            result.keptNames.insert(name);
+        if (code != 0)
+            codesInFile.insert(code);
+        if (!keptBefore)
+            ++newCaches;
     }
-    CacheRecord record;
-    readCache(wpt.texts, record);
     result.records.append(record);
-}
-
-bool QueryCapture::isDuplicate(const QString &name) const
-{
-    return !name.isEmpty()
-           && (selection.earlierNames->contains(name) || result.keptNames.contains(name));
 }
 
 void QueryCapture::text(const char *piece, int length)

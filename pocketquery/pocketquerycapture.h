@@ -33,9 +33,8 @@ struct CapturedQuery
     QByteArray date;              // text of the query's time, UTF-8, before its first "T"
     qint64 wptCount = 0;          // "wpt" children of the root, kept or not
     QList<CacheRecord> records;   // from the first "wpt" children of the root, in file order
-    // Only when duplicates are skipped: the names of the kept caches, and the caches left out
-    // because their name was kept before.
-    QSet<QString> keptNames;
+    // Only when duplicates are skipped: the caches left out because their code came earlier in
+    // this file.
     qint64 duplicateCount = 0;
 
     bool isGpx11() const;
@@ -44,20 +43,21 @@ struct CapturedQuery
 };
 
 // Which caches a read keeps. A plain limit keeps the first maxKept, as a single Pocket Query
-// is read. With earlierNames, a cache whose name was kept before (in an earlier file or
-// earlier in this one) is a duplicate and left out, and the limit counts the others. A cache
-// without a name is never a duplicate.
+// is read. With earlierCodes (see cacheCodeKey), a cache is kept once per file, where it first
+// appears: a cache whose code was kept by an earlier file is kept too, without taking room, since
+// its record may be the newer one; the limit counts the others. A cache without a code is never
+// a duplicate.
 struct CacheSelection
 {
     // Not explicit: every reader that takes a plain limit takes it as a selection.
-    CacheSelection(int limit, const QSet<QString> *namesKeptBefore = nullptr)
-        : maxKept(limit), earlierNames(namesKeptBefore)
+    CacheSelection(int limit, const QSet<quint64> *codesKeptBefore = nullptr)
+        : maxKept(limit), earlierCodes(codesKeptBefore)
     {
     }
-    bool skipsDuplicates() const { return earlierNames != nullptr; }
+    bool skipsDuplicates() const { return earlierCodes != nullptr; }
 
     int maxKept;
-    const QSet<QString> *earlierNames;   // read only: a failed read must leave it alone
+    const QSet<quint64> *earlierCodes;   // read only: a failed read must leave it alone
 };
 
 // Builds a CapturedQuery from the events of an XML reader, keeping nothing else of the file.
@@ -122,7 +122,6 @@ private:
     void appendValue(QByteArrayView piece);
     bool hold(QByteArray *value, QByteArrayView bytes);   // a value, charged to memory
     void keepWaypoint();
-    bool isDuplicate(const QString &name) const;
 
     // The "wpt" being read (kept: it may still be loaded), and which of its parts were met.
     struct Waypoint
@@ -140,6 +139,10 @@ private:
     const char separator;
     ParserMemory *const memory;
     CapturedQuery result;
+    // Only when duplicates are skipped: the codes kept from this file, and how many of its
+    // caches took room.
+    QSet<quint64> codesInFile;
+    qsizetype newCaches = 0;
     int level = 0;
     Scope scopes[kScopedLevels] = {Scope::Document};   // of the open elements, by level
     Attributes attributesOf = Attributes::None;

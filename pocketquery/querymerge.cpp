@@ -21,7 +21,16 @@ QueryMerge::QueryMerge(int cacheLimit, bool dropDuplicates)
 CacheSelection QueryMerge::nextSelection() const
 {
     return CacheSelection(limit - static_cast<int>(records.size()),
-                          skipDuplicates ? &keptNames : nullptr);
+                          skipDuplicates ? &keptCodes : nullptr);
+}
+
+bool QueryMerge::supersedes(int later, int earlier) const
+{
+    const std::optional<QueryDate> &earlierDate = queryDates.at(earlier);
+    const std::optional<QueryDate> &laterDate = queryDates.at(later);
+    if (!earlierDate)
+        return true;
+    return laterDate && !isNewer(*earlierDate, *laterDate);
 }
 
 void QueryMerge::add(CapturedQuery &&captured, const QString &queryName,
@@ -29,12 +38,29 @@ void QueryMerge::add(CapturedQuery &&captured, const QString &queryName,
 {
     if (mergeCounts.files == 0)
         firstName = queryName;
-    ++mergeCounts.files;
+    const int source = mergeCounts.files++;
+    queryDates.append(date);
     mergeCounts.cachesRead += captured.wptCount;
     mergeCounts.duplicates += captured.duplicateCount;
-    mergeCounts.loaded += captured.records.size();
-    records.append(std::move(captured.records));
-    keptNames.unite(captured.keptNames);
+    for (const CacheRecord &record : std::as_const(captured.records)) {
+        const quint64 code = skipDuplicates ? cacheCodeKey(record) : 0;
+        if (code != 0) {
+            const auto kept = codePositions.constFind(code);
+            if (kept != codePositions.cend()) {
+                ++mergeCounts.duplicates;
+                if (supersedes(source, recordSources.at(*kept))) {
+                    records[*kept] = record;
+                    recordSources[*kept] = source;
+                }
+                continue;
+            }
+            codePositions.insert(code, records.size());
+            keptCodes.insert(code);
+        }
+        records.append(record);
+        recordSources.append(source);
+    }
+    mergeCounts.loaded = records.size();
     if (date && (!newestDate || isNewer(*date, *newestDate)))
         newestDate = date;
 }

@@ -305,8 +305,9 @@ void TestWindowDesktop::statusBarAfterImport_data()
     QVERIFY(zipped.open(QIODevice::ReadOnly));
     QTest::newRow("archive of two queries")
         << QueryFiles{{"queries.zip", zipped.readAll()}} << false
-        << "Large (2011-03-15): 6 caches found, 6 will be loaded. "
-           "The archive holds 2 Pocket Queries; the largest, large.gpx, is read."
+        << "Small +1 (2011-03-15): 2 files, 8 caches read, 2 duplicates dropped, 6 will be "
+           "loaded, 0 dropped by the limit. "
+           "The archive holds 2 Pocket Queries, each read: small.gpx, large.gpx."
         << QStringList();
     zipped.remove();
     QTest::newRow("second file broken")

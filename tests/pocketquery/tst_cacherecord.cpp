@@ -126,8 +126,11 @@ void CacheRecordTest::readsCode_data()
     QTest::newRow("a no-break space") << QStringLiteral("\u00A0") << QByteArray("\xA0\0\0\0\0", 5);
     QTest::newRow("an em space") << QStringLiteral("\u2003") << QByteArray("?\0\0\0\0", 5);
     QTest::newRow("XML white space only") << QStringLiteral(" \t\n ") << QByteArray(5, '\0');
-    QTest::newRow("white space is kept around a code")
-        << QStringLiteral(" GC12AB") << QByteArray(" GC12", 5);
+    QTest::newRow("blanks around") << " GC1A2B3 " << QByteArray("1A2B3", 5);
+    QTest::newRow("on a line of its own") << "\n\t\tgc12ab\r\n  " << QByteArray("12AB\0", 5);
+    QTest::newRow("blanks inside stay") << "GC1 2" << QByteArray("1 2\0\0", 5);
+    QTest::newRow("a no-break space is no blank")
+        << QString::fromUtf8("\u00A0GC1") << QByteArray("\xA0GC1\0", 5);
 }
 
 void CacheRecordTest::readsCode()

@@ -2,6 +2,7 @@
 #include "pocketquery/pocketqueryimport.h"
 #include "pocketquery/querymerge.h"
 #include "pocketquerywriter.h"
+#include "zipwriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,8 @@ private slots:
     void specialFilesAreNotOpened();
     void unreadableFile();
     void readWithoutOpen();
+    void readsTheFileItOpened_data();
+    void readsTheFileItOpened();
 
     void checksTheFile_data();
     void checksTheFile();
@@ -199,6 +202,34 @@ void PocketQueryImportTest::readWithoutOpen()
     const ImportOutcome outcome = import.read(unread);
     QCOMPARE(outcome.status, ImportStatus::CannotRead);
     QVERIFY(!outcome.message.isEmpty());
+}
+
+void PocketQueryImportTest::readsTheFileItOpened_data()
+{
+    QTest::addColumn<bool>("zipped");
+    QTest::newRow("Pocket Query") << false;
+    QTest::newRow("archive") << true;
+}
+
+// Once opened, the file is what is read, whatever its path comes to name: here a FIFO, which a
+// read by name would wait on for ever.
+void PocketQueryImportTest::readsTheFileItOpened()
+{
+    QFETCH(bool, zipped);
+    const QByteArray twoCaches = gpx(wpt("GC1") + wpt("GC2"));
+    const QString name = zipped ? QStringLiteral("swapped.zip") : QStringLiteral("swapped.gpx");
+    const QString path = scratch.filePath(name);
+    if (zipped)
+        QVERIFY(writeZip(path, {{QStringLiteral("1234567.gpx"), twoCaches}}));
+    else
+        writeFile(name, twoCaches);
+    PocketQueryImport import;
+    QCOMPARE(import.open(path).status, ImportStatus::Ready);
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QueryMerge swapped(kMaxCaches, false);
+    QCOMPARE(import.read(swapped).status, ImportStatus::Ready);
+    QCOMPARE(swapped.counts().loaded, qint64(2));
 }
 
 void PocketQueryImportTest::checksTheFile_data()
