@@ -177,7 +177,8 @@ SerialResult VersionQuery::read(unsigned char *buffer, int count)
 
 void VersionQuery::noteLinkResult(SerialResult result)
 {
-    linkLost = linkLost || result == SerialResult::Disconnected || result == SerialResult::NotOpen;
+    linkLost = linkLost || result == SerialResult::Disconnected || result == SerialResult::NotOpen
+               || result == SerialResult::Stopped;
 }
 
 // The first frame whose payload carries a version text, whatever its message id: the
