@@ -125,6 +125,8 @@ public:
     // The last request that failed was answered, but the line damaged the answer; false once
     // a later exchange went through.
     bool replyDamagedOnLine() const { return transport.replyDamagedOnLine(); }
+    // The last request that failed got nothing back: the receiver did not answer.
+    bool receiverStayedSilent() const { return transport.chipStayedSilent(); }
 
 private:
     // Steps of the session start that read or keep the chip's kind, variant and clock.
