@@ -58,6 +58,7 @@ struct LoadResult
     qint64 offset = -1;         // that chunk's byte offset in the image
     qint64 burnerStatus = -1;   // the status word of the burner's failing command, when it answered
     QString reason{};           // the system's words for the port's failure
+    bool receiverSilent = false;   // the failing request got nothing back: no answer, no reply
 
     bool ok() const { return error == LoadError::None; }
 };

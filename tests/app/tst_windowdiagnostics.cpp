@@ -176,7 +176,8 @@ void TestWindowDiagnostics::failedRunSaysWhereInTooltipAndStatusBar()
     QVERIFY(programmed.wait(30000));
     const QString text = QStringLiteral("Flash programming failed.  ... Device Write Fail");
     const QString detail = QStringLiteral(
-        "Stopped while writing chunk 2 (byte 1024); the burner answered status 0x00000009.");
+        "Stopped while writing chunk 2 (byte 1024); the burner answered status 0x00000009; the "
+        "receiver's database is incomplete; load again.");
     // The panel's text is as it always was; the detail is beside it.
     QCOMPARE(subject->probe.ui().handyInfoLabel->text(), text);
     QCOMPARE(subject->probe.ui().handyInfoLabel->toolTip(), detail);
