@@ -6,7 +6,6 @@
 Q_DECLARE_METATYPE(LoadError)
 Q_DECLARE_METATYPE(LoadStep)
 Q_DECLARE_METATYPE(PortTrouble)
-Q_DECLARE_METATYPE(DatabaseState)
 
 class TestLoadResult : public QObject
 {
