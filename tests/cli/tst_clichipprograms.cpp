@@ -171,6 +171,7 @@ void CliChipProgramsTest::chosenFolderIsReported()
     QVERIFY(QDir().mkpath(folder));
     const QString stub = QDir(folder).filePath(QStringLiteral("bootstub.bin"));
     QVERIFY(writeFile(stub, QByteArray(1200, 's')));
+    QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("burner.bin")), QByteArray(18172, 'b')));
     VirtualReceiver receiver;
     const CliRun version =
         runCli(receiver, {QStringLiteral("--chip-programs"), folder, QStringLiteral("--version")});
@@ -184,8 +185,7 @@ void CliChipProgramsTest::chosenFolderIsReported()
     QVERIFY2(info.exitCode == 0, qPrintable(info.describe()));
     const QJsonObject sources = info.json().value(QStringLiteral("chipPrograms")).toObject();
     QCOMPARE(sources.value(QStringLiteral("bootStub")).toString(), QStringLiteral("folder"));
-    QCOMPARE(sources.value(QStringLiteral("burner")).toString(),
-             programSourceName(burnerImage().source));
+    QCOMPARE(sources.value(QStringLiteral("burner")).toString(), QStringLiteral("folder"));
 
     const CliRun missing =
         runCli(receiver, {QStringLiteral("--chip-programs"),
