@@ -190,7 +190,8 @@ SerialResult VersionQuery::read(unsigned char *buffer, int count)
 
 void VersionQuery::noteLinkResult(SerialResult result)
 {
-    linkLost = linkLost || result == SerialResult::Disconnected || result == SerialResult::NotOpen;
+    linkLost = linkLost || result == SerialResult::Disconnected || result == SerialResult::NotOpen
+               || result == SerialResult::Stopped;
 }
 
 // The first frame that is the reply to the request with requestId; other frames are passed over.

@@ -9,9 +9,11 @@
 namespace {
 constexpr int kLengthFieldSize = 2;
 
+// A stopped link is as good as lost: no request may follow, and none is owed an answer.
 bool linkLost(SerialResult result)
 {
-    return result == SerialResult::Disconnected || result == SerialResult::NotOpen;
+    return result == SerialResult::Disconnected || result == SerialResult::NotOpen
+           || result == SerialResult::Stopped;
 }
 
 const char *describe(AttemptOutcome outcome)
@@ -246,6 +248,12 @@ int EngineTransport::wholeReplyTooLong() const
     const bool whole = lastFailure == AttemptOutcome::ReplyTooLong
                        && discardedAfterFailure == tooLongAnnounced + 1;
     return whole ? tooLongAnnounced : 0;
+}
+
+bool EngineTransport::chipStayedSilent() const
+{
+    return (lastFailure == AttemptOutcome::Unanswered || lastFailure == AttemptOutcome::NoReply)
+           && discardedAfterFailure == 0;
 }
 
 bool EngineTransport::mayHaveBeenCarriedOut() const

@@ -32,7 +32,7 @@ enum class AttemptOutcome {
     ReplyDamaged,    // a reply whose check byte is wrong, answered with NAK
     ReplyUnfit,      // a reply taken and acknowledged whose opcode or fields are not those expected
     AnswerNotSent,   // a reply came whole, but the host's answer to it was not written
-    LinkLost,        // the port is closed or the device went away
+    LinkLost,        // the port is closed, the device went away or a stop was asked for
 };
 
 // Whether a failed exchange may go out again as the identical request.
@@ -93,6 +93,9 @@ public:
     // The chip answered, but its answer byte or its reply came damaged, cut short or too long:
     // the line spoiled the answer of a chip that is there and listening.
     bool replyDamagedOnLine() const;
+    // The chip sent nothing back to the last request that failed, at any of its attempts'
+    // ends: no answer byte, or no reply behind its ACK, and nothing left on the line.
+    bool chipStayedSilent() const;
     // The chip may have carried the request out: it did not refuse it or stay silent.
     bool mayHaveBeenCarriedOut() const;
     // The chip acknowledged the request: it carried it out, only the reply was lost (missing,

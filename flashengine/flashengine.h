@@ -132,6 +132,8 @@ public:
     // the area in more than a reply can hold: a whole reply of that length twice in a row,
     // which asking again would not change. 0 otherwise.
     int oversizedAreaDescription() const { return oversizedDescription; }
+    // The last request that failed got nothing back: the receiver did not answer.
+    bool receiverStayedSilent() const { return transport.chipStayedSilent(); }
 
 private:
     // Steps of the session start that read or keep the chip's kind, variant and clock.

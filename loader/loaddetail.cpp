@@ -77,10 +77,40 @@ QString loadResultDetail(const LoadResult &result)
                          .arg(result.burnerStatus, 8, 16, QLatin1Char('0')));
     if (!result.reason.isEmpty())
         parts.append(QStringLiteral("the system said: %1").arg(result.reason));
-    if (result.retries > 0)
+    // Requests that met silence were not sent again for line errors.
+    if (result.receiverSilent)
+        parts.append(QStringLiteral("the receiver did not answer"));
+    else if (result.retries > 0)
         parts.append(
             QStringLiteral("%1 requests sent again after line errors").arg(result.retries));
+    parts.append(databaseStateText(result.database));
     return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
+QString databaseStateText(DatabaseState database)
+{
+    switch (database) {
+    case DatabaseState::Untouched:
+        return QStringLiteral("the old database is still there");
+    case DatabaseState::Incomplete:
+        break;
+    case DatabaseState::Complete:
+        return QStringLiteral("the new database is complete");
+    }
+    return QStringLiteral("the receiver's database is incomplete; load again");
+}
+
+QString databaseStateName(DatabaseState database)
+{
+    switch (database) {
+    case DatabaseState::Untouched:
+        return QStringLiteral("untouched");
+    case DatabaseState::Incomplete:
+        break;
+    case DatabaseState::Complete:
+        return QStringLiteral("complete");
+    }
+    return QStringLiteral("incomplete");
 }
 
 QJsonObject loadResultJson(const LoadResult &result)
@@ -94,5 +124,7 @@ QJsonObject loadResultJson(const LoadResult &result)
         {QStringLiteral("reason"),
          result.reason.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(result.reason)},
         {QStringLiteral("retries"), result.retries},
+        {QStringLiteral("receiverSilent"), result.receiverSilent},
+        {QStringLiteral("database"), databaseStateName(result.database)},
     };
 }

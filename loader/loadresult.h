@@ -62,6 +62,7 @@ struct LoadResult
     qint64 burnerStatus = -1;   // the status word of the burner's failing command, when it answered
     int flashDescriptionSize = -1;   // the size of the open reply that could not be held, in bytes
     QString reason{};                // the system's words for the port's failure
+    bool receiverSilent = false;     // the failing request got nothing back: no answer, no reply
 
     bool ok() const { return error == LoadError::None; }
 };

@@ -280,8 +280,10 @@ LoadResult Programmer::abandon(LoadError reason)
 // restarts into its firmware.
 LoadResult Programmer::endRun(LoadResult result)
 {
+    // Told before the close, whose requests leave their own outcome.
+    result.receiverSilent = !result.ok() && engineReached && engine.receiverStayedSilent();
     close();
-    restartReceiverIntoFirmware(link, port);
+    endRunInFirmware(link, port);
     result.retries = retries();
     result.database = database;
     result.sessionRestarts = sessionRestarts;

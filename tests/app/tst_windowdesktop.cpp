@@ -418,8 +418,9 @@ void TestWindowDesktop::closeDuringDownload_data()
 }
 
 // Closing while the image is written asks first and names what it costs. Confirmed, the run
-// stops at once (nothing more is sent, the receiver is left where it is, the port released)
-// and the window closes then; declined, the download goes on to its end and the window stays.
+// stops at once (nothing more is sent to the chip, the receiver is restarted into its firmware,
+// the port released) and the window closes then; declined, the download goes on to its end and
+// the window stays.
 void TestWindowDesktop::closeDuringDownload()
 {
     QFETCH(bool, confirm);
@@ -458,9 +459,9 @@ void TestWindowDesktop::closeDuringDownload()
         QCOMPARE(receiver->hostBytes(), sentBeforeTheAnswer);
         // Stopped before the erase, the old database is still whole.
         QCOMPARE(receiver->model().flashArea(kDatabaseArea) == oldDatabase, inPrepare);
-    } else {
-        QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);
     }
+    // Not left in its boot loader: the next start finds it answering.
+    QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);
     QCOMPARE(subject->window->isVisible(), !confirm);
     QVERIFY(!receiver->serialBackend().isOpen());
     QCOMPARE(subject->dialogs.questions.size(), 1);

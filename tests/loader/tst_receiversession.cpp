@@ -286,6 +286,9 @@ private slots:
             QTest::addRow("the console")
                 << QByteArrayLiteral("/dev/console")
                 << QStringLiteral("is not a serial port but the system's console");
+            QTest::addRow("the controlling terminal")
+                << QByteArrayLiteral("/dev/tty")
+                << QStringLiteral("is not a serial port but the controlling terminal");
             if (QFile::exists(QStringLiteral("/dev/tty0")))
                 QTest::addRow("a virtual terminal")
                     << QByteArrayLiteral("/dev/tty0")
