@@ -4,6 +4,7 @@
 #include "device/versionquery.h"
 #include "loader/loadertrace.h"
 #include "loader/receivermodeswitch.h"
+#include "loader/receiverport.h"
 
 #include <QCoreApplication>
 
@@ -43,6 +44,7 @@ void noteOpenFailure(SerialResult result, ReceiverReport *report)
     if (reason.isEmpty())
         return;
     report->portNote = reason;
+    report->portInUse = result == SerialResult::InUse;
     if (result == SerialResult::NoPermission)
         report->portAdvice = portPermissionAdvice();
 }
@@ -99,6 +101,7 @@ ReceiverReport ReceiverSession::probe()
         report.database = sessionText(kUnknownDatabase);
         // A line that echoes does so after a restart too, and no receiver answers through it.
         if (result == QueryResult::LineEchoes) {
+            // not translated: for the command line's error stream, which stays English
             report.portNote =
                 QStringLiteral("port %1 sends back what it is sent: it is not the receiver")
                     .arg(port);
