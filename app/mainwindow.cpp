@@ -17,6 +17,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -44,7 +45,7 @@ QString productName()
 
 // Room for a window manager's title bar, in lines of text, which the screen's available area
 // does not leave out.
-constexpr int kTitleBarLines = 3;
+constexpr int kTitleBarLines = 5;
 }   // namespace
 
 MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *parent)
@@ -53,6 +54,9 @@ MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *
       worker(receiverWorker ? receiverWorker.release() : new ReceiverWorker)
 {
     ui->setupUi(this);
+    // The window may be smaller than its content, which then scrolls: no least size of the
+    // layout's.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
     ui->fileOrderCheck->setText(
         tr("Keep the file's &order (at most %n caches)", nullptr, kMaxFifoCaches));
     // A box for a name, as a text field is: the palette's Base and Text, in any theme.

@@ -153,8 +153,8 @@ void TestWindowTextsFit::firstSizeFitsTheScreen()
     QWidget *bar = ui.progressBar;
     QVERIFY(QRect(QPoint(0, 0), window->size())
                 .contains(QRect(bar->mapTo(window.get(), QPoint(0, 0)), bar->size())));
-    // A 1280x800 screen has room for the whole panel at both scales.
-    if (screenSize == QSize(1280, 800))
+    // A 1280x800 screen has room for the whole panel at the default scale.
+    if (screenSize == QSize(1280, 800) && window->devicePixelRatio() == 1)
         QVERIFY(!ui.panelScrollArea->verticalScrollBar()->isVisible());
     ui.panelScrollArea->ensureWidgetVisible(ui.databaseLabel);
     QCoreApplication::processEvents();
