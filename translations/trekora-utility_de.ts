@@ -599,6 +599,18 @@
         <source>Reading the file needs more than %1 MiB of memory.</source>
         <translation>Das Lesen der Datei braucht mehr als %1 MiB Speicher.</translation>
     </message>
+    <message>
+        <source>The file declares an entity that makes the text grow; a Pocket Query declares none.</source>
+        <translation>Die Datei deklariert eine Entität, die den Text anwachsen lässt; eine Pocket Query deklariert keine.</translation>
+    </message>
+    <message>
+        <source>A namespace name is longer than %1 characters.</source>
+        <translation>Ein Namensraum-Name ist länger als %1 Zeichen.</translation>
+    </message>
+    <message>
+        <source>More than %1 attributes carry a namespace prefix.</source>
+        <translation>Mehr als %1 Attribute tragen ein Namensraum-Präfix.</translation>
+    </message>
 </context>
 <context>
     <name>ReceiverPort</name>

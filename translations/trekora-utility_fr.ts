@@ -599,6 +599,18 @@
         <source>Reading the file needs more than %1 MiB of memory.</source>
         <translation>La lecture du fichier demande plus de %1 Mio de mémoire.</translation>
     </message>
+    <message>
+        <source>The file declares an entity that makes the text grow; a Pocket Query declares none.</source>
+        <translation>Le fichier déclare une entité qui fait grossir le texte&#xa0;; une Pocket Query n’en déclare aucune.</translation>
+    </message>
+    <message>
+        <source>A namespace name is longer than %1 characters.</source>
+        <translation>Un nom d’espace de noms dépasse %1 caractères.</translation>
+    </message>
+    <message>
+        <source>More than %1 attributes carry a namespace prefix.</source>
+        <translation>Plus de %1 attributs portent un préfixe d’espace de noms.</translation>
+    </message>
 </context>
 <context>
     <name>ReceiverPort</name>
