@@ -66,21 +66,6 @@ QString portOpenFailureText(SerialResult result, const QString &portName)
     }
 }
 
-QString portPermissionAdvice()
-{
-#ifdef Q_OS_LINUX
-    return QStringLiteral(
-        "To use the receiver's port, add yourself to the dialout group "
-        "(sudo usermod -aG dialout $USER, then log out and in again), or install the utility's "
-        "udev rule "
-        "(sudo cp 60-trekora-receiver.rules /etc/udev/rules.d/ && sudo udevadm control --reload, "
-        "then plug the receiver in again).");
-#else
-    return QStringLiteral(
-        "Ask the computer's administrator for access to the receiver's serial port.");
-#endif
-}
-
 SerialLink::SerialLink()
     : ownedBackend(std::make_unique<QSerialBackend>()), backend(ownedBackend.get())
 {

@@ -50,8 +50,6 @@ QString portInUseText(const QString &portName);
 // Why an open of portName failed, in words for the user, for the results that have a reason
 // the user can act on (InUse, NoPermission, NotSerialPort); empty for the others.
 QString portOpenFailureText(SerialResult result, const QString &portName);
-// How to get the permission to open the receiver's port.
-QString portPermissionAdvice();
 
 // One serial link to one receiver: it opens the receiver's port for each exchange sequence at
 // the rate that sequence needs and hands it back, with the settings and line states it had,

@@ -45,7 +45,7 @@ qint64 traceCode(const CommandResult &result)
 QByteArray failureText(const CommandResult &result)
 {
     return result.answered ? "status " + QByteArray::number(result.status)
-                           : QByteArrayLiteral("no reply");
+                           : QByteArrayLiteral("no reply");   // not translated: for the log
 }
 
 LoadResult atChunk(LoadResult result, quint32 offset)

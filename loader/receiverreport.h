@@ -23,6 +23,7 @@ struct ReceiverReport
     // What the user can do about it, for the window's status bar and the command line's error
     // stream: how to get the permission to open the port. Empty otherwise.
     QString portAdvice;
-    int retries = 0;   // version query steps sent again
+    bool portInUse = false;   // another program holds the port found
+    int retries = 0;          // version query steps sent again
 };
 Q_DECLARE_METATYPE(ReceiverReport)

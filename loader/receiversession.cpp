@@ -4,6 +4,7 @@
 #include "device/versionquery.h"
 #include "loader/loadertrace.h"
 #include "loader/receivermodeswitch.h"
+#include "loader/receiverport.h"
 
 #include <QCoreApplication>
 
@@ -43,6 +44,7 @@ void noteOpenFailure(SerialResult result, ReceiverReport *report)
     if (reason.isEmpty())
         return;
     report->portNote = reason;
+    report->portInUse = result == SerialResult::InUse;
     if (result == SerialResult::NoPermission)
         report->portAdvice = portPermissionAdvice();
 }
@@ -50,7 +52,8 @@ void noteOpenFailure(SerialResult result, ReceiverReport *report)
 
 QString lineEchoesText(const QString &portName)
 {
-    return QStringLiteral("port %1 sends back what it is sent: it is not the receiver")
+    return QCoreApplication::translate("ReceiverSession",
+                                       "port %1 sends back what it is sent: it is not the receiver")
         .arg(portName);
 }
 

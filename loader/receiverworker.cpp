@@ -10,6 +10,7 @@
 #include "loader/programmingpace.h"
 #include "loader/receiversession.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -158,7 +159,7 @@ QString ReceiverWorker::refusalBeforeTheRun()
     const ReceiverSession &session = receiver->session;
     // A line that echoes would take the boot stub for itself and hand it back.
     if (session.lineEchoes())
-        return QStringLiteral("The receiver was not touched: %1.")
+        return QCoreApplication::translate("ReceiverWorker", "The receiver was not touched: %1.")
             .arg(lineEchoesText(session.portName()));
     return takeChipPrograms();
 }

@@ -145,9 +145,10 @@ void TestWindowDiagnostics::chosenFolderIsTakenAndShown()
     QFile file(QDir(folder).filePath(QStringLiteral("bootstub.bin")));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(stub) == stub.size());
     file.close();
-    // The burner beside it: one program alone is refused.
+    // A folder is taken only with both programs in it.
     QFile burner(QDir(folder).filePath(QStringLiteral("burner.bin")));
-    QVERIFY(burner.open(QIODevice::WriteOnly) && burner.write(QByteArray(18172, 'b')) == 18172);
+    QVERIFY(burner.open(QIODevice::WriteOnly)
+            && burner.write(QByteArray(18172, '\x11')) == qint64(18172));
     burner.close();
 
     openWindow(ReceiverConfig(), false);

@@ -3,6 +3,7 @@
 #include "device/discovery.h"
 #include "device/qserialbackend.h"
 #include "device/seriallink.h"
+#include "loader/receiverport.h"
 #include "loader/receiversession.h"
 #include "sim/simserialbackend.h"
 #include "sim/virtualreceiver.h"
