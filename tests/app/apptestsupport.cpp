@@ -111,9 +111,11 @@ PortNameStatus ReceiverSocket::checkPortName(const QString &name) const
     return receiver ? receiver->serialBackend().checkPortName(name) : PortNameStatus::Missing;
 }
 
-bool ReceiverSocket::isPseudoTerminal(const QString &name) const
+// The socket is the virtual receiver's kind of line whether or not a receiver is behind it, as a
+// pseudo-terminal stays one when its far end stops answering.
+bool ReceiverSocket::isPseudoTerminal(const QString &) const
 {
-    return receiver && receiver->serialBackend().isPseudoTerminal(name);
+    return true;
 }
 
 WaitGate::WaitGate(WaitFunction realWait) : inner(std::move(realWait)) {}

@@ -944,7 +944,7 @@ void TestCliCommands::loadExitTellsWhetherTheFlashWasReached()
     ReceiverConfig config;
     config.portHeldElsewhere = setting == Setting::PortInUse;
     config.portPermissionDenied = setting == Setting::PermissionDenied;
-    config.lineEchoes = setting == Setting::Echoes;
+    config.lineEcho = setting == Setting::Echoes ? LineEcho::OverReceiver : LineEcho::None;
     config.silent = setting == Setting::Unanswering;
     FaultInjection fault;
     // Every time, for the run with --json as well.
