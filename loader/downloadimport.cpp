@@ -1,45 +1,95 @@
 #include "loader/downloadimport.h"
 
 #include "pocketquery/cachedatabase.h"
+#include "pocketquery/cachelistmerge.h"
 
 #include <memory>
 #include <utility>
 
-DownloadImport importForDownload(const QStringList &paths, bool fifoOrder)
+namespace {
+
+// No file at all is refused as an empty choice is.
+QStringList filesToRead(const QStringList &paths)
 {
-    DownloadImport result;
-    // No file at all is refused as an empty choice is.
-    const QStringList files = paths.isEmpty() ? QStringList(QString()) : paths;
-    QueryMerge merge(cacheLimit(fifoOrder), files.size() > 1);
+    return paths.isEmpty() ? QStringList(QString()) : paths;
+}
+
+// Reads the files in order into merge, and into list when one is given. The first file that
+// fails stops the reading: false, with the failure in result.
+bool readFiles(const QStringList &files, QueryMerge &merge, CacheListMerge *list,
+               DownloadImport &result)
+{
     QStringList notes;
     for (const QString &path : files) {
         PocketQueryImport import;
         result.outcome = import.open(path);
         if (result.outcome.status == ImportStatus::Ready)
-            result.outcome = import.read(merge);
+            result.outcome = import.read(merge, list);
         if (result.outcome.status != ImportStatus::Ready) {
             result.failedFile = path;
-            return result;
+            return false;
         }
         if (!result.outcome.note.isEmpty())
             notes.append(result.outcome.note);
     }
     result.outcome.note = notes.join(QLatin1Char('\n'));
     result.counts = merge.counts();
-
     const PocketQuery query = merge.query();
     result.title = query.name;
     result.date = query.date;
+    return true;
+}
 
-    // 5001 records and the image buffer: too big for a thread's stack.
-    auto database = std::make_unique<CacheDatabase>();
-    merge.fillRecords(*database);
-    std::optional<QByteArray> image = buildImage(*database, query, fifoOrder);
+void buildFrom(CacheDatabase &database, const PocketQuery &query, bool fifoOrder,
+               DownloadImport &result)
+{
+    std::optional<QByteArray> image = buildImage(database, query, fifoOrder);
     if (!image) {
         result.outcome.status = ImportStatus::ImageFailed;
         result.outcome.message = imageFailedText();
-        return result;
+        return;
     }
     result.image = std::move(*image);
+}
+
+}   // namespace
+
+DownloadImport importForDownload(const QStringList &paths, bool fifoOrder)
+{
+    DownloadImport result;
+    const QStringList files = filesToRead(paths);
+    QueryMerge merge(cacheLimit(fifoOrder), files.size() > 1);
+    if (!readFiles(files, merge, nullptr, result))
+        return result;
+    // 5001 records and the image buffer: too big for a thread's stack.
+    auto database = std::make_unique<CacheDatabase>();
+    merge.fillRecords(*database);
+    buildFrom(*database, merge.query(), fifoOrder, result);
+    return result;
+}
+
+DownloadImport importForDownload(const QStringList &paths, bool fifoOrder,
+                                 const Selection &selection)
+{
+    DownloadImport result;
+    const QStringList files = filesToRead(paths);
+    QueryMerge merge(cacheLimit(fifoOrder), files.size() > 1);
+    CacheListMerge list(files.size() > 1);
+    if (!readFiles(files, merge, &list, result))
+        return result;
+    result.caches = list.take();
+    result.chosen = selection.choose(result.caches, cacheLimit(fifoOrder));
+    result.counts.duplicates = list.duplicates();
+    result.counts.skipped = result.caches.size() - selection.eligibleCount(result.caches);
+    result.counts.loaded = result.chosen.size();
+
+    auto database = std::make_unique<CacheDatabase>();
+    for (qsizetype slot = 0; slot < result.chosen.size(); ++slot)
+        database->records[slot] = result.caches.record(result.chosen.at(slot));
+    PocketQuery query = merge.query();
+    query.cacheCount = static_cast<qint32>(result.chosen.size());
+    buildFrom(*database, query, fifoOrder, result);
+    if (result.chosen.isEmpty() && !result.caches.isEmpty())
+        result.outcome.message = nothingChosenText();
     return result;
 }

@@ -42,6 +42,8 @@ QueryCapture::Element QueryCapture::classify(QLatin1StringView localName)
         {QLatin1StringView("container"), Element::Container},
         {QLatin1StringView("difficulty"), Element::Difficulty},
         {QLatin1StringView("terrain"), Element::Terrain},
+        {QLatin1StringView("type"), Element::Type},
+        {QLatin1StringView("encoded_hints"), Element::Hint},
     };
     for (const auto &[name, element] : kNames) {
         if (localName == name)
@@ -66,7 +68,8 @@ bool QueryCapture::startElement(QLatin1StringView localName)
         if (element == Element::Wpt) {
             ++result.wptCount;
             // Whether a duplicate takes room is only known from its name, at its end.
-            if (selection.skipsDuplicates() || result.records.size() < selection.maxKept) {
+            if (selection.skipsDuplicates() || selection.listsEveryCache
+                || result.records.size() < selection.maxKept) {
                 wpt = Waypoint();
                 wpt.kept = true;
                 attributesOf = Attributes::Wpt;
@@ -82,6 +85,8 @@ bool QueryCapture::startElement(QLatin1StringView localName)
         } else if (element == Element::Cache && !wpt.cacheSeen) {
             wpt.cacheSeen = true;
             wpt.inFirstCache = true;
+            if (selection.listsEveryCache)
+                attributesOf = Attributes::Cache;
         }
     } else if (level == kCacheDetailDepth && wpt.inFirstCache) {
         if (element == Element::Container && !wpt.containerSeen)
@@ -90,6 +95,8 @@ bool QueryCapture::startElement(QLatin1StringView localName)
             startCapture(&wpt.texts.difficulty, kNumberLength, true, false, &wpt.difficultySeen);
         else if (element == Element::Terrain && !wpt.terrainSeen)
             startCapture(&wpt.texts.terrain, kNumberLength, true, false, &wpt.terrainSeen);
+        else if (selection.listsEveryCache)
+            startListingCapture(element);
     }
     return attributesOf != Attributes::None;
 }
@@ -101,11 +108,28 @@ void QueryCapture::attribute(QLatin1StringView localName, const char *value)
             result.hasVersion = true;
             result.version = QString::fromUtf8(value);
         }
+    } else if (attributesOf == Attributes::Cache) {
+        // "True" or "False" in a Pocket Query.
+        if (localName == QLatin1StringView("available"))
+            wpt.listing.available = qstricmp(value, "false") != 0;
+        else if (localName == QLatin1StringView("archived"))
+            wpt.listing.archived = qstricmp(value, "true") == 0;
     } else if (localName == QLatin1StringView("lat")) {
         wpt.texts.latitude = QString::fromUtf8(value);
     } else if (localName == QLatin1StringView("lon")) {
         wpt.texts.longitude = QString::fromUtf8(value);
     }
+}
+
+void QueryCapture::startListingCapture(Element element)
+{
+    // One character more than the list keeps tells it that the text was cut.
+    if (element == Element::Name && !wpt.cacheNameSeen)
+        startCapture(&wpt.listing.name, kListedNameLength, false, false, &wpt.cacheNameSeen);
+    else if (element == Element::Type && !wpt.typeSeen)
+        startCapture(&wpt.listing.type, kListedTypeLength, false, false, &wpt.typeSeen);
+    else if (element == Element::Hint && !wpt.hintSeen)
+        startCapture(&wpt.listing.hint, kListedHintLength + 1, false, false, &wpt.hintSeen);
 }
 
 void QueryCapture::startCapture(QString *text, qsizetype limit, bool isValue, bool stopAtT,
@@ -141,6 +165,8 @@ void QueryCapture::endElement()
 
 void QueryCapture::keepWaypoint()
 {
+    if (selection.listsEveryCache)
+        listWaypoint();
     const QString &name = wpt.texts.name;
     if (selection.skipsDuplicates()) {
         if (isDuplicate(name)) {
@@ -151,10 +177,19 @@ void QueryCapture::keepWaypoint()
             return;
         if (!name.isEmpty())
             result.keptNames.insert(name);
+    } else if (result.records.size() >= selection.maxKept) {
+        return;   // read for the list only
     }
     CacheRecord record;
     readCache(wpt.texts, record);
     result.records.append(record);
+}
+
+void QueryCapture::listWaypoint()
+{
+    CacheRecord record;
+    readCache(wpt.texts, record);
+    result.listed.append(record, wpt.texts, wpt.listing);
 }
 
 bool QueryCapture::isDuplicate(const QString &name) const

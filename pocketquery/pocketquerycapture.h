@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pocketquery/cachelist.h"
 #include "pocketquery/cacherecord.h"
 
 #include <QList>
@@ -23,6 +24,8 @@ struct CapturedQuery
     // because their name was kept before.
     QSet<QString> keptNames;
     qint64 duplicateCount = 0;
+    // Every cache of the file with its listing, when the selection asks for them.
+    CacheList listed;
 };
 
 // Which caches a read keeps. A plain limit keeps the first maxKept, as a single Pocket Query
@@ -40,6 +43,8 @@ struct CacheSelection
 
     int maxKept;
     const QSet<QString> *earlierNames;   // read only: a failed read must leave it alone
+    // Every cache is also listed, with the texts the user chooses by, kept or not.
+    bool listsEveryCache = false;
 };
 
 // Builds a CapturedQuery from the events of an XML reader, keeping nothing else of the file.
@@ -66,7 +71,18 @@ public:
     CapturedQuery take() { return std::move(result); }
 
 private:
-    enum class Element { Wpt, Name, Time, Cache, Container, Difficulty, Terrain, Other };
+    enum class Element {
+        Wpt,
+        Name,
+        Time,
+        Cache,
+        Container,
+        Difficulty,
+        Terrain,
+        Type,
+        Hint,
+        Other
+    };
 
     // A text being captured, of which only the first `limit` characters are kept.
     struct Capture
@@ -80,7 +96,9 @@ private:
 
     static Element classify(QLatin1StringView localName);
     void startCapture(QString *text, qsizetype limit, bool isValue, bool stopAtT, bool *seen);
+    void startListingCapture(Element element);
     void keepWaypoint();
+    void listWaypoint();
     bool isDuplicate(const QString &name) const;
 
     // The "wpt" being read (kept: it may still be loaded), and which of its parts were met.
@@ -94,8 +112,12 @@ private:
         bool containerSeen = false;
         bool difficultySeen = false;
         bool terrainSeen = false;
+        ListingTexts listing;   // only when every cache is listed
+        bool cacheNameSeen = false;
+        bool typeSeen = false;
+        bool hintSeen = false;
     };
-    enum class Attributes { None, Root, Wpt };
+    enum class Attributes { None, Root, Wpt, Cache };
 
     const CacheSelection selection;
     CapturedQuery result;

@@ -1,5 +1,6 @@
 #include "pocketquery/pocketqueryimport.h"
 
+#include "pocketquery/cachelistmerge.h"
 #include "pocketquery/latin1.h"
 #include "pocketquery/pocketqueryreader.h"
 #include "pocketquery/querydate.h"
@@ -129,7 +130,7 @@ ImportOutcome PocketQueryImport::open(const QString &selectedFile)
     return outcome;
 }
 
-ImportOutcome PocketQueryImport::read(QueryMerge &merge)
+ImportOutcome PocketQueryImport::read(QueryMerge &merge, CacheListMerge *list)
 {
     if (!file.isOpen() && !zipped)
         return failure(ImportStatus::CannotRead,
@@ -137,15 +138,16 @@ ImportOutcome PocketQueryImport::read(QueryMerge &merge)
     CapturedQuery captured;
     XmlParseError error;
     bool wellFormed = false;
+    CacheSelection selection = merge.nextSelection();
+    selection.listsEveryCache = list != nullptr;
     if (zipped) {
-        const ZipProblem problem =
-            zipped->read(merge.nextSelection(), &captured, &error, &wellFormed);
+        const ZipProblem problem = zipped->read(selection, &captured, &error, &wellFormed);
         zipped.reset();
         if (problem != ZipProblem::None)
             return failure(ImportStatus::CannotRead,
                            cannotReadText(file.fileName(), zipProblemText(problem, QString())));
     } else {
-        wellFormed = readPocketQuery(&file, merge.nextSelection(), &captured, &error);
+        wellFormed = readPocketQuery(&file, selection, &captured, &error);
         file.close();
     }
     if (!wellFormed) {
@@ -169,7 +171,11 @@ ImportOutcome PocketQueryImport::read(QueryMerge &merge)
     QueryDate date;
     const bool hasDate = parseQueryDate(captured.date, &date);
     const QString name = queryName(captured);
-    merge.add(std::move(captured), name, hasDate ? std::optional<QueryDate>(date) : std::nullopt);
+    const std::optional<QueryDate> fileDate =
+        hasDate ? std::optional<QueryDate>(date) : std::nullopt;
+    if (list)
+        list->add(std::move(captured.listed), fileDate);
+    merge.add(std::move(captured), name, fileDate);
     ImportOutcome outcome;
     outcome.note = note;
     return outcome;

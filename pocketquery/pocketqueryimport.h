@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class CacheListMerge;
 class QueryMerge;
 class ZippedQuery;
 
@@ -55,8 +56,8 @@ public:
     // Parses the opened file, checks it and takes name and date: CannotRead (nothing opened),
     // ParseError, NotPocketQuery, NotGpx10 or Ready. Once they have passed, the file's caches are
     // added to merge (which is left alone on failure); merge counts what the file held. The file
-    // is closed afterwards.
-    ImportOutcome read(QueryMerge &merge);
+    // is closed afterwards. With a list, every cache of the file is also added to it.
+    ImportOutcome read(QueryMerge &merge, CacheListMerge *list = nullptr);
 
 private:
     QFile file;

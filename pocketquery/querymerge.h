@@ -19,8 +19,9 @@ struct MergeCounts
     qint64 cachesRead = 0;   // "wpt" elements of all the files
     qint64 duplicates = 0;   // left out because a cache of that name was kept before
     qint64 loaded = 0;
+    qint64 skipped = 0;   // left out by the user's choices: filters and ticks
 
-    qint64 droppedByLimit() const { return cachesRead - duplicates - loaded; }
+    qint64 droppedByLimit() const { return cachesRead - duplicates - skipped - loaded; }
 };
 
 // Several Pocket Queries as one list of caches, in the order the files are read. With
