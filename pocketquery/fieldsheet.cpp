@@ -9,10 +9,15 @@
 #include <QSaveFile>
 #include <QTextDocument>
 
+#include <utility>
+
 namespace {
 
-constexpr qreal kMarginMillimetres = 12.0;
+// QTextDocument::print() keeps 2 cm on every side of what the page gives it: that is margin
+// enough, also for printers that cannot print near the edge.
+constexpr qreal kPageMarginMillimetres = 0.0;
 constexpr int kFontPoints = 8;
+constexpr int kColumns = 8;
 
 QString tr(const char *text)
 {
@@ -29,15 +34,25 @@ QString stars(int halfStars)
     return QString::number(halfStars / 2.0, 'g', 2);
 }
 
-QString headerRow(bool withHome)
+QString headerRow()
 {
+    // Percentages of the width, the name's column the widest.
+    static const std::pair<const char *, int> kHeaders[kColumns] = {
+        {QT_TRANSLATE_NOOP("FieldSheet", "#"), 3},
+        {QT_TRANSLATE_NOOP("FieldSheet", "Code"), 11},
+        {QT_TRANSLATE_NOOP("FieldSheet", "Name"), 28},
+        {QT_TRANSLATE_NOOP("FieldSheet", "Type"), 13},
+        {QT_TRANSLATE_NOOP("FieldSheet", "Size"), 9},
+        {QT_TRANSLATE_NOOP("FieldSheet", "D/T"), 6},
+        {QT_TRANSLATE_NOOP("FieldSheet", "Position"), 17},
+        {QT_TRANSLATE_NOOP("FieldSheet", "From home"), 13},
+    };
     QString row = QStringLiteral("<thead><tr>");
-    QStringList headers = {tr("#"),         tr("Code"),        tr("Name and hint"), tr("Type"),
-                           tr("Container"), tr("D/T"), tr("Position")};
-    if (withHome)
-        headers.append(tr("From home"));
-    for (const QString &header : headers)
-        row += QStringLiteral("<th align=\"left\">%1</th>").arg(header.toHtmlEscaped());
+    for (const auto &[header, width] : kHeaders) {
+        row += QStringLiteral("<th align=\"left\" width=\"%1%\">%2</th>")
+                   .arg(width)
+                   .arg(tr(header).toHtmlEscaped());
+    }
     return row + QStringLiteral("</tr></thead>");
 }
 
@@ -45,42 +60,49 @@ QString cacheRow(const CacheList &caches, qsizetype i, int number,
                  const std::optional<GeoPoint> &home)
 {
     const CacheRecord &record = caches.record(i);
-    QString nameAndHint = QStringLiteral("<b>%1</b>").arg(escaped(caches.name(i)));
-    if (!caches.hint(i).isEmpty()) {
-        nameAndHint += QStringLiteral("<br>%1 %2%3")
-                           .arg(tr("Hint:").toHtmlEscaped(), escaped(caches.hint(i)),
-                                caches.hintCut(i) ? QStringLiteral("…") : QString());
-    }
-    QString row = QStringLiteral("<tr><td>%1</td><td><b>%2</b></td><td>%3</td><td>%4</td>"
-                                 "<td>%5</td><td>%6/%7</td><td>%8</td>")
-                      .arg(number)
-                      .arg(escaped(caches.code(i)), nameAndHint, escaped(caches.type(i)),
-                           escaped(caches.container(i)), stars(record.difficulty),
-                           stars(record.terrain), receiverPositionText(record).toHtmlEscaped());
+    // The latitude above the longitude: each half stays whole.
+    const QString position = receiverPositionText(record).toHtmlEscaped();
+    const qsizetype split = position.indexOf(QLatin1Char(' '), position.indexOf(QLatin1Char('.')));
+    QString fromHome;
     if (home) {
-        const GeoPoint position = recordPosition(record);
-        const double bearing = bearingDegrees(*home, position);
-        row += QStringLiteral("<td>%1 %2 %3°</td>")
-                   .arg(distanceText(distanceMetres(*home, position)), compassPoint(bearing))
-                   .arg(qRound(bearing) % 360);
+        const GeoPoint point = recordPosition(record);
+        const double bearing = bearingDegrees(*home, point);
+        fromHome = QStringLiteral("%1<br>%2 %3°")
+                       .arg(distanceText(distanceMetres(*home, point)), compassPoint(bearing))
+                       .arg(qRound(bearing) % 360);
     }
-    return row + QStringLiteral("</tr>");
+    // Codes, ratings and positions are never broken inside.
+    QString rows = QStringLiteral("<tr><td>%1</td><td style=\"white-space: nowrap\"><b>%2</b></td>"
+                                  "<td><b>%3</b></td><td>%4</td><td>%5</td>"
+                                  "<td style=\"white-space: nowrap\">%6/%7</td>"
+                                  "<td style=\"white-space: nowrap\">%8<br>%9</td>"
+                                  "<td style=\"white-space: nowrap\">%10</td></tr>")
+                       .arg(QString::number(number), escaped(caches.code(i)),
+                            escaped(caches.name(i)), escaped(caches.type(i)),
+                            escaped(caches.container(i)), stars(record.difficulty),
+                            stars(record.terrain), position.left(split), position.mid(split + 1))
+                       .arg(fromHome);
+    if (!caches.hint(i).isEmpty()) {
+        rows += QStringLiteral("<tr><td></td><td colspan=\"%1\">%2 %3%4</td></tr>")
+                    .arg(kColumns - 1)
+                    .arg(tr("Hint:").toHtmlEscaped(), escaped(caches.hint(i)),
+                         caches.hintCut(i) ? QStringLiteral("…") : QString());
+    }
+    return rows;
 }
 
 QString sheetHtml(const CacheList &caches, const QList<qsizetype> &chosen,
                   const FieldSheetHeading &heading)
 {
     QString html = QStringLiteral("<h2>%1</h2><p>").arg(heading.title.toHtmlEscaped());
-    html += QCoreApplication::translate("FieldSheet", "%n cache(s) to load", nullptr,
-                                        int(chosen.size()))
-                .toHtmlEscaped();
+    html += tr("Caches to load: %1").arg(chosen.size()).toHtmlEscaped();
     if (heading.home) {
         html += QStringLiteral(" &#8212; ")
-                + tr("home %1").arg(geocacherPositionText(*heading.home)).toHtmlEscaped();
+                + tr("distances from %1").arg(geocacherPositionText(*heading.home)).toHtmlEscaped();
     }
     html += QStringLiteral("</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
                            "width=\"100%\" style=\"border-collapse: collapse;\">");
-    html += headerRow(heading.home.has_value());
+    html += headerRow();
     for (qsizetype n = 0; n < chosen.size(); ++n)
         html += cacheRow(caches, chosen.at(n), int(n + 1), heading.home);
     return html + QStringLiteral("</table>");
@@ -116,7 +138,8 @@ bool writeFieldSheet(const QString &path, const CacheList &caches, const QList<q
     writer.setPageLayout(QPageLayout(
         QPageSize(heading.paper == SheetPaper::Letter ? QPageSize::Letter : QPageSize::A4),
         QPageLayout::Portrait,
-        QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres, kMarginMillimetres),
+        QMarginsF(kPageMarginMillimetres, kPageMarginMillimetres, kPageMarginMillimetres,
+                  kPageMarginMillimetres),
         QPageLayout::Millimeter));
     QTextDocument document;
     QFont font = document.defaultFont();
