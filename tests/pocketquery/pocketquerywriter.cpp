@@ -62,7 +62,9 @@ void appendCache(QByteArray &out, int index, const PocketQueryOptions &options)
              "    <type>Geocache|Traditional Cache</type>\n"
              "    <groundspeak:cache id=\""
            + id
-           + "\" available=\"True\" archived=\"False\" "
+           + "\" available=\"" + (cache.available ? "True" : "False") + "\" archived=\""
+           + (cache.archived ? "True" : "False")
+           + "\" "
              "xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0\">\n"
              "      <groundspeak:name>Cache "
            + id
@@ -119,6 +121,8 @@ GeneratedCache generatedCache(int index)
     cache.difficulty = 1.0 + (index % 9) * 0.5;
     cache.terrain = 1.0 + ((index / 9) % 9) * 0.5;
     cache.container = QString::fromLatin1(kContainers[index % kContainerKinds]);
+    cache.available = index % 7 != 3;
+    cache.archived = index % 11 == 5;
     return cache;
 }
 
@@ -148,8 +152,13 @@ bool writePocketQuery(const QString &path, const PocketQueryOptions &options)
         + "</time>\n"
           "  <keywords>cache, geocache, groundspeak</keywords>\n"
           "  <bounds minlat=\"-89.5\" minlon=\"-179.5\" maxlat=\"89.5\" maxlon=\"179.5\" />\n";
-    for (int i = 0; i < options.caches; ++i) {
-        appendCache(out, options.firstCache + i, options);
+    QList<int> indices = options.cacheIndices;
+    if (indices.isEmpty()) {
+        for (int i = 0; i < options.caches; ++i)
+            indices.append(options.firstCache + i);
+    }
+    for (const int index : indices) {
+        appendCache(out, index, options);
         if (out.size() > kFlushSize) {
             if (file.write(out) != out.size())
                 return false;

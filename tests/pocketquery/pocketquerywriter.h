@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Writes generated Pocket Queries (Groundspeak GPX 1.0) for tests and the benchmark.
@@ -12,6 +13,8 @@ struct GeneratedCache
     double difficulty = 0.0;   // stars
     double terrain = 0.0;
     QString container;   // e.g. "Small", "Not chosen"
+    bool available = true;   // some caches are disabled, fewer archived
+    bool archived = false;
 };
 
 struct PocketQueryOptions
@@ -24,6 +27,8 @@ struct PocketQueryOptions
     int descriptionLength = 0;   // characters of each long description
     int logsPerCache = 0;
     int logLength = 0;   // characters of each log text
+    // When not empty: the caches of these indices, in this order, instead of the range above.
+    QList<int> cacheIndices;
 };
 
 // The cache the writer puts at a given index: the same for every file.
