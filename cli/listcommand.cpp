@@ -94,9 +94,12 @@ QString cacheLine(const CacheList &caches, qsizetype i, bool loaded,
                        .arg(receiverPositionText(record));
     if (home) {
         const GeoPoint position = recordPosition(record);
+        const double metres = distanceMetres(*home, position);
         line += QStringLiteral(" %1 %2")
-                    .arg(distanceText(distanceMetres(*home, position)), 8)
-                    .arg(compassPoint(bearingDegrees(*home, position)), -2);
+                    .arg(distanceText(metres), 8)
+                    .arg(metres >= kNoBearingMetres ? compassPoint(bearingDegrees(*home, position))
+                                                    : QString(),
+                         -2);
     }
     return line + QStringLiteral("  ") + caches.name(i).toString();
 }

@@ -50,3 +50,5 @@ double bearingDegrees(const GeoPoint &from, const GeoPoint &to);
 QString distanceText(double metres);
 // The nearest of the eight compass points: "N", "NE", "E", ...
 QString compassPoint(double bearing);
+// Below this distance a bearing means nothing: the cache is where one stands.
+constexpr double kNoBearingMetres = 1.0;

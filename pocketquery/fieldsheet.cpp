@@ -66,10 +66,11 @@ QString cacheRow(const CacheList &caches, qsizetype i, int number,
     QString fromHome;
     if (home) {
         const GeoPoint point = recordPosition(record);
+        const double metres = distanceMetres(*home, point);
         const double bearing = bearingDegrees(*home, point);
-        fromHome = QStringLiteral("%1<br>%2 %3°")
-                       .arg(distanceText(distanceMetres(*home, point)), compassPoint(bearing))
-                       .arg(qRound(bearing) % 360);
+        fromHome = distanceText(metres);
+        if (metres >= kNoBearingMetres)
+            fromHome += QStringLiteral("<br>%1 %2°").arg(compassPoint(bearing)).arg(qRound(bearing) % 360);
     }
     // Codes, ratings and positions are never broken inside.
     QString rows = QStringLiteral("<tr><td>%1</td><td style=\"white-space: nowrap\"><b>%2</b></td>"
