@@ -2,11 +2,9 @@
 
 namespace {
 
-quint8 appendCut(QString &texts, const QString &text, qsizetype limit)
+qsizetype cut(const QString &text, qsizetype limit)
 {
-    const qsizetype length = qMin(text.size(), limit);
-    texts.append(QStringView(text).first(length));
-    return static_cast<quint8>(length);
+    return qMin(text.size(), limit);
 }
 
 }   // namespace
@@ -52,14 +50,19 @@ void CacheList::append(const CacheRecord &record, const WaypointTexts &wpt,
                   && kListedContainerLength <= 0xFF);
     Entry entry;
     entry.record = record;
-    entry.textStart = texts.size();
-    entry.codeLength = appendCut(texts, wpt.name, kListedCodeLength);
-    entry.nameLength = appendCut(texts, listing.name, kListedNameLength);
-    entry.typeLength = appendCut(texts, listing.type, kListedTypeLength);
-    entry.containerLength = appendCut(texts, wpt.container, kListedContainerLength);
-    const qsizetype hintLength = qMin(listing.hint.size(), kListedHintLength);
-    texts.append(QStringView(listing.hint).first(hintLength));
-    entry.hintLength = static_cast<quint16>(hintLength);
+    entry.codeLength = static_cast<quint8>(cut(wpt.name, kListedCodeLength));
+    entry.nameLength = static_cast<quint8>(cut(listing.name, kListedNameLength));
+    entry.typeLength = static_cast<quint8>(cut(listing.type, kListedTypeLength));
+    entry.containerLength = static_cast<quint8>(cut(wpt.container, kListedContainerLength));
+    entry.hintLength = static_cast<quint16>(cut(listing.hint, kListedHintLength));
+    entry.textStart = roomFor(entry.codeLength + entry.nameLength + entry.typeLength
+                              + entry.containerLength + entry.hintLength);
+    QString &block = blocks.last();
+    block.append(QStringView(wpt.name).first(entry.codeLength));
+    block.append(QStringView(listing.name).first(entry.nameLength));
+    block.append(QStringView(listing.type).first(entry.typeLength));
+    block.append(QStringView(wpt.container).first(entry.containerLength));
+    block.append(QStringView(listing.hint).first(entry.hintLength));
     entry.flags = (listing.available ? kAvailable : 0) | (listing.archived ? kArchived : 0)
                   | (listing.hint.size() > kListedHintLength ? kHintCut : 0);
     entries.append(entry);
@@ -70,9 +73,18 @@ CacheList::Entry CacheList::copyOf(const CacheList &other, qsizetype i)
     Entry entry = other.entries.at(i);
     const qsizetype length = entry.codeLength + entry.nameLength + entry.typeLength
                              + entry.containerLength + entry.hintLength;
-    entry.textStart = texts.size();
-    texts.append(other.text(other.entries.at(i).textStart, length));
+    entry.textStart = roomFor(length);
+    blocks.last().append(other.text(other.entries.at(i).textStart, length));
     return entry;
+}
+
+qsizetype CacheList::roomFor(qsizetype length)
+{
+    if (blocks.isEmpty() || blocks.last().size() + length > kBlockLength) {
+        blocks.append(QString());
+        blocks.last().reserve(kBlockLength);
+    }
+    return (blocks.size() - 1) * kBlockLength + blocks.last().size();
 }
 
 void CacheList::appendFrom(const CacheList &other, qsizetype i)
@@ -89,10 +101,14 @@ void CacheList::replaceFrom(qsizetype at, const CacheList &other, qsizetype i)
 void CacheList::squeeze()
 {
     entries.squeeze();
-    texts.squeeze();
+    if (!blocks.isEmpty())
+        blocks.last().squeeze();
 }
 
 qsizetype CacheList::heapBytes() const
 {
-    return entries.capacity() * qsizetype(sizeof(Entry)) + texts.capacity() * qsizetype(sizeof(QChar));
+    qsizetype bytes = entries.capacity() * qsizetype(sizeof(Entry));
+    for (const QString &block : blocks)
+        bytes += block.capacity() * qsizetype(sizeof(QChar));
+    return bytes;
 }

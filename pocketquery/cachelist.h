@@ -19,13 +19,13 @@ struct ListingTexts
 // How much of each text the list keeps. With these, 50,000 caches stay below 64 MiB whatever
 // their script: every text is held as UTF-16, at most 2 bytes a character.
 constexpr qsizetype kListedCodeLength = 16;
-constexpr qsizetype kListedNameLength = 100;
+constexpr qsizetype kListedNameLength = 80;
 constexpr qsizetype kListedTypeLength = 40;
 constexpr qsizetype kListedContainerLength = 16;
-constexpr qsizetype kListedHintLength = 400;
+constexpr qsizetype kListedHintLength = 300;
 
 // Every cache read, in file order, held compactly: each cache's record as it goes into the image
-// and its texts in one shared buffer. Built once by the import, then only read.
+// and its texts in shared blocks of text. Built once by the import, then only read.
 class CacheList
 {
 public:
@@ -57,8 +57,8 @@ public:
 private:
     enum Flag : quint8 { kAvailable = 1, kArchived = 2, kHintCut = 4 };
 
-    // The record and where the cache's texts lie in texts: code, name, type, container and hint
-    // one after the other from textStart.
+    // The record and where the cache's texts lie: code, name, type, container and hint one
+    // after the other from textStart, in block textStart / kBlockLength.
     struct Entry
     {
         CacheRecord record;
@@ -71,12 +71,18 @@ private:
         quint8 flags = 0;
     };
 
+    // Blocks of a fixed size: the texts grow without moving what they hold, and waste at most
+    // one cache's texts a block.
+    static constexpr qsizetype kBlockLength = qsizetype(1) << 19;
+
     Entry copyOf(const CacheList &other, qsizetype i);
+    // Where the next texts of length characters go, in a block that holds them whole.
+    qsizetype roomFor(qsizetype length);
     QStringView text(qsizetype start, qsizetype length) const
     {
-        return QStringView(texts).sliced(start, length);
+        return QStringView(blocks.at(start / kBlockLength)).sliced(start % kBlockLength, length);
     }
 
     QList<Entry> entries;
-    QString texts;
+    QList<QString> blocks;
 };

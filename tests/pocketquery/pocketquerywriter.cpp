@@ -42,6 +42,11 @@ void appendCache(QByteArray &out, int index, const PocketQueryOptions &options)
     const GeneratedCache cache = generatedCache(index);
     const QByteArray code = cache.code.toLatin1();
     const QByteArray id = QByteArray::number(1000000 + index);
+    QByteArray name = "Cache " + id;
+    if (options.nameLength > name.size())
+        name += " " + filler(options.nameLength - int(name.size()) - 1, index);
+    const QByteArray hint =
+        options.hintLength > 0 ? filler(options.hintLength, index) : QByteArray("Haqre n ebpx");
     out += "  <wpt lat=\"" + number(cache.latitude) + "\" lon=\"" + number(cache.longitude)
            + "\">\n"
              "    <time>2010-05-01T00:00:00</time>\n"
@@ -66,8 +71,8 @@ void appendCache(QByteArray &out, int index, const PocketQueryOptions &options)
            + (cache.archived ? "True" : "False")
            + "\" "
              "xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0\">\n"
-             "      <groundspeak:name>Cache "
-           + id
+             "      <groundspeak:name>"
+           + name
            + "</groundspeak:name>\n"
              "      <groundspeak:placed_by>Owner</groundspeak:placed_by>\n"
              "      <groundspeak:owner id=\"42\">Owner</groundspeak:owner>\n"
@@ -88,7 +93,9 @@ void appendCache(QByteArray &out, int index, const PocketQueryOptions &options)
              "      <groundspeak:long_description html=\"True\">"
            + filler(options.descriptionLength, index)
            + "</groundspeak:long_description>\n"
-             "      <groundspeak:encoded_hints>Haqre n ebpx</groundspeak:encoded_hints>\n"
+             "      <groundspeak:encoded_hints>"
+           + hint
+           + "</groundspeak:encoded_hints>\n"
              "      <groundspeak:logs>\n";
     for (int log = 0; log < options.logsPerCache; ++log) {
         out += "        <groundspeak:log id=\"" + QByteArray::number(index * 10 + log)

@@ -27,6 +27,8 @@ struct PocketQueryOptions
     int descriptionLength = 0;   // characters of each long description
     int logsPerCache = 0;
     int logLength = 0;   // characters of each log text
+    int nameLength = 0;   // characters of each cache's name, when longer than "Cache 1000000"
+    int hintLength = 0;   // characters of each hint; 0: a short one
     // When not empty: the caches of these indices, in this order, instead of the range above.
     QList<int> cacheIndices;
 };

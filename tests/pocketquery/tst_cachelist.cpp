@@ -83,13 +83,13 @@ void CacheListTest::readsTheListing_data()
     QTest::newRow("long texts cut")
         << QByteArray("<groundspeak:cache><groundspeak:name>" + QByteArray(150, 'n')
                       + "</groundspeak:name><groundspeak:type>" + QByteArray(50, 't')
-                      + "</groundspeak:type><groundspeak:encoded_hints>" + QByteArray(401, 'h')
+                      + "</groundspeak:type><groundspeak:encoded_hints>" + QByteArray(kListedHintLength + 1, 'h')
                       + "</groundspeak:encoded_hints></groundspeak:cache>")
         << QString(kListedNameLength, QLatin1Char('n'))
         << QString(kListedTypeLength, QLatin1Char('t')) << ""
         << QString(kListedHintLength, QLatin1Char('h')) << true << false << true;
     QTest::newRow("a hint of the whole length is not cut")
-        << QByteArray("<groundspeak:cache><groundspeak:encoded_hints>" + QByteArray(400, 'h')
+        << QByteArray("<groundspeak:cache><groundspeak:encoded_hints>" + QByteArray(kListedHintLength, 'h')
                       + "</groundspeak:encoded_hints></groundspeak:cache>")
         << "" << "" << "" << QString(kListedHintLength, QLatin1Char('h')) << true << false
         << false;
