@@ -94,9 +94,9 @@ int main(int argc, char *argv[])
     if (!scratch.isValid())
         return 1;
     // Real names run to some 30 characters and hints to about a hundred.
-    std::vector<Case> cases{{"names of 30, hints of 100 characters", 30, 100, {}, {}, {}, {}},
-                            {"every text at the length kept (names 80, hints 300)", 120, 600,
-                             {}, {}, {}, {}}};
+    std::vector<Case> cases{
+        {"names of 30, hints of 100 characters", 30, 100, {}, {}, {}, {}},
+        {"every text at the length kept (names 80, hints 300)", 120, 600, {}, {}, {}, {}}};
     std::printf("Writing %d Pocket Queries of %d caches for each of %zu cases...\n", kFiles,
                 kCachesPerFile, cases.size());
     std::fflush(stdout);

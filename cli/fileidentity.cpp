@@ -15,7 +15,8 @@ QString outputFileProblem(const QStringList &inputs, const QString &output, cons
                 .arg(kind, output, input);
     }
     if (const QFileInfo target(output); target.exists() && !target.isFile() && !target.isDir())
-        return QStringLiteral("%1 %2 is not a regular file; give -o another file").arg(kind, output);
+        return QStringLiteral("%1 %2 is not a regular file; give -o another file")
+            .arg(kind, output);
     return QString();
 }
 

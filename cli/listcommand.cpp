@@ -81,17 +81,15 @@ QString cacheLine(const CacheList &caches, qsizetype i, bool loaded,
                   const std::optional<GeoPoint> &home)
 {
     const CacheRecord &record = caches.record(i);
-    QString line = QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-                       .arg(caches.code(i).toString(), -10)
-                       .arg(stateText(caches, i), -9)
-                       .arg(loaded ? QStringLiteral("load") : QStringLiteral("-"), -4)
-                       .arg(QStringLiteral("%1/%2")
-                                .arg(record.difficulty / 2.0)
-                                .arg(record.terrain / 2.0),
-                            -7)
-                       .arg(caches.container(i).toString(), -10)
-                       .arg(caches.type(i).toString(), -20)
-                       .arg(receiverPositionText(record));
+    QString line =
+        QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+            .arg(caches.code(i).toString(), -10)
+            .arg(stateText(caches, i), -9)
+            .arg(loaded ? QStringLiteral("load") : QStringLiteral("-"), -4)
+            .arg(QStringLiteral("%1/%2").arg(record.difficulty / 2.0).arg(record.terrain / 2.0), -7)
+            .arg(caches.container(i).toString(), -10)
+            .arg(caches.type(i).toString(), -20)
+            .arg(receiverPositionText(record));
     if (home) {
         const GeoPoint position = recordPosition(record);
         const double metres = distanceMetres(*home, position);

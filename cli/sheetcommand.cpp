@@ -118,12 +118,11 @@ int runSheetCommand(const QStringList &arguments, const CliContext &context)
         return end("write-failed", kExitBadInput);
     }
     if (!parser.isSet(json)) {
-        printTextLine(context.out,
-                      QStringLiteral("%1 caches on the sheet %2 (%3)")
-                          .arg(imported.chosen.size())
-                          .arg(outputPath,
-                               heading.paper == SheetPaper::Letter ? QStringLiteral("Letter")
-                                                                   : QStringLiteral("A4")));
+        printTextLine(context.out, QStringLiteral("%1 caches on the sheet %2 (%3)")
+                                       .arg(imported.chosen.size())
+                                       .arg(outputPath, heading.paper == SheetPaper::Letter
+                                                            ? QStringLiteral("Letter")
+                                                            : QStringLiteral("A4")));
     }
     return end("written", kExitDone);
 }

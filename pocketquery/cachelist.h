@@ -9,9 +9,9 @@
 // What the list shows of a cache beyond its record and the texts the record is read from.
 struct ListingTexts
 {
-    QString name;   // the cache's own name, not its code
-    QString type;   // e.g. "Traditional Cache"
-    QString hint;   // as the file gives it, never decoded
+    QString name;            // the cache's own name, not its code
+    QString type;            // e.g. "Traditional Cache"
+    QString hint;            // as the file gives it, never decoded
     bool available = true;   // a waypoint without the cache-listing part is taken as available
     bool archived = false;
 };

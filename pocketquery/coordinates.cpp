@@ -34,8 +34,9 @@ const QRegularExpression &decimalForm()
 const QRegularExpression &minutesForm()
 {
     static const QRegularExpression form(
-        QStringLiteral(R"(^\s*([NS])\s*(\d{1,3})\s*(?:[°º]\s*|\s+)(\d{1,2}(?:\.\d+)?)\s*['′]?)"
-                       R"(\s*,?\s*([EW])\s*(\d{1,3})\s*(?:[°º]\s*|\s+)(\d{1,2}(?:\.\d+)?)\s*['′]?\s*$)"),
+        QStringLiteral(
+            R"(^\s*([NS])\s*(\d{1,3})\s*(?:[°º]\s*|\s+)(\d{1,2}(?:\.\d+)?)\s*['′]?)"
+            R"(\s*,?\s*([EW])\s*(\d{1,3})\s*(?:[°º]\s*|\s+)(\d{1,2}(?:\.\d+)?)\s*['′]?\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
     return form;
 }
@@ -103,8 +104,7 @@ CoordinateReading parseCoordinates(QStringView text)
         return refusal(CoordinateProblem::Unreadable);
     double latitude = 0.0;
     double longitude = 0.0;
-    if (!degreesAndMinutes(minutes.captured(1), minutes.captured(2), minutes.captured(3),
-                           &latitude)
+    if (!degreesAndMinutes(minutes.captured(1), minutes.captured(2), minutes.captured(3), &latitude)
         || !degreesAndMinutes(minutes.captured(4), minutes.captured(5), minutes.captured(6),
                               &longitude))
         return refusal(CoordinateProblem::MinutesOutOfRange);
@@ -125,8 +125,7 @@ QString coordinateProblemText(CoordinateProblem problem)
         return QCoreApplication::translate("Coordinates",
                                            "The longitude lies beyond 180 degrees east or west.");
     case CoordinateProblem::MinutesOutOfRange:
-        return QCoreApplication::translate("Coordinates",
-                                           "The minutes must be below 60.");
+        return QCoreApplication::translate("Coordinates", "The minutes must be below 60.");
     case CoordinateProblem::None:
         break;
     }

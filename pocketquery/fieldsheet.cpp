@@ -70,19 +70,20 @@ QString cacheRow(const CacheList &caches, qsizetype i, int number,
         const double bearing = bearingDegrees(*home, point);
         fromHome = distanceText(metres);
         if (metres >= kNoBearingMetres)
-            fromHome += QStringLiteral("<br>%1 %2°").arg(compassPoint(bearing)).arg(qRound(bearing) % 360);
+            fromHome +=
+                QStringLiteral("<br>%1 %2°").arg(compassPoint(bearing)).arg(qRound(bearing) % 360);
     }
     // Codes, ratings and positions are never broken inside.
-    QString rows = QStringLiteral("<tr><td>%1</td><td style=\"white-space: nowrap\"><b>%2</b></td>"
-                                  "<td><b>%3</b></td><td>%4</td><td>%5</td>"
-                                  "<td style=\"white-space: nowrap\">%6/%7</td>"
-                                  "<td style=\"white-space: nowrap\">%8<br>%9</td>"
-                                  "<td style=\"white-space: nowrap\">%10</td></tr>")
-                       .arg(QString::number(number), escaped(caches.code(i)),
-                            escaped(caches.name(i)), escaped(caches.type(i)),
-                            escaped(caches.container(i)), stars(record.difficulty),
-                            stars(record.terrain), position.left(split), position.mid(split + 1))
-                       .arg(fromHome);
+    QString rows =
+        QStringLiteral("<tr><td>%1</td><td style=\"white-space: nowrap\"><b>%2</b></td>"
+                       "<td><b>%3</b></td><td>%4</td><td>%5</td>"
+                       "<td style=\"white-space: nowrap\">%6/%7</td>"
+                       "<td style=\"white-space: nowrap\">%8<br>%9</td>"
+                       "<td style=\"white-space: nowrap\">%10</td></tr>")
+            .arg(QString::number(number), escaped(caches.code(i)), escaped(caches.name(i)),
+                 escaped(caches.type(i)), escaped(caches.container(i)), stars(record.difficulty),
+                 stars(record.terrain), position.left(split), position.mid(split + 1))
+            .arg(fromHome);
     if (!caches.hint(i).isEmpty()) {
         rows += QStringLiteral("<tr><td></td><td colspan=\"%1\">%2 %3%4</td></tr>")
                     .arg(kColumns - 1)
@@ -114,7 +115,7 @@ QString sheetHtml(const CacheList &caches, const QList<qsizetype> &chosen,
 SheetPaper sheetPaperFor(const QLocale &locale)
 {
     static const QLocale::Territory kLetterTerritories[] = {
-        QLocale::UnitedStates, QLocale::Canada,   QLocale::Mexico,   QLocale::Philippines,
+        QLocale::UnitedStates, QLocale::Canada,   QLocale::Mexico,    QLocale::Philippines,
         QLocale::Chile,        QLocale::Colombia, QLocale::Venezuela, QLocale::PuertoRico,
     };
     for (const QLocale::Territory territory : kLetterTerritories) {

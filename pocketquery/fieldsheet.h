@@ -14,8 +14,8 @@ enum class SheetPaper { A4, Letter };
 // What heads the sheet and what it measures from.
 struct FieldSheetHeading
 {
-    QString title;                   // the query's name, as in the image
-    std::optional<GeoPoint> home;    // distance and bearing are printed only with one
+    QString title;                  // the query's name, as in the image
+    std::optional<GeoPoint> home;   // distance and bearing are printed only with one
     SheetPaper paper = SheetPaper::A4;
 };
 

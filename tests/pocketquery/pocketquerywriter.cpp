@@ -66,8 +66,7 @@ void appendCache(QByteArray &out, int index, const PocketQueryOptions &options)
              "    <sym>Geocache</sym>\n"
              "    <type>Geocache|Traditional Cache</type>\n"
              "    <groundspeak:cache id=\""
-           + id
-           + "\" available=\"" + (cache.available ? "True" : "False") + "\" archived=\""
+           + id + "\" available=\"" + (cache.available ? "True" : "False") + "\" archived=\""
            + (cache.archived ? "True" : "False")
            + "\" "
              "xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0\">\n"

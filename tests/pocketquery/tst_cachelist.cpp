@@ -69,30 +69,44 @@ void CacheListTest::readsTheListing_data()
         << "Under the\nroot" << true << false << false;
     QTest::newRow("disabled") << QByteArray("<groundspeak:cache available=\"False\" "
                                             "archived=\"False\"/>")
-                              << "" << "" << "" << "" << false << false << false;
+                              << ""
+                              << ""
+                              << ""
+                              << "" << false << false << false;
     QTest::newRow("archived") << QByteArray("<groundspeak:cache available=\"false\" "
                                             "archived=\"true\"/>")
-                              << "" << "" << "" << "" << false << true << false;
-    QTest::newRow("no cache element: available")
-        << QByteArray() << "" << "" << "" << "" << true << false << false;
+                              << ""
+                              << ""
+                              << ""
+                              << "" << false << true << false;
+    QTest::newRow("no cache element: available") << QByteArray() << ""
+                                                 << ""
+                                                 << ""
+                                                 << "" << true << false << false;
     QTest::newRow("only the first cache element counts")
         << QByteArray("<groundspeak:cache><groundspeak:name>First</groundspeak:name>"
                       "</groundspeak:cache><groundspeak:cache available=\"False\">"
                       "<groundspeak:name>Second</groundspeak:name></groundspeak:cache>")
-        << "First" << "" << "" << "" << true << false << false;
+        << "First"
+        << ""
+        << ""
+        << "" << true << false << false;
     QTest::newRow("long texts cut")
         << QByteArray("<groundspeak:cache><groundspeak:name>" + QByteArray(150, 'n')
                       + "</groundspeak:name><groundspeak:type>" + QByteArray(50, 't')
-                      + "</groundspeak:type><groundspeak:encoded_hints>" + QByteArray(kListedHintLength + 1, 'h')
+                      + "</groundspeak:type><groundspeak:encoded_hints>"
+                      + QByteArray(kListedHintLength + 1, 'h')
                       + "</groundspeak:encoded_hints></groundspeak:cache>")
         << QString(kListedNameLength, QLatin1Char('n'))
         << QString(kListedTypeLength, QLatin1Char('t')) << ""
         << QString(kListedHintLength, QLatin1Char('h')) << true << false << true;
     QTest::newRow("a hint of the whole length is not cut")
-        << QByteArray("<groundspeak:cache><groundspeak:encoded_hints>" + QByteArray(kListedHintLength, 'h')
+        << QByteArray("<groundspeak:cache><groundspeak:encoded_hints>"
+                      + QByteArray(kListedHintLength, 'h')
                       + "</groundspeak:encoded_hints></groundspeak:cache>")
-        << "" << "" << "" << QString(kListedHintLength, QLatin1Char('h')) << true << false
-        << false;
+        << ""
+        << ""
+        << "" << QString(kListedHintLength, QLatin1Char('h')) << true << false << false;
 }
 
 void CacheListTest::readsTheListing()
@@ -161,8 +175,8 @@ void CacheListTest::mergesDuplicates_data()
         << QStringList{"GC3:three", "GC1:new"} << "2011-03-16"
         << QStringList{"GC1:new", "GC2:two", "GC3:three"} << 1;
     QTest::newRow("an older file's data does not")
-        << true << QStringList{"GC1:new"} << "2011-03-16" << QStringList{"GC1:old"}
-        << "2011-03-15" << QStringList{"GC1:new"} << 1;
+        << true << QStringList{"GC1:new"} << "2011-03-16" << QStringList{"GC1:old"} << "2011-03-15"
+        << QStringList{"GC1:new"} << 1;
     QTest::newRow("the same date: the first stays")
         << true << QStringList{"GC1:first"} << "2011-03-15" << QStringList{"GC1:second"}
         << "2011-03-15" << QStringList{"GC1:first"} << 1;

@@ -106,9 +106,8 @@ CliChoicesTest::Run CliChoicesTest::run(const QString &program, const QStringLis
 
 QJsonObject CliChoicesTest::listJson(const QStringList &arguments)
 {
-    const Run listed = run(cli, QStringList{QStringLiteral("list"), query,
-                                            QStringLiteral("--json")}
-                                    + arguments);
+    const Run listed =
+        run(cli, QStringList{QStringLiteral("list"), query, QStringLiteral("--json")} + arguments);
     if (listed.exitCode != 0)
         qWarning("list failed: %s", qPrintable(listed.err));
     return QJsonDocument::fromJson(listed.out).object();
@@ -163,15 +162,16 @@ void CliChoicesTest::listsAsText()
     const Run listed = run(cli, {QStringLiteral("list"), query, QStringLiteral("--fifo"),
                                  QStringLiteral("--near"), homeOf(0)});
     QCOMPARE(listed.exitCode, 0);
-    const QStringList lines = QString::fromUtf8(listed.out).split(QLatin1Char('\n'),
-                                                                  Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(listed.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), kCaches + 1);
     for (int i = 0; i < kCaches; ++i) {
         const GeneratedCache written = generatedCache(i);
         QVERIFY2(lines.at(i).startsWith(written.code), qPrintable(lines.at(i)));
         QVERIFY(lines.at(i).endsWith(QStringLiteral("Cache %1").arg(1000000 + i)));
-        const char *state = written.archived ? " archived " : written.available ? " available "
-                                                                                : " disabled ";
+        const char *state = written.archived    ? " archived "
+                            : written.available ? " available "
+                                                : " disabled ";
         QVERIFY2(lines.at(i).contains(QLatin1String(state)), qPrintable(lines.at(i)));
     }
     // The home point is cache 0's place.
@@ -219,11 +219,11 @@ void CliChoicesTest::imageHoldsWhatListLoads()
     const QString plainQuery = scratch.filePath(QStringLiteral("just.gpx"));
     QVERIFY(writePocketQuery(plainQuery, justThese));
     const QString plainImage = scratch.filePath(QStringLiteral("plain.bin"));
-    QCOMPARE(run(cli, QStringList{QStringLiteral("image"), plainQuery, QStringLiteral("-o"),
-                                  plainImage}
-                          + fifo)
-                 .exitCode,
-             0);
+    QCOMPARE(
+        run(cli, QStringList{QStringLiteral("image"), plainQuery, QStringLiteral("-o"), plainImage}
+                     + fifo)
+            .exitCode,
+        0);
     QFile chosenFile(chosenImage);
     QFile plainFile(plainImage);
     QVERIFY(chosenFile.open(QIODevice::ReadOnly) && plainFile.open(QIODevice::ReadOnly));
@@ -263,15 +263,14 @@ void CliChoicesTest::sheetHoldsTheLoadedCaches()
     const QStringList choices{QStringLiteral("--fifo"), QStringLiteral("--skip-unavailable"),
                               QStringLiteral("--near"), homeOf(4)};
     const QString sheet = scratch.filePath(QStringLiteral("sheet.pdf"));
-    const Run written = run(cli, QStringList{QStringLiteral("sheet"), query, QStringLiteral("-o"),
-                                             sheet}
-                                     + choices);
+    const Run written = run(
+        cli, QStringList{QStringLiteral("sheet"), query, QStringLiteral("-o"), sheet} + choices);
     QCOMPARE(written.exitCode, 0);
     const QString image = scratch.filePath(QStringLiteral("sheet.bin"));
-    QCOMPARE(run(cli, QStringList{QStringLiteral("image"), query, QStringLiteral("-o"), image}
-                          + choices)
-                 .exitCode,
-             0);
+    QCOMPARE(
+        run(cli, QStringList{QStringLiteral("image"), query, QStringLiteral("-o"), image} + choices)
+            .exitCode,
+        0);
     QFile imageFile(image);
     QVERIFY(imageFile.open(QIODevice::ReadOnly));
     const QList<DecodedRecord> records = readImageRecords(imageFile.readAll());
@@ -311,10 +310,18 @@ void CliChoicesTest::sheetPaperFollowsTheLocale_data()
     QTest::addColumn<QString>("variable");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("pageSize");
-    QTest::newRow("Switzerland") << "LC_PAPER" << "de_CH.UTF-8" << "A4";
-    QTest::newRow("United States") << "LC_PAPER" << "en_US.UTF-8" << "letter";
-    QTest::newRow("Canada, by LANG") << "LANG" << "fr_CA.UTF-8" << "letter";
-    QTest::newRow("LC_ALL over LC_PAPER") << "LC_ALL" << "en_GB.UTF-8" << "A4";
+    QTest::newRow("Switzerland") << "LC_PAPER"
+                                 << "de_CH.UTF-8"
+                                 << "A4";
+    QTest::newRow("United States") << "LC_PAPER"
+                                   << "en_US.UTF-8"
+                                   << "letter";
+    QTest::newRow("Canada, by LANG") << "LANG"
+                                     << "fr_CA.UTF-8"
+                                     << "letter";
+    QTest::newRow("LC_ALL over LC_PAPER") << "LC_ALL"
+                                          << "en_GB.UTF-8"
+                                          << "A4";
 }
 
 void CliChoicesTest::sheetPaperFollowsTheLocale()

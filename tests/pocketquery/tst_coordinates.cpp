@@ -46,16 +46,16 @@ void CoordinatesTest::readsPositions_data()
     QTest::newRow("decimal, the poles' limits") << "-90, 180" << -90.0 << 180.0;
     QTest::newRow("minutes") << "N 47° 22.123 E 008° 32.456" << minutes(47, 22.123)
                              << minutes(8, 32.456);
-    QTest::newRow("minutes, no degree sign") << "N47 22.123 E8 32.456" << minutes(47, 22.123)
-                                             << minutes(8, 32.456);
+    QTest::newRow("minutes, no degree sign")
+        << "N47 22.123 E8 32.456" << minutes(47, 22.123) << minutes(8, 32.456);
     QTest::newRow("minutes, south and west")
         << "S 33° 51.000 W 070° 12.5" << -minutes(33, 51) << -minutes(70, 12.5);
     QTest::newRow("minutes, small letters and minute marks")
         << "n 47° 22.123' e 008° 32.456'" << minutes(47, 22.123) << minutes(8, 32.456);
     QTest::newRow("minutes, comma between the halves")
         << "N 47° 22.123, E 008° 32.456" << minutes(47, 22.123) << minutes(8, 32.456);
-    QTest::newRow("minutes, whole minutes") << "N 47° 22 E 8° 5" << minutes(47, 22)
-                                            << minutes(8, 5);
+    QTest::newRow("minutes, whole minutes")
+        << "N 47° 22 E 8° 5" << minutes(47, 22) << minutes(8, 5);
     QTest::newRow("minutes, the limits") << "N 90° 00.000 W 180° 00.000" << 90.0 << -180.0;
 }
 
@@ -87,16 +87,15 @@ void CoordinatesTest::refusesBadPositions_data()
     QTest::newRow("longitude beyond 180") << "45, 180.5" << CoordinateProblem::LongitudeOutOfRange;
     QTest::newRow("60 minutes") << "N 47° 60.000 E 008° 32.456"
                                 << CoordinateProblem::MinutesOutOfRange;
-    QTest::newRow("longitude's minutes") << "N 47° 22.123 E 008° 75.1"
-                                         << CoordinateProblem::MinutesOutOfRange;
-    QTest::newRow("north of the pole") << "N 90° 00.001 E 0° 0"
-                                       << CoordinateProblem::LatitudeOutOfRange;
+    QTest::newRow("longitude's minutes")
+        << "N 47° 22.123 E 008° 75.1" << CoordinateProblem::MinutesOutOfRange;
+    QTest::newRow("north of the pole")
+        << "N 90° 00.001 E 0° 0" << CoordinateProblem::LatitudeOutOfRange;
     QTest::newRow("degrees and minutes beyond 180")
         << "S 10° 0 W 180° 0.5" << CoordinateProblem::LongitudeOutOfRange;
-    QTest::newRow("two latitudes") << "N 47° 22.123 N 008° 32.456"
-                                   << CoordinateProblem::Unreadable;
-    QTest::newRow("halves swapped") << "E 008° 32.456 N 47° 22.123"
-                                    << CoordinateProblem::Unreadable;
+    QTest::newRow("two latitudes") << "N 47° 22.123 N 008° 32.456" << CoordinateProblem::Unreadable;
+    QTest::newRow("halves swapped")
+        << "E 008° 32.456 N 47° 22.123" << CoordinateProblem::Unreadable;
     QTest::newRow("sign beside a letter") << "N -47° 22.1 E 8° 1" << CoordinateProblem::Unreadable;
     QTest::newRow("decimal degrees beside minutes")
         << "N 47.5° 22.123 E 8° 32.4" << CoordinateProblem::Unreadable;
@@ -127,7 +126,8 @@ void CoordinatesTest::writesPositions_data()
     QTest::newRow("south west") << -45.0 << -70.208333 << "S 45° 00.000 W 070° 12.500"
                                 << "S 44° 59.999 W 070° 12.499";
     QTest::newRow("rounds up into the next degree")
-        << 47.9999999 << 0.0 << "N 48° 00.000 E 000° 00.000" << "N 47° 59.999 E 000° 00.000";
+        << 47.9999999 << 0.0 << "N 48° 00.000 E 000° 00.000"
+        << "N 47° 59.999 E 000° 00.000";
 }
 
 void CoordinatesTest::writesPositions()

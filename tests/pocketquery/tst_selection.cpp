@@ -31,8 +31,8 @@ CacheList sampleList()
         caches[i].latitude = 47.0;
         caches[i].longitude = 8.0 + i * 0.01;
     }
-    caches[1].available = false;                        // disabled
-    caches[2].archived = true;                          // archived (and not available)
+    caches[1].available = false;   // disabled
+    caches[2].archived = true;     // archived (and not available)
     caches[2].available = false;
     caches[3].longitude = caches[2].longitude;
     caches[3].container = QStringLiteral("Micro");
@@ -40,7 +40,7 @@ CacheList sampleList()
     caches[4].difficulty = QStringLiteral("4.5");
     caches[4].terrain = QStringLiteral("5");
     caches[4].container = QStringLiteral("Not chosen");
-    caches[5].difficulty = QString();                   // no rating: 0
+    caches[5].difficulty = QString();   // no rating: 0
     caches[5].type = QStringLiteral("Unknown Cache");
     return cacheListOf(caches);
 }
@@ -70,16 +70,15 @@ void SelectionTest::filters_data()
         << false << QStringList{"multi-cache", "UNKNOWN CACHE"} << QStringList() << QList<int>()
         << QList<int>() << QStringList{"GC0004", "GC0006"};
     QTest::newRow("containers") << false << QStringList() << QStringList{"micro", "Not chosen"}
-                                << QList<int>() << QList<int>()
-                                << QStringList{"GC0004", "GC0005"};
+                                << QList<int>() << QList<int>() << QStringList{"GC0004", "GC0005"};
     QTest::newRow("difficulty range, ends included, missing rating out")
         << false << QStringList() << QStringList() << QList<int>{3, 9} << QList<int>()
         << QStringList{"GC0001", "GC0002", "GC0003", "GC0004", "GC0005"};
     QTest::newRow("terrain range") << false << QStringList() << QStringList() << QList<int>()
                                    << QList<int>{10, 10} << QStringList{"GC0005"};
-    QTest::newRow("all together")
-        << true << QStringList{"Traditional Cache"} << QStringList{"Small"} << QList<int>{2, 3}
-        << QList<int>{4, 4} << QStringList{"GC0001"};
+    QTest::newRow("all together") << true << QStringList{"Traditional Cache"}
+                                  << QStringList{"Small"} << QList<int>{2, 3} << QList<int>{4, 4}
+                                  << QStringList{"GC0001"};
 }
 
 void SelectionTest::filters()
@@ -109,15 +108,13 @@ void SelectionTest::keepsTheNearest_data()
     QTest::addColumn<int>("limit");
     QTest::addColumn<bool>("skipUnavailable");
     QTest::addColumn<QStringList>("chosen");   // in file order
-    QTest::newRow("home at the east end") << 8.06 << 2 << false
-                                          << QStringList{"GC0005", "GC0006"};
+    QTest::newRow("home at the east end") << 8.06 << 2 << false << QStringList{"GC0005", "GC0006"};
     QTest::newRow("a tie broken by file order") << 8.02 << 1 << false << QStringList{"GC0003"};
-    QTest::newRow("the tie's both caches") << 8.02 << 2 << false
-                                           << QStringList{"GC0003", "GC0004"};
+    QTest::newRow("the tie's both caches") << 8.02 << 2 << false << QStringList{"GC0003", "GC0004"};
     QTest::newRow("filtered caches never count") << 8.02 << 1 << true << QStringList{"GC0004"};
-    QTest::newRow("all fit: file order") << 8.06 << 20 << false
-                                         << QStringList{"GC0001", "GC0002", "GC0003", "GC0004",
-                                                        "GC0005", "GC0006"};
+    QTest::newRow("all fit: file order")
+        << 8.06 << 20 << false
+        << QStringList{"GC0001", "GC0002", "GC0003", "GC0004", "GC0005", "GC0006"};
 }
 
 void SelectionTest::keepsTheNearest()
@@ -159,12 +156,12 @@ void SelectionTest::ordersAndTicksInFileOrder_data()
                                << QStringList{"GC0001", "GC0002", "GC0003"};
     QTest::newRow("up") << QStringList{"up 3"} << false << 3
                         << QStringList{"GC0001", "GC0003", "GC0002"};
-    QTest::newRow("up at the top stays") << QStringList{"up 1"} << false << 2
-                                         << QStringList{"GC0001", "GC0002"};
+    QTest::newRow("up at the top stays")
+        << QStringList{"up 1"} << false << 2 << QStringList{"GC0001", "GC0002"};
     QTest::newRow("down past filtered caches")
         << QStringList{"down 1"} << true << 3 << QStringList{"GC0004", "GC0001", "GC0005"};
-    QTest::newRow("moved to the top") << QStringList{"move 6 0"} << false << 3
-                                      << QStringList{"GC0006", "GC0001", "GC0002"};
+    QTest::newRow("moved to the top")
+        << QStringList{"move 6 0"} << false << 3 << QStringList{"GC0006", "GC0001", "GC0002"};
     QTest::newRow("unticked makes room for the next")
         << QStringList{"untick 2"} << false << 3 << QStringList{"GC0001", "GC0003", "GC0004"};
     QTest::newRow("ticked again") << QStringList{"untick 2", "tick 2"} << false << 2
