@@ -11,8 +11,11 @@
 #include "pocketquery/fieldsheet.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QLocale>
+#include <QProcess>
 
 #include <string>
 
@@ -52,6 +55,45 @@ QLocale paperLocale()
             return QLocale(name.section(QLatin1Char('.'), 0, 0));
     }
     return QLocale::system();
+}
+
+const char kSheetWriter[] = "trekora-sheet-writer";
+
+// The program that prints the sheet: beside trekora-cli (in the build), or where the
+// installation put it.
+QString sheetWriterPath()
+{
+    const QString beside =
+        QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kSheetWriter);
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QStringLiteral(TREKORA_LIBEXEC_DIR "/") + QLatin1String(kSheetWriter);
+}
+
+// Has the sheet writer print the sheet's HTML into path; false with the reason in error.
+bool printSheet(const QString &path, const QString &html, const FieldSheetHeading &heading,
+                QString *error)
+{
+    QProcess writer;
+    writer.start(sheetWriterPath(), {path,
+                                     heading.paper == SheetPaper::Letter ? QStringLiteral("Letter")
+                                                                         : QStringLiteral("A4"),
+                                     heading.title});
+    if (!writer.waitForStarted()) {
+        *error = QStringLiteral("cannot run %1: %2").arg(writer.program(), writer.errorString());
+        return false;
+    }
+    writer.write(html.toUtf8());
+    writer.closeWriteChannel();
+    if (!writer.waitForFinished(-1) || writer.exitStatus() != QProcess::NormalExit
+        || writer.exitCode() != 0) {
+        // Its last line says why; Qt's own warnings may come before it.
+        const QStringList lines = QString::fromLocal8Bit(writer.readAllStandardError())
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        *error = lines.isEmpty() ? writer.errorString() : lines.last();
+        return false;
+    }
+    return true;
 }
 
 }   // namespace
@@ -112,7 +154,8 @@ int runSheetCommand(const QStringList &arguments, const CliContext &context)
     heading.home = choice->home;
     heading.paper = sheetPaperFor(paperLocale());
     QString error;
-    if (!writeFieldSheet(outputPath, imported.caches, imported.chosen, heading, &error)) {
+    if (!printSheet(outputPath, fieldSheetHtml(imported.caches, imported.chosen, heading), heading,
+                    &error)) {
         printMessage(context.err,
                      QStringLiteral("cannot write the sheet %1: %2").arg(outputPath, error));
         return end("write-failed", kExitBadInput);

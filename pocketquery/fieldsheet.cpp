@@ -1,22 +1,11 @@
 #include "pocketquery/fieldsheet.h"
 
 #include <QCoreApplication>
-#include <QFont>
-#include <QMarginsF>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
-#include <QSaveFile>
-#include <QTextDocument>
 
 #include <utility>
 
 namespace {
 
-// QTextDocument::print() keeps 2 cm on every side of what the page gives it: that is margin
-// enough, also for printers that cannot print near the edge.
-constexpr qreal kPageMarginMillimetres = 0.0;
-constexpr int kFontPoints = 8;
 constexpr int kColumns = 8;
 
 QString tr(const char *text)
@@ -93,8 +82,10 @@ QString cacheRow(const CacheList &caches, qsizetype i, int number,
     return rows;
 }
 
-QString sheetHtml(const CacheList &caches, const QList<qsizetype> &chosen,
-                  const FieldSheetHeading &heading)
+}   // namespace
+
+QString fieldSheetHtml(const CacheList &caches, const QList<qsizetype> &chosen,
+                       const FieldSheetHeading &heading)
 {
     QString html = QStringLiteral("<h2>%1</h2><p>").arg(heading.title.toHtmlEscaped());
     html += tr("Caches to load: %1").arg(chosen.size()).toHtmlEscaped();
@@ -110,8 +101,6 @@ QString sheetHtml(const CacheList &caches, const QList<qsizetype> &chosen,
     return html + QStringLiteral("</table>");
 }
 
-}   // namespace
-
 SheetPaper sheetPaperFor(const QLocale &locale)
 {
     static const QLocale::Territory kLetterTerritories[] = {
@@ -123,35 +112,4 @@ SheetPaper sheetPaperFor(const QLocale &locale)
             return SheetPaper::Letter;
     }
     return SheetPaper::A4;
-}
-
-bool writeFieldSheet(const QString &path, const CacheList &caches, const QList<qsizetype> &chosen,
-                     const FieldSheetHeading &heading, QString *error)
-{
-    // Replaced only by a whole sheet.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    QPdfWriter writer(&file);
-    writer.setTitle(heading.title);
-    writer.setCreator(QStringLiteral("Trekora Utility"));
-    writer.setPageLayout(QPageLayout(
-        QPageSize(heading.paper == SheetPaper::Letter ? QPageSize::Letter : QPageSize::A4),
-        QPageLayout::Portrait,
-        QMarginsF(kPageMarginMillimetres, kPageMarginMillimetres, kPageMarginMillimetres,
-                  kPageMarginMillimetres),
-        QPageLayout::Millimeter));
-    QTextDocument document;
-    QFont font = document.defaultFont();
-    font.setPointSize(kFontPoints);
-    document.setDefaultFont(font);
-    document.setHtml(sheetHtml(caches, chosen, heading));
-    document.print(&writer);
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
 }

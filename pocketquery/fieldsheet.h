@@ -22,10 +22,9 @@ struct FieldSheetHeading
 // Letter where the locale's territory prints on it (the Americas' Letter countries), else A4.
 SheetPaper sheetPaperFor(const QLocale &locale);
 
-// Writes a PDF of the chosen caches, in the order given, for taking into the field: code, name,
-// type, container, difficulty and terrain, the position as the receiver shows it, distance and
-// bearing from home, and the hint as the file gives it. Black on white, so that it prints on
-// any printer. Needs a QGuiApplication (fonts). False, with the reason in error, when the
-// file cannot be written.
-bool writeFieldSheet(const QString &path, const CacheList &caches, const QList<qsizetype> &chosen,
-                     const FieldSheetHeading &heading, QString *error);
+// The field sheet of the chosen caches, in the order given, as HTML for a QTextDocument: code,
+// name, type, container, difficulty and terrain, the position as the receiver shows it, distance
+// and bearing from home, and the hint as the file gives it. Black on white, so that it prints on
+// any printer. fieldsheetpdf.h prints it.
+QString fieldSheetHtml(const CacheList &caches, const QList<qsizetype> &chosen,
+                       const FieldSheetHeading &heading);
