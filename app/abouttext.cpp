@@ -11,8 +11,8 @@ QString chipProgramOrigins(const QString &chipProgramFolder)
     if (!lookup.ok())
         return lookup.problem;
     return QCoreApplication::translate("MainWindow", "boot stub: %1, burner: %2")
-        .arg(programOriginText(lookup.programs.bootStub),
-             programOriginText(lookup.programs.burner));
+        .arg(chipProgramOriginText(lookup.programs.bootStub),
+             chipProgramOriginText(lookup.programs.burner));
 }
 
 QString aboutText(const QString &chipProgramFolder)

@@ -1,5 +1,6 @@
 #include "app/dialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,7 +11,8 @@ void Dialogs::showMessage(MessageKind kind, QWidget *parent, const QString &titl
                           const QString &text, const QString &informativeText) const
 {
     if (messageHandler) {
-        messageHandler(MessageRequest{parent, kind, title, text, informativeText, QString()});
+        messageHandler(
+            MessageRequest{parent, kind, title, text, informativeText, QString(), QString()});
         return;
     }
     if (kind == MessageKind::About) {
@@ -24,12 +26,14 @@ void Dialogs::showMessage(MessageKind kind, QWidget *parent, const QString &titl
 }
 
 bool Dialogs::ask(QWidget *parent, const QString &title, const QString &text,
-                  const QString &informativeText, const QString &acceptText) const
+                  const QString &informativeText, const QString &acceptText,
+                  const QString &rejectText) const
 {
     if (questionHandler)
-        return questionHandler(
-            MessageRequest{parent, MessageKind::Warning, title, text, informativeText, acceptText});
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+        return questionHandler(MessageRequest{parent, MessageKind::Warning, title, text,
+                                              informativeText, acceptText, rejectText});
+    QMessageBox box(acceptText.isEmpty() ? QMessageBox::Question : QMessageBox::Warning, title,
+                    text, QMessageBox::NoButton, parent);
     box.setInformativeText(informativeText);
     if (acceptText.isEmpty()) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -37,7 +41,12 @@ bool Dialogs::ask(QWidget *parent, const QString &title, const QString &text,
         return box.exec() == QMessageBox::Yes;
     }
     QPushButton *accept = box.addButton(acceptText, QMessageBox::AcceptRole);
-    box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+    // A verb with its access letter, as the question's other button has.
+    QPushButton *reject = box.addButton(
+        rejectText.isEmpty() ? QCoreApplication::translate("Dialogs", "&Cancel") : rejectText,
+        QMessageBox::RejectRole);
+    box.setDefaultButton(reject);
+    box.setEscapeButton(reject);
     box.exec();
     return box.clickedButton() == accept;
 }

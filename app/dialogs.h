@@ -21,6 +21,7 @@ public:
         QString text;
         QString informativeText;   // what the user can do, under the text; empty: none
         QString acceptText;        // a question's button that answers yes; empty: Yes (beside No)
+        QString rejectText;        // with acceptText, the button that answers no; empty: Cancel
     };
 
     struct FileRequest
@@ -53,11 +54,12 @@ public:
     QString getSaveFileName(QWidget *parent, const QString &caption, const QString &directory,
                             const QString &filter) const;
 
-    // A Yes/No box (No by default), or with acceptText a box of that button and Cancel (Cancel by
-    // default); or the installed handler's answer.
+    // A Yes/No box (No by default), or with acceptText a warning with that button and rejectText
+    // (Cancel when empty), the latter the default and the answer of Escape; or the installed
+    // handler's answer.
     bool ask(QWidget *parent, const QString &title, const QString &text,
-             const QString &informativeText = QString(),
-             const QString &acceptText = QString()) const;
+             const QString &informativeText = QString(), const QString &acceptText = QString(),
+             const QString &rejectText = QString()) const;
 
     // Each installs a handler in place of the real dialog and returns the previous one;
     // an empty handler brings the real dialog back.

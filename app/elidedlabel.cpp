@@ -6,6 +6,8 @@
 namespace {
 // Room asked for when the layout wants a size: about a short file name.
 constexpr int kHintCharacters = 24;
+// Room kept at the least: enough for the start and the end of a file name.
+constexpr int kLeastCharacters = 14;
 }   // namespace
 
 ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent)
@@ -48,10 +50,12 @@ QSize ElidedLabel::sizeHint() const
 
 QSize ElidedLabel::minimumSizeHint() const
 {
-    // Room for the ellipsis alone, besides frame, margins and indent.
+    // Room for the start and the end of a name around the ellipsis, besides frame, margins and
+    // indent.
     const int chrome = width() - textRect().width();
-    const int ellipsis = fontMetrics().horizontalAdvance(QString(QChar(0x2026)));
-    return {qMax(chrome, 0) + ellipsis, QLabel::minimumSizeHint().height()};
+    const int least = fontMetrics().averageCharWidth() * kLeastCharacters
+                      + fontMetrics().horizontalAdvance(QString(QChar(0x2026)));
+    return {qMax(chrome, 0) + least, QLabel::minimumSizeHint().height()};
 }
 
 void ElidedLabel::paintEvent(QPaintEvent *)

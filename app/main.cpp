@@ -16,12 +16,14 @@ int main(int argc, char *argv[])
 {
     // The window's remembered folder and geometry are kept under these names.
     QCoreApplication::setOrganizationName(QStringLiteral("Trekora"));
-    QCoreApplication::setApplicationName(QStringLiteral("Trekora Utility"));
+    QCoreApplication::setApplicationName(
+        QStringLiteral("Trekora Utility"));   // not translated: the product's name
     QCoreApplication::setApplicationVersion(QStringLiteral(TREKORA_VERSION));
 
     // --help and --version print and exit before anything needs a display.
     if (asksForText(argc, argv)) {
         QCoreApplication textOnly(argc, argv);
+        const WindowTranslations translations(QLocale::system());
         QCommandLineParser parser;
         describeCommandLine(parser);
         parser.process(textOnly);

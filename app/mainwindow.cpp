@@ -7,16 +7,24 @@
 #include "app/windowadvice.h"
 #include "loader/programmingpace.h"
 #include "loader/receiverport.h"
+#include "pocketquery/cachedatabase.h"
 #include "pocketquery/pocketqueryimport.h"
 #include "ui_mainwindow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QShowEvent>
 #include <QStatusBar>
+#include <QStyle>
 
 #include <limits>
 #include <utility>
@@ -27,6 +35,17 @@ int pluralCount(qint64 count)
 {
     return int(qMin<qint64>(count, std::numeric_limits<int>::max()));
 }
+
+// The product's name, the same in every language: the documentation, forum posts and the
+// window class know it so.
+QString productName()
+{
+    return QStringLiteral("Trekora Utility");   // not translated: the product's name
+}
+
+// Room for a window manager's title bar, in lines of text, which the screen's available area
+// does not leave out.
+constexpr int kTitleBarLines = 5;
 }   // namespace
 
 MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *parent)
@@ -35,16 +54,23 @@ MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *
       worker(receiverWorker ? receiverWorker.release() : new ReceiverWorker)
 {
     ui->setupUi(this);
-    ui->fileOrderRadio->setToolTip(ui->fileOrderRadio->toolTip() + QLatin1String("\n\n")
-                                   + fifoLimitNote());
+    // The window may be smaller than its content, which then scrolls: no least size of the
+    // layout's.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    ui->fileOrderCheck->setText(
+        tr("Keep the file's &order (at most %n caches)", nullptr, kMaxFifoCaches));
+    // A box for a name, as a text field is: the palette's Base and Text, in any theme.
+    ui->selectedFileLabel->setBackgroundRole(QPalette::Base);
+    ui->selectedFileLabel->setForegroundRole(QPalette::Text);
+    ui->receiverBusyBar->setFixedWidth(fontMetrics().height() * 4);
+    // Room for the longer things it says, so that the panel keeps its height.
+    ui->receiverStateLabel->setMinimumHeight(fontMetrics().lineSpacing() * 2);
     connectCommands();
     bridgeAdvice = new ElidedLabel(statusBar());
     bridgeAdvice->setObjectName(QStringLiteral("bridgeAdviceLabel"));
     bridgeAdvice->setElideMode(Qt::ElideRight);
     bridgeAdvice->hide();
     statusBar()->addWidget(bridgeAdvice, 1);
-    fitToContentAndScreen();
-    restoreGeometry(settings.geometry());
 
     refreshTimer.setSingleShot(true);
     refreshTimer.setInterval(kRefreshDelayMs);
@@ -68,6 +94,10 @@ MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *
 
     showStatusText(tr("Loading..."));
     startProbe();
+    // Sized for the panel as it first shows, unless the user's own size is remembered.
+    fitToContentAndScreen();
+    sizeRemembered = restoreGeometry(settings.geometry());
+    ui->selectFileButton->setFocus();
 }
 
 MainWindow::~MainWindow()
@@ -89,7 +119,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->ignore();
     if (closeWhenRunEnds)
         return;   // confirmed already; the window closes when the run reports its end
-    const bool stopIt = dialogs.ask(this, tr("Trekora Utility"), closeQuestionText());
+    const bool stopIt =
+        dialogs.ask(this, productName(), tr("Stop loading and close?"), closeQuestionDetail(),
+                    tr("&Stop and Close"), tr("&Keep Loading"));
     // The run may have ended, or reached a complete database, while the question was open.
     if (!closeCostsTheDatabase()) {
         if (stopIt)
@@ -107,20 +139,29 @@ bool MainWindow::closeCostsTheDatabase() const
     return state == State::Programming && runDatabase != DatabaseState::Complete;
 }
 
-QString MainWindow::closeQuestionText() const
+QString MainWindow::closeQuestionDetail() const
 {
-    const QString question = tr("A download is being written to the Trekora. Stop it and close?");
+    const QString stopped = tr("The receiver will be stopped and restarted into its firmware.");
     const QString consequence =
         runDatabase == DatabaseState::Untouched
             ? tr("Nothing has been erased yet: the old database is still there.")
-            : tr("The receiver's database will be left incomplete: load it again.");
-    return question + QLatin1String("\n\n") + consequence;
+            : tr("Its old database is already erased, so the database may be left incomplete: "
+                 "load the Pocket Query again.");
+    return stopped + QLatin1Char(' ') + consequence;
 }
 
 void MainWindow::acceptClose(QCloseEvent *event)
 {
     settings.rememberGeometry(saveGeometry());
     event->accept();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    // Polished and laid out for the first time, the content's lines are known to the pixel.
+    if (!event->spontaneous() && !std::exchange(shownBefore, true) && !sizeRemembered)
+        fitToContentAndScreen();
+    QMainWindow::showEvent(event);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
@@ -156,16 +197,46 @@ void MainWindow::connectCommands()
     connect(ui->chipProgramsAction, &QAction::triggered, this, &MainWindow::chooseChipPrograms);
     connect(ui->saveDiagnosticTraceAction, &QAction::triggered, this,
             &MainWindow::saveDiagnosticTrace);
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(ui->fileMenu->menuAction()); });
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this,
+                &MainWindow::pressDefaultButton);
+}
+
+void MainWindow::pressDefaultButton()
+{
+    // Outside a dialog a button has no default behaviour of its own.
+    if (auto *focused = qobject_cast<QPushButton *>(focusWidget())) {
+        focused->animateClick();
+        return;
+    }
+    if (ui->downloadButton->isEnabled())
+        ui->downloadButton->animateClick();
 }
 
 void MainWindow::fitToContentAndScreen()
 {
-    // The form's width, or more when the content needs it; no more height than the content needs,
-    // so that no empty band lies below the progress bar and the window fits small screens.
-    const QSize least = minimumSizeHint();
-    QSize size(qMax(width(), least.width()), least.height());
+    // The form's width, or more when the content needs it; no more height than the whole content
+    // needs at that width (its wrapped lines counted), so that no empty band lies below the
+    // progress bar. On a screen too small for it the panel scrolls, while the progress bar stays
+    // in sight.
+    QWidget *content = ui->panelContents;
+    const QSize contentLeast = content->minimumSizeHint();
+    ui->panelScrollArea->setMinimumSize(contentLeast);
+    const int shownWidth = qMax(width(), minimumSizeHint().width());
+    const QMargins margins = centralWidget()->layout()->contentsMargins();
+    // As wide as it is beside a scroll bar, in case the scroll area leaves one while it decides.
+    const int contentWidth = shownWidth - margins.left() - margins.right()
+                             - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (content->hasHeightForWidth())
+        ui->panelScrollArea->setMinimumHeight(
+            qMax(contentLeast.height(), content->heightForWidth(contentWidth)));
+    QSize size(shownWidth, minimumSizeHint().height());
+    ui->panelScrollArea->setMinimumSize(0, 0);
     if (const QScreen *shown = screen())
-        size = size.boundedTo(shown->availableGeometry().size());
+        size = size.boundedTo(shown->availableGeometry().size()
+                              - QSize(0, fontMetrics().height() * kTitleBarLines));
     resize(size);
 }
 
@@ -191,7 +262,7 @@ void MainWindow::chooseFiles(const QStringList &paths)
 
 void MainWindow::showAbout()
 {
-    dialogs.showMessage(Dialogs::MessageKind::About, this, tr("About Trekora Utility"),
+    dialogs.showMessage(Dialogs::MessageKind::About, this, tr("About %1").arg(productName()),
                         aboutText(settings.chipProgramFolder()));
 }
 
@@ -201,7 +272,7 @@ void MainWindow::download()
         warnDownloadBusy();
         return;
     }
-    const bool fifoOrder = ui->fileOrderRadio->isChecked();
+    const bool fifoOrder = ui->fileOrderCheck->isChecked();
     // Answered at once, whatever the worker is doing.
     if (selectedFiles.isEmpty()) {
         showImportFailure(importForDownload(selectedFiles, fifoOrder));
@@ -211,7 +282,7 @@ void MainWindow::download()
     setCursor(Qt::WaitCursor);
     // The receiver is needed only once the image is built: when the last probe found none, the
     // worker looks again meanwhile.
-    if (!receiverFound && !probeRunning)
+    if (!lastReport.portFound && !probeRunning)
         requestProbe();
     startImport(selectedFiles, fifoOrder);
 }
@@ -235,6 +306,40 @@ void MainWindow::setState(State next)
 {
     state = next;
     updateCommands();
+    showReceiverState();
+}
+
+void MainWindow::showReceiverState()
+{
+    const bool busy = state == State::Importing || (probeRunning && state != State::Programming);
+    ui->receiverBusyBar->setVisible(busy);
+    ui->receiverStateLabel->setText(receiverStateText());
+}
+
+QString MainWindow::receiverStateText() const
+{
+    if (state == State::Importing)
+        return tr("Reading the Pocket Query…");
+    if (state == State::Programming)
+        return tr("Writing the caches into the receiver. Do not unplug it.");
+    if (probeRunning)
+        return tr("Looking for the receiver…");
+    const ReceiverReport &report = lastReport;
+    if (report.portInUse)
+        return tr("Another program is using the receiver's port %1: close it, then click Refresh "
+                  "Handy Info.")
+            .arg(report.port);
+    if (!report.portAdvice.isEmpty())
+        return tr("You may not open the receiver's port %1: the status bar says how to get "
+                  "access.")
+            .arg(report.port);
+    if (report.versionsKnown)
+        return tr("Ready: the receiver answered on %1.").arg(report.port);
+    if (report.portFound)
+        return tr("The receiver on %1 does not answer: switch it on. Download works all the same, "
+                  "through its boot loader.")
+            .arg(report.port);
+    return tr("Not connected: plug the receiver in and click Refresh Handy Info.");
 }
 
 void MainWindow::updateCommands()
@@ -267,6 +372,8 @@ void MainWindow::startProbe()
     probeRunning = true;
     if (!downloadRunning())
         setState(State::Probing);
+    else
+        showReceiverState();
     QMetaObject::invokeMethod(worker, &ReceiverWorker::probe, Qt::QueuedConnection);
 }
 
@@ -291,8 +398,7 @@ void MainWindow::settle()
 void MainWindow::showReport(const ReceiverReport &report)
 {
     setInfoLabels(report.status, report.firmware, report.database, true);
-    receiverFound = report.portFound;
-    bridgeUnclaimed = report.bridgeUnclaimed;
+    lastReport = report;
     if (std::exchange(probeAgain, false)) {
         showPortAdvice(report);
         QMetaObject::invokeMethod(worker, &ReceiverWorker::probe, Qt::QueuedConnection);
@@ -306,6 +412,7 @@ void MainWindow::showReport(const ReceiverReport &report)
             statusBar()->showMessage(messageBeforeProbe);
     }
     showPortAdvice(report);
+    showReceiverState();
     if (state == State::Probing)
         settle();
     // A Download waiting for this probe goes on; otherwise its end brings a refresh of its own.
@@ -352,13 +459,12 @@ void MainWindow::takeImport(const DownloadImport &import)
     }
     showImportSummary(import);
     // Asked before the receiver is touched: the answer may keep its database as it is.
-    const bool load = !import.overLimit()
-                      || dialogs.ask(this, tr("Trekora Utility"),
-                                     overLimitWarningText() + QLatin1Char('\n')
-                                         + overLimitQuestion(import.counts.loaded,
-                                                             import.counts.loaded
-                                                                 + import.counts.droppedByLimit()),
-                                     QString(), tr("Load"));
+    const qint64 loaded = import.counts.loaded;
+    const bool load =
+        !import.overLimit()
+        || dialogs.ask(
+            this, productName(), overLimitQuestion(loaded, loaded + import.counts.droppedByLimit()),
+            overLimitDetail(), tr("&Load %n Caches", nullptr, pluralCount(loaded)), tr("&Cancel"));
     setCursor(Qt::ArrowCursor);
     if (!load) {
         settle();
@@ -373,10 +479,10 @@ void MainWindow::continueDownload()
     // A probe under way decides; its report comes back here.
     if (probeRunning)
         return;
-    if (!receiverFound) {
+    if (!lastReport.portFound) {
         settle();
         showMessage(Dialogs::MessageKind::Warning, ui->handyInfoLabel->text(),
-                    noReceiverAdvice(bridgeUnclaimed));
+                    noReceiverAdvice(lastReport.bridgeUnclaimed));
         return;
     }
     startProgramming(std::exchange(pendingImage, QByteArray()));
@@ -471,11 +577,7 @@ void MainWindow::showImportFailure(const DownloadImport &import)
     } else {
         statusBar()->showMessage(tr("%1: nothing was loaded").arg(name));
     }
-    // Nothing was read without a file, so these two are warnings; the others tell what was read.
-    const bool nothingRead =
-        status == ImportStatus::NoFileChosen || status == ImportStatus::CannotRead;
-    showMessage(nothingRead ? Dialogs::MessageKind::Warning : Dialogs::MessageKind::Information,
-                import.outcome.message, advice);
+    showMessage(Dialogs::MessageKind::Warning, import.outcome.message, advice);
 }
 
 void MainWindow::setInfoLabels(const QString &info, const QString &firmware,
@@ -508,5 +610,5 @@ void MainWindow::warnDownloadBusy()
 
 void MainWindow::showMessage(Dialogs::MessageKind kind, const QString &text, const QString &advice)
 {
-    dialogs.showMessage(kind, this, tr("Trekora Utility"), text, advice);
+    dialogs.showMessage(kind, this, productName(), text, advice);
 }

@@ -50,6 +50,8 @@ protected:
     // confirmed close stops the run and closes once the worker reports its end. Otherwise
     // (a probe, the file being read, at rest) closes at once.
     void closeEvent(QCloseEvent *event) override;
+    // The first time, fits the window to its content once it is laid out.
+    void showEvent(QShowEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -60,9 +62,11 @@ private slots:
     void refreshHandyInfo();
 
 private:
-    // Each button and menu item is connected here, once.
+    // Each button and menu item is connected here, once; F10 opens the menu and Return presses
+    // the focused button, or Download.
     void connectCommands();
-    // As large as the content asks, within the screen.
+    void pressDefaultButton();
+    // As large as the content asks, within the screen; the panel scrolls on a small one.
     void fitToContentAndScreen();
     void showAbout();
     // Receiver > Chip Programs: the folder of bootstub.bin and burner.bin, remembered.
@@ -80,9 +84,12 @@ private:
     void setState(State next);
     // Download, Select File and Refresh can be used only while no download is under way.
     void updateCommands();
+    // The line under the Handy Info text: where things stand with the receiver and what to do.
+    void showReceiverState();
+    QString receiverStateText() const;
     // A run is under way and its database is not complete yet.
     bool closeCostsTheDatabase() const;
-    QString closeQuestionText() const;
+    QString closeQuestionDetail() const;
     void acceptClose(QCloseEvent *event);
     // Refresh, F5 and the timer: the status bar says so while the probe runs.
     void requestProbe();
@@ -126,11 +133,12 @@ private:
     bool probeAgain = false;      // Refresh or the timer came while a probe was running
     QString messageBeforeProbe;   // the status bar's message, back when the probe has reported
     // What the last probe found: a port to program through, or the bridge without one.
-    bool receiverFound = false;
-    bool bridgeUnclaimed = false;
+    ReceiverReport lastReport;
     QByteArray pendingImage;         // imported, waiting for a probe before it is programmed
     int runChunks = 0;               // chunks of the run under way or the last one
     bool closeWhenRunEnds = false;   // the user confirmed closing during a download
+    bool sizeRemembered = false;     // the geometry of the last session was restored
+    bool shownBefore = false;
     DatabaseState runDatabase = DatabaseState::Untouched;   // of the run under way or the last one
 
     friend class MainWindowProbe;   // lets the tests and the window benchmark reach its state and

@@ -18,6 +18,21 @@ void MainWindow::chooseChipPrograms()
                                      current.isEmpty() ? userChipProgramFolder() : current);
     if (folder.isEmpty())
         return;
+    // Checked now, so that a wrong folder is told while the user is at it, not at Download.
+    const QString problems = chipProgramFolderProblems(folder);
+    if (!problems.isEmpty()) {
+        showMessage(
+            Dialogs::MessageKind::Warning,
+            tr("%1 cannot be used for the chip programs.").arg(QDir::toNativeSeparators(folder)),
+            problems + QLatin1Char(' ')
+                + tr("Choose the folder that holds both %1 (%2 bytes) and %3 (%4 bytes), "
+                     "as the receiver's maker supplies them.")
+                      .arg(QLatin1String(kBootStubFileName))
+                      .arg(kBootStubSize)
+                      .arg(QLatin1String(kBurnerFileName))
+                      .arg(kBurnerSize));
+        return;
+    }
     settings.rememberChipProgramFolder(folder);
     QMetaObject::invokeMethod(
         worker, [worker = worker, folder] { worker->setChipProgramFolder(folder); },

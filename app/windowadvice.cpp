@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <limits>
+
 namespace {
 QString refreshThenDownload()
 {
@@ -94,6 +96,11 @@ QString loadFailureAdvice(const LoadResult &result)
                                                        "incomplete. Switch the Trekora off and on "
                                                        "again and check the cable."),
              refreshThenDownload()});
+    case LoadError::FlashDescriptionTooLong:
+        return QCoreApplication::translate(
+            "MainWindow", "The Trekora's database was left as it was. This utility cannot read how "
+                          "this Trekora describes its flash: save a diagnostic trace (Help, Save "
+                          "Diagnostic Trace) and report it.");
     case LoadError::InvalidFileType:
     case LoadError::InvalidFileSize:
     case LoadError::DatabaseTooLarge:
@@ -133,18 +140,19 @@ QString importFailureAdvice(ImportStatus status)
 
 QString overLimitQuestion(qint64 loaded, qint64 total)
 {
-    return QCoreApplication::translate("MainWindow",
-                                       "Only %1 of %n caches will be loaded (the limit is %2 with "
-                                       "Display by order in file, %3 "
-                                       "otherwise). Load them?",
-                                       nullptr, int(total))
-        .arg(loaded)
-        .arg(kMaxFifoCaches)
-        .arg(kMaxCaches);
+    // No file holds more caches than an int counts.
+    const int count = int(qMin<qint64>(total, std::numeric_limits<int>::max()));
+    return QCoreApplication::translate("MainWindow", "Load only %1 of the %n caches?", nullptr,
+                                       count)
+        .arg(loaded);
 }
 
-QString fifoLimitNote()
+QString overLimitDetail()
 {
-    return QCoreApplication::translate(
-        "MainWindow", "With this option at most %n caches are loaded.", nullptr, kMaxFifoCaches);
+    return joined(
+        {overLimitWarningText(),
+         QCoreApplication::translate("MainWindow", "The receiver takes at most %1 caches when the "
+                                                   "file's order is kept, %2 otherwise.")
+             .arg(kMaxFifoCaches)
+             .arg(kMaxCaches)});
 }

@@ -14,8 +14,8 @@ QString noReceiverAdvice(bool bridgeUnclaimed);
 QString loadFailureAdvice(const LoadResult &result);
 // After the import refused a file.
 QString importFailureAdvice(ImportStatus status);
-// The question asked before the limit drops caches: loaded of the caches the files held
+// The question asked before the limit drops caches, short: loaded of the caches the files held
 // (duplicates left out).
 QString overLimitQuestion(qint64 loaded, qint64 total);
-// The display option's tool tip adds this to say what the option costs.
-QString fifoLimitNote();
+// Under that question: the import's warning and the two limits.
+QString overLimitDetail();

@@ -9,8 +9,8 @@ class QLocale;
 class WindowTranslations
 {
 public:
-    // Installs what exists for the locale's languages; English or an unknown language keeps the
-    // source texts.
+    // Installs what exists for the locale's languages; English, an unknown language or none
+    // keeps the source texts with their English plural forms.
     explicit WindowTranslations(const QLocale &locale);
     ~WindowTranslations();
     WindowTranslations(const WindowTranslations &) = delete;

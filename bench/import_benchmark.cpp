@@ -2,9 +2,13 @@
 // (trekora-cli image, the path Download takes), next to a bare expat walk of the same file, the
 // practical limit. Each run is a fresh child process; the two programs take turns, and the
 // figures are medians. Three files, every time: a generated 5001-cache query of 33 MB with five
-// logs per cache, one of 100 MB with long descriptions, and the largest fixture. Then the hostile
-// files of the tests, and a few larger ones, each imported once: time and peak memory.
+// logs per cache, one of 100 MB with long descriptions, and the largest fixture. Times vary with
+// the machine's load, so the instructions of one run of each program on each file are counted
+// too, with callgrind when valgrind is there. Then the hostile files of the tests, and a few
+// larger ones, each imported once: time and peak memory, against the bound of 2 s or 1.5 times
+// the bare walk of the same bytes, whichever is larger.
 
+#include "pocketquery/zippedquery.h"
 #include "tests/pocketquery/markupbuilder.h"
 #include "tests/pocketquery/pocketquerywriter.h"
 #include "tests/pocketquery/zipwriter.h"
@@ -14,6 +18,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -32,9 +39,11 @@ constexpr int kBenchmarkCaches = 5001;
 
 // Targets: the import against the bare walk, and the whole process's peak memory.
 constexpr double kTargetToExpat = 1.2;
+constexpr double kTargetInstructionsToExpat = 1.10;
 constexpr double kTargetValidMiB = 24.0;
 constexpr double kTargetHostileMiB = 48.0;
 constexpr double kTargetHostileSeconds = 2.0;
+constexpr double kTargetHostileToExpat = 1.5;
 
 struct Measurement
 {
@@ -79,6 +88,24 @@ Measurement measure(const QStringList &command)
     result.peakKilobytes = usage.ru_maxrss;
     result.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return result;
+}
+
+// The instructions one run of a program executes, counted by callgrind; 0 when valgrind is
+// missing or the run failed.
+qint64 instructions(const QString &valgrind, const QStringList &command)
+{
+    QProcess run;
+    run.setStandardOutputFile(QProcess::nullDevice());
+    run.start(valgrind, QStringList{QStringLiteral("--tool=callgrind"),
+                                    QStringLiteral("--callgrind-out-file=/dev/null")}
+                            + command);
+    if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return 0;
+    // "==1234== Collected : 1234567"
+    static const QRegularExpression collected(QStringLiteral("Collected : (\\d+)"));
+    const QRegularExpressionMatch match =
+        collected.match(QString::fromLocal8Bit(run.readAllStandardError()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : 0;
 }
 
 template <typename T> T median(std::vector<T> values)
@@ -201,6 +228,15 @@ std::vector<Input> writeHostileFiles(const QTemporaryDir &scratch)
         {QStringLiteral("255 namespaces, 250 prefixed attributes per element, 100 MB"),
          "<gpx" + prefixes + ">" + repeated(element, int(100e6 / element.size())) + "</gpx>"});
 
+    // The longest namespace name the reader takes, in every element name of 100 MB.
+    const QByteArray longNamespace = "urn:" + QByteArray(252, 'n');
+    files.push_back({QStringLiteral("a 256-character namespace in each of 100 MB of elements"),
+                     "<gpx xmlns:p=\"" + longNamespace + "\">" + repeated("<p:e/>", int(100e6 / 6))
+                         + "</gpx>"});
+    files.push_back({QStringLiteral("one prefixed attribute in each of 100 MB of elements"),
+                     "<gpx xmlns:p=\"" + longNamespace + "\">"
+                         + repeated("<e p:a=\"1\"/>", int(100e6 / 12)) + "</gpx>"});
+
     std::vector<Input> inputs;
     for (const auto &[label, bytes] : files) {
         const QString path = scratch.filePath(QStringLiteral("hostile-%1.gpx").arg(inputs.size()));
@@ -221,6 +257,31 @@ std::vector<Input> writeHostileFiles(const QTemporaryDir &scratch)
     if (!writeZip(crowded, many))
         return {};
     inputs.push_back({QStringLiteral("zip: 100,000 entries"), crowded});
+    // Archives just below the bound on what they unpack to, packed no tighter than real files.
+    // Two queries are read with every cache's code compared: the costliest markup per byte is
+    // then nothing but tiny caches.
+    const int tinyCaches = int((kMaxZippedQueryBytes / 2 - 1024) / 56);
+    const QString tiny = scratch.filePath(QStringLiteral("hostile-tiny.zip"));
+    if (!writeZip(
+            tiny,
+            {{QStringLiteral("1.gpx"),
+              "<gpx>"
+                  + numbered("<wpt lat=\"1.5\" lon=\"2.5\"><name>GCA", "</name></wpt>", tinyCaches)
+                  + "</gpx>"},
+             {QStringLiteral("2.gpx"),
+              "<gpx>"
+                  + numbered("<wpt lat=\"1.5\" lon=\"2.5\"><name>GCB", "</name></wpt>", tinyCaches)
+                  + "</gpx>"}}))
+        return {};
+    inputs.push_back({QStringLiteral("zip: two queries of tiny caches at the bound"), tiny});
+    const QString tinyOne = scratch.filePath(QStringLiteral("hostile-tiny-one.zip"));
+    if (!writeZip(tinyOne, {{QStringLiteral("1.gpx"),
+                             "<gpx>"
+                                 + numbered("<wpt lat=\"1.5\" lon=\"2.5\"><name>GCA",
+                                            "</name></wpt>", 2 * tinyCaches)
+                                 + "</gpx>"}}))
+        return {};
+    inputs.push_back({QStringLiteral("zip: one query of tiny caches at the bound"), tinyOne});
     return inputs;
 }
 
@@ -267,10 +328,10 @@ int main(int argc, char *argv[])
             "Usage: import_benchmark [RUNS] [--cli PATH] [--fixtures DIR]\n"
             "Times trekora-cli image and a bare expat walk on three Pocket Queries, in turns;\n"
             "medians of RUNS (default %d). Targets: import cpu at most %.1f x the expat walk's,\n"
-            "peak memory at most %.0f MiB; then each hostile file once: at most %.0f s, %.0f "
-            "MiB.\n",
-            kDefaultRuns, kTargetToExpat, kTargetValidMiB, kTargetHostileSeconds,
-            kTargetHostileMiB);
+            "instructions (callgrind) at most %.2f x, peak memory at most %.0f MiB; then each\n"
+            "hostile file once: at most %.0f s or %.1f x the walk's cpu, %.0f MiB.\n",
+            kDefaultRuns, kTargetToExpat, kTargetInstructionsToExpat, kTargetValidMiB,
+            kTargetHostileSeconds, kTargetHostileToExpat, kTargetHostileMiB);
         return 0;
     }
     int runs = kDefaultRuns;
@@ -340,19 +401,47 @@ int main(int argc, char *argv[])
     for (size_t file = 0; file < inputs.size(); ++file)
         printSummary(inputs[file], results[file]);
 
+    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+    if (valgrind.isEmpty()) {
+        std::printf("\nvalgrind not found: no instruction counts.\n");
+    } else {
+        std::printf("\nInstructions of one run (callgrind). Target: the import at most %.2f x the "
+                    "bare walk's.\n",
+                    kTargetInstructionsToExpat);
+        for (size_t file = 0; file < inputs.size(); ++file) {
+            const qint64 ours =
+                instructions(valgrind, withInput(programTemplate[0].command, inputs[file].path));
+            const qint64 walk =
+                instructions(valgrind, withInput(programTemplate[1].command, inputs[file].path));
+            std::printf("  %-32s import %14lld   expat walk %14lld   ratio %s\n",
+                        qPrintable(inputs[file].label), static_cast<long long>(ours),
+                        static_cast<long long>(walk),
+                        ours > 0 && walk > 0
+                            ? qPrintable(QString::number(double(ours) / double(walk), 'f', 3))
+                            : "(a run failed)");
+        }
+    }
+
     const std::vector<Input> hostile = writeHostileFilesApart(scratch);
     if (hostile.empty()) {
         std::fprintf(stderr, "cannot write the hostile files in %s\n", qPrintable(scratch.path()));
         return 1;
     }
     std::printf(
-        "\nHostile files, trekora-cli image once each. Targets: at most %.0f s and %.0f MiB.\n",
-        kTargetHostileSeconds, kTargetHostileMiB);
+        "\nHostile files, trekora-cli image once each. Targets: cpu at most %.0f s or %.1f x "
+        "the bare walk's, whichever is larger, and %.0f MiB.\n",
+        kTargetHostileSeconds, kTargetHostileToExpat, kTargetHostileMiB);
     for (const Input &input : hostile) {
         const Measurement m = measure(withInput(programTemplate[0].command, input.path));
-        std::printf("  %-62s %6.1f MB  cpu %6.3f s  wall %6.3f s  peak memory %6.1f MiB  %s\n",
+        // The walk takes an archive for the bytes it is, as it would any other file.
+        const Measurement walk = measure(withInput(programTemplate[1].command, input.path));
+        const double bound =
+            std::max(kTargetHostileSeconds, kTargetHostileToExpat * walk.cpuSeconds);
+        std::printf("  %-62s %6.1f MB  cpu %6.3f s (bound %5.2f s)  wall %6.3f s  peak memory "
+                    "%6.1f MiB  %s\n",
                     qPrintable(input.label), QFileInfo(input.path).size() / 1e6, m.cpuSeconds,
-                    m.seconds, m.peakKilobytes / 1024.0, m.succeeded ? "image written" : "refused");
+                    bound, m.seconds, m.peakKilobytes / 1024.0,
+                    m.succeeded ? "image written" : "refused");
     }
     return 0;
 }

@@ -40,7 +40,8 @@ constexpr int kCaches = 5001;
 constexpr int kTickMs = 1;
 constexpr int kPhaseTimeoutMs = 5 * 60 * 1000;
 constexpr double kTargetMs = 50.0;
-constexpr double kCloseTargetMs = 500.0;
+// A close during a run waits for the receiver's restart into its firmware (900 ms).
+constexpr double kCloseTargetMs = 1000.0;
 constexpr char kSilentPortName[] = "silent-receiver";
 
 // The silent receiver's port, named as TREKORA_PORT names it.
@@ -132,11 +133,15 @@ struct CloseFigures
     double closeMs = -1;   // -1: the phase was not reached
 };
 
-// Sleeps as the link sleeps for real: in slices, ending at the worker's stop.
+// Sleeps as the link sleeps for real: in slices, ending at the worker's stop. A stopped link
+// passes on only the pauses of the restart that ends a run, which run to their end.
 WaitFunction pacedWait(const WaitFunction &virtualWait, const std::function<bool()> &stopped)
 {
     return [virtualWait, stopped](int milliseconds) {
-        waitUnlessStopped(WaitFunction(), milliseconds, stopped);
+        if (stopped())
+            sleepMilliseconds(milliseconds);
+        else
+            waitUnlessStopped(WaitFunction(), milliseconds, stopped);
         virtualWait(milliseconds);
     };
 }

@@ -4,9 +4,10 @@
 // the receiver.
 enum class ExitStatus {
     Done = 0,
-    ProgrammingFailed = 1,   // the receiver's database may be incomplete
+    ProgrammingFailed = 1,   // the run reached the flash: the receiver's database is incomplete
     BadInput = 2,            // bad arguments or a bad file: the receiver was not touched
-    NoReceiver = 3,          // no receiver was found or none answered: nothing was written
+    NoReceiver = 3,          // no receiver was found, none answered or the run failed before the
+                             // flash: nothing was written
     Interrupted = 130,       // what a shell reports for a program ended by Ctrl-C
 };
 

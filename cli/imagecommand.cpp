@@ -28,9 +28,11 @@ const char kImageUsageHead[] =
     "                         [--skip-unavailable] [--json]\n"
     "Reads a Pocket Query as Download does and writes the receiver's cache database image\n"
     "(the exact bytes Download would program) to OUT.bin.\n"
-    "Several Pocket Queries are merged in the order given: a cache met again (the same code)\n"
-    "is kept once, the limit counts the merged caches, the title is the first query's name\n"
-    "followed by \" +N\" for N more files, and the date is the newest of the files' dates.\n"
+    "Several Pocket Queries are merged in the order given, each query of a zip archive as a\n"
+    "file of its own, a file named twice read once: a cache met again (the same code) is kept\n"
+    "once, where it first appears, with the record of the newest query that holds it; the\n"
+    "limit counts the merged caches, the title is the first query's name followed by \" +N\"\n"
+    "for N more, and the date is the newest of the queries' dates.\n"
     "  -o OUT.bin   the image file to write; never one of the Pocket Queries, under any name\n"
     "  --fifo       keep the caches in file order (at most 20), as \"Display by order in file\"\n";
 const char kImageUsageTail[] =
@@ -128,7 +130,7 @@ int runImageCommand(const QStringList &arguments, const CliContext &context)
             printTextLine(context.out, QStringLiteral("%1, image %2 bytes")
                                            .arg(choiceSummaryText(counts, limit))
                                            .arg(imageBytes));
-        } else if (inputs.size() > 1) {
+        } else if (counts.files > 1) {   // several files, or several queries of one archive
             printTextLine(context.out, QStringLiteral("%1, image %2 bytes")
                                            .arg(mergeSummaryText(counts, limit))
                                            .arg(imageBytes));

@@ -31,8 +31,8 @@ const char kListUsageHead[] =
     "state (available, disabled or archived), whether a load with the same options would take\n"
     "it, difficulty/terrain, container, type, position as the receiver shows it, with --near\n"
     "the distance and bearing from that point, and the name. Several Pocket Queries are merged\n"
-    "as image and load merge them: a cache met again (the same code) is listed once, with the\n"
-    "data of the newest file.\n"
+    "as image and load merge them: a cache met again (the same code) is listed once, where it\n"
+    "first appears, with the data of the newest query that holds it.\n"
     "  --fifo       a load in file order (at most 20), as \"Display by order in file\"\n";
 const char kListUsageTail[] =
     "  --json       print one JSON object instead, for scripts: format, outcome (\"listed\" or\n"

@@ -60,39 +60,37 @@ const char kLoadUsageTail[] =
     "           versionsKnown, portFound, port), result (\"ok\", \"flash-write-failed\" and so "
     "on)\n"
     "           with its resultText, portTrouble (\"in-use\", \"disconnected\"), afterLoad (the\n"
-    "           receiver again), retries (exchanges sent again after line errors), failure (where\n"
-    "           a failed run stopped: step, error, chunk, offset, burnerStatus, reason), detail\n"
-    "           (the same in words) and chipPrograms (where the boot stub and burner came from);\n"
-    "           what was not reached is null\n"
+    "           receiver again), retries (exchanges sent again after line errors), database\n"
+    "           (\"untouched\": the old database is still there, \"incomplete\" or \"complete\"),\n"
+    "           failure (where a failed run stopped: step, error, chunk, offset, burnerStatus,\n"
+    "           reason, receiverSilent), detail (the same in words) and chipPrograms (where the\n"
+    "           boot stub and burner came from); what was not reached is null\n"
     "  --record FILE  write a diagnostic trace of every exchange to FILE (JSON lines), to send\n"
     "           with a report of a problem\n"
     "A real receiver needs the chip maker's boot stub and burner (bootstub.bin, burner.bin):\n"
     "give their folder with trekora-cli --chip-programs DIR load ..., or put them in\n"
-    "~/.local/share/trekora-utility/chip-programs. Without them only the virtual receiver\n"
-    "(TREKORA_PORT) is programmed; a receiver found by its USB identity is left untouched.\n"
-    "After the run the error stream says how many exchanges were sent again after line errors,\n"
-    "and whether another program held the port or the receiver was disconnected.\n"
-    "Ctrl-C or SIGTERM ends the load at its next step and says what became of the\n"
+    "~/.local/share/trekora-utility/chip-programs. Without them only the virtual receiver,\n"
+    "which trekora-sim serves on a pseudo-terminal, is programmed: a serial device is left\n"
+    "untouched, whether found by its USB identity or named.\n"
+    "A port that sends back what it is sent is not the receiver: nothing is written to it.\n"
+    "After the run the error stream says how many exchanges were sent again after line errors\n"
+    "(or that the receiver did not answer), whether another program held the port or the\n"
+    "receiver was disconnected, and, after a failure, what became of the receiver's database.\n"
+    "Ctrl-C or SIGTERM ends the load within a second and says what became of the\n"
     "receiver's database: before the first erase the old database is still there; once the\n"
     "erase began it is incomplete (load again); once its CRC matched the new one is complete.\n"
     "A run stopped so ends as a failed run ends: the receiver is restarted into its firmware\n"
     "and the port released. A probe stops at its next wait or read. A second Ctrl-C or\n"
     "SIGTERM exits at once and leaves the receiver as it is.\n"
-    "Exit status: 0 loaded, 1 programming failed (the receiver's database may be incomplete),\n"
-    "2 bad arguments, a bad file, or chip programs missing or of the wrong size (the receiver\n"
-    "was not touched), 3 no receiver was found (nothing was written), 130 interrupted.\n";
+    "Exit status: 0 loaded, 1 programming failed once the flash was reached (the receiver's\n"
+    "database is incomplete), 2 bad arguments, a bad file, or chip programs missing or of the\n"
+    "wrong size (the receiver was not touched), 3 nothing reached the flash: no receiver was\n"
+    "found, its port is in use or may not be opened, it echoes, or the receiver did not\n"
+    "answer (the old database is still there), 130 interrupted.\n";
 
 QString interruptedText(DatabaseState database)
 {
-    switch (database) {
-    case DatabaseState::Untouched:
-        return QStringLiteral("Interrupted: the old database is still there.");
-    case DatabaseState::Incomplete:
-        break;
-    case DatabaseState::Complete:
-        return QStringLiteral("Interrupted: the new database is complete.");
-    }
-    return QStringLiteral("Interrupted: the receiver's database is incomplete; load again.");
+    return QStringLiteral("Interrupted: %1.").arg(databaseStateText(database));
 }
 
 // Programs the image with the worker, the progress on the error stream and the database's
@@ -142,14 +140,14 @@ public:
     {
         // Made first, so that Ctrl-C and SIGTERM reach it in every step of the load.
         worker = makeReceiverWorker(context);
-        std::atomic<DatabaseState> database{DatabaseState::Untouched};
+        std::atomic<DatabaseState> runDatabase{DatabaseState::Untouched};
         std::unique_ptr<ChunkProgress> progress;
         std::atomic<ChunkProgress *> shownProgress{nullptr};   // for the watch's thread
         const InterruptWatch watch([this] { worker->cancel(); },
-                                   [this, &shownProgress, &database] {
+                                   [this, &shownProgress, &runDatabase] {
                                        if (ChunkProgress *shown = shownProgress)
                                            shown->abandon();
-                                       printMessage(context.err, interruptedText(database));
+                                       printMessage(context.err, interruptedText(runDatabase));
                                    },
                                    kExitInterrupted);
 
@@ -175,7 +173,7 @@ public:
             return end("bad-input", kExitBadInput);
         if (choice)
             printLine(choiceSummaryText(imported.counts, cacheLimit(fifoOrder)));
-        else if (paths.size() > 1)
+        else if (imported.counts.files > 1)
             printLine(mergeSummaryText(imported.counts, cacheLimit(fifoOrder)));
 
         const ReceiverReport found = probeReceiver(*worker);
@@ -188,6 +186,9 @@ public:
             noteNoReceiver(context, found);
             return end("no-receiver", kExitNoReceiver);
         }
+        // The port note has said that the port echoes: nothing goes to it.
+        if (found.lineEchoes)
+            return end("no-receiver", kExitNoReceiver);
 
         progress = std::make_unique<ChunkProgress>(
             chunkCountFor(static_cast<qint32>(imported.image.size())), context.err,
@@ -195,7 +196,7 @@ public:
         shownProgress = progress.get();
         QString refusal;
         const LoadResult programmed =
-            programImage(*worker, imported.image, *progress, database, &refusal);
+            programImage(*worker, imported.image, *progress, runDatabase, &refusal);
         if (!refusal.isEmpty()) {
             printMessage(context.err, refusal);
             summary.insert(QStringLiteral("message"), refusal);
@@ -212,8 +213,12 @@ public:
         if (!portNote.isEmpty() && portNote != found.portNote)
             printMessage(context.err, portNote);
         retries = found.retries + programmed.retries;
+        database = programmed.database;
         if (!json)
-            printMessage(context.err, QStringLiteral("Retries after line errors: %1").arg(retries));
+            printMessage(context.err,
+                         programmed.receiverSilent
+                             ? QStringLiteral("the receiver on %1 did not answer").arg(found.port)
+                             : QStringLiteral("Retries after line errors: %1").arg(retries));
         if (!programmed.ok()) {
             const QString detail = loadResultDetail(programmed);
             summary.insert(QStringLiteral("failure"), loadResultJson(programmed));
@@ -224,8 +229,10 @@ public:
         // Also when the signal came during the CRC check, too late to stop the run.
         if (worker->stopWasRequested())
             return interrupted(programmed.database);
+        // Only a run that reached the flash may have changed the receiver's database.
         if (!programmed.ok())
-            return end("failed", kExitFailed);
+            return end("failed", programmed.database == DatabaseState::Untouched ? kExitNoReceiver
+                                                                                 : kExitFailed);
 
         // As the window does: the receiver is given time to restart, then asked again.
         const bool waited = waitUnlessStopped(context.wait, kRefreshDelayMs,
@@ -249,9 +256,10 @@ private:
             printTextLine(context.out, text);
     }
 
-    int interrupted(DatabaseState database)
+    int interrupted(DatabaseState reached)
     {
-        printMessage(context.err, interruptedText(database));
+        database = reached;
+        printMessage(context.err, interruptedText(reached));
         return end("interrupted", kExitInterrupted);
     }
 
@@ -259,6 +267,7 @@ private:
     {
         summary.insert(QStringLiteral("outcome"), QLatin1String(outcome));
         summary.insert(QStringLiteral("retries"), retries);
+        summary.insert(QStringLiteral("database"), databaseStateName(database));
         if (json)
             printJsonObject(context.out, summary);
         return worker ? recording.finish(*worker, "load", exitStatus, context) : exitStatus;
@@ -270,6 +279,8 @@ private:
     TraceRecording recording;
     std::unique_ptr<ReceiverWorker> worker;
     int retries = 0;   // exchanges sent again, in the probe and the run before the load's end
+    // What became of the receiver's database; untouched until a run reached the flash.
+    DatabaseState database = DatabaseState::Untouched;
 };
 
 }   // namespace

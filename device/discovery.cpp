@@ -94,6 +94,8 @@ QString refusalOf(const NamedPort &named, PortNameStatus status)
         return chosen + QStringLiteral(" is not a serial port but a directory");
     case PortNameStatus::SystemConsole:
         return chosen + QStringLiteral(" is not a serial port but the system's console");
+    case PortNameStatus::ControllingTerminal:
+        return chosen + QStringLiteral(" is not a serial port but the controlling terminal");
     case PortNameStatus::VirtualTerminal:
         return chosen
                + QStringLiteral(" is not a serial port but a virtual terminal of the screen");

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 #ifdef Q_OS_UNIX
@@ -50,11 +51,14 @@ QSerialBackend::~QSerialBackend()
 bool QSerialBackend::open(const QString &name)
 {
     close();
+    failure = BackendFailure::Other;
+    reason.clear();   // a reason of an earlier failure must not stand for this open's
     // The claim opens the device first: its refusal carries the system's own reason.
     if (!claim.claim(serialDevicePath(name))) {
         failure = claim.failure();
-        qCDebug(lcDevice, "serial: cannot open %s: %s", qPrintable(name),
-                qPrintable(qt_error_string(claim.systemError())));
+        if (claim.systemError() != 0)
+            reason = qt_error_string(claim.systemError());
+        qCDebug(lcDevice, "serial: cannot open %s: %s", qPrintable(name), qPrintable(reason));
         return false;
     }
     port = std::make_unique<QSerialPort>();
@@ -223,6 +227,10 @@ void QSerialBackend::noteFailure()
     port->clearError();
     const bool gone = error == QSerialPort::ResourceError || hasHungUp(*port);
     failure = gone ? BackendFailure::Gone : BackendFailure::Other;
+    // A hung-up terminal refuses the port's own requests with "Inappropriate ioctl for device",
+    // which says nothing of what happened: the device is gone.
+    if (gone)
+        reason = qt_error_string(ENODEV);
     if (gone)
         qCDebug(lcDevice, "serial: %s went away", qPrintable(port->portName()));
 }
@@ -255,4 +263,9 @@ BackendFailure QSerialBackend::lastFailure() const
 PortNameStatus QSerialBackend::checkPortName(const QString &name) const
 {
     return checkSerialPortName(name);
+}
+
+bool QSerialBackend::isPseudoTerminal(const QString &name) const
+{
+    return isPseudoTerminalDevice(name);
 }

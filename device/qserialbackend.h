@@ -35,6 +35,7 @@ public:
     QString failureReason() const override { return reason; }
     // Looks at the device the name leads to without opening it.
     PortNameStatus checkPortName(const QString &name) const override;
+    bool isPseudoTerminal(const QString &name) const override;
 
 private:
     bool setLine(bool (QSerialPort::*setter)(bool), bool high);

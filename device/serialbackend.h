@@ -19,8 +19,9 @@ enum class PortNameStatus {
     Missing,         // nothing by that name
     NotSerialPort,   // a regular file or a device of another kind (/dev/null)
     Directory,
-    SystemConsole,     // the system console, or the process's own terminal (/dev/console, /dev/tty)
-    VirtualTerminal,   // a text console of the screen (/dev/tty0 to /dev/tty63)
+    SystemConsole,         // the system console (/dev/console)
+    ControllingTerminal,   // the process's own terminal (/dev/tty)
+    VirtualTerminal,       // a text console of the screen (/dev/tty0 to /dev/tty63)
 };
 
 // Whether the name leads to something other than a serial port: never to be opened as one.
@@ -64,4 +65,7 @@ public:
     {
         return PortNameStatus::SerialPort;
     }
+    // Whether name leads to a pseudo-terminal, the kind of port the virtual receiver serves on:
+    // told by the device itself, not by its name. A backend that cannot tell answers false.
+    virtual bool isPseudoTerminal(const QString &) const { return false; }
 };

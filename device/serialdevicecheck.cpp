@@ -41,7 +41,7 @@ QString serialDevicePath(const QString &name)
 #endif
 }
 
-PortNameStatus ttyDriverKind(const QByteArray &driverListing, quint32 major, quint32 minor)
+QByteArray ttyDriverType(const QByteArray &driverListing, quint32 major, quint32 minor)
 {
     // Each line: driver name, device path, major number(s), minor number(s), kind.
     constexpr int kMajorField = 2;
@@ -50,21 +50,29 @@ PortNameStatus ttyDriverKind(const QByteArray &driverListing, quint32 major, qui
     const QList<QByteArray> lines = driverListing.split('\n');
     for (const QByteArray &line : lines) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() <= kMinorField || !rangeHolds(fields[kMajorField], major)
-            || !rangeHolds(fields[kMinorField], minor))
-            continue;
-        const QByteArray kind = fields.value(kKindField);
-        if (kind == "system:console" || kind == "system:/dev/tty")
-            return PortNameStatus::SystemConsole;
-        // tty0 is the screen's current text console, tty1 to tty63 the others.
-        if (kind == "system:vtmaster" || kind == "console")
-            return PortNameStatus::VirtualTerminal;
-        // The multiplexer and master ends of pseudo-terminals; the slave ends are serial lines.
-        if (kind.startsWith("system") || kind == "pty:master")
-            return PortNameStatus::NotSerialPort;
-        return PortNameStatus::SerialPort;
+        if (fields.size() > kMinorField && rangeHolds(fields[kMajorField], major)
+            && rangeHolds(fields[kMinorField], minor))
+            return fields.value(kKindField);
     }
-    return PortNameStatus::NotSerialPort;
+    return QByteArray();
+}
+
+PortNameStatus ttyDriverKind(const QByteArray &driverListing, quint32 major, quint32 minor)
+{
+    const QByteArray kind = ttyDriverType(driverListing, major, minor);
+    if (kind.isEmpty())
+        return PortNameStatus::NotSerialPort;
+    if (kind == "system:console")
+        return PortNameStatus::SystemConsole;
+    if (kind == "system:/dev/tty")
+        return PortNameStatus::ControllingTerminal;
+    // tty0 is the screen's current text console, tty1 to tty63 the others.
+    if (kind == "system:vtmaster" || kind == "console")
+        return PortNameStatus::VirtualTerminal;
+    // The multiplexer and master ends of pseudo-terminals; the slave ends are serial lines.
+    if (kind.startsWith("system") || kind == "pty:master")
+        return PortNameStatus::NotSerialPort;
+    return PortNameStatus::SerialPort;
 }
 
 PortNameStatus checkSerialPortName(const QString &name)
@@ -89,5 +97,22 @@ PortNameStatus checkSerialPortName(const QString &name)
     return ttyDriverKind(drivers.readAll(), major(device.st_rdev), minor(device.st_rdev));
 #else
     return PortNameStatus::SerialPort;
+#endif
+}
+
+bool isPseudoTerminalDevice(const QString &name)
+{
+#ifdef Q_OS_LINUX
+    struct stat device = {};
+    if (::stat(QFile::encodeName(serialDevicePath(name)).constData(), &device) != 0
+        || !S_ISCHR(device.st_mode))
+        return false;
+    QFile drivers(QString::fromLatin1(kTtyDriverListing));
+    return drivers.open(QIODevice::ReadOnly)
+           && ttyDriverType(drivers.readAll(), major(device.st_rdev), minor(device.st_rdev))
+                  == "pty:slave";
+#else
+    Q_UNUSED(name);
+    return false;
 #endif
 }

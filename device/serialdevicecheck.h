@@ -13,12 +13,20 @@
 QString serialDevicePath(const QString &name);
 
 // Missing when nothing is there; Directory; NotSerialPort for a regular file or a device that
-// no tty driver serves (/dev/null); SystemConsole or VirtualTerminal for the terminals of the
-// system itself. Where the drivers cannot be listed (not Linux), any character device passes;
-// on systems without device files every name does.
+// no tty driver serves (/dev/null); SystemConsole, ControllingTerminal or VirtualTerminal for
+// the terminals of the system and of the process itself. Where the drivers cannot be listed (not
+// Linux), any character device passes; on systems without device files every name does.
 PortNameStatus checkSerialPortName(const QString &name);
 
 // What the tty driver that serves the device number, in a /proc/tty/drivers listing, makes of
 // it: SerialPort for serial lines and pseudo-terminals, the terminal kinds of the system, or
 // NotSerialPort when no driver serves it.
 PortNameStatus ttyDriverKind(const QByteArray &driverListing, quint32 major, quint32 minor);
+
+// Whether the name leads to the slave end of a pseudo-terminal, told by the tty driver that
+// serves its device number. Only Linux lists its drivers: elsewhere the answer is false.
+bool isPseudoTerminalDevice(const QString &name);
+
+// The kind the tty driver that serves the device number gives in a /proc/tty/drivers listing
+// ("serial", "pty:slave", "system:console"); empty when no driver serves it.
+QByteArray ttyDriverType(const QByteArray &driverListing, quint32 major, quint32 minor);

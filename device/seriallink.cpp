@@ -66,21 +66,6 @@ QString portOpenFailureText(SerialResult result, const QString &portName)
     }
 }
 
-QString portPermissionAdvice()
-{
-#ifdef Q_OS_LINUX
-    return QStringLiteral(
-        "To use the receiver's port, add yourself to the dialout group "
-        "(sudo usermod -aG dialout $USER, then log out and in again), or install the utility's "
-        "udev rule "
-        "(sudo cp 60-trekora-receiver.rules /etc/udev/rules.d/ && sudo udevadm control --reload, "
-        "then plug the receiver in again).");
-#else
-    return QStringLiteral(
-        "Ask the computer's administrator for access to the receiver's serial port.");
-#endif
-}
-
 SerialLink::SerialLink()
     : ownedBackend(std::make_unique<QSerialBackend>()), backend(ownedBackend.get())
 {
@@ -171,9 +156,10 @@ SerialResult SerialLink::read(unsigned char *buffer, int count, int *received)
     if (!buffer || count < 0)
         return SerialResult::Failed;
     bool stopped = false;
-    const qint64 got = stopCheck ? readInSlices(reinterpret_cast<char *>(buffer), count, &stopped)
-                                 : backend->read(reinterpret_cast<char *>(buffer), count,
-                                                 kReadIntervalTimeoutMs, readTotalTimeoutMs(count));
+    const qint64 got = stopCheck && !stopHeldOff
+                           ? readInSlices(reinterpret_cast<char *>(buffer), count, &stopped)
+                           : backend->read(reinterpret_cast<char *>(buffer), count,
+                                           kReadIntervalTimeoutMs, readTotalTimeoutMs(count));
     const SerialResult result = got < 0        ? refused()
                                 : got == count ? SerialResult::Ok
                                 : stopped      ? SerialResult::Stopped
@@ -196,7 +182,7 @@ qint64 SerialLink::readInSlices(char *buffer, int count, bool *stopped)
     int quietMs = 0;   // since the slice that brought the last byte
     qint64 got = 0;
     while (got < count) {
-        if (stopCheck()) {
+        if (stopRequested()) {
             *stopped = true;
             break;
         }
@@ -310,6 +296,11 @@ PortNameStatus SerialLink::checkPortName(const QString &name) const
     return backend->checkPortName(name);
 }
 
+bool SerialLink::isPseudoTerminal(const QString &name) const
+{
+    return backend->isPseudoTerminal(name);
+}
+
 void SerialLink::restartIntoFirmware()
 {
     if (stopRequested())
@@ -335,11 +326,12 @@ void SerialLink::restartIntoBootLoader()
     wait(kBootModeRtsHighMs);
 }
 
-bool SerialLink::wait(int milliseconds)
+bool SerialLink::wait(int milliseconds, const QElapsedTimer *since)
 {
     if (observer && milliseconds > 0)
         observer->waited(milliseconds);
-    return waitUnlessStopped(waitFunction, milliseconds, stopCheck);
+    return waitUnlessStopped(
+        waitFunction, milliseconds, [this] { return stopRequested(); }, sleepMilliseconds, since);
 }
 
 void SerialLink::setStopCheck(StopCheck check)
@@ -349,7 +341,7 @@ void SerialLink::setStopCheck(StopCheck check)
 
 bool SerialLink::stopRequested() const
 {
-    return stopCheck && stopCheck();
+    return !stopHeldOff && stopCheck && stopCheck();
 }
 
 // Line requests of the restart sequences: their results are not looked at, and without a port

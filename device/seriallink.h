@@ -50,8 +50,6 @@ QString portInUseText(const QString &portName);
 // Why an open of portName failed, in words for the user, for the results that have a reason
 // the user can act on (InUse, NoPermission, NotSerialPort); empty for the others.
 QString portOpenFailureText(SerialResult result, const QString &portName);
-// How to get the permission to open the receiver's port.
-QString portPermissionAdvice();
 
 // One serial link to one receiver: it opens the receiver's port for each exchange sequence at
 // the rate that sequence needs and hands it back, with the settings and line states it had,
@@ -108,17 +106,21 @@ public:
 
     // Whether name leads to a serial port, looked at without opening it.
     PortNameStatus checkPortName(const QString &name) const;
+    // Whether name leads to a pseudo-terminal, looked at without opening it.
+    bool isPseudoTerminal(const QString &name) const;
 
     // Drop DTR, drop RTS, 400 ms, raise RTS, 500 ms: restarts the receiver into its firmware.
     // Without an open port the line requests are skipped while the waits still run. A stop
-    // ends a sequence where it is: without its pauses it would not reach the receiver.
+    // ends a sequence where it is (without its pauses it would not reach the receiver), unless
+    // the stop is held off.
     void restartIntoFirmware();
     // Raise DTR, 1000 ms, raise RTS, 1000 ms: restarts the receiver into its boot loader.
     void restartIntoBootLoader();
 
     // Waits through the link's wait function (virtual time in tests). Returns false when a stop
-    // came before or during the wait.
-    bool wait(int milliseconds);
+    // came before or during the wait. A real pause counted from since, when given, takes in what
+    // the caller did since it began; a virtual clock is given the whole pause.
+    bool wait(int milliseconds, const QElapsedTimer *since = nullptr);
 
     // Asked before and during every wait, read and write from now on: once it answers true,
     // waits end (real sleeping within kStopCheckSliceMs), reads end Stopped at their next slice
@@ -126,7 +128,27 @@ public:
     // open is still handed back by close). Without one, each read is one call of
     // the backend with the whole time-outs.
     void setStopCheck(StopCheck check);
+    // Whether the stop check answers true, and no StopHeldOff lives.
     bool stopRequested() const;
+
+    // While one lives, the link does as if no stop had been asked for: the restart into the
+    // firmware that ends a stopped run goes through its pauses, so that the receiver is not
+    // left in its boot loader.
+    class StopHeldOff
+    {
+    public:
+        explicit StopHeldOff(SerialLink &serialLink) : link(serialLink), held(link.stopHeldOff)
+        {
+            link.stopHeldOff = true;
+        }
+        ~StopHeldOff() { link.stopHeldOff = held; }
+        StopHeldOff(const StopHeldOff &) = delete;
+        StopHeldOff &operator=(const StopHeldOff &) = delete;
+
+    private:
+        SerialLink &link;
+        bool held;
+    };
 
     // The observer that sees every step of this link (the diagnostic trace); null for none.
     // The caller keeps it alive while it is set.
@@ -151,6 +173,7 @@ private:
     SerialBackend *backend;
     WaitFunction waitFunction;
     StopCheck stopCheck;
+    bool stopHeldOff = false;
     bool portOpen = false;
     QString openName;
     SerialResult openResult = SerialResult::NotOpen;

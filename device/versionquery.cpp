@@ -62,16 +62,23 @@ bool isPrintableLatin1(char byte)
     return (value >= 0x20 && value <= 0x7E) || value >= 0xA0;
 }
 
-// Whether a frame's payload can be a version reply: its bytes behind the id are text. An
-// acknowledgement, or refusal, of a request is no version whatever the id it names: the one
-// of the switch-off comes late when periodic output was still under way.
-bool carriesVersionText(const QByteArray &payload)
+// Whether a frame is the reply to the version request with requestId. The receiver may answer
+// with the request's own id, whatever the text behind it (none at all included), or with an id
+// of its own (the chip family's version message has id 6) followed by a text: printable Latin-1
+// up to the first zero byte, and not empty. Everything else that may be on the line is not the
+// reply: output that slipped past the switch-off (a navigation frame whose position begins with
+// a zero byte looks like an empty text), and the receiver's acknowledgement, or refusal, of a
+// request, whose one byte behind the id can pass for text.
+bool isVersionReply(quint8 requestId, const QByteArray &payload)
 {
-    const bool answersRequest = payload.size() == 2
-                                && (quint8(payload.at(0)) == sirf::kAcknowledgement
-                                    || quint8(payload.at(0)) == sirf::kRefusal);
+    const auto id = quint8(payload.at(0));
+    if (id == requestId)
+        return true;
+    const bool answersRequest =
+        payload.size() == 2 && (id == sirf::kAcknowledgement || id == sirf::kRefusal);
     const QByteArray text = versionText(payload);
-    return !answersRequest && std::all_of(text.cbegin(), text.cend(), isPrintableLatin1);
+    return !answersRequest && !text.isEmpty()
+           && std::all_of(text.cbegin(), text.cend(), isPrintableLatin1);
 }
 }   // namespace
 
@@ -85,8 +92,8 @@ QueryResult VersionQuery::run(const QString &portName, ReceiverVersions *version
 
     // Its result does not stop the query, the version requests tell whether the receiver
     // answers; except on a line that echoes, where they would read their own request.
-    const QueryResult switchOffResult =
-        withRetries("switch-off", [this] { return switchOffOutput(); });
+    const QueryResult switchOffResult = withRetries("switch-off", LineClearing::BeforeRetries,
+                                                    [this] { return switchOffOutput(); });
     qCDebug(lcDevice, "switching off the periodic output: result %d", traceCode(switchOffResult));
     if (switchOffResult == QueryResult::LineEchoes) {
         qCDebug(lcDevice, "port %s sends back what it is sent: no receiver asked",
@@ -97,22 +104,24 @@ QueryResult VersionQuery::run(const QString &portName, ReceiverVersions *version
     link.wait(kOutputSettleMs);
 
     qCDebug(lcDevice, "asking for the software version");
-    const QueryResult softwareResult = withRetries("software version", [this, versions] {
-        return requestVersion(sirf::kSoftwareVersion, &versions->software);
-    });
+    const QueryResult softwareResult =
+        withRetries("software version", LineClearing::ByTheStep, [this, versions] {
+            return requestVersion(sirf::kSoftwareVersion, &versions->software);
+        });
     qCDebug(lcDevice, "software version: result %d", traceCode(softwareResult));
     if (softwareResult == QueryResult::Ok) {
         qCDebug(lcDevice, "asking for the database version");
-        const QueryResult databaseResult = withRetries("database version", [this, versions] {
-            return requestVersion(sirf::kDatabaseVersion, &versions->database);
-        });
+        const QueryResult databaseResult =
+            withRetries("database version", LineClearing::ByTheStep, [this, versions] {
+                return requestVersion(sirf::kDatabaseVersion, &versions->database);
+            });
         qCDebug(lcDevice, "database version: result %d", traceCode(databaseResult));
     }
     link.close();
     return softwareResult;
 }
 
-QueryResult VersionQuery::withRetries(const char *stepName,
+QueryResult VersionQuery::withRetries(const char *stepName, LineClearing clearing,
                                       const std::function<QueryResult()> &step)
 {
     for (int attempt = 1;; ++attempt) {
@@ -124,7 +133,8 @@ QueryResult VersionQuery::withRetries(const char *stepName,
                                    && (heardReceiver || result == QueryResult::WriteFailure);
         if (!worthRetrying || attempt == kExchangeAttempts)
             return result;
-        if (link.discardInput() == SerialResult::Disconnected)
+        if (clearing == LineClearing::BeforeRetries
+            && link.discardInput() == SerialResult::Disconnected)
             return result;
         ++retryCount;
         qCDebug(lcDevice, "retry %d of %d: %s request sent again after result %d", attempt + 1,
@@ -147,11 +157,14 @@ QueryResult VersionQuery::switchOffOutput()
 
 QueryResult VersionQuery::requestVersion(quint8 messageId, QByteArray *text)
 {
+    // Whatever came before the request (output that slipped past the switch-off, the rest of an
+    // earlier reply) cannot be its reply.
+    noteLinkResult(link.discardInput());
     const QByteArray request = versionRequest(messageId);
     if (!writeRequest(request))
         return QueryResult::WriteFailure;
     QByteArray payload;
-    if (const QueryResult result = readReply(&payload); result != QueryResult::Ok)
+    if (const QueryResult result = readReply(messageId, &payload); result != QueryResult::Ok)
         return result;
     *text = versionText(payload);
     return QueryResult::Ok;
@@ -177,12 +190,12 @@ SerialResult VersionQuery::read(unsigned char *buffer, int count)
 
 void VersionQuery::noteLinkResult(SerialResult result)
 {
-    linkLost = linkLost || result == SerialResult::Disconnected || result == SerialResult::NotOpen;
+    linkLost = linkLost || result == SerialResult::Disconnected || result == SerialResult::NotOpen
+               || result == SerialResult::Stopped;
 }
 
-// The first frame whose payload carries a version text, whatever its message id: the
-// receiver chooses the id of its reply.
-QueryResult VersionQuery::readReply(QByteArray *payload)
+// The first frame that is the reply to the request with requestId; other frames are passed over.
+QueryResult VersionQuery::readReply(quint8 requestId, QByteArray *payload)
 {
     for (int frames = 0; frames < kMaxFramesPerReply; ++frames) {
         QByteArray frame;
@@ -192,7 +205,7 @@ QueryResult VersionQuery::readReply(QByteArray *payload)
         // A frame without even a message id carries no version.
         if (framePayload.isEmpty())
             return QueryResult::BadReply;
-        if (carriesVersionText(framePayload)) {
+        if (isVersionReply(requestId, framePayload)) {
             *payload = framePayload;
             return QueryResult::Ok;
         }

@@ -55,18 +55,23 @@ public:
     // Sends the switch-off request and reads one whole frame, whatever its message id;
     // LineEchoes when that frame is the request itself.
     QueryResult switchOffOutput();
-    // Sends the request for sirf::kSoftwareVersion or sirf::kDatabaseVersion and reads its reply:
-    // the first whole frame, whatever its message id, whose payload behind the id is text
-    // (printable Latin-1 up to the first zero byte; none at all is an empty text). Frames of
-    // binary data (periodic output that slipped past the switch-off) and the receiver's
-    // acknowledgements are passed over while more come within the read time-outs. Only on
-    // success is text replaced, by the reply's text.
+    // Drops what waits on the line, sends the request for sirf::kSoftwareVersion or
+    // sirf::kDatabaseVersion and reads its reply: the first whole frame with the request's
+    // message id, whatever its text (none at all is an empty text), or with another id and a
+    // text behind it that is printable Latin-1 up to its first zero byte and not empty. Other
+    // frames (binary output that slipped past the switch-off, the receiver's acknowledgements,
+    // frames of another id without text) are passed over while more come within the read
+    // time-outs. Only on success is text replaced, by the reply's text up to its first zero byte.
     QueryResult requestVersion(quint8 messageId, QByteArray *text);
 
 private:
-    QueryResult withRetries(const char *stepName, const std::function<QueryResult()> &step);
+    // Who drops what is left on the line before a step goes out again: the retry loop, or the
+    // step itself, which does so before every request.
+    enum class LineClearing { BeforeRetries, ByTheStep };
+    QueryResult withRetries(const char *stepName, LineClearing clearing,
+                            const std::function<QueryResult()> &step);
     bool writeRequest(const QByteArray &request);
-    QueryResult readReply(QByteArray *payload);
+    QueryResult readReply(quint8 requestId, QByteArray *payload);
     QueryResult readFrame(QByteArray *frame);
     // A read of the link that notes whether any byte came and whether the link was lost.
     SerialResult read(unsigned char *buffer, int count);

@@ -11,7 +11,7 @@ void sleepMilliseconds(int milliseconds)
 }
 
 bool waitUnlessStopped(const WaitFunction &wait, int milliseconds, const StopCheck &stopped,
-                       const WaitFunction &sleepSlice)
+                       const WaitFunction &sleepSlice, const QElapsedTimer *since)
 {
     const auto stopRequested = [&stopped] { return stopped && stopped(); };
     if (stopRequested())
@@ -22,10 +22,21 @@ bool waitUnlessStopped(const WaitFunction &wait, int milliseconds, const StopChe
         wait(milliseconds);
         return !stopRequested();
     }
-    for (int left = milliseconds; left > 0; left -= kStopCheckSliceMs) {
+    // The slices count against the clock as well as against their own sum, so that their
+    // overshoots do not add up: a pause of many slices lasts as long as one sleep of the whole.
+    QElapsedTimer clock;
+    clock.start();
+    if (since && since->isValid())
+        clock = *since;
+    // What passed before the pause began, then the slices slept on top of it.
+    qint64 slept = clock.elapsed();
+    for (qint64 left = milliseconds - slept; left > 0;
+         left = milliseconds - std::max(slept, clock.elapsed())) {
         if (stopRequested())
             return false;
-        sleepSlice(std::min(left, kStopCheckSliceMs));
+        const int slice = static_cast<int>(std::min<qint64>(left, kStopCheckSliceMs));
+        sleepSlice(slice);
+        slept += slice;
     }
     return !stopRequested();
 }

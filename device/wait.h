@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+
 #include <functional>
 
 // A millisecond wait. Every wait of the device side goes through one of these, owned by the
@@ -12,7 +14,7 @@ using StopCheck = std::function<bool()>;
 
 // Longest stretch a stoppable wait or read runs without looking at its stop check: a stop
 // ends it within this time.
-constexpr int kStopCheckSliceMs = 50;
+constexpr int kStopCheckSliceMs = 20;
 
 // Sleeps the calling thread for real; nothing for 0 or less.
 void sleepMilliseconds(int milliseconds);
@@ -20,6 +22,9 @@ void sleepMilliseconds(int milliseconds);
 // Waits milliseconds unless stopped: with a wait function (a virtual clock) that function is
 // called with the whole pause, so that each pause is seen as it is; without one it sleeps for
 // real in slices of at most kStopCheckSliceMs, through sleepSlice, and looks at stopped before
-// each. Returns false when a stop cut the wait short or came before it.
+// each; the slices end with the pause, however much each one overshot. A pause counted from
+// since, when given, ends that long after since began: what the caller did in between is part of
+// it. Returns false when a stop cut the wait short or came before it.
 bool waitUnlessStopped(const WaitFunction &wait, int milliseconds, const StopCheck &stopped,
-                       const WaitFunction &sleepSlice = sleepMilliseconds);
+                       const WaitFunction &sleepSlice = sleepMilliseconds,
+                       const QElapsedTimer *since = nullptr);

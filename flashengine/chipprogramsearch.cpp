@@ -57,26 +57,37 @@ FileLook takeFromFolder(const QString &folder, const ProgramKind &kind, ProgramS
     return FileLook::Taken;
 }
 
-ProgramImage findProgram(const ChipProgramSearch &search, const ProgramKind &kind,
-                         const ProgramImage &builtIn, QString *problem)
+// The chosen folder first, then the data folders.
+QList<std::pair<QString, ProgramSource>> placesOf(const ChipProgramSearch &search)
 {
-    // The chosen folder first, then the data folders; a file found but refused ends the search.
     QList<std::pair<QString, ProgramSource>> places{
         {search.chosenFolder, ProgramSource::ChosenFolder}};
     for (const QString &folder : search.dataFolders)
         places.append({folder, ProgramSource::DataFolder});
-    ProgramImage image;
-    for (const auto &[folder, source] : places) {
-        switch (takeFromFolder(folder, kind, source, &image, problem)) {
-        case FileLook::Taken:
-            return image;
-        case FileLook::Refused:
-            return builtIn;
-        case FileLook::Absent:
-            break;
-        }
-    }
-    return builtIn;
+    return places;
+}
+
+bool folderHolds(const QString &folder, const ProgramKind &kind)
+{
+    return !folder.isEmpty()
+           && QFileInfo::exists(QDir(folder).filePath(QLatin1String(kind.fileName)));
+}
+
+// The two programs go together: one found without the other beside it is refused, naming the
+// one that is missing, rather than paired with a program of another place.
+QString missingPartner(const QString &folder)
+{
+    const bool hasBootStub = folderHolds(folder, kBootStub);
+    if (hasBootStub == folderHolds(folder, kBurner))
+        return QString();
+    const ProgramKind &found = hasBootStub ? kBootStub : kBurner;
+    const ProgramKind &missing = hasBootStub ? kBurner : kBootStub;
+    return QStringLiteral("The folder %1 holds the %2 %3 but not the %4 %5 (%6 bytes): put it "
+                          "beside the %2.")
+        .arg(QDir::toNativeSeparators(folder), QLatin1String(found.what),
+             QLatin1String(found.fileName), QLatin1String(missing.what),
+             QLatin1String(missing.fileName))
+        .arg(missing.size);
 }
 }   // namespace
 
@@ -92,14 +103,22 @@ QStringList ChipProgramSearch::chipProgramDataFolders()
 ChipProgramLookup findChipPrograms(const ChipProgramSearch &search)
 {
     ChipProgramLookup lookup;
-    lookup.programs.bootStub =
-        findProgram(search, kBootStub, search.builtIn.bootStub, &lookup.problem);
-    // The first refusal is told; the burner is not looked at after it.
-    if (lookup.ok())
-        lookup.programs.burner =
-            findProgram(search, kBurner, search.builtIn.burner, &lookup.problem);
-    else
-        lookup.programs.burner = search.builtIn.burner;
+    lookup.programs = search.builtIn;
+    // Both programs come from the first place that holds either of them; a file found but
+    // refused ends the search.
+    for (const auto &[folder, source] : placesOf(search)) {
+        if (!folderHolds(folder, kBootStub) && !folderHolds(folder, kBurner))
+            continue;
+        lookup.problem = missingPartner(folder);
+        ChipPrograms found;
+        if (lookup.ok()
+            && takeFromFolder(folder, kBootStub, source, &found.bootStub, &lookup.problem)
+                   == FileLook::Taken
+            && takeFromFolder(folder, kBurner, source, &found.burner, &lookup.problem)
+                   == FileLook::Taken)
+            lookup.programs = found;
+        return lookup;
+    }
     return lookup;
 }
 

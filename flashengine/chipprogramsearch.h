@@ -9,9 +9,9 @@
 constexpr char kBootStubFileName[] = "bootstub.bin";
 constexpr char kBurnerFileName[] = "burner.bin";
 
-// Where the chip programs are looked for, each program in its own right, first hit wins: the
-// chosen folder, the data folders in order, what the build carries (the chip maker's program
-// or a stand-in).
+// Where the chip programs are looked for, both from the first place that holds either of them:
+// the chosen folder, the data folders in order, what the build carries (the chip maker's
+// programs or the stand-ins).
 struct ChipProgramSearch
 {
     QString chosenFolder;   // --chip-programs or the window's setting; empty for none
@@ -26,8 +26,8 @@ struct ChipProgramSearch
 struct ChipProgramLookup
 {
     ChipPrograms programs;
-    // Why a file found could not be taken (its size, or that it cannot be read), naming the
-    // file; empty when both programs were found.
+    // Why a file found could not be taken (its size, that it cannot be read, or that the other
+    // program is not beside it), naming the file; empty when both programs were found.
     QString problem;
 
     bool ok() const { return problem.isEmpty(); }

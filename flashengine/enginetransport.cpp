@@ -9,9 +9,11 @@
 namespace {
 constexpr int kLengthFieldSize = 2;
 
+// A stopped link is as good as lost: no request may follow, and none is owed an answer.
 bool linkLost(SerialResult result)
 {
-    return result == SerialResult::Disconnected || result == SerialResult::NotOpen;
+    return result == SerialResult::Disconnected || result == SerialResult::NotOpen
+           || result == SerialResult::Stopped;
 }
 
 const char *describe(AttemptOutcome outcome)
@@ -143,6 +145,7 @@ AttemptOutcome EngineTransport::receivePacket()
     // A longer reply could not be held; it is refused before a single body byte is read.
     if (bodyLength > kMaxReplyBodyLength) {
         qCDebug(lcFlash) << "reply too long:" << bodyLength;
+        tooLongAnnounced = bodyLength;
         return AttemptOutcome::ReplyTooLong;
     }
     unsigned char *body = replyBuffer.data();
@@ -194,6 +197,7 @@ bool EngineTransport::exchange(const RequestBuilder &request, const ReplyCheck &
 {
     lastFailure = AttemptOutcome::Done;
     discardedAfterFailure = 0;
+    tooLongAnnounced = 0;
     if (!request.fits()) {
         lastFailure = AttemptOutcome::NotSent;
         return false;
@@ -237,6 +241,19 @@ bool EngineTransport::replyDamagedOnLine() const
     default:
         return false;
     }
+}
+
+int EngineTransport::wholeReplyTooLong() const
+{
+    const bool whole = lastFailure == AttemptOutcome::ReplyTooLong
+                       && discardedAfterFailure == tooLongAnnounced + 1;
+    return whole ? tooLongAnnounced : 0;
+}
+
+bool EngineTransport::chipStayedSilent() const
+{
+    return (lastFailure == AttemptOutcome::Unanswered || lastFailure == AttemptOutcome::NoReply)
+           && discardedAfterFailure == 0;
 }
 
 bool EngineTransport::mayHaveBeenCarriedOut() const

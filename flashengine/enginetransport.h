@@ -32,7 +32,7 @@ enum class AttemptOutcome {
     ReplyDamaged,    // a reply whose check byte is wrong, answered with NAK
     ReplyUnfit,      // a reply taken and acknowledged whose opcode or fields are not those expected
     AnswerNotSent,   // a reply came whole, but the host's answer to it was not written
-    LinkLost,        // the port is closed or the device went away
+    LinkLost,        // the port is closed, the device went away or a stop was asked for
 };
 
 // Whether a failed exchange may go out again as the identical request.
@@ -93,11 +93,18 @@ public:
     // The chip answered, but its answer byte or its reply came damaged, cut short or too long:
     // the line spoiled the answer of a chip that is there and listening.
     bool replyDamagedOnLine() const;
+    // The chip sent nothing back to the last request that failed, at any of its attempts'
+    // ends: no answer byte, or no reply behind its ACK, and nothing left on the line.
+    bool chipStayedSilent() const;
     // The chip may have carried the request out: it did not refuse it or stay silent.
     bool mayHaveBeenCarriedOut() const;
     // The chip acknowledged the request: it carried it out, only the reply was lost (missing,
     // damaged, cut short or too long).
     bool acknowledgedBeforeReplyLost() const;
+    // The body length announced by a reply refused as too long to hold, when exactly that many
+    // bytes and its check byte followed: the reply came whole, its length was no damage of the
+    // line. 0 otherwise, and once a later exchange began.
+    int wholeReplyTooLong() const;
 
 private:
     friend class RequestBuilder;
@@ -115,6 +122,7 @@ private:
     int retryCount = 0;
     AttemptOutcome lastFailure = AttemptOutcome::Done;   // Done while the last exchange succeeded
     int discardedAfterFailure = 0;
+    int tooLongAnnounced = 0;   // the length a reply too long to hold announced
     bool lastAttemptAcknowledged = false;
     // The request stays in its own buffer, so that it can go out again after a reply came.
     // It is built at offset 2 so that framing needs no copy.

@@ -12,7 +12,6 @@
 namespace {
 constexpr quint32 kProgramPieceSize = 1024;
 constexpr unsigned char kErasedByte = 0xFF;
-constexpr quint16 kCrcStart = 0xFFFF;
 constexpr quint32 kFollowUpFactor = 32;
 
 constexpr CommandResult kExchangeFailed{};
@@ -85,17 +84,32 @@ CommandResult FlashEngine::statusCommand(const RequestBuilder &request, Resend r
 
 CommandResult FlashEngine::openArea(quint32 target, quint32 option, FlashAreaInfo *info)
 {
+    oversizedDescription = 0;
+    int earlierTooLong = 0;
     for (int attempt = 1;; ++attempt) {
         const CommandResult result = openAreaOnce(target, option, info);
         if (result.answered || !transport.replyDamagedOnLine() || attempt == kOpenAttempts)
             return result;
+        const int tooLong = transport.wholeReplyTooLong();
+        if (tooLong > 0 && tooLong == earlierTooLong) {
+            qCDebug(lcFlash) << "the open reply came whole twice with" << tooLong
+                             << "bytes, more than a reply can hold: the area cannot be opened";
+            oversizedDescription = tooLong;
+            // Not the line's doing: no new session would read it either.
+            transport.forgetLastFailure();
+            return result;
+        }
+        earlierTooLong = tooLong;
         // The area may now be open, confirmed or not, and neither request may come again before
         // it is closed. Closing answers either way (a closed area gives a failure status).
         qCDebug(lcFlash)
             << "open not confirmed on a damaged line: closing the area to open it again";
         if (!statusCommand(RequestBuilder(transport, EngineOpcode::CloseArea)).answered)
             return kExchangeFailed;
-        transport.countRetry();
+        // A whole reply too long to hold is asked for once more to see it again, which is no
+        // retry after a line error.
+        if (tooLong == 0)
+            transport.countRetry();
     }
 }
 
@@ -215,16 +229,16 @@ FlashEngine::PieceOnFlash FlashEngine::readPieceBack(quint32 address, const unsi
     // refuses or does not answer is not.
     quint16 onFlash = 0;
     for (int read = 1;; ++read) {
-        const CommandResult crcRead = computeCrc(address, length, kCrcStart, &onFlash);
+        const CommandResult crcRead = computeCrc(address, length, kFlashCrcStart, &onFlash);
         if (crcRead.ok())
             break;
         if (crcRead.answered || !transport.replyDamagedOnLine() || read == kReadBackAttempts)
             return PieceOnFlash::Unknown;
     }
     // A piece of erased bytes is written once it reads back erased: this test comes first.
-    if (onFlash == crc16Update(data, length, kCrcStart))
+    if (onFlash == crc16Update(data, length, kFlashCrcStart))
         return PieceOnFlash::Written;
-    if (onFlash == crc16Update(erased.data(), length, kCrcStart))
+    if (onFlash == crc16Update(erased.data(), length, kFlashCrcStart))
         return PieceOnFlash::Erased;
     return PieceOnFlash::Other;
 }

@@ -11,6 +11,8 @@
 class SerialLink;
 
 constexpr qint32 kBootStubBaudRate = 38400;
+// Start value of the flash CRC (CRC-16/MODBUS), on the host and in every CRC request to the chip.
+constexpr quint16 kFlashCrcStart = 0xFFFF;
 
 // Why a session start or end failed.
 enum class EngineError {
@@ -73,7 +75,8 @@ struct FlashAreaInfo
 // - a burner piece the chip acknowledged is in, whatever became of its reply (the stub takes
 //   pieces once each, in order);
 // - a damaged answer to the open or its confirmation closes the area, and the open starts
-//   again from a closed area;
+//   again from a closed area; but an open reply that came whole and too long to hold, twice
+//   with the same length, is no damage: the open fails at once (oversizedAreaDescription());
 // - a program request whose reply was lost is followed by the CRC of its range: the piece is
 //   written, or its cells are still erased and it goes out again, or the call fails.
 // The boot packet, the rate change and the burner start are not sent again once taken: after
@@ -125,6 +128,12 @@ public:
     // The last request that failed was answered, but the line damaged the answer; false once
     // a later exchange went through.
     bool replyDamagedOnLine() const { return transport.replyDamagedOnLine(); }
+    // The length of the open reply when the last openArea failed because the burner describes
+    // the area in more than a reply can hold: a whole reply of that length twice in a row,
+    // which asking again would not change. 0 otherwise.
+    int oversizedAreaDescription() const { return oversizedDescription; }
+    // The last request that failed got nothing back: the receiver did not answer.
+    bool receiverStayedSilent() const { return transport.chipStayedSilent(); }
 
 private:
     // Steps of the session start that read or keep the chip's kind, variant and clock.
@@ -149,6 +158,7 @@ private:
     quint8 variant = 0;
     quint32 clockHz = 0;
     quint32 lastBurnerStatus = 0;
+    int oversizedDescription = 0;
 };
 
 // Host-side CRC-16/MODBUS (0xFFFF start) continued over count bytes.

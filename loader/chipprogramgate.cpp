@@ -2,11 +2,11 @@
 
 #include "device/tracerecorder.h"
 
-QString chipProgramRefusal(const ChipProgramLookup &lookup, bool portNamed)
+QString chipProgramRefusal(const ChipProgramLookup &lookup, bool portIsPseudoTerminal)
 {
     if (!lookup.ok())
         return lookup.problem;
-    if (lookup.programs.hasStandIn() && !portNamed)
+    if (lookup.programs.hasStandIn() && !portIsPseudoTerminal)
         return missingChipProgramsText(lookup.programs);
     return QString();
 }

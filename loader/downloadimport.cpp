@@ -5,28 +5,55 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
-// No file at all is refused as an empty choice is.
-QStringList filesToRead(const QStringList &paths)
+// A file to read, opened.
+struct OpenedFile
 {
-    return paths.isEmpty() ? QStringList(QString()) : paths;
+    QString path;
+    std::unique_ptr<PocketQueryImport> import;
+};
+
+// The files to read, each opened once, and how many Pocket Queries they hold, an archive's
+// among them. Every file is opened before any is read: whether duplicates are merged depends on
+// how many queries there are. The first file that fails stops the opening: false, with the
+// failure in result.
+bool openFiles(const QStringList &paths, std::vector<OpenedFile> &files, int &queries,
+               DownloadImport &result)
+{
+    // No file at all is refused as an empty choice is.
+    const QStringList chosen = paths.isEmpty() ? QStringList(QString()) : paths;
+    QList<FileIdentity> opened;
+    queries = 0;
+    for (const QString &path : chosen) {
+        auto import = std::make_unique<PocketQueryImport>();
+        result.outcome = import->open(path);
+        if (result.outcome.status != ImportStatus::Ready) {
+            result.failedFile = path;
+            return false;
+        }
+        // The same file given again, by any name, is read once.
+        if (opened.contains(import->identity()))
+            continue;
+        opened.append(import->identity());
+        queries += import->queryCount();
+        files.push_back({path, std::move(import)});
+    }
+    return true;
 }
 
-// Reads the files in order into merge, and into list when one is given. The first file that
-// fails stops the reading: false, with the failure in result.
-bool readFiles(const QStringList &files, QueryMerge &merge, CacheListMerge *list,
+// Reads the opened files in order into merge, and into list when one is given. The first file
+// that fails stops the reading: false, with the failure in result.
+bool readFiles(const std::vector<OpenedFile> &files, QueryMerge &merge, CacheListMerge *list,
                DownloadImport &result)
 {
     QStringList notes;
-    for (const QString &path : files) {
-        PocketQueryImport import;
-        result.outcome = import.open(path);
-        if (result.outcome.status == ImportStatus::Ready)
-            result.outcome = import.read(merge, list);
+    for (const OpenedFile &file : files) {
+        result.outcome = file.import->read(merge, list);
         if (result.outcome.status != ImportStatus::Ready) {
-            result.failedFile = path;
+            result.failedFile = file.path;
             return false;
         }
         if (!result.outcome.note.isEmpty())
@@ -57,8 +84,11 @@ void buildFrom(CacheDatabase &database, const PocketQuery &query, bool fifoOrder
 DownloadImport importForDownload(const QStringList &paths, bool fifoOrder)
 {
     DownloadImport result;
-    const QStringList files = filesToRead(paths);
-    QueryMerge merge(cacheLimit(fifoOrder), files.size() > 1);
+    std::vector<OpenedFile> files;
+    int queries = 0;
+    if (!openFiles(paths, files, queries, result))
+        return result;
+    QueryMerge merge(cacheLimit(fifoOrder), queries > 1);
     if (!readFiles(files, merge, nullptr, result))
         return result;
     // 5001 records and the image buffer: too big for a thread's stack.
@@ -72,9 +102,12 @@ DownloadImport importForDownload(const QStringList &paths, bool fifoOrder,
                                  const Selection &selection)
 {
     DownloadImport result;
-    const QStringList files = filesToRead(paths);
-    QueryMerge merge(cacheLimit(fifoOrder), files.size() > 1);
-    CacheListMerge list(files.size() > 1);
+    std::vector<OpenedFile> files;
+    int queries = 0;
+    if (!openFiles(paths, files, queries, result))
+        return result;
+    QueryMerge merge(cacheLimit(fifoOrder), queries > 1);
+    CacheListMerge list(queries > 1);
     if (!readFiles(files, merge, &list, result))
         return result;
     result.caches = list.take();

@@ -17,16 +17,16 @@
 struct DownloadImport
 {
     // Ready when an image was built; otherwise the failing step with the user's text (the window
-    // shows NoFileChosen and CannotRead as warnings, the rest as information). Its note tells,
-    // one line per archive, which entry of an archive of several Pocket Queries was read.
+    // shows NoFileChosen and CannotRead as warnings, the rest as information). Its note names,
+    // one line per archive of several Pocket Queries, the queries read from it.
     ImportOutcome outcome;
     MergeCounts counts;   // once every file was read; all 0 when one failed
-    QString title;        // the query's name, " +N" when N more files were merged
+    QString title;        // the query's name, " +N" when N more queries were merged
     std::optional<QueryDate>
         date;             // the newest of the files' dates; none: the image takes today's
     QString failedFile;   // the path whose import failed
     QByteArray image;     // the cache database image; empty unless outcome is Ready
-    // Only for an import with choices: every cache read (duplicates merged when several files
+    // Only for an import with choices: every cache read (duplicates merged when several queries
     // were read), and the ones the image holds, in the order written.
     CacheList caches;
     QList<qsizetype> chosen;
@@ -38,9 +38,10 @@ struct DownloadImport
 Q_DECLARE_METATYPE(DownloadImport)
 
 // Download's import and image build: the same checks and the same texts for the window and the
-// command line. The files are merged in the order given (see QueryMerge); one file loads as it
-// always has, duplicates and all. The first file that fails stops the import. Touches no
-// receiver, so it may run beside a probe.
+// command line. The files, and each Pocket Query of an archive, are merged in the order given
+// (see QueryMerge); a file given again under any name is read once. One Pocket Query loads as it
+// always has, duplicates and all. Every file is opened first, then read: the first that fails
+// stops the import. Touches no receiver, so it may run beside a probe.
 DownloadImport importForDownload(const QStringList &paths, bool fifoOrder);
 // The same with the user's choices: every cache of the files is listed, selection chooses the
 // ones to load from the list (at most the limit), and the image holds those in the chosen

@@ -1,5 +1,6 @@
 #include "loader/loaddetail.h"
 
+#include <QCoreApplication>
 #include <QJsonValue>
 #include <QStringList>
 
@@ -21,19 +22,29 @@ const char *const kErrorNames[] = {
     "invalid-file-type",
     "invalid-file-size",
     "database-too-large",
+    "flash-description-too-long",
 };
-static_assert(sizeof kErrorNames / sizeof *kErrorNames == int(LoadError::DatabaseTooLarge) + 1,
+static_assert(sizeof kErrorNames / sizeof *kErrorNames
+                  == int(LoadError::FlashDescriptionTooLong) + 1,
               "one name for each load error");
 
-QString stepPhrase(LoadStep step)
+// The texts come in the window's language; the command line installs no translation and stays
+// English.
+QString stoppedText(const LoadResult &result)
 {
-    switch (step) {
+    switch (result.step) {
     case LoadStep::Prepare:
-        return QStringLiteral("while preparing the receiver (boot loader, burner, erase)");
+        return QCoreApplication::translate(
+            "LoadDetail", "Stopped while preparing the receiver (boot loader, burner, erase)");
     case LoadStep::WriteChunk:
-        return QStringLiteral("while writing");
+        if (result.chunk >= 0)
+            return QCoreApplication::translate("LoadDetail",
+                                               "Stopped while writing chunk %1 (byte %2)")
+                .arg(result.chunk + 1)
+                .arg(result.offset);
+        return QCoreApplication::translate("LoadDetail", "Stopped while writing");
     case LoadStep::Finish:
-        return QStringLiteral("while checking what was written");
+        return QCoreApplication::translate("LoadDetail", "Stopped while checking what was written");
     }
     return QString();
 }
@@ -66,19 +77,48 @@ QString loadResultDetail(const LoadResult &result)
 {
     if (result.ok())
         return QString();
-    QString where = QStringLiteral("Stopped ") + stepPhrase(result.step);
-    if (result.chunk >= 0)
-        where += QStringLiteral(" chunk %1 (byte %2)").arg(result.chunk + 1).arg(result.offset);
-    QStringList parts{where};
+    QStringList parts{stoppedText(result)};
     if (result.burnerStatus >= 0)
-        parts.append(QStringLiteral("the burner answered status 0x%1")
+        parts.append(QCoreApplication::translate("LoadDetail", "the burner answered status 0x%1")
                          .arg(result.burnerStatus, 8, 16, QLatin1Char('0')));
     if (!result.reason.isEmpty())
-        parts.append(QStringLiteral("the system said: %1").arg(result.reason));
-    if (result.retries > 0)
         parts.append(
-            QStringLiteral("%1 requests sent again after line errors").arg(result.retries));
+            QCoreApplication::translate("LoadDetail", "the system said: %1").arg(result.reason));
+    // Requests that met silence were not sent again for line errors.
+    if (result.receiverSilent)
+        parts.append(QCoreApplication::translate("LoadDetail", "the receiver did not answer"));
+    else if (result.retries > 0)
+        parts.append(QCoreApplication::translate(
+            "LoadDetail", "%n requests sent again after line errors", nullptr, result.retries));
+    parts.append(databaseStateText(result.database));
     return parts.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
+QString databaseStateText(DatabaseState database)
+{
+    switch (database) {
+    case DatabaseState::Untouched:
+        return QCoreApplication::translate("LoadDetail", "the old database is still there");
+    case DatabaseState::Incomplete:
+        break;
+    case DatabaseState::Complete:
+        return QCoreApplication::translate("LoadDetail", "the new database is complete");
+    }
+    return QCoreApplication::translate("LoadDetail",
+                                       "the receiver's database is incomplete; load again");
+}
+
+QString databaseStateName(DatabaseState database)
+{
+    switch (database) {
+    case DatabaseState::Untouched:
+        return QStringLiteral("untouched");
+    case DatabaseState::Incomplete:
+        break;
+    case DatabaseState::Complete:
+        return QStringLiteral("complete");
+    }
+    return QStringLiteral("incomplete");
 }
 
 QJsonObject loadResultJson(const LoadResult &result)
@@ -92,5 +132,7 @@ QJsonObject loadResultJson(const LoadResult &result)
         {QStringLiteral("reason"),
          result.reason.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(result.reason)},
         {QStringLiteral("retries"), result.retries},
+        {QStringLiteral("receiverSilent"), result.receiverSilent},
+        {QStringLiteral("database"), databaseStateName(result.database)},
     };
 }

@@ -1,6 +1,7 @@
 #include "loader/loadresult.h"
 
 #include "device/seriallink.h"
+#include "flashengine/enginetransport.h"
 
 #include <QCoreApplication>
 
@@ -62,6 +63,10 @@ const char *failureDetail(LoadError error)
         return QT_TRANSLATE_NOOP("LoadResult", "  ... Invalid File Size");
     case LoadError::DatabaseTooLarge:
         return QT_TRANSLATE_NOOP("LoadResult", "  ... Database larger than the receiver's flash");
+    case LoadError::FlashDescriptionTooLong:
+        return QT_TRANSLATE_NOOP("LoadResult",
+                                 "  ... The receiver's flash description is too long to read "
+                                 "(%1 bytes, at most %2)");
     }
     return "";
 }
@@ -101,6 +106,8 @@ const char *errorCode(LoadError error)
         return "invalid-image-size";
     case LoadError::DatabaseTooLarge:
         return "database-too-large";
+    case LoadError::FlashDescriptionTooLong:
+        return "flash-description-too-long";
     }
     return "failed";
 }
@@ -124,6 +131,11 @@ QString loadResultText(const LoadResult &result)
         return guiText(kProgrammingDone);
     case LoadError::NoSession:
         return QLatin1String(stageName(result.step)) + guiText(kUnspecifiedError);
+    case LoadError::FlashDescriptionTooLong:
+        return guiText(kProgrammingFailed)
+               + guiText(failureDetail(result.error))
+                     .arg(result.flashDescriptionSize)
+                     .arg(kMaxReplyBodyLength);
     default:
         return guiText(kProgrammingFailed) + guiText(failureDetail(result.error));
     }

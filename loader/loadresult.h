@@ -29,6 +29,9 @@ enum class LoadError {
     InvalidFileType,
     InvalidFileSize,
     DatabaseTooLarge,   // the image is larger than the receiver's flash: refused before erasing
+    // The receiver describes its flash area in an open reply longer than a reply can hold: two
+    // whole replies of the same length in a row. Nothing was erased.
+    FlashDescriptionTooLong,
 };
 
 // What the receiver's port did to a run, beside the run's result.
@@ -57,7 +60,9 @@ struct LoadResult
     int chunk = -1;             // the chunk being written, counted from 0
     qint64 offset = -1;         // that chunk's byte offset in the image
     qint64 burnerStatus = -1;   // the status word of the burner's failing command, when it answered
-    QString reason{};           // the system's words for the port's failure
+    int flashDescriptionSize = -1;   // the size of the open reply that could not be held, in bytes
+    QString reason{};                // the system's words for the port's failure
+    bool receiverSilent = false;     // the failing request got nothing back: no answer, no reply
 
     bool ok() const { return error == LoadError::None; }
 };

@@ -31,8 +31,6 @@ const ImageKind *imageKindFor(qint32 imageType)
     return kind == std::cend(kImageKinds) ? nullptr : kind;
 }
 
-// Start value of the running CRC-16/MODBUS, and of the chip's.
-constexpr quint16 kCrcInitialValue = 0xFFFF;
 // Answers of the blank check.
 constexpr quint32 kRangeBlank = 0;
 constexpr quint32 kRangeNotBlank = 12;
@@ -47,7 +45,7 @@ qint64 traceCode(const CommandResult &result)
 QByteArray failureText(const CommandResult &result)
 {
     return result.answered ? "status " + QByteArray::number(result.status)
-                           : QByteArrayLiteral("no reply");
+                           : QByteArrayLiteral("no reply");   // not translated: for the log
 }
 
 LoadResult atChunk(LoadResult result, quint32 offset)
@@ -81,6 +79,7 @@ LoadResult Programmer::prepare(const QString &portName, bool receiverRunsFirmwar
     sessionRestarts = 0;
     earlierSessionRetries = 0;
     failedStatus = -1;
+    oversizedDescription = -1;
     const ImageKind *kind = imageKindFor(imageType);
     if (!kind)
         return endRun({LoadError::InvalidFileType, LoadStep::Prepare});
@@ -94,7 +93,7 @@ LoadResult Programmer::prepare(const QString &portName, bool receiverRunsFirmwar
     if (switched != LoadError::None)
         return endRun({switched, LoadStep::Prepare});
 
-    crc = kCrcInitialValue;
+    crc = kFlashCrcStart;
     imageSize = static_cast<quint32>(size);
     const LoadError error = startAndOpenArea(kind->flashArea);
     if (error != LoadError::None)
@@ -160,6 +159,10 @@ LoadError Programmer::startAndOpenAreaOnce(quint32 area)
         failedStatus = traceCode(opened);
         qCDebug(lcLoader, "opening flash area %u failed: %s", area,
                 failureText(opened).constData());
+        if (engine.oversizedAreaDescription() > 0) {
+            oversizedDescription = engine.oversizedAreaDescription();
+            return LoadError::FlashDescriptionTooLong;
+        }
         return LoadError::FlashOpenFail;
     }
     areaOpen = true;
@@ -248,7 +251,7 @@ LoadResult Programmer::finish()
     if (!areaOpen)
         return endRun({LoadError::SessionOpenFail, LoadStep::Finish});
     quint16 chipCrc = 0;
-    const CommandResult computed = engine.computeCrc(0, imageSize, kCrcInitialValue, &chipCrc);
+    const CommandResult computed = engine.computeCrc(0, imageSize, kFlashCrcStart, &chipCrc);
     if (!computed.ok()) {
         failedStatus = traceCode(computed);
         qCDebug(lcLoader, "reading the chip's CRC failed: %s", failureText(computed).constData());
@@ -277,13 +280,17 @@ LoadResult Programmer::abandon(LoadError reason)
 // restarts into its firmware.
 LoadResult Programmer::endRun(LoadResult result)
 {
+    // Told before the close, whose requests leave their own outcome.
+    result.receiverSilent = !result.ok() && engineReached && engine.receiverStayedSilent();
     close();
-    restartReceiverIntoFirmware(link, port);
+    endRunInFirmware(link, port);
     result.retries = retries();
     result.database = database;
     result.sessionRestarts = sessionRestarts;
-    if (!result.ok())
+    if (!result.ok()) {
         result.burnerStatus = failedStatus;
+        result.flashDescriptionSize = oversizedDescription;
+    }
     return result;
 }
 

@@ -84,8 +84,9 @@ private:
     int sessionRestarts = 0;
     int earlierSessionRetries = 0;   // retries of the sessions this run started before the last
     qint64 failedStatus = -1;        // the status word of the burner's last failed command this run
+    int oversizedDescription = -1;   // the size of an open reply too long to hold, this run
     bool areaOpen = false;
-    quint16 crc = 0xFFFF;
+    quint16 crc = 0;   // the running CRC of what was written, from kFlashCrcStart
     quint32 imageSize = 0;
     DatabaseState database =
         DatabaseState::Untouched;   // Incomplete from the first erase request on

@@ -52,3 +52,9 @@ void restartReceiverIntoFirmware(SerialLink &link, const QString &portName)
 {
     applyLineSequence(link, portName, &SerialLink::restartIntoFirmware);
 }
+
+void endRunInFirmware(SerialLink &link, const QString &portName)
+{
+    const SerialLink::StopHeldOff closingRestart(link);
+    restartReceiverIntoFirmware(link, portName);
+}

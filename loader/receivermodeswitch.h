@@ -19,6 +19,9 @@ ModeSwitchResult sendFlashUpdateCommand(SerialLink &link, const QString &portNam
 // Raises DTR, then RTS: the receiver restarts into its boot loader (2000 ms).
 ModeSwitchResult restartReceiverIntoBootLoader(SerialLink &link, const QString &portName);
 // Drops both lines, then raises RTS: the receiver restarts into its firmware (900 ms). Nothing
-// waits on its outcome: the run it ends is decided already, and a query that follows opens the
-// port again and tells for itself; a port that does not open is traced.
+// waits on its outcome: the query that follows opens the port again and tells for itself; a
+// port that does not open is traced. A stop ends it where it is.
 void restartReceiverIntoFirmware(SerialLink &link, const QString &portName);
+// The same restart at the end of a programming run, good, failed or stopped: it runs to its end
+// after a stop too, so that a stopped run does not leave the receiver in its boot loader.
+void endRunInFirmware(SerialLink &link, const QString &portName);

@@ -12,3 +12,6 @@
 // The port TREKORA_PORT names, empty when it is unset or empty. Each program's main() reads it
 // once and passes it down, so that nothing below main() reads the environment.
 NamedPort portNamedByEnvironment();
+
+// How to get the permission to open the receiver's port, in the window's language.
+QString portPermissionAdvice();

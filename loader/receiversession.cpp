@@ -4,6 +4,7 @@
 #include "device/versionquery.h"
 #include "loader/loadertrace.h"
 #include "loader/receivermodeswitch.h"
+#include "loader/receiverport.h"
 
 #include <QCoreApplication>
 
@@ -43,10 +44,18 @@ void noteOpenFailure(SerialResult result, ReceiverReport *report)
     if (reason.isEmpty())
         return;
     report->portNote = reason;
+    report->portInUse = result == SerialResult::InUse;
     if (result == SerialResult::NoPermission)
         report->portAdvice = portPermissionAdvice();
 }
 }   // namespace
+
+QString lineEchoesText(const QString &portName)
+{
+    return QCoreApplication::translate("ReceiverSession",
+                                       "port %1 sends back what it is sent: it is not the receiver")
+        .arg(portName);
+}
 
 ReceiverSession::ReceiverSession(SerialLink &serialLink, NamedPort named, PortSource portSource,
                                  UnclaimedBridgeCheck bridgeCheck)
@@ -76,8 +85,6 @@ ReceiverReport ReceiverSession::probe()
     // Only a search that listed the ports (no named port decided) can blame the bridge.
     report.bridgeUnclaimed = !found && search.refusal.isEmpty() && bridgeUnclaimed(listed);
     report.port = port;
-    // A port named by TREKORA_PORT or --port decides the search: the port found is the one named.
-    namedPortFound = found && !namedPort.name.isEmpty();
     // Without a port there is no receiver to restart, so a second attempt could not help.
     const int attempts = found ? kVersionQueryAttempts : 1;
     VersionQuery query(link);
@@ -99,9 +106,8 @@ ReceiverReport ReceiverSession::probe()
         report.database = sessionText(kUnknownDatabase);
         // A line that echoes does so after a restart too, and no receiver answers through it.
         if (result == QueryResult::LineEchoes) {
-            report.portNote =
-                QStringLiteral("port %1 sends back what it is sent: it is not the receiver")
-                    .arg(port);
+            report.lineEchoes = true;
+            report.portNote = lineEchoesText(port);
             break;
         }
         if (attempt < attempts) {
@@ -111,5 +117,6 @@ ReceiverReport ReceiverSession::probe()
     }
     probed = true;
     versionsRead = report.versionsKnown;
+    echoes = report.lineEchoes;
     return report;
 }

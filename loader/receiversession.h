@@ -8,6 +8,9 @@
 
 class SerialLink;
 
+// What the user reads about a port that sends back what it is sent.
+QString lineEchoesText(const QString &portName);
+
 // Finds the receiver and reads its versions, and remembers what the last probe found for the
 // programming run that may follow.
 class ReceiverSession
@@ -27,8 +30,8 @@ public:
     bool hasProbed() const { return probed; }
     // The port found by the last probe; empty when none was found.
     QString portName() const { return port; }
-    // Whether the user named the port of the last probe, rather than its USB identity finding it.
-    bool portWasNamed() const { return namedPortFound; }
+    // Whether the port of the last probe sent back what it was sent: it is no receiver.
+    bool lineEchoes() const { return echoes; }
     // Whether the last probe read the versions, so that the receiver runs its firmware.
     bool versionsKnown() const { return versionsRead; }
 
@@ -39,6 +42,6 @@ private:
     UnclaimedBridgeCheck bridgeUnclaimed;
     bool probed = false;
     QString port;
-    bool namedPortFound = false;
+    bool echoes = false;
     bool versionsRead = false;
 };

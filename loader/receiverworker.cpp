@@ -10,6 +10,9 @@
 #include "loader/programmingpace.h"
 #include "loader/receiversession.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <utility>
 
@@ -109,8 +112,7 @@ bool ReceiverWorker::runShouldEnd() const
 
 bool ReceiverWorker::linkShouldStop() const
 {
-    // A cancelled run still ends as a failed run ends, and that needs the link's pauses.
-    return stopRequested || (cancelRequested && !programming);
+    return stopRequested || cancelRequested;
 }
 
 QByteArray ReceiverWorker::diagnosticTrace(const QJsonObject &header) const
@@ -141,15 +143,25 @@ void ReceiverWorker::probe()
 QString ReceiverWorker::takeChipPrograms()
 {
     const ChipProgramLookup lookup = lookUpChipPrograms(receiver->chipProgramFolder);
-    const ReceiverSession &session = receiver->session;
+    const QString port = receiver->session.portName();
     // Without a port found nothing can reach a chip; the run fails at the port as it always did.
-    const bool portNamed = session.portName().isEmpty() || session.portWasNamed();
-    const QString refusal = chipProgramRefusal(lookup, portNamed);
+    const bool standInsMayGo = port.isEmpty() || receiver->link.isPseudoTerminal(port);
+    const QString refusal = chipProgramRefusal(lookup, standInsMayGo);
     if (refusal.isEmpty()) {
         receiver->engine.setChipPrograms(lookup.programs);
         keepChipProgramsOutOfTrace(receiver->recorder, lookup.programs);
     }
     return refusal;
+}
+
+QString ReceiverWorker::refusalBeforeTheRun()
+{
+    const ReceiverSession &session = receiver->session;
+    // A line that echoes would take the boot stub for itself and hand it back.
+    if (session.lineEchoes())
+        return QCoreApplication::translate("ReceiverWorker", "The receiver was not touched: %1.")
+            .arg(lineEchoesText(session.portName()));
+    return takeChipPrograms();
 }
 
 void ReceiverWorker::importFiles(const QStringList &paths, bool fifoOrder)
@@ -161,7 +173,7 @@ void ReceiverWorker::program(const QByteArray &image)
 {
     TraceRecorder &recorder = receiver->recorder;
     recorder.beginSection(QStringLiteral("run"));
-    const QString refusal = takeChipPrograms();
+    const QString refusal = refusalBeforeTheRun();
     if (!refusal.isEmpty()) {
         cancelRequested = false;
         recorder.record(QStringLiteral("refused"), {{QStringLiteral("shown"), refusal}});
@@ -170,14 +182,12 @@ void ReceiverWorker::program(const QByteArray &image)
     }
     SerialLink &link = receiver->link;
     link.clearDisconnected();
-    programming = true;
     LoadResult result = runProgramming(image);
-    programming = false;
+    // A stopped link cuts the exchange under way short: that is the stop, not a fault.
+    if (runShouldEnd() && !result.ok())
+        result.error = LoadError::UserCancel;
     // A cancel that came too late for this run must not end the next one.
     cancelRequested = false;
-    // A stopped link cuts the exchange under way short: that is the stop, not a fault.
-    if (stopRequested && !result.ok())
-        result.error = LoadError::UserCancel;
     if (!result.ok() && link.wasDisconnected())
         result.portTrouble = PortTrouble::Disconnected;
     else if (result.error == LoadError::CannotOpenPort
@@ -219,10 +229,13 @@ LoadResult ReceiverWorker::runProgramming(const QByteArray &image)
         const LoadResult written = programmer.write(quint32(sent), bytes + sent, quint32(length));
         if (!written.ok())
             return written;
+        // The pause counts from the chunk's reply: drawing the progress is part of it.
+        QElapsedTimer sinceReply;
+        sinceReply.start();
         sent += length;
         emit progress(chunk, total);
         if (chunk < total)
-            receiver->link.wait(kChunkDelayMs);
+            receiver->link.wait(kChunkDelayMs, &sinceReply);
     }
     return programmer.finish();
 }

@@ -41,17 +41,14 @@ public:
     ~ReceiverWorker() override;   // ends an open flash session and releases the port
 
     // Thread-safe. A probe under way ends at its next wait or read of the link, with what it
-    // found so far. A running program() stops at its next exchange with the receiver (in the
-    // prepare step, between switching, session start, area open, blank check and each erase;
-    // then before each chunk) and ends as a failed run ends (flash session closed, receiver
-    // restarted into its firmware, port released).
-    // A cancel() that comes before a queued probe() or program() has started ends that one;
-    // each probe and run clears the request when it ends.
+    // found so far. A running program() ends at once, within kStopCheckSliceMs, as a failed run
+    // ends: nothing more is sent to the chip, and the receiver is restarted into its firmware
+    // (the one step a stop does not cut short: 900 ms) and the port released. A cancel() that comes
+    // before a queued probe() or program() has started ends that one; each probe and run clears the
+    // request when it ends.
     void cancel();
-    // Thread-safe, for good: the work under way ends at its next wait or read of the link and
-    // sends nothing more, later work ends at once, and the receiver is left where it is (its
-    // restart needs pauses a closing window cannot wait for; the next probe restarts a receiver
-    // that does not answer). A run stopped so ends with UserCancel.
+    // Thread-safe, for good: the work under way ends as for cancel(), and later work ends at
+    // once. A run stopped so ends with UserCancel.
     void stop();
     // Thread-safe: whether cancel() or stop() was called since the worker was made.
     bool stopWasRequested() const;
@@ -82,9 +79,9 @@ signals:
     void programmed(const LoadResult &result, const QString &text);
     // During a run, each time the receiver's database changes state; each run begins Untouched.
     void databaseChanged(DatabaseState state);
-    // program() refused to start, before the receiver was touched: a chip program of the wrong
-    // size, or only stand-ins for a receiver found by its USB identity. message says what is
-    // missing and where it goes.
+    // program() refused to start, before the receiver was touched: the last probe found a port
+    // that echoes, a chip program is of the wrong size, or only stand-ins are at hand for a port
+    // that is no pseudo-terminal. message says why (what is missing and where it goes).
     void refused(const QString &message);
 
 private:
@@ -92,10 +89,13 @@ private:
     // What the programmer asks between the exchanges of its prepare step and the worker
     // before each chunk.
     bool runShouldEnd() const;
-    // What the link asks at its waits and reads: a stop always, a cancel outside a run.
+    // What the link asks at its waits and reads: a stop or a cancel.
     bool linkShouldStop() const;
     // The link's stop check and the programmer's database reports.
     void connectReceiver();
+    // Why the run must not begin (a port that echoes, the chip programs), or empty; the chip
+    // programs found are given to the engine.
+    QString refusalBeforeTheRun();
     // Finds the chip programs and gives them to the engine; the refusal, or empty.
     QString takeChipPrograms();
 
@@ -104,5 +104,4 @@ private:
     std::atomic_bool cancelRequested{false};
     std::atomic_bool stopRequested{false};
     std::atomic_bool everStopped{false};
-    bool programming = false;   // read and written on the worker's own thread only
 };

@@ -1,5 +1,7 @@
 #include "pocketquery/cachelist.h"
 
+#include "pocketquery/xmlnumber.h"
+
 namespace {
 
 qsizetype cut(const QString &text, qsizetype limit)
@@ -45,26 +47,33 @@ QStringView CacheList::hint(qsizetype i) const
 void CacheList::append(const CacheRecord &record, const WaypointTexts &wpt,
                        const ListingTexts &listing)
 {
+    // Cut by characters, as the list shows them.
+    const struct
+    {
+        QString code, name, type, container, hint;
+    } texts{QString::fromUtf8(withoutXmlBlanks(wpt.name)), QString::fromUtf8(listing.name),
+            QString::fromUtf8(listing.type), QString::fromUtf8(wpt.container),
+            QString::fromUtf8(listing.hint)};
     static_assert(kListedHintLength <= 0xFFFF && kListedNameLength <= 0xFF
                   && kListedCodeLength <= 0xFF && kListedTypeLength <= 0xFF
                   && kListedContainerLength <= 0xFF);
     Entry entry;
     entry.record = record;
-    entry.codeLength = static_cast<quint8>(cut(wpt.name, kListedCodeLength));
-    entry.nameLength = static_cast<quint8>(cut(listing.name, kListedNameLength));
-    entry.typeLength = static_cast<quint8>(cut(listing.type, kListedTypeLength));
-    entry.containerLength = static_cast<quint8>(cut(wpt.container, kListedContainerLength));
-    entry.hintLength = static_cast<quint16>(cut(listing.hint, kListedHintLength));
+    entry.codeLength = static_cast<quint8>(cut(texts.code, kListedCodeLength));
+    entry.nameLength = static_cast<quint8>(cut(texts.name, kListedNameLength));
+    entry.typeLength = static_cast<quint8>(cut(texts.type, kListedTypeLength));
+    entry.containerLength = static_cast<quint8>(cut(texts.container, kListedContainerLength));
+    entry.hintLength = static_cast<quint16>(cut(texts.hint, kListedHintLength));
     entry.textStart = roomFor(entry.codeLength + entry.nameLength + entry.typeLength
                               + entry.containerLength + entry.hintLength);
     QString &block = blocks.last();
-    block.append(QStringView(wpt.name).first(entry.codeLength));
-    block.append(QStringView(listing.name).first(entry.nameLength));
-    block.append(QStringView(listing.type).first(entry.typeLength));
-    block.append(QStringView(wpt.container).first(entry.containerLength));
-    block.append(QStringView(listing.hint).first(entry.hintLength));
+    block.append(QStringView(texts.code).first(entry.codeLength));
+    block.append(QStringView(texts.name).first(entry.nameLength));
+    block.append(QStringView(texts.type).first(entry.typeLength));
+    block.append(QStringView(texts.container).first(entry.containerLength));
+    block.append(QStringView(texts.hint).first(entry.hintLength));
     entry.flags = (listing.available ? kAvailable : 0) | (listing.archived ? kArchived : 0)
-                  | (listing.hint.size() > kListedHintLength ? kHintCut : 0);
+                  | (texts.hint.size() > kListedHintLength ? kHintCut : 0);
     entries.append(entry);
 }
 

@@ -2,16 +2,18 @@
 
 #include "pocketquery/cacherecord.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringView>
 
-// What the list shows of a cache beyond its record and the texts the record is read from.
+// What the list shows of a cache beyond its record and the texts the record is read from, in
+// UTF-8 as the file's reader gives them.
 struct ListingTexts
 {
-    QString name;            // the cache's own name, not its code
-    QString type;            // e.g. "Traditional Cache"
-    QString hint;            // as the file gives it, never decoded
+    QByteArray name;         // the cache's own name, not its code
+    QByteArray type;         // e.g. "Traditional Cache"
+    QByteArray hint;         // as the file gives it, never decoded
     bool available = true;   // a waypoint without the cache-listing part is taken as available
     bool archived = false;
 };
@@ -43,7 +45,7 @@ public:
     bool isArchived(qsizetype i) const { return entries.at(i).flags & kArchived; }
 
     // Appends one cache: its record, the texts it was read from and its listing's texts,
-    // each cut to the length the list keeps.
+    // each cut to the length the list keeps; the code without the XML blanks around it.
     void append(const CacheRecord &record, const WaypointTexts &wpt, const ListingTexts &listing);
     // Appends cache i of another list, or puts it in the place of cache at here.
     void appendFrom(const CacheList &other, qsizetype i);

@@ -1,58 +1,40 @@
 #include "pocketquery/cachelistmerge.h"
 
-#include <cstring>
+#include "pocketquery/querymerge.h"
+
 #include <utility>
-
-namespace {
-
-// The five code bytes as one key; 0 for a cache without a code.
-quint64 codeKey(const CacheRecord &record)
-{
-    quint64 key = 0;
-    static_assert(sizeof(record.code) < sizeof(key));
-    std::memcpy(&key, record.code, sizeof(record.code));
-    return key;
-}
-
-qint64 dateOrder(const std::optional<QueryDate> &date)
-{
-    if (!date)
-        return -1;
-    return (qint64(date->year) * 100 + date->month) * 100 + date->day;
-}
-
-}   // namespace
 
 CacheListMerge::CacheListMerge(bool merge) : mergeDuplicates(merge) {}
 
-void CacheListMerge::add(CacheList &&file, const std::optional<QueryDate> &date)
+void CacheListMerge::add(CacheList &&query, const std::optional<QueryDate> &date)
 {
     if (!mergeDuplicates) {
         if (list.isEmpty()) {
-            list = std::move(file);
+            list = std::move(query);
             return;
         }
-        for (qsizetype i = 0; i < file.size(); ++i)
-            list.appendFrom(file, i);
+        for (qsizetype i = 0; i < query.size(); ++i)
+            list.appendFrom(query, i);
         return;
     }
-    const qint64 fileDate = dateOrder(date);
-    for (qsizetype i = 0; i < file.size(); ++i) {
-        const quint64 key = codeKey(file.record(i));
+    const int source = static_cast<int>(queryDates.size());
+    queryDates.append(date);
+    for (qsizetype i = 0; i < query.size(); ++i) {
+        const quint64 key = cacheCodeKey(query.record(i));
         if (key == 0) {
-            list.appendFrom(file, i);
+            list.appendFrom(query, i);
             continue;
         }
         const auto found = byCode.find(key);
         if (found == byCode.end()) {
-            byCode.insert(key, Listed{list.size(), fileDate});
-            list.appendFrom(file, i);
+            byCode.insert(key, Listed{list.size(), source});
+            list.appendFrom(query, i);
             continue;
         }
         ++duplicateCount;
-        if (fileDate > found->date) {
-            list.replaceFrom(found->index, file, i);
-            found->date = fileDate;
+        if (found->source != source && supersedesQuery(date, queryDates.at(found->source))) {
+            list.replaceFrom(found->index, query, i);
+            found->source = source;
         }
     }
 }
@@ -62,6 +44,7 @@ CacheList CacheListMerge::take()
     CacheList taken = std::move(list);
     list = CacheList();
     byCode.clear();
+    queryDates.clear();
     taken.squeeze();
     return taken;
 }

@@ -4,20 +4,22 @@
 #include "pocketquery/querydate.h"
 
 #include <QHash>
+#include <QList>
 
 #include <optional>
 
-// The caches of several Pocket Queries as one list, in the order the files are read. With
-// duplicates merged, a cache is its encoded code: one met again (in a later file or later in
-// the same one) keeps its first place, and takes the data of the newer file when its file's
-// date is newer than that of the data held; a file without a date is older than any with one.
-// A cache without a code is never a duplicate. Without merging, every cache read is listed.
+// The caches of several Pocket Queries as one list, in the order the queries are added. With
+// duplicates merged, caches are one as the load merges them: by their code (cacheCodeKey), a
+// cache keeping its first place and taking the data of the query that supersedes the others
+// (supersedesQuery); within one query the first occurrence stays. A cache without a code is
+// never a duplicate. Without merging, every cache read is listed.
 class CacheListMerge
 {
 public:
     explicit CacheListMerge(bool mergeDuplicates);
 
-    void add(CacheList &&file, const std::optional<QueryDate> &date);
+    // The caches of the next query, with its date when it has one.
+    void add(CacheList &&query, const std::optional<QueryDate> &date);
 
     // Caches left out or merged because their code was listed before.
     qint64 duplicates() const { return duplicateCount; }
@@ -28,11 +30,12 @@ private:
     struct Listed
     {
         qsizetype index = 0;
-        qint64 date = -1;   // of the file whose data is held: year, month and day as one number
+        int source = 0;   // the query whose data is held
     };
 
     const bool mergeDuplicates;
     CacheList list;
     QHash<quint64, Listed> byCode;
+    QList<std::optional<QueryDate>> queryDates;
     qint64 duplicateCount = 0;
 };

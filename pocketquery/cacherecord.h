@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QByteArray>
 #include <QtGlobal>
 
 // The value of pi the receiver's format is built on; positions go to radians and back with it.
@@ -17,17 +17,25 @@ struct CacheRecord
     char code[5] = {};        // waypoint code without "GC", Latin-1, 0-padded, no terminator
 };
 
-// What one "wpt" element of the file says about its cache; a missing part is an empty text.
+// What one "wpt" element of the file says about its cache, in UTF-8; a missing part is an empty
+// text.
 struct WaypointTexts
 {
-    QString latitude;    // the "lat" attribute
-    QString longitude;   // the "lon" attribute
-    QString name;        // text of the first "name" child
-    QString container;   // texts of the first "cache" child's first such children
-    QString difficulty;
-    QString terrain;
+    QByteArray latitude;    // the "lat" attribute
+    QByteArray longitude;   // the "lon" attribute
+    QByteArray name;        // text of the first "name" child
+    QByteArray container;   // texts of the first "cache" child's first such children
+    QByteArray difficulty;
+    QByteArray terrain;
 };
 
-// Fills a cleared record from one "wpt" element's texts. Always succeeds.
-// A coordinate that is not a number, not finite or beyond +-90 / +-180 degrees gives 0.0.
+// The cache a record stands for, among several Pocket Queries: its five code bytes, so that names
+// that differ only in case or in the blanks around them are one cache. 0 for a record without a
+// code, which is never taken for another.
+quint64 cacheCodeKey(const CacheRecord &record);
+
+// Fills a cleared record from one "wpt" element's texts. Always succeeds. Numbers are read from
+// their whole text (see decimalNumber). A coordinate that is not a number, not finite or beyond
+// +-90 / +-180 degrees gives 0.0; a rating that is not a number or beyond the single-precision
+// range gives 0.
 bool readCache(const WaypointTexts &wpt, CacheRecord &record);

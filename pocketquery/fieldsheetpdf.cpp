@@ -29,12 +29,12 @@ bool writeFieldSheetPdf(const QString &path, const QString &html, const QString 
     QPdfWriter writer(&file);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Trekora Utility"));
-    writer.setPageLayout(QPageLayout(
-        QPageSize(paper == SheetPaper::Letter ? QPageSize::Letter : QPageSize::A4),
-        QPageLayout::Portrait,
-        QMarginsF(kPageMarginMillimetres, kPageMarginMillimetres, kPageMarginMillimetres,
-                  kPageMarginMillimetres),
-        QPageLayout::Millimeter));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(paper == SheetPaper::Letter ? QPageSize::Letter : QPageSize::A4),
+                    QPageLayout::Portrait,
+                    QMarginsF(kPageMarginMillimetres, kPageMarginMillimetres,
+                              kPageMarginMillimetres, kPageMarginMillimetres),
+                    QPageLayout::Millimeter));
     QTextDocument document;
     QFont font = document.defaultFont();
     font.setPointSize(kFontPoints);

@@ -9,9 +9,17 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -29,23 +37,55 @@ QString cannotReadText(const QString &path, const QString &reason)
         .arg(path.section(QLatin1Char('/'), -1), reason);
 }
 
-QString zipProblemText(ZipProblem problem, const QString &entryName)
+// The packing methods of zip archives that unzip tools name, beside stored and deflated.
+QString packingMethodName(quint16 method)
 {
+    static const std::pair<quint16, const char *> kMethods[] = {
+        {1, "Shrink"}, {2, "Reduce"},     {3, "Reduce"},    {4, "Reduce"},
+        {5, "Reduce"}, {6, "Implode"},    {9, "Deflate64"}, {12, "BZIP2"},
+        {14, "LZMA"},  {93, "Zstandard"}, {95, "XZ"},       {98, "PPMd"},
+    };
+    for (const auto &[number, name] : kMethods) {
+        if (number == method)
+            return QLatin1String(name);
+    }
+    return QCoreApplication::translate("PocketQueryImport", "method %1").arg(method);
+}
+
+QString zipProblemText(ZipProblem problem, const ZippedQuery &zipped)
+{
+    const QString entryName = zipped.faultyEntry();
+    const qint64 maxMiB = kMaxZippedQueryBytes / (1024 * 1024);
     switch (problem) {
     case ZipProblem::Damaged:
         return QCoreApplication::translate("PocketQueryImport", "The archive is damaged");
     case ZipProblem::NoPocketQuery:
         return QCoreApplication::translate("PocketQueryImport",
                                            "The archive holds no Pocket Query *.gpx file");
+    case ZipProblem::SameName:
+        return QCoreApplication::translate("PocketQueryImport",
+                                           "The archive holds two Pocket Queries named %1")
+            .arg(entryName);
     case ZipProblem::Encrypted:
         return QCoreApplication::translate("PocketQueryImport",
                                            "The Pocket Query %1 in the archive is encrypted")
             .arg(entryName);
+    case ZipProblem::UnknownMethod:
+        return QCoreApplication::translate(
+                   "PocketQueryImport",
+                   "The archive uses a compression method that cannot be read (%1)")
+            .arg(packingMethodName(zipped.faultyMethod()));
     case ZipProblem::TooLarge:
         return QCoreApplication::translate(
                    "PocketQueryImport",
-                   "The Pocket Query %1 in the archive would unpack to more than 256 MiB")
-            .arg(entryName);
+                   "The Pocket Query %1 in the archive would unpack to more than %2 MiB")
+            .arg(entryName)
+            .arg(maxMiB);
+    case ZipProblem::TooLargeTogether:
+        return QCoreApplication::translate(
+                   "PocketQueryImport",
+                   "The Pocket Queries in the archive would unpack to more than %1 MiB together")
+            .arg(maxMiB);
     case ZipProblem::TooManyEntries:
         return QCoreApplication::translate("PocketQueryImport",
                                            "The archive holds more than %1 files")
@@ -68,11 +108,47 @@ QString queryName(const CapturedQuery &captured)
     return captured.name.isEmpty() ? QStringLiteral("PocketQuery File") : captured.name;
 }
 
-// A FIFO would block the open for ever, and a device or socket is no Pocket Query.
-bool isSpecialFile(const QString &path)
+QString notRegularText()
 {
-    const QFileInfo info(path);
-    return info.exists() && !info.isFile() && !info.isDir();
+    return QCoreApplication::translate("PocketQueryImport", "not a regular file");
+}
+
+// Checks one Pocket Query that was read and adds it to merge, and to list when there is one.
+ImportOutcome addQuery(QueryMerge &merge, CacheListMerge *list, CapturedQuery &&captured,
+                       bool wellFormed, const XmlParseError &error)
+{
+    if (!wellFormed) {
+        return failure(ImportStatus::ParseError,
+                       QCoreApplication::translate("PocketQueryImport",
+                                                   "PQ File parse error at line %1, column %2:\n%3")
+                           .arg(error.line)
+                           .arg(error.column)
+                           .arg(error.message));
+    }
+    if (captured.rootName != QLatin1String("gpx"))
+        return failure(ImportStatus::NotPocketQuery,
+                       QCoreApplication::translate(
+                           "PocketQueryImport", "The file is not in pocket query *.gpx format."));
+    if (!captured.hasReadableVersion())
+        return failure(ImportStatus::NotGpx10,
+                       QCoreApplication::translate("PocketQueryImport",
+                                                   "The file is not an GPX version 1.0 file."));
+    QueryDate date;
+    const bool hasDate = parseQueryDate(captured.date, &date);
+    const QString name = queryName(captured);
+    const std::optional<QueryDate> queryDate =
+        hasDate ? std::optional<QueryDate>(date) : std::nullopt;
+    if (list)
+        list->add(std::move(captured.listed), queryDate);
+    merge.add(std::move(captured), name, queryDate);
+    return ImportOutcome();
+}
+
+CacheSelection nextSelection(const QueryMerge &merge, const CacheListMerge *list)
+{
+    CacheSelection selection = merge.nextSelection();
+    selection.listsEveryCache = list != nullptr;
+    return selection;
 }
 
 }   // namespace
@@ -92,92 +168,127 @@ ImportOutcome PocketQueryImport::open(const QString &selectedFile)
         return failure(
             ImportStatus::NoFileChosen,
             QCoreApplication::translate("PocketQueryImport", "Please pick a file first..."));
-    file.close();
     zipped.reset();
+    file.close();
     note.clear();
-    if (isSpecialFile(selectedFile))
-        return failure(
-            ImportStatus::CannotRead,
-            cannotReadText(selectedFile,
-                           QCoreApplication::translate("PocketQueryImport", "not a regular file")));
-    file.setFileName(selectedFile);
-    // The bytes as they are: the XML parser normalises line ends itself, and a carriage return
-    // byte may be half of a UTF-16 character.
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(ImportStatus::CannotRead, cannotReadText(selectedFile, file.errorString()));
+    path = selectedFile;
+    const ImportOutcome opened = openFile();
+    if (opened.status != ImportStatus::Ready)
+        return opened;
     // By content, not by name: browsers and mail programs save downloads under other names,
     // and a .gpx that is really an archive would otherwise only give a parse error.
     if (!startsLikeZip(&file))
         return ImportOutcome();
-    file.close();
-    zipped = std::make_unique<ZippedQuery>(selectedFile);
-    const ZipProblem problem = zipped->choose();
+    zipped = std::make_unique<ZippedQuery>(&file);
+    const ZipProblem problem = zipped->check();
     if (problem != ZipProblem::None) {
-        const QString entryName = zipped->entryName();
+        const QString reason = zipProblemText(problem, *zipped);
         zipped.reset();
-        return failure(ImportStatus::CannotRead,
-                       cannotReadText(selectedFile, zipProblemText(problem, entryName)));
+        file.close();
+        return failure(ImportStatus::CannotRead, cannotReadText(path, reason));
     }
-    if (zipped->candidateCount() > 1) {
-        note = QCoreApplication::translate(
-                   "PocketQueryImport",
-                   "The archive holds %1 Pocket Queries; the largest, %2, is read.")
-                   .arg(zipped->candidateCount())
-                   .arg(zipped->entryName());
+    if (zipped->queryCount() > 1) {
+        QStringList names;
+        for (int query = 0; query < zipped->queryCount(); ++query)
+            names.append(zipped->entryName(query));
+        note = QCoreApplication::translate("PocketQueryImport",
+                                           "The archive holds %1 Pocket Queries, each read: %2.")
+                   .arg(zipped->queryCount())
+                   .arg(names.join(QLatin1String(", ")));
     }
     ImportOutcome outcome;
     outcome.note = note;
     return outcome;
 }
 
+#ifdef Q_OS_UNIX
+// A FIFO would block a plain open until a writer came, and a device or socket is no Pocket
+// Query. The open does not wait, and what the path is, the opened file itself says: a path
+// swapped for a FIFO after any check made by name cannot block the read.
+ImportOutcome PocketQueryImport::openFile()
+{
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status = {};
+    if (descriptor < 0) {
+        const int openError = errno;
+        // A socket cannot be opened at all; it is told as the other special files are.
+        const bool special = stat(QFile::encodeName(path).constData(), &status) == 0
+                             && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+        return failure(
+            ImportStatus::CannotRead,
+            cannotReadText(path, special ? notRegularText() : qt_error_string(openError)));
+    }
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        // A folder is told in Qt's own words, as QFile tells it.
+        const QString reason =
+            S_ISDIR(status.st_mode)
+                ? QCoreApplication::translate("QIODevice", "file to open is a directory")
+                : notRegularText();
+        return failure(ImportStatus::CannotRead, cannotReadText(path, reason));
+    }
+    // Only the open could wait; reads of a regular file never do.
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    openedIdentity = FileIdentity{quint64(status.st_dev), quint64(status.st_ino), QString()};
+    // The bytes as they are: the XML parser normalises line ends itself, and a carriage return
+    // byte may be half of a UTF-16 character.
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return failure(ImportStatus::CannotRead, cannotReadText(path, file.errorString()));
+    }
+    return ImportOutcome();
+}
+#else
+ImportOutcome PocketQueryImport::openFile()
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return failure(ImportStatus::CannotRead, cannotReadText(path, notRegularText()));
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(ImportStatus::CannotRead, cannotReadText(path, file.errorString()));
+    openedIdentity = FileIdentity{0, 0, info.canonicalFilePath()};
+    return ImportOutcome();
+}
+#endif
+
+int PocketQueryImport::queryCount() const
+{
+    return zipped ? zipped->queryCount() : 1;
+}
+
 ImportOutcome PocketQueryImport::read(QueryMerge &merge, CacheListMerge *list)
 {
-    if (!file.isOpen() && !zipped)
-        return failure(ImportStatus::CannotRead,
-                       cannotReadText(file.fileName(), file.errorString()));
-    CapturedQuery captured;
-    XmlParseError error;
-    bool wellFormed = false;
-    CacheSelection selection = merge.nextSelection();
-    selection.listsEveryCache = list != nullptr;
-    if (zipped) {
-        const ZipProblem problem = zipped->read(selection, &captured, &error, &wellFormed);
-        zipped.reset();
-        if (problem != ZipProblem::None)
-            return failure(ImportStatus::CannotRead,
-                           cannotReadText(file.fileName(), zipProblemText(problem, QString())));
-    } else {
-        wellFormed = readPocketQuery(&file, selection, &captured, &error);
-        file.close();
-    }
-    if (!wellFormed) {
-        return failure(ImportStatus::ParseError,
-                       QCoreApplication::translate("PocketQueryImport",
-                                                   "PQ File parse error at line %1, column %2:\n%3")
-                           .arg(error.line)
-                           .arg(error.column)
-                           .arg(error.message));
-    }
-
-    if (captured.rootName != QLatin1String("gpx"))
-        return failure(ImportStatus::NotPocketQuery,
-                       QCoreApplication::translate(
-                           "PocketQueryImport", "The file is not in pocket query *.gpx format."));
-    if (captured.hasVersion && captured.version != QLatin1String("1.0"))
-        return failure(ImportStatus::NotGpx10,
-                       QCoreApplication::translate("PocketQueryImport",
-                                                   "The file is not an GPX version 1.0 file."));
-
-    QueryDate date;
-    const bool hasDate = parseQueryDate(captured.date, &date);
-    const QString name = queryName(captured);
-    const std::optional<QueryDate> fileDate =
-        hasDate ? std::optional<QueryDate>(date) : std::nullopt;
-    if (list)
-        list->add(std::move(captured.listed), fileDate);
-    merge.add(std::move(captured), name, fileDate);
+    if (!file.isOpen())
+        return failure(ImportStatus::CannotRead, cannotReadText(path, file.errorString()));
     ImportOutcome outcome;
-    outcome.note = note;
+    if (!zipped) {
+        CapturedQuery captured;
+        XmlParseError error;
+        const bool wellFormed =
+            readPocketQuery(&file, nextSelection(merge, list), &captured, &error);
+        outcome = addQuery(merge, list, std::move(captured), wellFormed, error);
+    }
+    for (int query = 0; zipped && query < zipped->queryCount(); ++query) {
+        CapturedQuery captured;
+        XmlParseError error;
+        bool wellFormed = false;
+        const ZipProblem problem =
+            zipped->read(query, nextSelection(merge, list), &captured, &error, &wellFormed);
+        if (problem != ZipProblem::None) {
+            outcome = failure(ImportStatus::CannotRead,
+                              cannotReadText(path, zipProblemText(problem, *zipped)));
+            break;
+        }
+        outcome = addQuery(merge, list, std::move(captured), wellFormed, error);
+        if (outcome.status != ImportStatus::Ready)
+            break;
+    }
+    zipped.reset();
+    file.close();
+    if (outcome.status == ImportStatus::Ready)
+        outcome.note = note;
     return outcome;
 }
 

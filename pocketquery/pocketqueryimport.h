@@ -36,9 +36,23 @@ struct ImportOutcome
 {
     ImportStatus status = ImportStatus::Ready;
     QString
-        message;   // the user's text (translated, context "PocketQueryImport"); empty when Ready
-    QString
-        note;   // what the user should know beside the outcome (which entry of an archive was read)
+        message;    // the user's text (translated, context "PocketQueryImport"); empty when Ready
+    QString note;   // what the user should know beside the outcome (the queries of an archive)
+};
+
+// The file behind an opened path, whatever names or links led to it: its device and inode where
+// the system has them, its canonical path elsewhere.
+struct FileIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    QString canonicalPath;
+
+    bool operator==(const FileIdentity &other) const
+    {
+        return device == other.device && inode == other.inode
+               && canonicalPath == other.canonicalPath;
+    }
 };
 
 // The Download command's import, in the steps the window needs between them
@@ -50,17 +64,26 @@ public:
     ~PocketQueryImport();
 
     // Checks the choice and opens the file: NoFileChosen, CannotRead or Ready. Only a regular
-    // file is opened. A zip archive is opened on the Pocket Query inside it; one that cannot
-    // give it is CannotRead.
+    // file is read, as the opened file itself says. A zip archive is opened on the Pocket
+    // Queries inside it; one that cannot give them is CannotRead.
     ImportOutcome open(const QString &selectedFile);
-    // Parses the opened file, checks it and takes name and date: CannotRead (nothing opened),
-    // ParseError, NotPocketQuery, NotGpx10 or Ready. Once they have passed, the file's caches are
-    // added to merge (which is left alone on failure); merge counts what the file held. The file
-    // is closed afterwards. With a list, every cache of the file is also added to it.
+    // The opened file.
+    FileIdentity identity() const { return openedIdentity; }
+    // How many Pocket Queries the opened file holds: 1, or those of an archive.
+    int queryCount() const;
+    // Parses each Pocket Query of the opened file, checks it and takes name and date: CannotRead
+    // (nothing opened), ParseError, NotPocketQuery, NotGpx10 or Ready. Each query that passed is
+    // added to merge as a file of its own, and merge counts what it held; a query that fails
+    // leaves merge alone, though it may follow others of its archive that were added. The file
+    // is closed afterwards. With a list, every cache of each query added is also added to it.
     ImportOutcome read(QueryMerge &merge, CacheListMerge *list = nullptr);
 
 private:
+    ImportOutcome openFile();
+
+    QString path;
     QFile file;
+    FileIdentity openedIdentity;
     std::unique_ptr<ZippedQuery> zipped;   // set while an archive is open
     QString note;
 };

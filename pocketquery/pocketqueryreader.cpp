@@ -18,11 +18,19 @@ constexpr int kChunk = 512 * 1024;
 // Never part of a namespace name: not an XML character.
 constexpr XML_Char kNamespaceSeparator = '\x01';
 
-// The local name of an expat name "uri SEP local" or "local", in UTF-8.
-QLatin1StringView localName(const XML_Char *name)
+// Whether references to an internal entity make the document grow as it is read: its
+// replacement text is longer than a reference to it ("&name;" or "%name;"), or names another
+// entity. Character references in it were replaced when it was declared.
+bool expands(const XML_Char *name, bool isParameter, const XML_Char *value, int length)
 {
-    const XML_Char *const separator = std::strchr(name, kNamespaceSeparator);
-    return QLatin1StringView(separator ? separator + 1 : name);
+    if (length > static_cast<int>(std::strlen(name)) + 2)
+        return true;
+    const XML_Char *const end = value + length;
+    for (const XML_Char *c = value; c != end; ++c) {
+        if (isParameter ? *c == '%' : *c == '&' && c + 1 != end && c[1] != '#')
+            return true;
+    }
+    return false;
 }
 
 class ExpatCapture
@@ -31,7 +39,7 @@ public:
     explicit ExpatCapture(const CacheSelection &selection)
         : memory(ReadBounds::kMaxParserMemory),
           parser(XML_ParserCreate_MM(nullptr, ParserMemory::suite(), &kNamespaceSeparator)),
-          capture(selection)
+          capture(selection, kNamespaceSeparator, &memory)
     {
         if (!parser)
             return;
@@ -42,12 +50,8 @@ public:
         XML_SetProcessingInstructionHandler(parser, onProcessingInstruction);
         XML_SetCdataSectionHandler(parser, onStartCdata, onEndCdata);
         XML_SetUnknownEncodingHandler(parser, singleByteEncoding, nullptr);
-        // Nothing outside the file is ever read, and entities cannot blow it up.
+        // Nothing outside the file is ever read.
         XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
-        XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser,
-                                                                 ReadBounds::kMaxAmplification);
-        XML_SetBillionLaughsAttackProtectionActivationThreshold(
-            parser, ReadBounds::kAmplificationThreshold);
         XML_SetElementDeclHandler(parser, onElementDeclaration);
         XML_SetAttlistDeclHandler(parser, onAttributeDeclaration);
         XML_SetEntityDeclHandler(parser, onEntityDeclaration);
@@ -83,15 +87,21 @@ private:
         if (ExpatCapture *reader = active(data))
             reader->endElement();
     }
-    static void XMLCALL onNamespaceDeclaration(void *data, const XML_Char *, const XML_Char *)
+    static void XMLCALL onNamespaceDeclaration(void *data, const XML_Char *, const XML_Char *uri)
     {
-        if (ExpatCapture *reader = active(data))
+        if (ExpatCapture *reader = active(data)) {
             ++reader->declaredInTag;
+            // Undeclaring the default namespace gives no name.
+            if (uri && std::strlen(uri) > size_t{ReadBounds::kMaxNamespaceLength})
+                reader->stop(ReadBound::NamespaceLength);
+        }
     }
     static void XMLCALL onCharacters(void *data, const XML_Char *text, int length)
     {
-        if (ExpatCapture *reader = active(data))
-            reader->capture.text(QString::fromUtf8(text, length));
+        if (ExpatCapture *reader = active(data)) {
+            reader->capture.text(text, length);
+            reader->stopWhenMemoryExceeded();
+        }
     }
     // Comments and processing instructions end a text run, as they end a DOM's text node.
     static void XMLCALL onComment(void *data, const XML_Char *)
@@ -127,11 +137,16 @@ private:
     {
         static_cast<ExpatCapture *>(data)->declaration();
     }
-    static void XMLCALL onEntityDeclaration(void *data, const XML_Char *, int, const XML_Char *,
-                                            int, const XML_Char *, const XML_Char *,
-                                            const XML_Char *, const XML_Char *)
+    // A Pocket Query declares no entities; one that makes the text grow would let a small file
+    // cost any time to read.
+    static void XMLCALL onEntityDeclaration(void *data, const XML_Char *name, int isParameter,
+                                            const XML_Char *value, int length, const XML_Char *,
+                                            const XML_Char *, const XML_Char *, const XML_Char *)
     {
-        static_cast<ExpatCapture *>(data)->declaration();
+        auto *reader = static_cast<ExpatCapture *>(data);
+        if (value && expands(name, isParameter != 0, value, length))
+            reader->stop(ReadBound::ExpandingEntity);
+        reader->declaration();
     }
     static void XMLCALL onNotationDeclaration(void *data, const XML_Char *, const XML_Char *,
                                               const XML_Char *, const XML_Char *)
@@ -149,8 +164,11 @@ private:
     {
         int attributeCount = declaredInTag;
         declaredInTag = 0;
-        for (const XML_Char **attribute = attributes; *attribute; attribute += 2)
+        for (const XML_Char **attribute = attributes; *attribute; attribute += 2) {
             ++attributeCount;
+            if (std::strchr(*attribute, kNamespaceSeparator))
+                ++prefixedAttributes;
+        }
         if (capture.depth() >= ReadBounds::kMaxDepth) {
             stop(ReadBound::Depth);
             return;
@@ -159,11 +177,25 @@ private:
             stop(ReadBound::Attributes);
             return;
         }
-        if (capture.startElement(localName(name))) {
-            for (const XML_Char **attribute = attributes; *attribute; attribute += 2)
-                capture.attribute(localName(attribute[0]), attribute[1]);
+        if (prefixedAttributes > ReadBounds::kMaxPrefixedAttributes) {
+            stop(ReadBound::PrefixedAttributes);
+            return;
+        }
+        if (capture.startElement(name)) {
+            // A prefixed attribute belongs to another vocabulary, whatever its local name.
+            for (const XML_Char **attribute = attributes; *attribute; attribute += 2) {
+                if (!std::strchr(attribute[0], kNamespaceSeparator))
+                    capture.attribute(attribute[0], attribute[1]);
+            }
+            stopWhenMemoryExceeded();
         }
         followTextWhenCaptured();
+    }
+
+    void stopWhenMemoryExceeded()
+    {
+        if (memory.exceeded())
+            stop(ReadBound::Memory);
     }
 
     void endElement()
@@ -198,6 +230,7 @@ private:
     ReadBound bound = ReadBound::None;
     bool followingText = false;
     int declaredInTag = 0;
+    qint64 prefixedAttributes = 0;
     int declarations = 0;
 };
 

@@ -1,15 +1,27 @@
 #include "pocketquery/querydate.h"
 
-#include <QStringList>
+#include "pocketquery/xmlnumber.h"
 
-bool parseQueryDate(const QString &timeStamp, QueryDate *date)
+namespace {
+
+qint32 datePart(QByteArrayView text)
 {
-    const QStringList parts = timeStamp.section(QLatin1Char('T'), 0, 0).split(QLatin1Char('-'));
-    if (parts.size() != 3)
+    return decimalInteger(text).value_or(0);
+}
+
+}   // namespace
+
+bool parseQueryDate(QByteArrayView timeStamp, QueryDate *date)
+{
+    const qsizetype t = timeStamp.indexOf('T');
+    const QByteArrayView day = t < 0 ? timeStamp : timeStamp.first(t);
+    const qsizetype firstDash = day.indexOf('-');
+    const qsizetype secondDash = firstDash < 0 ? -1 : day.indexOf('-', firstDash + 1);
+    if (secondDash < 0 || day.indexOf('-', secondDash + 1) >= 0)
         return false;
-    date->year = parts[0].toInt();
-    date->month = parts[1].toInt();
-    date->day = parts[2].toInt();
+    date->year = datePart(day.first(firstDash));
+    date->month = datePart(day.sliced(firstDash + 1, secondDash - firstDash - 1));
+    date->day = datePart(day.sliced(secondDash + 1));
     return true;
 }
 

@@ -13,6 +13,14 @@ bool isNewer(const QueryDate &date, const QueryDate &than)
 
 }   // namespace
 
+bool supersedesQuery(const std::optional<QueryDate> &laterAdded,
+                     const std::optional<QueryDate> &earlierAdded)
+{
+    if (!earlierAdded)
+        return true;
+    return laterAdded && !isNewer(*earlierAdded, *laterAdded);
+}
+
 QueryMerge::QueryMerge(int cacheLimit, bool dropDuplicates)
     : limit(cacheLimit), skipDuplicates(dropDuplicates)
 {
@@ -21,7 +29,12 @@ QueryMerge::QueryMerge(int cacheLimit, bool dropDuplicates)
 CacheSelection QueryMerge::nextSelection() const
 {
     return CacheSelection(limit - static_cast<int>(records.size()),
-                          skipDuplicates ? &keptNames : nullptr);
+                          skipDuplicates ? &keptCodes : nullptr);
+}
+
+bool QueryMerge::supersedes(int later, int earlier) const
+{
+    return supersedesQuery(queryDates.at(later), queryDates.at(earlier));
 }
 
 void QueryMerge::add(CapturedQuery &&captured, const QString &queryName,
@@ -29,12 +42,29 @@ void QueryMerge::add(CapturedQuery &&captured, const QString &queryName,
 {
     if (mergeCounts.files == 0)
         firstName = queryName;
-    ++mergeCounts.files;
+    const int source = mergeCounts.files++;
+    queryDates.append(date);
     mergeCounts.cachesRead += captured.wptCount;
     mergeCounts.duplicates += captured.duplicateCount;
-    mergeCounts.loaded += captured.records.size();
-    records.append(std::move(captured.records));
-    keptNames.unite(captured.keptNames);
+    for (const CacheRecord &record : std::as_const(captured.records)) {
+        const quint64 code = skipDuplicates ? cacheCodeKey(record) : 0;
+        if (code != 0) {
+            const auto kept = codePositions.constFind(code);
+            if (kept != codePositions.cend()) {
+                ++mergeCounts.duplicates;
+                if (supersedes(source, recordSources.at(*kept))) {
+                    records[*kept] = record;
+                    recordSources[*kept] = source;
+                }
+                continue;
+            }
+            codePositions.insert(code, records.size());
+            keptCodes.insert(code);
+        }
+        records.append(record);
+        recordSources.append(source);
+    }
+    mergeCounts.loaded = records.size();
     if (date && (!newestDate || isNewer(*date, *newestDate)))
         newestDate = date;
 }

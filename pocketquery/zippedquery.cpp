@@ -2,8 +2,8 @@
 
 #include "pocketquery/pocketqueryreader.h"
 
-#include <QFile>
 #include <QIODevice>
+#include <QSet>
 #include <QtEndian>
 
 #include <quazip.h>
@@ -12,6 +12,10 @@
 #include <unzip.h>
 
 namespace {
+
+// The packing methods the unzip layer reads.
+constexpr quint16 kStored = 0;
+constexpr quint16 kDeflated = 8;
 
 bool isQueryEntry(const QString &name)
 {
@@ -29,13 +33,10 @@ bool isEncrypted(const QuaZipFileInfo64 &info)
 constexpr qint64 kEndRecordBytes = 22;
 
 // An archive without entries is only its end record (and its comment). QuaZip cannot open one,
-// yet it is whole: it merely holds no Pocket Query.
-bool isEmptyArchive(const QString &path)
+// yet it is whole: it merely holds no Pocket Query. The device's position stays.
+bool isEmptyArchive(QIODevice *device)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray record = file.read(kEndRecordBytes);
+    const QByteArray record = device->peek(kEndRecordBytes);
     if (record.size() != kEndRecordBytes || !record.startsWith(QByteArrayLiteral("PK\x05\x06")))
         return false;
     const auto field = [&record](int offset) {
@@ -43,7 +44,7 @@ bool isEmptyArchive(const QString &path)
     };
     const quint16 entries = field(10);
     const quint16 commentBytes = field(20);
-    return entries == 0 && file.size() == kEndRecordBytes + commentBytes;
+    return entries == 0 && device->size() == kEndRecordBytes + commentBytes;
 }
 
 }   // namespace
@@ -55,56 +56,81 @@ bool startsLikeZip(QIODevice *device)
     return head == QByteArrayLiteral("PK\x03\x04") || head == QByteArrayLiteral("PK\x05\x06");
 }
 
-ZippedQuery::ZippedQuery(const QString &archivePath)
-    : archive(std::make_unique<QuaZip>(archivePath))
+ZippedQuery::ZippedQuery(QIODevice *archiveDevice)
+    : device(archiveDevice), archive(std::make_unique<QuaZip>(archiveDevice))
 {
 }
 
 ZippedQuery::~ZippedQuery() = default;
 
-ZipProblem ZippedQuery::choose()
+ZipProblem ZippedQuery::fault(ZipProblem problem, const QString &entry)
 {
+    faulty = entry;
+    return problem;
+}
+
+ZipProblem ZippedQuery::check()
+{
+    if (isEmptyArchive(device))
+        return ZipProblem::NoPocketQuery;
     if (!archive->open(QuaZip::mdUnzip))
-        return isEmptyArchive(archive->getZipName()) ? ZipProblem::NoPocketQuery
-                                                     : ZipProblem::Damaged;
+        return ZipProblem::Damaged;
     // The count comes from the end record: known before the directory is read.
     const int entries = archive->getEntriesCount();
     if (entries < 0 || entries > kMaxZipEntries)
         return ZipProblem::TooManyEntries;
-    const QList<QuaZipFileInfo64> infos = archive->getFileInfoList64();
-    if (archive->getZipError() != UNZ_OK)
-        return ZipProblem::Damaged;
-    const QuaZipFileInfo64 *largest = nullptr;
-    for (const QuaZipFileInfo64 &info : infos) {
+    QSet<QString> names;
+    quint64 together = 0;
+    int place = 0;
+    for (bool more = archive->goToFirstFile(); more; more = archive->goToNextFile(), ++place) {
+        QuaZipFileInfo64 info;
+        if (!archive->getCurrentFileInfo(&info))
+            return ZipProblem::Damaged;
         if (!isQueryEntry(info.name))
             continue;
-        ++candidates;
-        if (!largest || info.uncompressedSize > largest->uncompressedSize)
-            largest = &info;
+        // Which of the two the user meant cannot be told.
+        if (names.contains(info.name))
+            return fault(ZipProblem::SameName, info.name);
+        names.insert(info.name);
+        if (isEncrypted(info))
+            return fault(ZipProblem::Encrypted, info.name);
+        if (info.method != kStored && info.method != kDeflated) {
+            faultyMethodNumber = info.method;
+            return fault(ZipProblem::UnknownMethod, info.name);
+        }
+        if (info.uncompressedSize > static_cast<quint64>(kMaxZippedQueryBytes))
+            return fault(ZipProblem::TooLarge, info.name);
+        if (info.uncompressedSize
+            > info.compressedSize * static_cast<quint64>(kMaxCompressionRatio))
+            return fault(ZipProblem::TooCompressed, info.name);
+        together += info.uncompressedSize;
+        queries.append({info.name, place});
     }
-    if (!largest)
+    if (archive->getZipError() != UNZ_OK)
+        return ZipProblem::Damaged;
+    if (queries.isEmpty())
         return ZipProblem::NoPocketQuery;
-    chosenName = largest->name;
-    if (isEncrypted(*largest))
-        return ZipProblem::Encrypted;
-    if (largest->uncompressedSize > static_cast<quint64>(kMaxZippedQueryBytes))
-        return ZipProblem::TooLarge;
-    if (largest->uncompressedSize
-        > largest->compressedSize * static_cast<quint64>(kMaxCompressionRatio))
-        return ZipProblem::TooCompressed;
+    if (together > static_cast<quint64>(kMaxZippedQueryBytes))
+        return ZipProblem::TooLargeTogether;
     return ZipProblem::None;
 }
 
-ZipProblem ZippedQuery::read(const CacheSelection &selection, CapturedQuery *query,
+ZipProblem ZippedQuery::read(int query, const CacheSelection &selection, CapturedQuery *captured,
                              XmlParseError *error, bool *wellFormed)
 {
-    QuaZipFile entry(archive.get());
-    if (!archive->setCurrentFile(chosenName, QuaZip::csSensitive)
-        || !entry.open(QIODevice::ReadOnly))
+    // QuaZip opens its current entry: the one at the place in the directory that check() looked
+    // at, whatever its name.
+    bool found = archive->goToFirstFile();
+    for (int place = 0; found && place < queries.at(query).place; ++place)
+        found = archive->goToNextFile();
+    if (!found)
         return ZipProblem::Damaged;
-    // The unzip layer never hands on more than the entry declares, so the checks of choose()
+    QuaZipFile entry(archive.get());
+    if (!entry.open(QIODevice::ReadOnly))
+        return ZipProblem::Damaged;
+    // The unzip layer never hands on more than the entry declares, so the checks of check()
     // bound what is read.
-    *wellFormed = readPocketQuery(&entry, selection, query, error);
+    *wellFormed = readPocketQuery(&entry, selection, captured, error);
     // A failed read is only known before closing, which checks the data against its CRC once
     // it was read to its declared end.
     const bool readCleanly = entry.getZipError() == UNZ_OK;

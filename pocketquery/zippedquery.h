@@ -3,6 +3,7 @@
 #include "pocketquery/pocketquerycapture.h"
 #include "pocketquery/xmlparseerror.h"
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -10,11 +11,12 @@
 
 class QIODevice;
 class QuaZip;
-class QuaZipFile;
 
-// An entry that would unpack to more than this is refused before it is read: a real Pocket
-// Query is a few MiB, anything near this is a zip bomb.
-constexpr qint64 kMaxZippedQueryBytes = 256 * 1024 * 1024;
+// The markup an archive may unpack to, all its Pocket Queries together. Several queries are read
+// with every cache's code compared, and 32 MiB of nothing but tiny caches costs about a second
+// and a half of CPU on a small PC; reading any archive stays within two seconds. A real Pocket
+// Query of 1000 caches with their logs is about 7 MiB.
+constexpr qint64 kMaxZippedQueryBytes = 32 * 1024 * 1024;
 // A Pocket Query archive holds one or two entries; its directory is read only below this.
 constexpr int kMaxZipEntries = 64;
 // Real Pocket Queries pack about 6:1; far tighter is a bomb.
@@ -24,36 +26,56 @@ enum class ZipProblem {
     None,
     Damaged,         // the archive or the entry's data cannot be read back whole
     NoPocketQuery,   // no .gpx entry but waypoint files ("-wpts.gpx"), or no entry at all
+    SameName,        // two Pocket Query entries of one name
     Encrypted,
-    TooLarge,         // declares more than kMaxZippedQueryBytes
-    TooManyEntries,   // more than kMaxZipEntries
-    TooCompressed,    // packed more than kMaxCompressionRatio to 1
+    UnknownMethod,      // packed with a method other than stored or deflated
+    TooLarge,           // an entry declares more than kMaxZippedQueryBytes
+    TooLargeTogether,   // the entries declare more than kMaxZippedQueryBytes together
+    TooManyEntries,     // more than kMaxZipEntries
+    TooCompressed,      // packed more than kMaxCompressionRatio to 1
 };
 
 // Whether the device holds a zip archive, by its first bytes; the device's position stays.
 bool startsLikeZip(QIODevice *device);
 
-// The caches' GPX inside a zip archive, as the geocaching site sends a Pocket Query (beside
-// it may lie the "-wpts.gpx" of its additional waypoints). The entry is streamed once, never
-// unpacked to disk.
+// The Pocket Queries inside a zip archive, as the geocaching site sends them (beside each may
+// lie the "-wpts.gpx" of its additional waypoints, which is not read). Each entry is streamed
+// once, never unpacked to disk, and read as a file of its own.
 class ZippedQuery
 {
 public:
-    explicit ZippedQuery(const QString &archivePath);
+    // The archive is read from the device, which must stay open as long as this.
+    explicit ZippedQuery(QIODevice *archive);
     ~ZippedQuery();
 
-    // Reads the archive's directory and picks the entry: the largest of the candidates.
-    ZipProblem choose();
-    QString entryName() const { return chosenName; }
-    int candidateCount() const { return candidates; }
+    // Reads the archive's directory and checks every Pocket Query entry in it; on a problem,
+    // faultyEntry() names the entry it concerns.
+    ZipProblem check();
+    int queryCount() const { return static_cast<int>(queries.size()); }
+    QString entryName(int query) const { return queries.at(query).name; }
+    QString faultyEntry() const { return faulty; }
+    // The method an UnknownMethod entry is packed with, as the archive numbers it.
+    quint16 faultyMethod() const { return faultyMethodNumber; }
 
-    // Reads the chosen entry as readPocketQuery does. Damaged wins over what the reader said,
-    // since a cut or corrupted stream also makes the document look cut.
-    ZipProblem read(const CacheSelection &selection, CapturedQuery *query, XmlParseError *error,
-                    bool *wellFormed);
+    // Reads the entry found as the query-th by check(), from the place in the directory that
+    // check() looked at, as readPocketQuery does. Damaged wins over what the reader said, since a
+    // cut or corrupted stream also makes the document look cut.
+    ZipProblem read(int query, const CacheSelection &selection, CapturedQuery *captured,
+                    XmlParseError *error, bool *wellFormed);
 
 private:
+    // A Pocket Query entry and the place of its record in the archive's directory.
+    struct Entry
+    {
+        QString name;
+        int place = 0;
+    };
+
+    ZipProblem fault(ZipProblem problem, const QString &entry);
+
+    QIODevice *const device;
     std::unique_ptr<QuaZip> archive;
-    QString chosenName;
-    int candidates = 0;
+    QList<Entry> queries;
+    QString faulty;
+    quint16 faultyMethodNumber = 0;
 };

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot.png again: the window with its frame under Xvfb and a small window manager
-# (openbox), on the simulated receiver, once the Handy Info panel shows the receiver's versions.
-# The screen is grabbed from outside with xwd and cut to the window's frame.
+# Makes the README's pictures again: the window with its frame under Xvfb and a small window
+# manager (openbox), on the simulated receiver with a Pocket Query chosen, once the Handy Info panel
+# shows the receiver's versions. docs/screenshot.png in the default light colours,
+# docs/screenshot-dark.png under a desktop's dark colour scheme (a KDE one, which Qt reads itself),
+# docs/screenshot-de.png in German. The screen is grabbed from outside with xwd and cut to the
+# window's frame.
 # scripts/screenshot.sh [BUILD_DIR]   (default: build-screenshot)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-output=$root/docs/screenshot.png
+docs=$root/docs
 # How long the simulator may take to offer its device, and the window to show the receiver.
 start_timeout_tenths=50
 probe_timeout_tenths=100
@@ -58,32 +61,79 @@ pids+=($!)
 wait_for_line "$scratch/sim.out" . "$start_timeout_tenths"
 port=$(head -n 1 "$scratch/sim.out")
 
-# Settings of its own, so that no remembered geometry or folder shows; the receiver's trace tells
-# when the versions have been read.
-XDG_CONFIG_HOME=$scratch TREKORA_PORT=$port QT_LOGGING_RULES="trekora.device.debug=true" \
-    "$build_dir/app/trekora-utility" 2>"$scratch/trace.log" &
-pids+=($!)
-wait_for_line "$scratch/trace.log" "database version: result" "$probe_timeout_tenths"
-# Time for the panel to be painted with what the worker reported.
-sleep 1
+# A Pocket Query to show in the file box: only its name is read until Download.
+query="$scratch/12345678 Weekend in the hills.gpx"
+printf '<?xml version="1.0"?>\n<gpx version="1.0"/>\n' >"$query"
+
+# A dark colour scheme as KDE's settings give it; Qt's own KDE theme reads the file.
+mkdir -p "$scratch/dark"
+cat >"$scratch/dark/kdeglobals" <<'SCHEME'
+[KDE]
+widgetStyle=Fusion
+
+[Colors:Window]
+BackgroundNormal=49,54,59
+ForegroundNormal=239,240,241
+
+[Colors:View]
+BackgroundNormal=35,38,41
+ForegroundNormal=239,240,241
+
+[Colors:Button]
+BackgroundNormal=49,54,59
+ForegroundNormal=239,240,241
+
+[Colors:Selection]
+BackgroundNormal=61,174,233
+ForegroundNormal=239,240,241
+
+[Colors:Tooltip]
+BackgroundNormal=49,54,59
+ForegroundNormal=239,240,241
+SCHEME
 
 # The frame the window manager put around the window: its ancestor just below the root window.
 field() { awk -v key="$1" -F: '$1 ~ key { sub(/^ +/, "", $2); split($2, words, " "); print words[1] }'; }
-frame=$(xwininfo -name "Trekora Utility" | awk '/Window id:/ { print $4 }')
-for _ in 1 2 3 4 5 6; do
-    tree=$(xwininfo -id "$frame" -children)
-    parent=$(field "Parent window id" <<<"$tree")
-    [ "$parent" = "$(field "Root window id" <<<"$tree")" ] && break
-    frame=$parent
-done
-placed=$(xwininfo -id "$frame")
-x=$(field "Absolute upper-left X" <<<"$placed")
-y=$(field "Absolute upper-left Y" <<<"$placed")
-width=$(field "Width" <<<"$placed")
-height=$(field "Height" <<<"$placed")
 
-mkdir -p "$(dirname "$output")"
-xwd -silent -root >"$scratch/screen.xwd"
-xwdtopnm -quiet "$scratch/screen.xwd" | pnmcut -left "$x" -top "$y" -width "$width" -height "$height" \
-    | pnmtopng -compression 9 >"$output"
-echo "wrote $output ($(stat -c %s "$output") bytes)"
+# shoot NAME SETTINGS_DIR [VARIABLE=VALUE...]: starts the window with its own settings folder
+# (no remembered geometry or folder shows) and the variables given, waits until the receiver's
+# trace tells that the versions have been read, grabs its frame into docs/NAME and ends it.
+shoot() {
+    local name=$1 settings=$2
+    shift 2
+    local log=$scratch/$name.log
+    env "$@" XDG_CONFIG_HOME="$settings" TREKORA_PORT="$port" \
+        QT_LOGGING_RULES="trekora.device.debug=true" \
+        "$build_dir/app/trekora-utility" "$query" 2>"$log" &
+    local window=$!
+    wait_for_line "$log" "database version: result" "$probe_timeout_tenths"
+    # Time for the panel to be painted with what the worker reported.
+    sleep 1
+    local frame tree parent placed x y width height
+    frame=$(xwininfo -name "Trekora Utility" | awk '/Window id:/ { print $4 }')
+    for _ in 1 2 3 4 5 6; do
+        tree=$(xwininfo -id "$frame" -children)
+        parent=$(field "Parent window id" <<<"$tree")
+        [ "$parent" = "$(field "Root window id" <<<"$tree")" ] && break
+        frame=$parent
+    done
+    placed=$(xwininfo -id "$frame")
+    x=$(field "Absolute upper-left X" <<<"$placed")
+    y=$(field "Absolute upper-left Y" <<<"$placed")
+    width=$(field "Width" <<<"$placed")
+    height=$(field "Height" <<<"$placed")
+    mkdir -p "$docs"
+    xwd -silent -root >"$scratch/screen.xwd"
+    xwdtopnm -quiet "$scratch/screen.xwd" \
+        | pnmcut -left "$x" -top "$y" -width "$width" -height "$height" \
+        | pnmtopng -compression 9 >"$docs/$name"
+    echo "wrote $docs/$name ($(stat -c %s "$docs/$name") bytes)"
+    kill -TERM "$window"
+    wait "$window" 2>/dev/null || true
+}
+
+mkdir -p "$scratch/light" "$scratch/german"
+shoot screenshot.png "$scratch/light" LANGUAGE=en LANG=C.UTF-8
+shoot screenshot-dark.png "$scratch/dark" LANGUAGE=en LANG=C.UTF-8 XDG_CURRENT_DESKTOP=KDE \
+    KDE_SESSION_VERSION=5 KDE_FULL_SESSION=true
+shoot screenshot-de.png "$scratch/german" LANGUAGE=de LANG=de_DE.UTF-8

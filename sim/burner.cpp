@@ -4,7 +4,6 @@
 
 namespace {
 constexpr char kOpen = 0x06;
-constexpr char kProgram = 0x08;
 constexpr char kErase = 0x0C;
 constexpr char kClose = 0x0E;
 constexpr char kSectorSetInfo = 0x14;
@@ -41,8 +40,8 @@ quint32 decide(quint32 forcedStatus, quint32 ownStatus)
 }   // namespace
 
 Burner::Burner(const ReceiverConfig &receiverConfig, FlashArea &firmwareArea,
-               FlashArea &databaseArea)
-    : config(receiverConfig), area0(firmwareArea), area3(databaseArea)
+               FlashArea &databaseArea, QStringList &protocolBreaches)
+    : config(receiverConfig), area0(firmwareArea), area3(databaseArea), breaches(protocolBreaches)
 {
 }
 
@@ -79,7 +78,7 @@ EngineAnswer Burner::handle(const QByteArray &body, quint32 forcedStatus)
         return open(body, forcedStatus);
     case kConfirmOpen:
         return confirmOpen(body, forcedStatus);
-    case kProgram:
+    case kProgramRequest:
         return program(body, forcedStatus);
     case kErase:
         return erase(body, forcedStatus);
@@ -178,13 +177,15 @@ EngineAnswer Burner::program(const QByteArray &body, quint32 forcedStatus)
             return kStatusOutOfRange;
         if (!openArea->isBlank(address, quint32(data.size()))) {
             ++unerasedPrograms;
+            breaches.append(QString::asprintf(
+                "program request at 0x%08X over cells that are not erased", unsigned(address)));
             return kStatusNotErased;
         }
         return kStatusOk;
     }());
     if (status == kStatusOk)
         openArea->program(address, data);
-    return EngineAnswer::replying(statusReply(kProgram, status));
+    return EngineAnswer::replying(statusReply(kProgramRequest, status));
 }
 
 // Body: 0C, start, length of one whole sector set below the flash limit.
@@ -258,20 +259,29 @@ EngineAnswer Burner::blankCheck(const QByteArray &body, quint32 forcedStatus)
     return EngineAnswer::replying(statusReply(kBlankCheck, status));
 }
 
-// Body: 1E, start, length, initial CRC. Reply: status, CRC-16/MODBUS of the range.
+// Body: 1E, start, length, initial CRC. Reply: status, CRC-16/MODBUS of the range. The CRC
+// starts from 0xFFFF on both sides; a request for another start is refused.
 EngineAnswer Burner::computeCrc(const QByteArray &body, quint32 forcedStatus)
 {
     if (body.size() != kCrcLength)
         return EngineAnswer::rejected();
     const quint32 start = simfields::readU32(body, 1);
     const quint32 length = simfields::readU32(body, 5);
+    const quint16 initial = simfields::readU16(body, 9);
     const quint32 status = decide(forcedStatus, [&] {
         if (const quint32 notReady = areaReadyStatus())
             return notReady;
-        return openArea->contains(start, length) ? kStatusOk : kStatusOutOfRange;
+        if (!openArea->contains(start, length))
+            return kStatusOutOfRange;
+        if (initial != ReceiverModel::kCrcStart) {
+            breaches.append(QString::asprintf("CRC request started from 0x%04X, not 0x%04X",
+                                              unsigned(initial),
+                                              unsigned(ReceiverModel::kCrcStart)));
+            return kStatusBadArgument;
+        }
+        return kStatusOk;
     }());
-    const quint16 crc =
-        status == kStatusOk ? openArea->crc(start, length, simfields::readU16(body, 9)) : 0;
+    const quint16 crc = status == kStatusOk ? openArea->crc(start, length, initial) : 0;
     QByteArray reply = statusReply(kCrcRequest, status);
     simfields::appendU16(reply, crc);
     return EngineAnswer::replying(reply);

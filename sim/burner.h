@@ -5,6 +5,7 @@
 #include "sim/receivermodel.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 // The chip maker's burner: flash commands on areas 0 and 3.
 class Burner
@@ -25,8 +26,10 @@ public:
     static constexpr quint32 kConfirmationSeed = 0x08000001;
     static constexpr quint32 kMaxProgramLength = 1024;
     static constexpr char kCrcRequest = 0x1E;
+    static constexpr char kProgramRequest = 0x08;
 
-    Burner(const ReceiverConfig &config, FlashArea &area0, FlashArea &area3);
+    // Requests that break the protocol are refused and told in breaches, one line each.
+    Burner(const ReceiverConfig &config, FlashArea &area0, FlashArea &area3, QStringList &breaches);
 
     // forcedStatus, when not 0, is answered instead of the command's own status and the
     // command does nothing.
@@ -62,6 +65,7 @@ private:
     const ReceiverConfig &config;
     FlashArea &area0;
     FlashArea &area3;
+    QStringList &breaches;
     FlashArea *openArea = nullptr;
     AreaState areaState = AreaState::Closed;
     bool running = false;

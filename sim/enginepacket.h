@@ -30,6 +30,8 @@ public:
     // Feeds one byte; returns a packet when this byte completed one.
     std::optional<Received> feed(char byte);
     void reset();
+    // No byte of a packet has come since the last one was complete.
+    bool idle() const { return pending.isEmpty(); }
 
 private:
     QByteArray pending;

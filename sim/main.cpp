@@ -147,6 +147,8 @@ int main(int argc, char *argv[])
         QFile::remove(options.linkPath);
     if (options.lineStats)
         printLineStatistics(server.hostToReceiver(), server.receiverToHost(), server.bytesLost());
+    for (const QString &breach : model.protocolBreaches())
+        std::fprintf(stderr, "trekora-sim: breach of the protocol: %s\n", qPrintable(breach));
     if (!options.area3OutPath.isEmpty() && !writeArea3(model, options.area3OutPath))
         return kExitFailure;
     return 0;

@@ -38,7 +38,7 @@ struct ReceiverModel::State
           faults(config.faults),
           firmware(config),
           stub(config),
-          burner(config, area0, area3),
+          burner(config, area0, area3, breaches),
           noise(config.replyCorruptionRate, config.corruptionSeed),
           mode(config.startInBootLoader ? Mode::BootLoader : Mode::RunMode),
           receiverRate(listeningRate(mode)),
@@ -49,6 +49,7 @@ struct ReceiverModel::State
     ReceiverConfig config;
     FlashArea area0;
     FlashArea area3;
+    QStringList breaches;
     FaultPlan faults;
     RunModeFirmware firmware;
     BootStub stub;
@@ -66,7 +67,13 @@ struct ReceiverModel::State
     bool vanished = false;
     // A reply packet went out and the host's answer byte is awaited; what follows it.
     bool awaitingAnswer = false;
+    int awaitedOpcode = -1;   // the request the awaited answer is for
     EngineAnswer answered;
+    // When the host answered the last reply to a program request, while no other request came
+    // since; -1 otherwise.
+    qint64 programAnsweredAt = -1;
+    qint64 packetStartedAt = 0;   // the first byte of the packet being assembled came then
+    QList<qint64> chunkPauses;
 
     qint32 hostRate = 0;
     bool dtr = false;
@@ -90,6 +97,7 @@ struct ReceiverModel::State
         stub.reset();
         burner.reset();
         awaitingAnswer = false;
+        programAnsweredAt = -1;
         firmware.restart();
         nextPeriodicAt = readyAt + kPeriodicOutputIntervalMs;
     }
@@ -102,9 +110,12 @@ struct ReceiverModel::State
             output.append(QByteArray(bytes.size(), kGarbledByte));
     }
 
+    // Whether a receiver is behind the line at all, or only a plug that hands bytes back.
+    bool receiverBehindLine() const { return config.lineEcho != LineEcho::Only; }
+
     bool periodicOutputDue() const
     {
-        return mode == Mode::RunMode && !vanished && !config.silent
+        return mode == Mode::RunMode && !vanished && !config.silent && receiverBehindLine()
                && firmware.sendsPeriodicOutput();
     }
 
@@ -116,9 +127,14 @@ struct ReceiverModel::State
         } else if (awaitingAnswer) {
             hostAnswers.append(byte);
             awaitingAnswer = false;
+            if (awaitedOpcode == quint8(Burner::kProgramRequest))
+                programAnsweredAt = now;
             carryOutAfterAnswer();
-        } else if (const auto packet = packets.feed(byte)) {
-            handlePacket(*packet);
+        } else {
+            if (packets.idle())
+                packetStartedAt = now;
+            if (const auto packet = packets.feed(byte))
+                handlePacket(*packet);
         }
     }
 
@@ -138,6 +154,8 @@ struct ReceiverModel::State
         const RunModeFirmware::Outcome outcome = firmware.handle(payload);
         if (outcome.switchesToBootLoader)
             restart(Mode::BootLoader, kFlashUpdateRestartMs);
+        if (outcome.precedingPayload)
+            send(sirfframe::frame(*outcome.precedingPayload));
         if (outcome.replyPayload)
             send(replyFrame(*outcome.replyPayload, fault.fault));
     }
@@ -170,6 +188,8 @@ struct ReceiverModel::State
             return;
         }
         const int opcode = quint8(packet.body.at(0));
+        if (mode == Mode::Burner)
+            checkChunkPause(opcode);
         const FaultInjection fault = faults.take(opcode, false);
         if (fault.fault != ReceiverFault::None)
             qCDebug(lcSim) << "virtual receiver fault" << int(fault.fault) << "on opcode" << Qt::hex
@@ -201,6 +221,22 @@ struct ReceiverModel::State
         }
         send(replyPacket(answered.reply, opcode, fault.fault));
         awaitingAnswer = true;
+        awaitedOpcode = opcode;
+    }
+
+    // The host pauses between a chunk and the next, counted from its answer to the chunk's
+    // reply to the first byte of the next program request.
+    void checkChunkPause(int opcode)
+    {
+        const qint64 answeredAt = std::exchange(programAnsweredAt, -1);
+        if (opcode != quint8(Burner::kProgramRequest) || answeredAt < 0)
+            return;
+        const qint64 pause = packetStartedAt - answeredAt;
+        chunkPauses.append(pause);
+        if (pause < kChunkPauseMs)
+            breaches.append(QString::asprintf(
+                "program request %lld ms after the previous program reply, not %lld",
+                static_cast<long long>(pause), static_cast<long long>(kChunkPauseMs)));
     }
 
     EngineAnswer carryOut(const QByteArray &body, quint32 forcedStatus)
@@ -275,8 +311,10 @@ void ReceiverModel::hostSetLines(bool dtr, bool rts)
 void ReceiverModel::hostWrite(const QByteArray &bytes)
 {
     state->hostBytes.append(bytes);
-    if (state->config.lineEchoes && !state->vanished)
+    if (state->config.lineEcho != LineEcho::None && !state->vanished)
         state->output.append(bytes);
+    if (!state->receiverBehindLine())
+        return;
     for (char byte : bytes) {
         if (state->vanished || !state->ready())
             return;
@@ -394,6 +432,16 @@ int ReceiverModel::programsOverUnerasedCells() const
 bool ReceiverModel::burnerRuns() const
 {
     return state->mode == Mode::Burner && state->burner.runs();
+}
+
+QStringList ReceiverModel::protocolBreaches() const
+{
+    return state->breaches;
+}
+
+QList<qint64> ReceiverModel::chunkPauses() const
+{
+    return state->chunkPauses;
 }
 
 int ReceiverModel::corruptedByteCount() const

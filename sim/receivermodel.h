@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <QtGlobal>
 
 // Faults the virtual receiver can be told to make. Engine faults hit the reply to the
@@ -37,6 +38,21 @@ struct FaultInjection
     int times = 1;        // how many occurrences in a row it hits, from that one on
 };
 
+// What the line does with the bytes the host writes, beside carrying them to the receiver.
+enum class LineEcho {
+    None,
+    OverReceiver,   // they come straight back, and the receiver behind the line answers too
+    Only,           // they come straight back and nothing else answers: a loop-back plug
+};
+
+// A navigation frame (id 2) the firmware sends just before each version reply, as a chip still
+// reporting positions does; its first byte behind the id is that of the position's ECEF X.
+enum class NavigationBeforeVersions {
+    None,
+    PositiveX,   // first byte 0x00: any longitude within 90 degrees of Greenwich
+    NegativeX,   // first byte 0xFF
+};
+
 struct ReceiverConfig
 {
     // Run mode
@@ -47,7 +63,8 @@ struct ReceiverConfig
         false;                     // ignores queries until restarted by the run-mode line sequence
     bool periodicOutput = false;   // sends periodic frames until the switch-off request
     int versionReplyId = -1;       // message id of the version replies; -1: the request's own
-    bool lineEchoes = false;       // every byte the host writes comes straight back (a loop-back)
+    LineEcho lineEcho = LineEcho::None;
+    NavigationBeforeVersions navigationBeforeVersions = NavigationBeforeVersions::None;
     bool startInBootLoader = false;
 
     // GPS chip as the boot stub reports it
@@ -111,6 +128,11 @@ public:
     static constexpr qint64 kPeriodicOutputIntervalMs = 1000;
     // What a byte sent at the wrong rate turns into.
     static constexpr char kGarbledByte = char(0xFF);
+    // What the protocol fixes and the receiver checks: the host pauses this long between its
+    // answer to a program reply and the next program request, and every CRC request starts
+    // from this value.
+    static constexpr qint64 kChunkPauseMs = 30;
+    static constexpr quint16 kCrcStart = 0xFFFF;
 
     explicit ReceiverModel(const ReceiverConfig &config = ReceiverConfig());
     ~ReceiverModel();
@@ -157,6 +179,13 @@ public:
     int programsOverUnerasedCells() const;
     // The burner was started whole, its pieces each once and in order, and answers.
     bool burnerRuns() const;
+    // The host's departures from the protocol, one line each, in order: a CRC request that does
+    // not start from kCrcStart, a program request over cells that are not erased, a program
+    // request sooner than kChunkPauseMs after the host answered the previous program reply.
+    QStringList protocolBreaches() const;
+    // Each pause between the host's answer to a program reply and the next program request,
+    // in order; a request of another kind between them leaves that pair out.
+    QList<qint64> chunkPauses() const;
 
 private:
     struct State;

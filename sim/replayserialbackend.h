@@ -25,6 +25,9 @@ public:
     qint64 read(char *data, qint64 count, int intervalMs, int totalMs) override;
     void close() override;
     bool isOpen() const override;
+    // A replay reaches no chip: it stands where trekora-sim --replay serves it, on a
+    // pseudo-terminal, so that a recorded run with the stand-ins replays as it was made.
+    bool isPseudoTerminal(const QString &) const override { return true; }
 
 private:
     TraceReplay &replay;

@@ -20,6 +20,8 @@ public:
     struct Outcome
     {
         std::optional<QByteArray> replyPayload;
+        // A frame of the firmware's own output that goes out just before the reply.
+        std::optional<QByteArray> precedingPayload;
         bool switchesToBootLoader = false;
     };
 
@@ -30,9 +32,12 @@ public:
     void restart();
     bool sendsPeriodicOutput() const;
     static QByteArray periodicPayload();
+    // A navigation message at a position whose ECEF X in metres is ecefX.
+    static QByteArray navigationPayload(qint32 ecefX);
 
 private:
     quint8 replyId(quint8 requestId) const;
+    Outcome versionReply(quint8 requestId, const QByteArray &text) const;
 
     const ReceiverConfig &config;
     bool outputOn = true;

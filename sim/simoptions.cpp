@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -16,6 +17,10 @@ namespace {
 const char kDescription[] =
     "Serves a virtual Trekora receiver on a pseudo-terminal and prints the device path to use\n"
     "(for example as TREKORA_PORT). Stops on SIGINT or SIGTERM.\n"
+    "\n"
+    "On stopping, it lists on stderr the host's breaches of the protocol it met (\"breach of the\n"
+    "protocol: ...\"): a CRC request that does not start from 0xFFFF, a program request over\n"
+    "cells that are not erased or sooner than 30 ms after the previous program reply.\n"
     "\n"
     "A pseudo-terminal has no modem lines: the DTR/RTS sequences that restart the receiver into\n"
     "its boot loader or its firmware have no effect here. Use --boot-loader to start in the boot\n"
@@ -61,6 +66,32 @@ template <typename MemberPointer> StoreValue flag(MemberPointer member)
     return [member](const QString &, const QString &, SimOptions *options, QString *) {
         memberOf(options, member) = true;
         return true;
+    };
+}
+
+// Sets a setting of several values to the option's own.
+template <typename Member> StoreValue choice(Member ReceiverConfig::*member, Member value)
+{
+    return [member, value](const QString &, const QString &, SimOptions *options, QString *) {
+        options->config.*member = value;
+        return true;
+    };
+}
+
+// One of a few named values.
+template <typename Member>
+StoreValue named(Member ReceiverConfig::*member, std::vector<std::pair<const char *, Member>> names)
+{
+    return [member, names](const QString &name, const QString &value, SimOptions *options,
+                           QString *refusal) {
+        for (const auto &[valueName, named] : names) {
+            if (value == QLatin1String(valueName)) {
+                options->config.*member = named;
+                return true;
+            }
+        }
+        *refusal = QStringLiteral("bad value for --%1").arg(name);
+        return false;
     };
 }
 
@@ -144,9 +175,20 @@ const std::vector<SimOption> &simOptions()
          flag(&ReceiverConfig::periodicOutput)},
         {"version-reply-id", "N", "Message id of the version replies (else the request's).",
          number(&ReceiverConfig::versionReplyId, 0xFF)},
+        {"navigation-before-versions", "positive-x|negative-x",
+         "Send a navigation frame (id 2) just before each version reply, at a position whose ECEF "
+         "X is positive (its first byte 0, as for any longitude within 90 degrees of Greenwich) or "
+         "negative (first byte 0xFF).",
+         named(&ReceiverConfig::navigationBeforeVersions,
+               {{"positive-x", NavigationBeforeVersions::PositiveX},
+                {"negative-x", NavigationBeforeVersions::NegativeX}})},
         {"echo", nullptr,
-         "Send every byte the host writes straight back, as a loop-back plug does.",
-         flag(&ReceiverConfig::lineEchoes)},
+         "Send every byte the host writes straight back, and answer as the receiver too.",
+         choice(&ReceiverConfig::lineEcho, LineEcho::OverReceiver)},
+        {"echo-line", nullptr,
+         "Be a plain echo line: send every byte the host writes straight back and answer nothing "
+         "else, in every mode, as a loop-back plug does.",
+         choice(&ReceiverConfig::lineEcho, LineEcho::Only)},
         {"boot-loader", nullptr, "Start in the boot loader.",
          flag(&ReceiverConfig::startInBootLoader)},
         {"chip-kind", "N", "Chip kind the boot stub reports.",

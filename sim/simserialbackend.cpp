@@ -157,3 +157,8 @@ PortNameStatus SimSerialBackend::checkPortName(const QString &name) const
     return names(name) && !model.portVanished() ? PortNameStatus::SerialPort
                                                 : PortNameStatus::Missing;
 }
+
+bool SimSerialBackend::isPseudoTerminal(const QString &name) const
+{
+    return onPseudoTerminal && checkPortName(name) == PortNameStatus::SerialPort;
+}

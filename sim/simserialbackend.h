@@ -31,6 +31,10 @@ public:
     BackendFailure lastFailure() const override;
     // The model's port is the one serial port there is.
     PortNameStatus checkPortName(const QString &name) const override;
+    // The model's port is served as trekora-sim serves it, on a pseudo-terminal, unless it is
+    // made to stand for a receiver on a serial device.
+    bool isPseudoTerminal(const QString &name) const override;
+    void setServedOnPseudoTerminal(bool pseudoTerminal) { onPseudoTerminal = pseudoTerminal; }
 
     // How often open() was called and succeeded, for tests that check the port was released.
     int openCount() const;
@@ -42,6 +46,7 @@ private:
     ReceiverModel &model;
     QString portName;
     bool opened = false;
+    bool onPseudoTerminal = true;
     int opens = 0;
     // Bytes the receiver sent that the host has not read yet.
     QByteArray received;

@@ -2,10 +2,82 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>ChipPrograms</name>
+    <message>
+        <source>%1 is missing.</source>
+        <translation>%1 fehlt.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>%1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 bytes; it must hold exactly %3.</source>
+        <translation>%1 hat %2 Byte; es müssen genau %3 sein.</translation>
+    </message>
+    <message>
+        <source>folder %1</source>
+        <translation>Ordner %1</translation>
+    </message>
+    <message>
+        <source>data folder %1</source>
+        <translation>Datenordner %1</translation>
+    </message>
+    <message>
+        <source>built into the program</source>
+        <translation>im Programm enthalten</translation>
+    </message>
+    <message>
+        <source>missing (a stand-in takes its place, which only the virtual receiver accepts)</source>
+        <translation>fehlt (ein Platzhalter steht an seiner Stelle, den nur das virtuelle Gerät annimmt)</translation>
+    </message>
+</context>
+<context>
+    <name>Dialogs</name>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>LoadDetail</name>
+    <message>
+        <source>Stopped while preparing the receiver (boot loader, burner, erase)</source>
+        <translation>Abgebrochen beim Vorbereiten des Geräts (Bootloader, Brennprogramm, Löschen)</translation>
+    </message>
+    <message>
+        <source>Stopped while writing chunk %1 (byte %2)</source>
+        <translation>Abgebrochen beim Schreiben von Block %1 (Byte %2)</translation>
+    </message>
+    <message>
+        <source>Stopped while writing</source>
+        <translation>Abgebrochen beim Schreiben</translation>
+    </message>
+    <message>
+        <source>Stopped while checking what was written</source>
+        <translation>Abgebrochen beim Prüfen des Geschriebenen</translation>
+    </message>
+    <message>
+        <source>the burner answered status 0x%1</source>
+        <translation>das Brennprogramm meldete Status 0x%1</translation>
+    </message>
+    <message>
+        <source>the system said: %1</source>
+        <translation>das System meldete: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n requests sent again after line errors</source>
+        <translation>
+            <numerusform>%n Anfrage nach Leitungsfehlern erneut gesendet</numerusform>
+            <numerusform>%n Anfragen nach Leitungsfehlern erneut gesendet</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>LoadResult</name>
     <message>
         <source> -&gt; Unspecified error...</source>
-        <translation> -&gt; Nicht näher bezeichneter Fehler...</translation>
+        <translation> -&gt; Nicht näher bezeichneter Fehler…</translation>
     </message>
     <message>
         <source>Flash Programming Done.</source>
@@ -17,59 +89,59 @@
     </message>
     <message>
         <source>  ... Cannot Open Port</source>
-        <translation>  ... Schnittstelle kann nicht geöffnet werden</translation>
+        <translation>  … Schnittstelle kann nicht geöffnet werden</translation>
     </message>
     <message>
         <source>  ... Flash Open Fail</source>
-        <translation>  ... Flash-Speicher kann nicht geöffnet werden</translation>
+        <translation>  … Flash-Speicher kann nicht geöffnet werden</translation>
     </message>
     <message>
         <source>  ... Device Erase Fail</source>
-        <translation>  ... Löschen im Gerät fehlgeschlagen</translation>
+        <translation>  … Löschen im Gerät fehlgeschlagen</translation>
     </message>
     <message>
         <source>  ... Device Write Fail</source>
-        <translation>  ... Schreiben im Gerät fehlgeschlagen</translation>
+        <translation>  … Schreiben im Gerät fehlgeschlagen</translation>
     </message>
     <message>
         <source>  ... Device Checksum Fail</source>
-        <translation>  ... Prüfsummenfehler im Gerät</translation>
+        <translation>  … Prüfsummenfehler im Gerät</translation>
     </message>
     <message>
         <source>  ... User Cancel</source>
-        <translation>  ... Vom Benutzer abgebrochen</translation>
+        <translation>  … Vom Benutzer abgebrochen</translation>
     </message>
     <message>
         <source>  ... Session Already Open</source>
-        <translation>  ... Sitzung bereits geöffnet</translation>
+        <translation>  … Sitzung bereits geöffnet</translation>
     </message>
     <message>
         <source>  ... Loader Error</source>
-        <translation>  ... Fehler des Laders</translation>
+        <translation>  … Fehler des Laders</translation>
     </message>
     <message>
         <source>  ... COM Error</source>
-        <translation>  ... COM-Fehler</translation>
+        <translation>  … COM-Fehler</translation>
     </message>
     <message>
         <source>  ... Session Open Fail</source>
-        <translation>  ... Sitzung kann nicht geöffnet werden</translation>
+        <translation>  … Sitzung kann nicht geöffnet werden</translation>
     </message>
     <message>
         <source>  ... Burner Error</source>
-        <translation>  ... Fehler des Brennprogramms</translation>
+        <translation>  … Fehler des Brennprogramms</translation>
     </message>
     <message>
         <source>  ... Invalid File Type</source>
-        <translation>  ... Ungültiger Dateityp</translation>
+        <translation>  … Ungültiger Dateityp</translation>
     </message>
     <message>
         <source>  ... Invalid File Size</source>
-        <translation>  ... Ungültige Dateigröße</translation>
+        <translation>  … Ungültige Dateigröße</translation>
     </message>
     <message>
         <source>  ... Database larger than the receiver&apos;s flash</source>
-        <translation>  ... Datenbank größer als der Flash-Speicher des Geräts</translation>
+        <translation>  … Datenbank größer als der Flash-Speicher des Geräts</translation>
     </message>
     <message>
         <source>(the receiver was disconnected)</source>
@@ -79,20 +151,12 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <source>Trekora Utility</source>
-        <translation>Trekora-Dienstprogramm</translation>
-    </message>
-    <message>
         <source>To download a Pocket Query to your Trekora, select the file then hit download...</source>
-        <translation>Um eine Pocket Query auf Ihren Trekora zu laden, wählen Sie die Datei und klicken Sie dann auf Übertragen...</translation>
+        <translation>Um eine Pocket Query auf Ihren Trekora zu laden, wählen Sie die Datei und klicken Sie dann auf Übertragen…</translation>
     </message>
     <message>
         <source>Click this if you want the Trekora to display the caches in the order that you have them in your file.  If you do not do this, the Trekora will order the caches based on their calculated distance to the Trekora when it is turned on and calculates a position.</source>
         <translation>Wählen Sie dies, wenn der Trekora die Caches in der Reihenfolge anzeigen soll, in der sie in Ihrer Datei stehen.  Andernfalls sortiert der Trekora die Caches nach ihrer Entfernung zu der Position, die er nach dem Einschalten berechnet.</translation>
-    </message>
-    <message>
-        <source>Display by &amp;order in file</source>
-        <translation>In Datei-&amp;Reihenfolge anzeigen</translation>
     </message>
     <message>
         <source>&amp;Select File</source>
@@ -152,7 +216,7 @@
     </message>
     <message>
         <source>&amp;About Trekora Utility</source>
-        <translation>&amp;Über Trekora-Dienstprogramm</translation>
+        <translation>&amp;Über Trekora Utility</translation>
     </message>
     <message>
         <source>%1 files: %2</source>
@@ -168,35 +232,23 @@
     </message>
     <message>
         <source>Loading...</source>
-        <translation>Wird geladen...</translation>
-    </message>
-    <message>
-        <source>A download is being written to the Trekora. Stop it and close?</source>
-        <translation>Gerade wird eine Übertragung auf den Trekora geschrieben. Abbrechen und schließen?</translation>
+        <translation>Wird geladen…</translation>
     </message>
     <message>
         <source>Open Pocket Query File...</source>
-        <translation>Pocket-Query-Datei öffnen...</translation>
+        <translation>Pocket-Query-Datei öffnen…</translation>
     </message>
     <message>
         <source>Pocket Query Files (*.gpx *.zip)</source>
         <translation>Pocket-Query-Dateien (*.gpx *.zip)</translation>
     </message>
     <message>
-        <source>About Trekora Utility</source>
-        <translation>Über Trekora-Dienstprogramm</translation>
-    </message>
-    <message>
         <source>Looking for the receiver…</source>
         <translation>Das Gerät wird gesucht…</translation>
     </message>
     <message>
-        <source>Load</source>
-        <translation>Laden</translation>
-    </message>
-    <message>
         <source>Database upgrading...   Please wait, this may take a few minutes!</source>
-        <translation>Datenbank wird aktualisiert...   Bitte warten, das kann einige Minuten dauern!</translation>
+        <translation>Datenbank wird aktualisiert…   Bitte warten, das kann einige Minuten dauern!</translation>
     </message>
     <message>
         <source>no date, today&apos;s is used</source>
@@ -240,8 +292,8 @@
     <message numerus="yes">
         <source>%n caches found</source>
         <translation>
-            <numerusform>%n Cache gefunden</numerusform>
-            <numerusform>%n Caches gefunden</numerusform>
+            <numerusform>%n Cache in der Datei</numerusform>
+            <numerusform>%n Caches in der Datei</numerusform>
         </translation>
     </message>
     <message>
@@ -263,7 +315,7 @@
     </message>
     <message>
         <source>There is a download in progress, please wait...</source>
-        <translation>Eine Übertragung läuft gerade, bitte warten...</translation>
+        <translation>Eine Übertragung läuft gerade, bitte warten…</translation>
     </message>
     <message>
         <source>Then click Refresh Handy Info and Download again.</source>
@@ -321,23 +373,9 @@
         <source>The Pocket Query holds no caches. Select one that does.</source>
         <translation>Die Pocket Query enthält keine Caches. Wählen Sie eine, die Caches enthält.</translation>
     </message>
-    <message numerus="yes">
-        <source>Only %1 of %n caches will be loaded (the limit is %2 with Display by order in file, %3 otherwise). Load them?</source>
-        <translation>
-            <numerusform>Nur %1 von %n Cache wird geladen (die Obergrenze ist %2 mit „In Datei-Reihenfolge anzeigen“, sonst %3). Jetzt laden?</numerusform>
-            <numerusform>Nur %1 von %n Caches werden geladen (die Obergrenze ist %2 mit „In Datei-Reihenfolge anzeigen“, sonst %3). Jetzt laden?</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>With this option at most %n caches are loaded.</source>
-        <translation>
-            <numerusform>Mit dieser Option wird höchstens %n Cache geladen.</numerusform>
-            <numerusform>Mit dieser Option werden höchstens %n Caches geladen.</numerusform>
-        </translation>
-    </message>
     <message>
         <source>&amp;Chip Programs…</source>
-        <translation>&amp;Chip-Programme…</translation>
+        <translation>&amp;Programme des GPS-Chips…</translation>
     </message>
     <message>
         <source>Save &amp;Diagnostic Trace…</source>
@@ -345,19 +383,15 @@
     </message>
     <message>
         <source>boot stub: %1, burner: %2</source>
-        <translation>Boot-Stub: %1, Brennprogramm: %2</translation>
+        <translation>Startprogramm: %1, Brennprogramm: %2</translation>
     </message>
     <message>
         <source>&lt;p&gt;&lt;b&gt;Trekora Utility %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Loads a Pocket Query into a Trekora receiver.&lt;/p&gt;&lt;p&gt;Chip programs: %2.&lt;/p&gt;&lt;p&gt;Released under the MIT licence.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;&lt;b&gt;Trekora-Dienstprogramm %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Lädt eine Pocket Query auf einen Trekora.&lt;/p&gt;&lt;p&gt;Chip-Programme: %2.&lt;/p&gt;&lt;p&gt;Veröffentlicht unter der MIT-Lizenz.&lt;/p&gt;</translation>
+        <translation>&lt;p&gt;&lt;b&gt;Trekora Utility %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Lädt eine Pocket Query auf einen Trekora.&lt;/p&gt;&lt;p&gt;Programme des GPS-Chips: %2.&lt;/p&gt;&lt;p&gt;Veröffentlicht unter der MIT-Lizenz.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Nothing has been erased yet: the old database is still there.</source>
         <translation>Noch wurde nichts gelöscht: Die alte Datenbank ist noch vorhanden.</translation>
-    </message>
-    <message>
-        <source>The receiver&apos;s database will be left incomplete: load it again.</source>
-        <translation>Die Datenbank des Geräts bleibt unvollständig: Laden Sie sie erneut.</translation>
     </message>
     <message>
         <source>Folder of bootstub.bin and burner.bin</source>
@@ -365,7 +399,7 @@
     </message>
     <message>
         <source>Chip programs for the next download: %1.</source>
-        <translation>Chip-Programme für die nächste Übertragung: %1.</translation>
+        <translation>Programme des GPS-Chips für die nächste Übertragung: %1.</translation>
     </message>
     <message>
         <source>Save Diagnostic Trace</source>
@@ -382,6 +416,95 @@
     <message>
         <source>Diagnostic trace saved to %1</source>
         <translation>Diagnoseprotokoll gespeichert unter %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Keep the file&apos;s &amp;order (at most %n caches)</source>
+        <translation>
+            <numerusform>Reihenfolge der Datei &amp;beibehalten (höchstens %n Cache)</numerusform>
+            <numerusform>Reihenfolge der Datei &amp;beibehalten (höchstens %n Caches)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stop loading and close?</source>
+        <translation>Übertragung abbrechen und schließen?</translation>
+    </message>
+    <message>
+        <source>&amp;Stop and Close</source>
+        <translation>Abbrechen und &amp;schließen</translation>
+    </message>
+    <message>
+        <source>&amp;Keep Loading</source>
+        <translation>&amp;Weiter übertragen</translation>
+    </message>
+    <message>
+        <source>The receiver will be stopped and restarted into its firmware.</source>
+        <translation>Das Gerät wird angehalten und mit seiner Firmware neu gestartet.</translation>
+    </message>
+    <message>
+        <source>Its old database is already erased, so the database may be left incomplete: load the Pocket Query again.</source>
+        <translation>Seine alte Datenbank ist schon gelöscht, die Datenbank bleibt also womöglich unvollständig: Laden Sie die Pocket Query erneut.</translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation>Über %1</translation>
+    </message>
+    <message>
+        <source>Reading the Pocket Query…</source>
+        <translation>Die Pocket Query wird gelesen…</translation>
+    </message>
+    <message>
+        <source>Writing the caches into the receiver. Do not unplug it.</source>
+        <translation>Die Caches werden auf das Gerät geschrieben. Ziehen Sie es nicht ab.</translation>
+    </message>
+    <message>
+        <source>Another program is using the receiver&apos;s port %1: close it, then click Refresh Handy Info.</source>
+        <translation>Ein anderes Programm belegt die Schnittstelle %1 des Geräts: Schließen Sie es und klicken Sie dann auf „Geräteinfo aktualisieren“.</translation>
+    </message>
+    <message>
+        <source>You may not open the receiver&apos;s port %1: the status bar says how to get access.</source>
+        <translation>Sie dürfen die Schnittstelle %1 des Geräts nicht öffnen: Die Statusleiste sagt, wie Sie Zugriff bekommen.</translation>
+    </message>
+    <message>
+        <source>Ready: the receiver answered on %1.</source>
+        <translation>Bereit: Das Gerät hat an %1 geantwortet.</translation>
+    </message>
+    <message>
+        <source>The receiver on %1 does not answer: switch it on. Download works all the same, through its boot loader.</source>
+        <translation>Das Gerät an %1 antwortet nicht: Schalten Sie es ein. Übertragen geht trotzdem, über seinen Bootloader.</translation>
+    </message>
+    <message>
+        <source>Not connected: plug the receiver in and click Refresh Handy Info.</source>
+        <translation>Nicht verbunden: Schließen Sie das Gerät an und klicken Sie auf „Geräteinfo aktualisieren“.</translation>
+    </message>
+    <message numerus="yes">
+        <source>&amp;Load %n Caches</source>
+        <translation>
+            <numerusform>%n Cache &amp;laden</numerusform>
+            <numerusform>%n Caches &amp;laden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>%1 cannot be used for the chip programs.</source>
+        <translation>%1 kann nicht für die Programme des GPS-Chips verwendet werden.</translation>
+    </message>
+    <message>
+        <source>Choose the folder that holds both %1 (%2 bytes) and %3 (%4 bytes), as the receiver&apos;s maker supplies them.</source>
+        <translation>Wählen Sie den Ordner, der %1 (%2 Byte) und %3 (%4 Byte) enthält, wie der Hersteller des Geräts sie liefert.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Load only %1 of the %n caches?</source>
+        <translation>
+            <numerusform>Nur %1 von %n Cache laden?</numerusform>
+            <numerusform>Nur %1 von %n Caches laden?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The receiver takes at most %1 caches when the file&apos;s order is kept, %2 otherwise.</source>
+        <translation>Das Gerät nimmt höchstens %1 Caches auf, wenn die Reihenfolge der Datei beibehalten wird, sonst %2.</translation>
     </message>
 </context>
 <context>
@@ -418,7 +541,7 @@
     </message>
     <message>
         <source>Please pick a file first...</source>
-        <translation>Bitte wählen Sie zuerst eine Datei...</translation>
+        <translation>Bitte wählen Sie zuerst eine Datei…</translation>
     </message>
     <message>
         <source>not a regular file</source>
@@ -475,6 +598,29 @@
     <message>
         <source>Reading the file needs more than %1 MiB of memory.</source>
         <translation>Das Lesen der Datei braucht mehr als %1 MiB Speicher.</translation>
+    </message>
+    <message>
+        <source>The file declares an entity that makes the text grow; a Pocket Query declares none.</source>
+        <translation>Die Datei deklariert eine Entität, die den Text anwachsen lässt; eine Pocket Query deklariert keine.</translation>
+    </message>
+    <message>
+        <source>A namespace name is longer than %1 characters.</source>
+        <translation>Ein Namensraum-Name ist länger als %1 Zeichen.</translation>
+    </message>
+    <message>
+        <source>More than %1 attributes carry a namespace prefix.</source>
+        <translation>Mehr als %1 Attribute tragen ein Namensraum-Präfix.</translation>
+    </message>
+</context>
+<context>
+    <name>ReceiverPort</name>
+    <message>
+        <source>To use the receiver&apos;s port, add yourself to the dialout group (sudo usermod -aG dialout $USER, then log out and in again), or install the utility&apos;s udev rule (sudo cp 60-trekora-receiver.rules /etc/udev/rules.d/ &amp;&amp; sudo udevadm control --reload, then plug the receiver in again).</source>
+        <translation>Um die Schnittstelle des Geräts zu benutzen, treten Sie der Gruppe dialout bei (sudo usermod -aG dialout $USER, dann ab- und wieder anmelden) oder installieren Sie die udev-Regel des Programms (sudo cp 60-trekora-receiver.rules /etc/udev/rules.d/ &amp;&amp; sudo udevadm control --reload, dann das Gerät neu anschließen).</translation>
+    </message>
+    <message>
+        <source>Ask the computer&apos;s administrator for access to the receiver&apos;s serial port.</source>
+        <translation>Bitten Sie den Administrator des Computers um Zugriff auf die serielle Schnittstelle des Geräts.</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,78 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>ChipPrograms</name>
+    <message>
+        <source>%1 is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 holds %2 bytes; it must hold exactly %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>folder %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>data folder %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>built into the program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>missing (a stand-in takes its place, which only the virtual receiver accepts)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Dialogs</name>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LoadDetail</name>
+    <message>
+        <source>Stopped while preparing the receiver (boot loader, burner, erase)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped while writing chunk %1 (byte %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped while writing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped while checking what was written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the burner answered status 0x%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the system said: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n requests sent again after line errors</source>
+        <translation>
+            <numerusform>%n request sent again after line errors</numerusform>
+            <numerusform>%n requests sent again after line errors</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>LoadResult</name>
     <message>
         <source> -&gt; Unspecified error...</source>
@@ -79,19 +151,11 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <source>Trekora Utility</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>To download a Pocket Query to your Trekora, select the file then hit download...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Click this if you want the Trekora to display the caches in the order that you have them in your file.  If you do not do this, the Trekora will order the caches based on their calculated distance to the Trekora when it is turned on and calculates a position.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Display by &amp;order in file</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -171,10 +235,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>A download is being written to the Trekora. Stop it and close?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Open Pocket Query File...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -183,15 +243,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>About Trekora Utility</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Looking for the receiver…</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Load</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -321,20 +373,6 @@
         <source>The Pocket Query holds no caches. Select one that does.</source>
         <translation type="unfinished"></translation>
     </message>
-    <message numerus="yes">
-        <source>Only %1 of %n caches will be loaded (the limit is %2 with Display by order in file, %3 otherwise). Load them?</source>
-        <translation>
-            <numerusform>Only %1 of %n cache will be loaded (the limit is %2 with Display by order in file, %3 otherwise). Load them?</numerusform>
-            <numerusform>Only %1 of %n caches will be loaded (the limit is %2 with Display by order in file, %3 otherwise). Load them?</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>With this option at most %n caches are loaded.</source>
-        <translation>
-            <numerusform>With this option at most %n cache is loaded.</numerusform>
-            <numerusform>With this option at most %n caches are loaded.</numerusform>
-        </translation>
-    </message>
     <message>
         <source>&amp;Chip Programs…</source>
         <translation type="unfinished"></translation>
@@ -353,10 +391,6 @@
     </message>
     <message>
         <source>Nothing has been erased yet: the old database is still there.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The receiver&apos;s database will be left incomplete: load it again.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -381,6 +415,95 @@
     </message>
     <message>
         <source>Diagnostic trace saved to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Keep the file&apos;s &amp;order (at most %n caches)</source>
+        <translation>
+            <numerusform>Keep the file&apos;s &amp;order (at most %n cache)</numerusform>
+            <numerusform>Keep the file&apos;s &amp;order (at most %n caches)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stop loading and close?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Stop and Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Keep Loading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The receiver will be stopped and restarted into its firmware.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its old database is already erased, so the database may be left incomplete: load the Pocket Query again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading the Pocket Query…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writing the caches into the receiver. Do not unplug it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program is using the receiver&apos;s port %1: close it, then click Refresh Handy Info.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You may not open the receiver&apos;s port %1: the status bar says how to get access.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ready: the receiver answered on %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The receiver on %1 does not answer: switch it on. Download works all the same, through its boot loader.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not connected: plug the receiver in and click Refresh Handy Info.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>&amp;Load %n Caches</source>
+        <translation>
+            <numerusform>&amp;Load %n Cache</numerusform>
+            <numerusform>&amp;Load %n Caches</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be used for the chip programs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the folder that holds both %1 (%2 bytes) and %3 (%4 bytes), as the receiver&apos;s maker supplies them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Load only %1 of the %n caches?</source>
+        <translation>
+            <numerusform>Load only %1 of the %n cache?</numerusform>
+            <numerusform>Load only %1 of the %n caches?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The receiver takes at most %1 caches when the file&apos;s order is kept, %2 otherwise.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -472,6 +595,29 @@
     </message>
     <message>
         <source>Reading the file needs more than %1 MiB of memory.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file declares an entity that makes the text grow; a Pocket Query declares none.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A namespace name is longer than %1 characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>More than %1 attributes carry a namespace prefix.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReceiverPort</name>
+    <message>
+        <source>To use the receiver&apos;s port, add yourself to the dialout group (sudo usermod -aG dialout $USER, then log out and in again), or install the utility&apos;s udev rule (sudo cp 60-trekora-receiver.rules /etc/udev/rules.d/ &amp;&amp; sudo udevadm control --reload, then plug the receiver in again).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ask the computer&apos;s administrator for access to the receiver&apos;s serial port.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2,10 +2,82 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>ChipPrograms</name>
+    <message>
+        <source>%1 is missing.</source>
+        <translation>%1 est absent.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read.</source>
+        <translation>%1 ne peut pas être lu.</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 bytes; it must hold exactly %3.</source>
+        <translation>%1 fait %2&#xa0;octets&#xa0;; il doit en faire exactement %3.</translation>
+    </message>
+    <message>
+        <source>folder %1</source>
+        <translation>dossier %1</translation>
+    </message>
+    <message>
+        <source>data folder %1</source>
+        <translation>dossier de données %1</translation>
+    </message>
+    <message>
+        <source>built into the program</source>
+        <translation>intégré au programme</translation>
+    </message>
+    <message>
+        <source>missing (a stand-in takes its place, which only the virtual receiver accepts)</source>
+        <translation>absent (un substitut le remplace, que seul le récepteur virtuel accepte)</translation>
+    </message>
+</context>
+<context>
+    <name>Dialogs</name>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>LoadDetail</name>
+    <message>
+        <source>Stopped while preparing the receiver (boot loader, burner, erase)</source>
+        <translation>Arrêté pendant la préparation du récepteur (chargeur de démarrage, programme d’écriture, effacement)</translation>
+    </message>
+    <message>
+        <source>Stopped while writing chunk %1 (byte %2)</source>
+        <translation>Arrêté pendant l’écriture du bloc %1 (octet %2)</translation>
+    </message>
+    <message>
+        <source>Stopped while writing</source>
+        <translation>Arrêté pendant l’écriture</translation>
+    </message>
+    <message>
+        <source>Stopped while checking what was written</source>
+        <translation>Arrêté pendant la vérification de ce qui a été écrit</translation>
+    </message>
+    <message>
+        <source>the burner answered status 0x%1</source>
+        <translation>le programme d’écriture a répondu le statut 0x%1</translation>
+    </message>
+    <message>
+        <source>the system said: %1</source>
+        <translation>le système a dit&#xa0;: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n requests sent again after line errors</source>
+        <translation>
+            <numerusform>%n requête renvoyée après des erreurs de ligne</numerusform>
+            <numerusform>%n requêtes renvoyées après des erreurs de ligne</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>LoadResult</name>
     <message>
         <source> -&gt; Unspecified error...</source>
-        <translation> -&gt; Erreur non précisée...</translation>
+        <translation> -&gt; Erreur non précisée…</translation>
     </message>
     <message>
         <source>Flash Programming Done.</source>
@@ -17,82 +89,74 @@
     </message>
     <message>
         <source>  ... Cannot Open Port</source>
-        <translation>  ... Impossible d&apos;ouvrir le port</translation>
+        <translation>  … Impossible d&apos;ouvrir le port</translation>
     </message>
     <message>
         <source>  ... Flash Open Fail</source>
-        <translation>  ... Échec de l&apos;ouverture de la flash</translation>
+        <translation>  … Échec de l&apos;ouverture de la flash</translation>
     </message>
     <message>
         <source>  ... Device Erase Fail</source>
-        <translation>  ... Échec de l&apos;effacement dans l&apos;appareil</translation>
+        <translation>  … Échec de l&apos;effacement dans le récepteur</translation>
     </message>
     <message>
         <source>  ... Device Write Fail</source>
-        <translation>  ... Échec de l&apos;écriture dans l&apos;appareil</translation>
+        <translation>  … Échec de l&apos;écriture dans le récepteur</translation>
     </message>
     <message>
         <source>  ... Device Checksum Fail</source>
-        <translation>  ... Somme de contrôle erronée dans l&apos;appareil</translation>
+        <translation>  … Somme de contrôle erronée dans le récepteur</translation>
     </message>
     <message>
         <source>  ... User Cancel</source>
-        <translation>  ... Annulé par l&apos;utilisateur</translation>
+        <translation>  … Annulé par l&apos;utilisateur</translation>
     </message>
     <message>
         <source>  ... Session Already Open</source>
-        <translation>  ... Session déjà ouverte</translation>
+        <translation>  … Session déjà ouverte</translation>
     </message>
     <message>
         <source>  ... Loader Error</source>
-        <translation>  ... Erreur du chargeur</translation>
+        <translation>  … Erreur du chargeur</translation>
     </message>
     <message>
         <source>  ... COM Error</source>
-        <translation>  ... Erreur COM</translation>
+        <translation>  … Erreur COM</translation>
     </message>
     <message>
         <source>  ... Session Open Fail</source>
-        <translation>  ... Échec de l&apos;ouverture de la session</translation>
+        <translation>  … Échec de l&apos;ouverture de la session</translation>
     </message>
     <message>
         <source>  ... Burner Error</source>
-        <translation>  ... Erreur du programmeur de flash</translation>
+        <translation>  … Erreur du programmeur de flash</translation>
     </message>
     <message>
         <source>  ... Invalid File Type</source>
-        <translation>  ... Type de fichier non valide</translation>
+        <translation>  … Type de fichier non valide</translation>
     </message>
     <message>
         <source>  ... Invalid File Size</source>
-        <translation>  ... Taille de fichier non valide</translation>
+        <translation>  … Taille de fichier non valide</translation>
     </message>
     <message>
         <source>  ... Database larger than the receiver&apos;s flash</source>
-        <translation>  ... Base de données plus grande que la flash de l&apos;appareil</translation>
+        <translation>  … Base de données plus grande que la flash du récepteur</translation>
     </message>
     <message>
         <source>(the receiver was disconnected)</source>
-        <translation>(l&apos;appareil a été déconnecté)</translation>
+        <translation>(le récepteur a été déconnecté)</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
-        <source>Trekora Utility</source>
-        <translation>Utilitaire Trekora</translation>
-    </message>
-    <message>
         <source>To download a Pocket Query to your Trekora, select the file then hit download...</source>
-        <translation>Pour charger une Pocket Query dans votre Trekora, choisissez le fichier puis cliquez sur Transférer...</translation>
+        <translation>Pour charger une Pocket Query dans votre Trekora, choisissez le fichier puis cliquez sur Transférer…</translation>
     </message>
     <message>
         <source>Click this if you want the Trekora to display the caches in the order that you have them in your file.  If you do not do this, the Trekora will order the caches based on their calculated distance to the Trekora when it is turned on and calculates a position.</source>
         <translation>Cochez ceci si vous voulez que le Trekora affiche les caches dans l&apos;ordre où elles figurent dans votre fichier.  Sinon, le Trekora classe les caches selon leur distance à la position qu&apos;il calcule une fois allumé.</translation>
-    </message>
-    <message>
-        <source>Display by &amp;order in file</source>
-        <translation>Afficher dans l&apos;&amp;ordre du fichier</translation>
     </message>
     <message>
         <source>&amp;Select File</source>
@@ -104,11 +168,11 @@
     </message>
     <message>
         <source>R&amp;efresh Handy Info</source>
-        <translation>Actualiser les &amp;infos appareil</translation>
+        <translation>Actualiser les &amp;infos du récepteur</translation>
     </message>
     <message>
         <source>Handy Info</source>
-        <translation>Infos appareil</translation>
+        <translation>Infos du récepteur</translation>
     </message>
     <message>
         <source>Firmware:</source>
@@ -132,7 +196,7 @@
     </message>
     <message>
         <source>&amp;Receiver</source>
-        <translation>A&amp;ppareil</translation>
+        <translation>&amp;Récepteur</translation>
     </message>
     <message>
         <source>&amp;Help</source>
@@ -148,11 +212,11 @@
     </message>
     <message>
         <source>&amp;Refresh Handy Info</source>
-        <translation>&amp;Actualiser les infos appareil</translation>
+        <translation>&amp;Actualiser les infos du récepteur</translation>
     </message>
     <message>
         <source>&amp;About Trekora Utility</source>
-        <translation>À &amp;propos de l&apos;Utilitaire Trekora</translation>
+        <translation>À &amp;propos de Trekora Utility</translation>
     </message>
     <message>
         <source>%1 files: %2</source>
@@ -168,35 +232,23 @@
     </message>
     <message>
         <source>Loading...</source>
-        <translation>Chargement...</translation>
-    </message>
-    <message>
-        <source>A download is being written to the Trekora. Stop it and close?</source>
-        <translation>Un transfert vers le Trekora est en cours. L&apos;arrêter et fermer&#xa0;?</translation>
+        <translation>Chargement…</translation>
     </message>
     <message>
         <source>Open Pocket Query File...</source>
-        <translation>Ouvrir un fichier Pocket Query...</translation>
+        <translation>Ouvrir un fichier Pocket Query…</translation>
     </message>
     <message>
         <source>Pocket Query Files (*.gpx *.zip)</source>
         <translation>Fichiers Pocket Query (*.gpx *.zip)</translation>
     </message>
     <message>
-        <source>About Trekora Utility</source>
-        <translation>À propos de l&apos;Utilitaire Trekora</translation>
-    </message>
-    <message>
         <source>Looking for the receiver…</source>
-        <translation>Recherche de l&apos;appareil…</translation>
-    </message>
-    <message>
-        <source>Load</source>
-        <translation>Charger</translation>
+        <translation>Recherche du récepteur…</translation>
     </message>
     <message>
         <source>Database upgrading...   Please wait, this may take a few minutes!</source>
-        <translation>Mise à jour de la base de données...   Veuillez patienter, cela peut prendre quelques minutes&#xa0;!</translation>
+        <translation>Mise à jour de la base de données…   Veuillez patienter, cela peut prendre quelques minutes&#xa0;!</translation>
     </message>
     <message>
         <source>no date, today&apos;s is used</source>
@@ -240,8 +292,8 @@
     <message numerus="yes">
         <source>%n caches found</source>
         <translation>
-            <numerusform>%n cache trouvée</numerusform>
-            <numerusform>%n caches trouvées</numerusform>
+            <numerusform>%n cache dans le fichier</numerusform>
+            <numerusform>%n caches dans le fichier</numerusform>
         </translation>
     </message>
     <message>
@@ -263,11 +315,11 @@
     </message>
     <message>
         <source>There is a download in progress, please wait...</source>
-        <translation>Un transfert est en cours, veuillez patienter...</translation>
+        <translation>Un transfert est en cours, veuillez patienter…</translation>
     </message>
     <message>
         <source>Then click Refresh Handy Info and Download again.</source>
-        <translation>Cliquez ensuite sur «&#xa0;Actualiser les infos appareil&#xa0;» puis de nouveau sur «&#xa0;Transférer&#xa0;».</translation>
+        <translation>Cliquez ensuite sur «&#xa0;Actualiser les infos du récepteur&#xa0;» puis de nouveau sur «&#xa0;Transférer&#xa0;».</translation>
     </message>
     <message>
         <source>On Linux you need permission to use serial ports: run &quot;sudo usermod -aG dialout $USER&quot;, then log out and in again.</source>
@@ -279,7 +331,7 @@
     </message>
     <message>
         <source>Then click Refresh Handy Info.</source>
-        <translation>Cliquez ensuite sur «&#xa0;Actualiser les infos appareil&#xa0;».</translation>
+        <translation>Cliquez ensuite sur «&#xa0;Actualiser les infos du récepteur&#xa0;».</translation>
     </message>
     <message>
         <source>The Trekora was unplugged during the download, so its cache database may be incomplete. Plug it in again.</source>
@@ -321,23 +373,9 @@
         <source>The Pocket Query holds no caches. Select one that does.</source>
         <translation>La Pocket Query ne contient aucune cache. Choisissez-en une qui en contient.</translation>
     </message>
-    <message numerus="yes">
-        <source>Only %1 of %n caches will be loaded (the limit is %2 with Display by order in file, %3 otherwise). Load them?</source>
-        <translation>
-            <numerusform>Seules %1 sur %n cache seront chargées (la limite est de %2 avec «&#xa0;Afficher dans l&apos;ordre du fichier&#xa0;», de %3 sinon). Les charger&#xa0;?</numerusform>
-            <numerusform>Seules %1 des %n caches seront chargées (la limite est de %2 avec «&#xa0;Afficher dans l&apos;ordre du fichier&#xa0;», de %3 sinon). Les charger&#xa0;?</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>With this option at most %n caches are loaded.</source>
-        <translation>
-            <numerusform>Avec cette option, %n cache au plus est chargée.</numerusform>
-            <numerusform>Avec cette option, %n caches au plus sont chargées.</numerusform>
-        </translation>
-    </message>
     <message>
         <source>&amp;Chip Programs…</source>
-        <translation>Programmes de la &amp;puce…</translation>
+        <translation>Programmes de la &amp;puce GPS…</translation>
     </message>
     <message>
         <source>Save &amp;Diagnostic Trace…</source>
@@ -345,19 +383,15 @@
     </message>
     <message>
         <source>boot stub: %1, burner: %2</source>
-        <translation>amorce&#xa0;: %1, programmateur&#xa0;: %2</translation>
+        <translation>programme de démarrage&#xa0;: %1, programme d’écriture&#xa0;: %2</translation>
     </message>
     <message>
         <source>&lt;p&gt;&lt;b&gt;Trekora Utility %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Loads a Pocket Query into a Trekora receiver.&lt;/p&gt;&lt;p&gt;Chip programs: %2.&lt;/p&gt;&lt;p&gt;Released under the MIT licence.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;&lt;b&gt;Utilitaire Trekora %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Charge une Pocket Query dans un récepteur Trekora.&lt;/p&gt;&lt;p&gt;Programmes de la puce&#xa0;: %2.&lt;/p&gt;&lt;p&gt;Publié sous la licence MIT.&lt;/p&gt;</translation>
+        <translation>&lt;p&gt;&lt;b&gt;Trekora Utility %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Charge une Pocket Query dans un récepteur Trekora.&lt;/p&gt;&lt;p&gt;Programmes de la puce GPS&#xa0;: %2.&lt;/p&gt;&lt;p&gt;Publié sous la licence MIT.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Nothing has been erased yet: the old database is still there.</source>
         <translation>Rien n&apos;a encore été effacé&#xa0;: l&apos;ancienne base est toujours là.</translation>
-    </message>
-    <message>
-        <source>The receiver&apos;s database will be left incomplete: load it again.</source>
-        <translation>La base du récepteur restera incomplète&#xa0;: chargez-la à nouveau.</translation>
     </message>
     <message>
         <source>Folder of bootstub.bin and burner.bin</source>
@@ -365,7 +399,7 @@
     </message>
     <message>
         <source>Chip programs for the next download: %1.</source>
-        <translation>Programmes de la puce pour le prochain transfert&#xa0;: %1.</translation>
+        <translation>Programmes de la puce GPS pour le prochain transfert&#xa0;: %1.</translation>
     </message>
     <message>
         <source>Save Diagnostic Trace</source>
@@ -382,6 +416,95 @@
     <message>
         <source>Diagnostic trace saved to %1</source>
         <translation>Trace de diagnostic enregistrée dans %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Keep the file&apos;s &amp;order (at most %n caches)</source>
+        <translation>
+            <numerusform>Garder l’&amp;ordre du fichier (%n cache au plus)</numerusform>
+            <numerusform>Garder l’&amp;ordre du fichier (%n caches au plus)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Stop loading and close?</source>
+        <translation>Arrêter le transfert et fermer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>&amp;Stop and Close</source>
+        <translation>Arrêter et &amp;fermer</translation>
+    </message>
+    <message>
+        <source>&amp;Keep Loading</source>
+        <translation>&amp;Continuer le transfert</translation>
+    </message>
+    <message>
+        <source>The receiver will be stopped and restarted into its firmware.</source>
+        <translation>Le récepteur sera arrêté puis redémarré sur son micrologiciel.</translation>
+    </message>
+    <message>
+        <source>Its old database is already erased, so the database may be left incomplete: load the Pocket Query again.</source>
+        <translation>Son ancienne base est déjà effacée, la base risque donc de rester incomplète&#xa0;: chargez de nouveau la Pocket Query.</translation>
+    </message>
+    <message>
+        <source>About %1</source>
+        <translation>À propos de %1</translation>
+    </message>
+    <message>
+        <source>Reading the Pocket Query…</source>
+        <translation>Lecture de la Pocket Query…</translation>
+    </message>
+    <message>
+        <source>Writing the caches into the receiver. Do not unplug it.</source>
+        <translation>Écriture des caches dans le récepteur. Ne le débranchez pas.</translation>
+    </message>
+    <message>
+        <source>Another program is using the receiver&apos;s port %1: close it, then click Refresh Handy Info.</source>
+        <translation>Un autre programme utilise le port %1 du récepteur&#xa0;: fermez-le, puis cliquez sur «&#xa0;Actualiser les infos du récepteur&#xa0;».</translation>
+    </message>
+    <message>
+        <source>You may not open the receiver&apos;s port %1: the status bar says how to get access.</source>
+        <translation>Vous n’avez pas le droit d’ouvrir le port %1 du récepteur&#xa0;: la barre d’état indique comment l’obtenir.</translation>
+    </message>
+    <message>
+        <source>Ready: the receiver answered on %1.</source>
+        <translation>Prêt&#xa0;: le récepteur a répondu sur %1.</translation>
+    </message>
+    <message>
+        <source>The receiver on %1 does not answer: switch it on. Download works all the same, through its boot loader.</source>
+        <translation>Le récepteur sur %1 ne répond pas&#xa0;: allumez-le. Le transfert fonctionne quand même, par son chargeur de démarrage.</translation>
+    </message>
+    <message>
+        <source>Not connected: plug the receiver in and click Refresh Handy Info.</source>
+        <translation>Non connecté&#xa0;: branchez le récepteur et cliquez sur «&#xa0;Actualiser les infos du récepteur&#xa0;».</translation>
+    </message>
+    <message numerus="yes">
+        <source>&amp;Load %n Caches</source>
+        <translation>
+            <numerusform>&amp;Charger %n cache</numerusform>
+            <numerusform>&amp;Charger %n caches</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Annuler</translation>
+    </message>
+    <message>
+        <source>%1 cannot be used for the chip programs.</source>
+        <translation>%1 ne peut pas servir pour les programmes de la puce GPS.</translation>
+    </message>
+    <message>
+        <source>Choose the folder that holds both %1 (%2 bytes) and %3 (%4 bytes), as the receiver&apos;s maker supplies them.</source>
+        <translation>Choisissez le dossier qui contient %1 (%2&#xa0;octets) et %3 (%4&#xa0;octets), tels que le fabricant du récepteur les fournit.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Load only %1 of the %n caches?</source>
+        <translation>
+            <numerusform>Ne charger que %1 sur %n cache&#xa0;?</numerusform>
+            <numerusform>Ne charger que %1 des %n caches&#xa0;?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The receiver takes at most %1 caches when the file&apos;s order is kept, %2 otherwise.</source>
+        <translation>Le récepteur accepte au plus %1 caches quand l’ordre du fichier est gardé, %2 sinon.</translation>
     </message>
 </context>
 <context>
@@ -418,7 +541,7 @@
     </message>
     <message>
         <source>Please pick a file first...</source>
-        <translation>Veuillez d&apos;abord choisir un fichier...</translation>
+        <translation>Veuillez d&apos;abord choisir un fichier…</translation>
     </message>
     <message>
         <source>not a regular file</source>
@@ -444,7 +567,7 @@
     </message>
     <message>
         <source>As a warning, the number of caches in the file is greater than what will be loaded onto the device.</source>
-        <translation>Attention&#xa0;: le fichier contient plus de caches que l&apos;appareil n&apos;en recevra.</translation>
+        <translation>Attention&#xa0;: le fichier contient plus de caches que le récepteur n&apos;en recevra.</translation>
     </message>
     <message>
         <source>The compression routine was unable to compress the pocket Query data prior to programming.</source>
@@ -476,6 +599,29 @@
         <source>Reading the file needs more than %1 MiB of memory.</source>
         <translation>La lecture du fichier demande plus de %1 Mio de mémoire.</translation>
     </message>
+    <message>
+        <source>The file declares an entity that makes the text grow; a Pocket Query declares none.</source>
+        <translation>Le fichier déclare une entité qui fait grossir le texte&#xa0;; une Pocket Query n’en déclare aucune.</translation>
+    </message>
+    <message>
+        <source>A namespace name is longer than %1 characters.</source>
+        <translation>Un nom d’espace de noms dépasse %1 caractères.</translation>
+    </message>
+    <message>
+        <source>More than %1 attributes carry a namespace prefix.</source>
+        <translation>Plus de %1 attributs portent un préfixe d’espace de noms.</translation>
+    </message>
+</context>
+<context>
+    <name>ReceiverPort</name>
+    <message>
+        <source>To use the receiver&apos;s port, add yourself to the dialout group (sudo usermod -aG dialout $USER, then log out and in again), or install the utility&apos;s udev rule (sudo cp 60-trekora-receiver.rules /etc/udev/rules.d/ &amp;&amp; sudo udevadm control --reload, then plug the receiver in again).</source>
+        <translation>Pour utiliser le port du récepteur, ajoutez-vous au groupe dialout (sudo usermod -aG dialout $USER, puis déconnectez-vous et reconnectez-vous), ou installez la règle udev du programme (sudo cp 60-trekora-receiver.rules /etc/udev/rules.d/ &amp;&amp; sudo udevadm control --reload, puis rebranchez le récepteur).</translation>
+    </message>
+    <message>
+        <source>Ask the computer&apos;s administrator for access to the receiver&apos;s serial port.</source>
+        <translation>Demandez à l’administrateur de l’ordinateur l’accès au port série du récepteur.</translation>
+    </message>
 </context>
 <context>
     <name>ReceiverSession</name>
@@ -504,7 +650,7 @@
     <name>UnclaimedBridge</name>
     <message>
         <source>The receiver&apos;s USB bridge (10C4:EA60) is plugged in, but no serial port belongs to it: the braille display daemon brltty has probably claimed it. Remove brltty (sudo apt remove brltty) or disable its udev rule for this device, then plug the receiver in again.</source>
-        <translation>Le pont USB de l&apos;appareil (10C4:EA60) est branché, mais aucun port série ne lui appartient&#xa0;: le démon d&apos;affichage braille brltty l&apos;a probablement accaparé. Désinstallez brltty (sudo apt remove brltty) ou désactivez sa règle udev pour ce périphérique, puis rebranchez l&apos;appareil.</translation>
+        <translation>Le pont USB du récepteur (10C4:EA60) est branché, mais aucun port série ne lui appartient&#xa0;: le démon d&apos;affichage braille brltty l&apos;a probablement accaparé. Désinstallez brltty (sudo apt remove brltty) ou désactivez sa règle udev pour ce périphérique, puis rebranchez le récepteur.</translation>
     </message>
 </context>
 </TS>

@@ -111,6 +111,11 @@ PortNameStatus ReceiverSocket::checkPortName(const QString &name) const
     return receiver ? receiver->serialBackend().checkPortName(name) : PortNameStatus::Missing;
 }
 
+bool ReceiverSocket::isPseudoTerminal(const QString &name) const
+{
+    return receiver && receiver->serialBackend().isPseudoTerminal(name);
+}
+
 WaitGate::WaitGate(WaitFunction realWait) : inner(std::move(realWait)) {}
 
 WaitFunction WaitGate::waitFunction()

@@ -100,6 +100,7 @@ public:
     // With nothing plugged in the device is gone and no name leads to it.
     BackendFailure lastFailure() const override;
     PortNameStatus checkPortName(const QString &name) const override;
+    bool isPseudoTerminal(const QString &name) const override;
 
 private:
     VirtualReceiver *receiver;

@@ -86,7 +86,7 @@ void TestDownloadImport::cleanup()
 
 void TestDownloadImport::download(const QString &path, bool fifo)
 {
-    subject->probe.ui().fileOrderRadio->setChecked(fifo);
+    subject->probe.ui().fileOrderCheck->setChecked(fifo);
     subject->selectFile(path);
     const qsizetype importsBefore = imported->size();
     subject->dialogs.answerQuestion(true);   // Load, when the limit drops caches
@@ -100,18 +100,18 @@ void TestDownloadImport::download(const QString &path, bool fifo)
 void TestDownloadImport::checkOutcome(const Expectation &expected)
 {
     const DialogRecorder &dialogs = subject->dialogs;
-    // The limit's warning is the first line of a question, asked over the wait cursor too.
+    // The limit's warning opens the detail of a question, asked over the wait cursor too.
     if (expected.boxText == kOverLimit) {
         QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.value(0).text));
         QCOMPARE(dialogs.questions.size(), 1);
-        QCOMPARE(dialogs.questions.first().text.section(QLatin1Char('\n'), 0, 0), kOverLimit);
+        QVERIFY(dialogs.questions.first().informativeText.startsWith(kOverLimit));
         QCOMPARE(dialogs.questions.first().parent, subject->window.get());
     } else if (expected.boxText.isEmpty()) {
         QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.value(0).text));
     } else {
         QCOMPARE(dialogs.messages.size(), 1);
         const DialogRecorder::Message &message = dialogs.messages.first();
-        QCOMPARE(message.kind, Dialogs::MessageKind::Information);
+        QCOMPARE(message.kind, Dialogs::MessageKind::Warning);
         QCOMPARE(message.title, QStringLiteral("Trekora Utility"));
         QCOMPARE(message.text, expected.boxText);
         QCOMPARE(message.parent, subject->window.get());
@@ -199,7 +199,8 @@ void TestDownloadImport::realPocketQueries_data()
         << "lab-caches-sparse.gpx" << false << QString() << true << 10;
     QTest::newRow("names without extension")
         << "gc-names-no-ext.gpx" << false << QString() << true << 9;
-    QTest::newRow("GPX 1.1") << "terracaching-gpx11.gpx" << false << kNotGpx10 << false << 0;
+    QTest::newRow("GPX 1.1 of another listing service")
+        << "terracaching-gpx11.gpx" << false << QString() << true << 55;
     QTest::newRow("track without caches")
         << "track-only.gpx" << false << kImageFailed << false << 0;
 }
@@ -278,7 +279,7 @@ void TestDownloadImport::parseErrorTellsWhere()
 
     QCOMPARE(subject->dialogs.messages.size(), 1);
     const DialogRecorder::Message &message = subject->dialogs.messages.first();
-    QCOMPARE(message.kind, Dialogs::MessageKind::Information);
+    QCOMPARE(message.kind, Dialogs::MessageKind::Warning);
     QCOMPARE(message.parentCursor, Qt::WaitCursor);
     const QRegularExpression form(
         QStringLiteral("^PQ File parse error at line (\\d+), column (\\d+):\\n.+$"));

@@ -2,6 +2,7 @@
 
 #include "apptestsupport.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -216,7 +217,7 @@ void TestMainWindow::fifoOption()
 {
     QFETCH(QList<bool>, clicks);
     QFETCH(int, cachesLoaded);
-    QRadioButton *fifo = subject->probe.ui().fileOrderRadio;
+    QCheckBox *fifo = subject->probe.ui().fileOrderCheck;
     for (bool click : clicks) {
         if (click)
             QTest::mouseClick(fifo, Qt::LeftButton);
@@ -233,11 +234,10 @@ void TestMainWindow::fifoOption()
     QTRY_COMPARE_WITH_TIMEOUT(imported.size(), 1, kImportTimeoutMs);
     const auto import = imported.first().first().value<DownloadImport>();
     QCOMPARE(import.counts.loaded, qint64(cachesLoaded));
-    // The limit's warning comes as the first line of a question.
+    // The limit's warning opens the detail of a question.
     QTRY_COMPARE(subject->dialogs.questions.size(), cachesLoaded < 21 ? 1 : 0);
     if (cachesLoaded < 21)
-        QCOMPARE(subject->dialogs.questions.first().text.section(QLatin1Char('\n'), 0, 0),
-                 kOverLimit);
+        QVERIFY(subject->dialogs.questions.first().informativeText.startsWith(kOverLimit));
 }
 
 // The buttons are off during a run; the slot behind them still refuses with the warning.

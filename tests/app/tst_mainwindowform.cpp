@@ -1,11 +1,12 @@
 #include "app/mainwindow.h"
 
 #include "apptestsupport.h"
-#include "flashengine/chipprogramsearch.h"
+#include "loader/chipprograms.h"
 #include "trekora/version.h"
 #include "ui_mainwindow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <QMetaMethod>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSet>
 #include <QStatusBar>
 #include <QToolBar>
@@ -34,7 +34,7 @@ const QString kFifoToolTip =
 
 // The central area's widgets in reading order.
 const char *const kReadingOrder[] = {
-    "pocketQueryTitleLabel", "selectedFileLabel",      "selectFileButton",
+    "pocketQueryTitleLabel", "selectedFileLabel",      "downloadButton",
     "separatorLine",         "refreshHandyInfoButton", "handyInfoGroup",
     "firmwareTitleLabel",    "databaseTitleLabel",     "progressBar",
 };
@@ -102,7 +102,7 @@ private slots:
     void buttonsReachTheirSlots();
     void resizingFollowsTheWindow();
     void textsGoThroughTranslation();
-    void fifoToolTipTellsTheLimit();
+    void fileOrderOptionTellsTheLimit();
 
 private:
     std::unique_ptr<NoReceiver> noReceiver;
@@ -173,10 +173,10 @@ void TestMainWindowForm::placedBeside_data()
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("right");
 
-    QTest::newRow("option right of the file box") << "selectedFileLabel"
-                                                  << "fileOrderRadio";
-    QTest::newRow("download right of select") << "selectFileButton"
-                                              << "downloadButton";
+    QTest::newRow("select right of the file box") << "selectedFileLabel"
+                                                  << "selectFileButton";
+    QTest::newRow("option right of download") << "downloadButton"
+                                              << "fileOrderCheck";
     QTest::newRow("firmware after its title") << "firmwareTitleLabel"
                                               << "firmwareLabel";
     QTest::newRow("database after its title") << "databaseTitleLabel"
@@ -207,13 +207,14 @@ void TestMainWindowForm::widgetProperties_data()
     QTest::addColumn<QVariant>("expected");
 
     QTest::newRow("selected file background")
-        << "selectedFileLabel" << QByteArray("styleSheet")
-        << QVariant(QStringLiteral("background-color: rgb(255, 255, 255);"));
+        << "selectedFileLabel" << QByteArray("autoFillBackground") << QVariant(true);
     QTest::newRow("selected file frame")
-        << "selectedFileLabel" << QByteArray("frameShape") << QVariant(int(QFrame::Box));
+        << "selectedFileLabel" << QByteArray("frameShape") << QVariant(int(QFrame::StyledPanel));
     QTest::newRow("selected file indent")
         << "selectedFileLabel" << QByteArray("indent") << QVariant(9);
-    QTest::newRow("fifo unchecked") << "fileOrderRadio" << QByteArray("checked") << QVariant(false);
+    QTest::newRow("fifo unchecked") << "fileOrderCheck" << QByteArray("checked") << QVariant(false);
+    QTest::newRow("download default")
+        << "downloadButton" << QByteArray("default") << QVariant(true);
     QTest::newRow("separator shape")
         << "separatorLine" << QByteArray("frameShape") << QVariant(int(QFrame::HLine));
     QTest::newRow("separator shadow")
@@ -262,7 +263,6 @@ void TestMainWindowForm::texts_data()
     QTest::newRow("select") << "selectFileButton" << QByteArray("text") << "Select File";
     QTest::newRow("selected file") << "selectedFileLabel" << QByteArray("text") << "";
     QTest::newRow("download") << "downloadButton" << QByteArray("text") << "Download";
-    QTest::newRow("fifo") << "fileOrderRadio" << QByteArray("text") << "Display by order in file";
     QTest::newRow("instruction")
         << "pocketQueryTitleLabel" << QByteArray("text")
         << "To download a Pocket Query to your Trekora, select the file then hit download...";
@@ -297,7 +297,7 @@ void TestMainWindowForm::mnemonics_data()
     QTest::newRow("select") << "selectFileButton" << QKeySequence(Qt::ALT | Qt::Key_S);
     QTest::newRow("download") << "downloadButton" << QKeySequence(Qt::ALT | Qt::Key_D);
     QTest::newRow("refresh") << "refreshHandyInfoButton" << QKeySequence(Qt::ALT | Qt::Key_E);
-    QTest::newRow("fifo") << "fileOrderRadio" << QKeySequence(Qt::ALT | Qt::Key_O);
+    QTest::newRow("fifo") << "fileOrderCheck" << QKeySequence(Qt::ALT | Qt::Key_O);
 }
 
 void TestMainWindowForm::mnemonics()
@@ -309,9 +309,15 @@ void TestMainWindowForm::mnemonics()
     QCOMPARE(QKeySequence::mnemonic(button->text()), mnemonic);
 }
 
+// The focus starts on Select File, and Tab goes on in reading order.
 void TestMainWindowForm::tabOrderIsReadingOrder()
 {
-    const QStringList expected = {"fileOrderRadio", "selectFileButton", "downloadButton",
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(QApplication::focusWidget(),
+             window->findChild<QWidget *>(QStringLiteral("selectFileButton")));
+    const QStringList expected = {"selectFileButton", "downloadButton", "fileOrderCheck",
                                   "refreshHandyInfoButton"};
     QStringList order;
     QWidget *widget = window->findChild<QWidget *>(expected.first());
@@ -450,8 +456,8 @@ void TestMainWindowForm::aboutNamesVersionImagesLicence()
     QVERIFY(text.contains(QStringLiteral("Trekora Utility " TREKORA_VERSION)));
     // Where each chip program comes from; no folder is chosen in the tests.
     const QString images = QStringLiteral("Chip programs: boot stub: %1, burner: %2.")
-                               .arg(programOriginText(findChipPrograms({}).programs.bootStub),
-                                    programOriginText(findChipPrograms({}).programs.burner));
+                               .arg(chipProgramOriginText(findChipPrograms({}).programs.bootStub),
+                                    chipProgramOriginText(findChipPrograms({}).programs.burner));
     QVERIFY2(text.contains(images.toHtmlEscaped()), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("MIT")));
 }
@@ -527,27 +533,30 @@ void TestMainWindowForm::textsGoThroughTranslation()
     QTRY_VERIFY(probe.settled());
     QCoreApplication::removeTranslator(&translator);
 
-    QCOMPARE(window->windowTitle(), QStringLiteral("<Trekora Utility>"));
+    // The product's name stays as it is in every language.
+    QCOMPARE(window->windowTitle(), QStringLiteral("Trekora Utility"));
     QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("selectFileButton"))->text(),
              QStringLiteral("<&Select File>"));
-    QVERIFY(window->findChild<QRadioButton *>(QStringLiteral("fileOrderRadio"))
-                ->toolTip()
-                .startsWith(QStringLiteral("<%1>").arg(kFifoToolTip)));
+    QCOMPARE(window->findChild<QCheckBox *>(QStringLiteral("fileOrderCheck"))->toolTip(),
+             QStringLiteral("<%1>").arg(kFifoToolTip));
     QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages.first().title, QStringLiteral("<Trekora Utility>"));
+    QCOMPARE(dialogs.messages.first().title, QStringLiteral("Trekora Utility"));
     QCOMPARE(dialogs.messages.first().text, QStringLiteral("<Please pick a file first...>"));
     QVERIFY(translator.looked(QStringLiteral("MainWindow|Loading...")));
-    QVERIFY(translator.looked(QStringLiteral("MainWindow|Trekora Utility")));
+    QVERIFY(!translator.looked(QStringLiteral("MainWindow|Trekora Utility")));
 }
 
-// The option's tool tip keeps its text and adds what the option costs.
-void TestMainWindowForm::fifoToolTipTellsTheLimit()
+// The option is a check box that names what it costs; its tool tip says what it does.
+void TestMainWindowForm::fileOrderOptionTellsTheLimit()
 {
-    const QString toolTip =
-        window->findChild<QRadioButton *>(QStringLiteral("fileOrderRadio"))->toolTip();
-    QVERIFY(toolTip.startsWith(kFifoToolTip + QLatin1String("\n\n")));
-    QCOMPARE(toolTip.mid(kFifoToolTip.size() + 2),
-             QStringLiteral("With this option at most 20 caches are loaded."));
+    auto *option = window->findChild<QCheckBox *>(QStringLiteral("fileOrderCheck"));
+    QVERIFY(option);
+    QCOMPARE(option->text(), QStringLiteral("Keep the file's &order (at most 20 caches)"));
+    QCOMPARE(option->toolTip(), kFifoToolTip);
+    QTest::mouseClick(option, Qt::LeftButton);
+    QVERIFY(option->isChecked());
+    QTest::mouseClick(option, Qt::LeftButton);
+    QVERIFY(!option->isChecked());
 }
 
 QTEST_MAIN(TestMainWindowForm)

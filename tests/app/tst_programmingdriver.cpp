@@ -331,7 +331,9 @@ void TestProgrammingDriver::closingMidRunReleasesReceiver()
     opener.join();
 
     QCOMPARE(receiver->model().requestCount(kProgramOpcode), 1);
-    QCOMPARE(receiver->model().mode(), modeInTheRun);
+    // Not left where the run had it: restarted into its firmware.
+    QVERIFY(modeInTheRun != ReceiverModel::Mode::RunMode);
+    QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);
     QVERIFY(!receiver->serialBackend().isOpen());
 }
 

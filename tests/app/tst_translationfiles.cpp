@@ -1,7 +1,7 @@
 // The translation files as a translator leaves them: every text of the window translated (English
 // needs only its plural forms), with the same placeholders, access keys, line breaks, leading
-// blanks and trailing dots as its source text. A text added to the window without its
-// translations fails here once the files are brought up to date with the sources.
+// blanks and ending as its source text, every ellipsis written "…". A text added to the window
+// without its translations fails here once the files are brought up to date with the sources.
 
 #include <QDir>
 #include <QFile>
@@ -90,11 +90,10 @@ int accessKeys(const QString &text)
     return int(text.count(key));
 }
 
+// "..." and "…" are one ending: the translations write every ellipsis as "…".
 QString ending(const QString &text)
 {
-    if (text.endsWith(QLatin1String("...")))
-        return QStringLiteral("...");
-    if (text.endsWith(QChar(0x2026)))
+    if (text.endsWith(QLatin1String("...")) || text.endsWith(QChar(0x2026)))
         return QStringLiteral("…");
     return QString();
 }
@@ -120,6 +119,8 @@ QStringList formProblems(const QString &source, const QString &form)
     if (accessKeys(form) != accessKeys(source))
         problems.append(
             QStringLiteral("%1 access keys for %2").arg(accessKeys(form)).arg(accessKeys(source)));
+    if (form.contains(QLatin1String("...")))
+        problems.append(QStringLiteral("three dots for an ellipsis"));
     if (ending(form) != ending(source))
         problems.append(
             QStringLiteral("ends with \"%1\" for \"%2\"").arg(ending(form), ending(source)));
@@ -200,12 +201,14 @@ void TestTranslationFiles::problemsFound_data()
                                            << "Fisch && Pommes" << true;
     QTest::newRow("dots for an ellipsis") << "Looking for the receiver…"
                                           << "Das Gerät wird gesucht..." << false;
+    QTest::newRow("an ellipsis for the source's dots") << "Loading..."
+                                                       << "Wird geladen…" << true;
     QTest::newRow("dots lost") << "Loading..."
                                << "Wird geladen" << false;
     QTest::newRow("line break lost") << "Cannot read %1:\n%2."
                                      << "Lesefehler %1: %2." << false;
     QTest::newRow("leading blanks lost") << "  ... COM Error"
-                                         << "... COM-Fehler" << false;
+                                         << "… COM-Fehler" << false;
     QTest::newRow("empty") << "Load"
                            << "" << false;
 }

@@ -8,6 +8,7 @@
 #include "device/seriallink.h"
 #include "device/unclaimedbridge.h"
 #include "fakesysfs.h"
+#include "loader/receiverport.h"
 #include "sim/simserialbackend.h"
 #include "tests/loader/loadertestsupport.h"
 

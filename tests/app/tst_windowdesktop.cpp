@@ -23,12 +23,14 @@
 #include <thread>
 
 namespace {
-const QString kCloseQuestion =
-    QStringLiteral("A download is being written to the Trekora. Stop it and close?");
+const QString kCloseQuestion = QStringLiteral("Stop loading and close?");
+const QString kStopped =
+    QStringLiteral("The receiver will be stopped and restarted into its firmware. ");
 const QString kBeforeErase =
     QStringLiteral("Nothing has been erased yet: the old database is still there.");
 const QString kAfterErase =
-    QStringLiteral("The receiver's database will be left incomplete: load it again.");
+    QStringLiteral("Its old database is already erased, so the database may be left incomplete: "
+                   "load the Pocket Query again.");
 const QString kDone = QStringLiteral("Flash Programming Done.");
 constexpr int kRunTimeoutMs = 60000;
 constexpr int kDatabaseArea = 3;
@@ -250,7 +252,7 @@ void TestWindowDesktop::statusBarShowsImportAndOutcome()
     query.caches = 21;
     query.name = QStringLiteral("Weekend in the hills");
     subject->selectFile(writeFile(dir.path(), QStringLiteral("weekend.gpx"), query.toXml()));
-    QTest::mouseClick(subject->probe.ui().fileOrderRadio, Qt::LeftButton);
+    QTest::mouseClick(subject->probe.ui().fileOrderCheck, Qt::LeftButton);
     QSignalSpy imported(&subject->reports, &WorkerSignals::imported);
     subject->dialogs.answerQuestion(true);   // Load the 20
     gate->shut();
@@ -305,8 +307,9 @@ void TestWindowDesktop::statusBarAfterImport_data()
     QVERIFY(zipped.open(QIODevice::ReadOnly));
     QTest::newRow("archive of two queries")
         << QueryFiles{{"queries.zip", zipped.readAll()}} << false
-        << "Large (2011-03-15): 6 caches found, 6 will be loaded. "
-           "The archive holds 2 Pocket Queries; the largest, large.gpx, is read."
+        << "Small +1 (2011-03-15): 2 files, 8 caches read, 2 duplicates dropped, 6 will be "
+           "loaded, 0 dropped by the limit. "
+           "The archive holds 2 Pocket Queries, each read: small.gpx, large.gpx."
         << QStringList();
     zipped.remove();
     QTest::newRow("second file broken")
@@ -341,16 +344,17 @@ void TestWindowDesktop::statusBarAfterImport()
         QVERIFY(!paths.last().isEmpty());
     }
     subject->selectFiles(paths);
-    subject->probe.ui().fileOrderRadio->setChecked(fifo);
+    subject->probe.ui().fileOrderCheck->setChecked(fifo);
     QSignalSpy imported(&subject->reports, &WorkerSignals::imported);
     gate->shut();
     QTest::mouseClick(subject->probe.ui().downloadButton, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(imported.size(), 1, kRunTimeoutMs);
     QCOMPARE(subject->window->statusBar()->currentMessage(), status);
-    // The limit's warning is the first line of the question asked before loading.
+    // The limit's warning opens the detail of the question asked before loading.
     QStringList shown;
     for (const Dialogs::MessageRequest &question : subject->dialogs.questions)
-        shown.append(question.text.section(QLatin1Char('\n'), 0, 0));
+        shown.append(question.informativeText.section(QLatin1String(". "), 0, 0)
+                     + QLatin1Char('.'));
     for (const DialogRecorder::Message &message : subject->dialogs.messages) {
         shown.append(message.text);
         // Among several files the box names the one refused.
@@ -389,12 +393,17 @@ void TestWindowDesktop::chosenFilesShown_data()
     QTest::addColumn<QString>("shown");
 
     QStringList many;
-    for (int i = 1; i <= 12; ++i)
-        many.append(QStringLiteral("/q/part-%1.gpx").arg(i, 2, 10, QLatin1Char('0')));
+    QStringList manyNames;
+    for (int i = 1; i <= 12; ++i) {
+        manyNames.append(QStringLiteral("part-%1.gpx").arg(i, 2, 10, QLatin1Char('0')));
+        many.append(QLatin1String("/q/") + manyNames.last());
+    }
     QTest::newRow("one") << QStringList{"/q/weekend.gpx"} << "weekend.gpx";
     QTest::newRow("one ending in a folder") << QStringList{"/q/folder/"} << QString();
     QTest::newRow("two") << QStringList{"/q/a.gpx", "b.zip"} << "2 files: a.gpx, b.zip";
-    QTest::newRow("too many to list") << many << "12 files: part-01.gpx, ..., part-12.gpx";
+    // The box elides a long list in its middle: one ellipsis, the first name and the last kept.
+    QTest::newRow("many") << many
+                          << QLatin1String("12 files: ") + manyNames.join(QLatin1String(", "));
 }
 
 void TestWindowDesktop::chosenFilesShown()
@@ -417,8 +426,9 @@ void TestWindowDesktop::closeDuringDownload_data()
 }
 
 // Closing while the image is written asks first and names what it costs. Confirmed, the run
-// stops at once (nothing more is sent, the receiver is left where it is, the port released)
-// and the window closes then; declined, the download goes on to its end and the window stays.
+// stops at once (nothing more is sent to the chip, the receiver is restarted into its firmware,
+// the port released) and the window closes then; declined, the download goes on to its end and
+// the window stays.
 void TestWindowDesktop::closeDuringDownload()
 {
     QFETCH(bool, confirm);
@@ -442,8 +452,11 @@ void TestWindowDesktop::closeDuringDownload()
     QVERIFY(!subject->window->close());
     QCOMPARE(subject->dialogs.questions.size(), 1);
     QCOMPARE(subject->dialogs.questions.first().title, QStringLiteral("Trekora Utility"));
-    QCOMPARE(subject->dialogs.questions.first().text,
-             kCloseQuestion + QStringLiteral("\n\n") + (inPrepare ? kBeforeErase : kAfterErase));
+    QCOMPARE(subject->dialogs.questions.first().text, kCloseQuestion);
+    QCOMPARE(subject->dialogs.questions.first().informativeText,
+             kStopped + (inPrepare ? kBeforeErase : kAfterErase));
+    QCOMPARE(subject->dialogs.questions.first().acceptText, QStringLiteral("&Stop and Close"));
+    QCOMPARE(subject->dialogs.questions.first().rejectText, QStringLiteral("&Keep Loading"));
     QCOMPARE(subject->dialogs.questions.first().parent, subject->window.get());
     QVERIFY(subject->window->isVisible());
 
@@ -457,9 +470,9 @@ void TestWindowDesktop::closeDuringDownload()
         QCOMPARE(receiver->hostBytes(), sentBeforeTheAnswer);
         // Stopped before the erase, the old database is still whole.
         QCOMPARE(receiver->model().flashArea(kDatabaseArea) == oldDatabase, inPrepare);
-    } else {
-        QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);
     }
+    // Not left in its boot loader: the next start finds it answering.
+    QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);
     QCOMPARE(subject->window->isVisible(), !confirm);
     QVERIFY(!receiver->serialBackend().isOpen());
     QCOMPARE(subject->dialogs.questions.size(), 1);

@@ -73,9 +73,11 @@ void TestWindowDiagnostics::openWindow(const ReceiverConfig &config, bool foundB
     receiver = std::make_unique<VirtualReceiver>(config);
     NamedPort named = VirtualReceiver::namedPort();
     PortSource ports = [] { return QList<SerialPortDescription>(); };
+    // Found by its USB identity, the receiver stands for one on a serial device.
     if (foundByUsbIdentity) {
         named = NamedPort();
         ports = virtualBridgeListing;
+        receiver->serialBackend().setServedOnPseudoTerminal(false);
     }
     subject = std::make_unique<WindowUnderTest>(std::make_unique<ReceiverWorker>(
         receiver->serialBackend(), receiver->waitFunction(), named, ports,
@@ -143,6 +145,11 @@ void TestWindowDiagnostics::chosenFolderIsTakenAndShown()
     QFile file(QDir(folder).filePath(QStringLiteral("bootstub.bin")));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(stub) == stub.size());
     file.close();
+    // A folder is taken only with both programs in it.
+    QFile burner(QDir(folder).filePath(QStringLiteral("burner.bin")));
+    QVERIFY(burner.open(QIODevice::WriteOnly)
+            && burner.write(QByteArray(18172, '\x11')) == qint64(18172));
+    burner.close();
 
     openWindow(ReceiverConfig(), false);
     subject->dialogs.answerFileDialog(folder);
@@ -176,7 +183,8 @@ void TestWindowDiagnostics::failedRunSaysWhereInTooltipAndStatusBar()
     QVERIFY(programmed.wait(30000));
     const QString text = QStringLiteral("Flash programming failed.  ... Device Write Fail");
     const QString detail = QStringLiteral(
-        "Stopped while writing chunk 2 (byte 1024); the burner answered status 0x00000009.");
+        "Stopped while writing chunk 2 (byte 1024); the burner answered status 0x00000009; the "
+        "receiver's database is incomplete; load again.");
     // The panel's text is as it always was; the detail is beside it.
     QCOMPARE(subject->probe.ui().handyInfoLabel->text(), text);
     QCOMPARE(subject->probe.ui().handyInfoLabel->toolTip(), detail);

@@ -86,29 +86,29 @@ void TestWindowGuidance::limitQuestion_data()
     QTest::addColumn<bool>("fifo");
     QTest::addColumn<bool>("load");
     QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("loadButton");
 
-    const QString fifoQuestion =
-        QStringLiteral("Only 20 of 21 caches will be loaded (the limit is 20 with Display by "
-                       "order in file, 5001 otherwise). Load them?");
-    QTest::newRow("file order, Cancel") << 21 << true << false << fifoQuestion;
-    QTest::newRow("file order, Load") << 21 << true << true << fifoQuestion;
-    QTest::newRow("by distance, Cancel") << 5002 << false << false
-                                         << "Only 5001 of 5002 caches will be loaded (the limit is "
-                                            "20 with Display by order in file, 5001 otherwise). "
-                                            "Load them?";
+    const QString fifoQuestion = QStringLiteral("Load only 20 of the 21 caches?");
+    QTest::newRow("file order, Cancel") << 21 << true << false << fifoQuestion << "&Load 20 Caches";
+    QTest::newRow("file order, Load") << 21 << true << true << fifoQuestion << "&Load 20 Caches";
+    QTest::newRow("by distance, Cancel")
+        << 5002 << false << false << "Load only 5001 of the 5002 caches?"
+        << "&Load 5001 Caches";
 }
 
-// When the limit drops caches the window asks before it touches the receiver: the warning's
-// text first, then the numbers, with Load and Cancel. Cancel leaves the receiver untouched.
+// When the limit drops caches the window asks before it touches the receiver: the numbers first,
+// the warning's text and the limits under them, with a button that says what it loads and
+// Cancel. Cancel leaves the receiver untouched.
 void TestWindowGuidance::limitQuestion()
 {
     QFETCH(int, caches);
     QFETCH(bool, fifo);
     QFETCH(bool, load);
     QFETCH(QString, question);
+    QFETCH(QString, loadButton);
     openOnSocket(true);
     subject->selectFile(query(caches));
-    subject->probe.ui().fileOrderRadio->setChecked(fifo);
+    subject->probe.ui().fileOrderCheck->setChecked(fifo);
     const QByteArray oldDatabase = receiver->model().flashArea(kDatabaseArea);
     const QByteArray bytesBefore = receiver->hostBytes();
     QSignalSpy programmed(&subject->reports, &WorkerSignals::programmed);
@@ -119,8 +119,13 @@ void TestWindowGuidance::limitQuestion()
     QTRY_COMPARE_WITH_TIMEOUT(subject->dialogs.questions.size(), 1, kRunTimeoutMs);
     const Dialogs::MessageRequest asked = subject->dialogs.questions.first();
     QCOMPARE(asked.title, QStringLiteral("Trekora Utility"));
-    QCOMPARE(asked.text, kOverLimit + QLatin1Char('\n') + question);
-    QCOMPARE(asked.acceptText, QStringLiteral("Load"));
+    QCOMPARE(asked.text, question);
+    QCOMPARE(asked.informativeText,
+             kOverLimit
+                 + QLatin1String(" The receiver takes at most 20 caches when the file's order is "
+                                 "kept, 5001 otherwise."));
+    QCOMPARE(asked.acceptText, loadButton);
+    QCOMPARE(asked.rejectText, QStringLiteral("&Cancel"));
     QCOMPARE(asked.parent, subject->window.get());
     QVERIFY(subject->waitUntilSettled(kRunTimeoutMs));
     QVERIFY(subject->dialogs.messages.isEmpty());

@@ -233,7 +233,7 @@ void TestWindowStates::commandsOffDuringDownload()
         QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
     for (QAction *action : actions)
         QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
-    QVERIFY(ui.fileOrderRadio->isEnabled());
+    QVERIFY(ui.fileOrderCheck->isEnabled());
 
     for (QWidget *button : buttons)
         QTest::mouseClick(button, Qt::LeftButton);

@@ -1,7 +1,8 @@
 // Every text of the window is whole: rendered offscreen at the scale factor the test runs with
-// (CTest runs it at 1 and at 2 on a screen of 1280x800), as first shown, enlarged and shrunk to its
-// minimum, with the longest texts the panel shows. Long file names and status texts are elided
-// instead of widening the window, and the window as first shown fits the screen.
+// (CTest runs it at 1 and at 2 on a screen of 1280x800, and at 2 on one of 1024x600), as first
+// shown, enlarged and shrunk to its minimum, with the longest texts the panel shows. Long file
+// names and status texts are elided instead of widening the window, and the window as first
+// shown fits the screen, its panel scrolling when the screen is too small for all of it.
 
 #include "app/mainwindow.h"
 
@@ -11,6 +12,8 @@
 #include "textoverflow.h"
 
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
@@ -23,9 +26,15 @@ const QString kFailed =
 
 enum class Size { AsShown, Enlarged, Minimum };
 
-// The screen the window has to fit, in device pixels, and what a window manager's title bar and a
-// desktop panel take of its height.
-const QSize kSmallScreen(1280, 800);
+// The screen the window has to fit, in device pixels (TREKORA_TEST_SCREEN, as the screen's
+// configuration gives it), and what a window manager's title bar and a desktop panel take of its
+// height.
+QSize smallScreen()
+{
+    const QStringList size = qEnvironmentVariable("TREKORA_TEST_SCREEN", QStringLiteral("1280x800"))
+                                 .split(QLatin1Char('x'));
+    return {size.value(0).toInt(), size.value(1).toInt()};
+}
 constexpr int kDecorationHeight = 80;
 
 }   // namespace
@@ -126,18 +135,33 @@ void TestWindowTextsFit::openShown()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }
 
-// As first shown the window fits a 1280x800 screen with room for a title bar and a panel, and
-// has no more height than its content needs.
+// As first shown the window fits the screen with room for a title bar and a panel. Where the
+// screen has room, it shows its whole content and no more; where it has not, the panel scrolls
+// while the progress bar stays in sight, and scrolling brings the last line into view.
 void TestWindowTextsFit::firstSizeFitsTheScreen()
 {
     openShown();
-    QCOMPARE(window->screen()->geometry().size() * window->devicePixelRatio(), kSmallScreen);
+    const QSize screenSize = smallScreen();
+    QCOMPARE(window->screen()->geometry().size() * window->devicePixelRatio(), screenSize);
     const QSize pixels = window->size() * window->devicePixelRatio();
     qInfo("as first shown: %dx%d, %dx%d device pixels", window->width(), window->height(),
           pixels.width(), pixels.height());
-    QVERIFY(pixels.width() <= kSmallScreen.width());
-    QVERIFY(pixels.height() + kDecorationHeight <= kSmallScreen.height());
-    QCOMPARE(window->height(), window->minimumSizeHint().height());
+    QVERIFY(pixels.width() <= screenSize.width());
+    QVERIFY(pixels.height() + kDecorationHeight <= screenSize.height());
+
+    const Ui::MainWindow &ui = probe->ui();
+    QWidget *bar = ui.progressBar;
+    QVERIFY(QRect(QPoint(0, 0), window->size())
+                .contains(QRect(bar->mapTo(window.get(), QPoint(0, 0)), bar->size())));
+    // A 1280x800 screen has room for the whole panel at the default scale.
+    if (screenSize == QSize(1280, 800) && window->devicePixelRatio() == 1)
+        QVERIFY(!ui.panelScrollArea->verticalScrollBar()->isVisible());
+    ui.panelScrollArea->ensureWidgetVisible(ui.databaseLabel);
+    QCoreApplication::processEvents();
+    const QRect viewport(QPoint(0, 0), ui.panelScrollArea->viewport()->size());
+    QVERIFY(viewport.contains(
+        QRect(ui.databaseLabel->mapTo(ui.panelScrollArea->viewport(), QPoint(0, 0)),
+              ui.databaseLabel->size())));
 }
 
 void TestWindowTextsFit::longFileNamesElided_data()
@@ -177,6 +201,13 @@ void TestWindowTextsFit::longFileNamesElided()
     const QString whole = box->text();
     QVERIFY(whole.startsWith(shown.section(QChar(0x2026), 0, 0)));
     QVERIFY(whole.endsWith(shown.section(QChar(0x2026), 1)));
+
+    // At the window's least width the box still shows the start and the end of the name.
+    window->resize(1, window->height());
+    QCoreApplication::processEvents();
+    const QString least = box->shownText();
+    QVERIFY2(least.section(QChar(0x2026), 0, 0).size() >= 5, qPrintable(least));
+    QVERIFY2(least.section(QChar(0x2026), 1).size() >= 5, qPrintable(least));
 }
 
 // A status text wider than the bar is elided at its end, with the whole text in the tool tip,

@@ -108,12 +108,13 @@ void TestWindowTranslation::translatedThenEnglishAgain_data()
     QTest::addColumn<QStringList>("sameInBoth");   // English texts that read the same translated
     QTest::addColumn<QString>("qtCancel");         // Qt's own text for the standard Cancel button
 
+    // The product's name stays in every language.
     QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
-                            << QStringList{"Firmware:"} << "Abbrechen";
-    QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << QStringList()
-                            << "Annuler";
+                            << QStringList{"Firmware:", "Trekora Utility"} << "Abbrechen";
+    QTest::newRow("French") << QLocale(QLocale::French, QLocale::France)
+                            << QStringList{"Trekora Utility"} << "Annuler";
     QTest::newRow("Swiss German") << QLocale(QLocale::German, QLocale::Switzerland)
-                                  << QStringList{"Firmware:"} << "Abbrechen";
+                                  << QStringList{"Firmware:", "Trekora Utility"} << "Abbrechen";
 }
 
 void TestWindowTranslation::translatedThenEnglishAgain()
@@ -221,23 +222,29 @@ void TestWindowTranslation::pluralForms_data()
     const QLocale german(QLocale::German, QLocale::Germany);
     const QLocale french(QLocale::French, QLocale::France);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    QTest::newRow("German 1") << german << 1 << "1 Cache gefunden"
+    // "In the file", not "found": a found cache is one a geocacher has logged.
+    QTest::newRow("German 1") << german << 1 << "1 Cache in der Datei"
                               << "1 wird geladen";
-    QTest::newRow("German 2") << german << 2 << "2 Caches gefunden"
+    QTest::newRow("German 2") << german << 2 << "2 Caches in der Datei"
                               << "2 werden geladen";
-    QTest::newRow("German 0") << german << 0 << "0 Caches gefunden"
+    QTest::newRow("German 0") << german << 0 << "0 Caches in der Datei"
                               << "0 werden geladen";
     // French counts zero as one.
-    QTest::newRow("French 0") << french << 0 << "0 cache trouvée"
+    QTest::newRow("French 0") << french << 0 << "0 cache dans le fichier"
                               << "0 sera chargée";
-    QTest::newRow("French 1") << french << 1 << "1 cache trouvée"
+    QTest::newRow("French 1") << french << 1 << "1 cache dans le fichier"
                               << "1 sera chargée";
-    QTest::newRow("French 5001") << french << 5001 << "5001 caches trouvées"
+    QTest::newRow("French 5001") << french << 5001 << "5001 caches dans le fichier"
                                  << "5001 seront chargées";
     QTest::newRow("English 1") << english << 1 << "1 cache found"
                                << "1 will be loaded";
     QTest::newRow("English 2") << english << 2 << "2 caches found"
                                << "2 will be loaded";
+    // A locale that names no language (LANG=C.UTF-8) gets the English plural forms too.
+    QTest::newRow("C 1") << QLocale::c() << 1 << "1 cache found"
+                         << "1 will be loaded";
+    QTest::newRow("Spanish 1") << QLocale(QLocale::Spanish, QLocale::Spain) << 1 << "1 cache found"
+                               << "1 will be loaded";
 }
 
 void TestWindowTranslation::pluralForms()

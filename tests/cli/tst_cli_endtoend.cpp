@@ -387,21 +387,23 @@ void CliEndToEndTest::loadReportsReceiverFault_data()
     QTest::addColumn<QString>("failure");
     // False where no receiver is left to ask afterwards.
     QTest::addColumn<bool>("firmwareAnswersAfter");
+    // 1 once the flash was reached, 3 when the old database is still there.
+    QTest::addColumn<int>("exitCode");
     // A refused request is sent again; refused at every attempt, it ends the run.
     QTest::newRow("program request refused")
         << QStringList{"nak:8:1", "nak:8:2", "nak:8:3"}
-        << "Flash programming failed.  ... Device Write Fail" << true;
+        << "Flash programming failed.  ... Device Write Fail" << true << 1;
     // The simulator takes its device away, as an unplugged receiver would.
     QTest::newRow("port vanishes while programming")
         << QStringList{"port-vanishes:8"} << "Flash programming failed.  ... Device Write Fail"
-        << false;
+        << false << 1;
     QTest::newRow("flash CRC differs")
         << QStringList{"wrong-crc:30"} << "Flash programming failed.  ... Device Checksum Fail"
-        << true;
+        << true << 1;
     // Fails before the burner runs: the receiver is left in its boot stub, not its burner.
     QTest::newRow("boot stub refuses the chip kind request")
         << QStringList{"nak:0x2A:1", "nak:0x2A:2", "nak:0x2A:3"}
-        << "Flash programming failed.  ... COM Error" << true;
+        << "Flash programming failed.  ... COM Error" << true << 3;
 }
 
 void CliEndToEndTest::loadReportsReceiverFault()
@@ -409,6 +411,7 @@ void CliEndToEndTest::loadReportsReceiverFault()
     QFETCH(QStringList, faults);
     QFETCH(QString, failure);
     QFETCH(bool, firmwareAnswersAfter);
+    QFETCH(int, exitCode);
     QStringList simulatorArguments{"--firmware", kFirmware, "--database", kDatabase};
     for (const QString &fault : faults)
         simulatorArguments << QStringLiteral("--fault") << fault;
@@ -421,7 +424,7 @@ void CliEndToEndTest::loadReportsReceiverFault()
         firmwareAnswersAfter ? infoMismatch(simulator.devicePath()) : QString();
     QVERIFY(simulator.stop());
 
-    QVERIFY2(load.exitCode == 1, qPrintable(load.out + load.err));
+    QVERIFY2(load.exitCode == exitCode, qPrintable(load.out + load.err));
     const QStringList lines = load.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.last(), failure);
     QVERIFY(!load.out.contains("Flash Programming Done."));

@@ -127,6 +127,9 @@ void CliChipProgramsTest::wrongSizeExitsTwoBeforeTheReceiverIsTouched()
     QVERIFY(QDir().mkpath(folder));
     const QString burner = QDir(folder).filePath(QStringLiteral("burner.bin"));
     QVERIFY(writeFile(burner, QByteArray(100, 'b')));
+    // The boot stub beside it, of its right size: one program alone is refused for that.
+    QVERIFY(
+        writeFile(QDir(folder).filePath(QStringLiteral("bootstub.bin")), QByteArray(1200, 's')));
     VirtualReceiver receiver;
     QStringList arguments{QStringLiteral("--chip-programs"), folder, command};
     if (command == QLatin1String("load"))
@@ -145,6 +148,8 @@ void CliChipProgramsTest::standInsAreRefusedForAReceiverFoundByItsUsbIdentity()
     if (!builtInChipPrograms().hasStandIn())
         QSKIP("this build embeds the chip maker's programs");
     VirtualReceiver receiver;
+    // Found by its USB identity, it stands for a receiver on a serial device.
+    receiver.serialBackend().setServedOnPseudoTerminal(false);
     const QStringList arguments{QStringLiteral("load"), query, QStringLiteral("--json")};
     const CliRun run = runCli(receiver, arguments, virtualBridgeListing(), NamedPort());
     QVERIFY2(run.exitCode == 2, qPrintable(run.describe()));
@@ -166,6 +171,7 @@ void CliChipProgramsTest::chosenFolderIsReported()
     QVERIFY(QDir().mkpath(folder));
     const QString stub = QDir(folder).filePath(QStringLiteral("bootstub.bin"));
     QVERIFY(writeFile(stub, QByteArray(1200, 's')));
+    QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("burner.bin")), QByteArray(18172, 'b')));
     VirtualReceiver receiver;
     const CliRun version =
         runCli(receiver, {QStringLiteral("--chip-programs"), folder, QStringLiteral("--version")});
@@ -179,8 +185,7 @@ void CliChipProgramsTest::chosenFolderIsReported()
     QVERIFY2(info.exitCode == 0, qPrintable(info.describe()));
     const QJsonObject sources = info.json().value(QStringLiteral("chipPrograms")).toObject();
     QCOMPARE(sources.value(QStringLiteral("bootStub")).toString(), QStringLiteral("folder"));
-    QCOMPARE(sources.value(QStringLiteral("burner")).toString(),
-             programSourceName(burnerImage().source));
+    QCOMPARE(sources.value(QStringLiteral("burner")).toString(), QStringLiteral("folder"));
 
     const CliRun missing =
         runCli(receiver, {QStringLiteral("--chip-programs"),

@@ -176,6 +176,9 @@ enum class Setting {
     PortInUse,          // another program holds the receiver's port
     PortVanishes,       // unplugged at the third chunk
     RefusedOnce,        // the burner refuses the second program request once
+    PermissionDenied,   // the user may not open the receiver's port
+    Echoes,             // the port sends back every byte it is sent
+    Unanswering,        // neither its firmware nor its boot loader answers
 };
 
 // Where Ctrl-C comes in a command.
@@ -215,6 +218,8 @@ private slots:
     void loadRefusesBadInputWithoutProbing();
     void portTroubleAndRetries_data();
     void portTroubleAndRetries();
+    void loadExitTellsWhetherTheFlashWasReached_data();
+    void loadExitTellsWhetherTheFlashWasReached();
     void portWithoutPermissionComesWithItsFix_data();
     void portWithoutPermissionComesWithItsFix();
     void progressBarEndsItsLineBeforeAFailure();
@@ -593,8 +598,9 @@ void TestCliCommands::interruptedInEachStep_data()
                                   << untouched << false;
     QTest::newRow("chunks") << Step::Chunks << QStringList{kDetected, userCancel} << incomplete
                             << false;
-    // Too late to stop the run: it ends, and is told as interrupted.
-    QTest::newRow("CRC check") << Step::CrcCheck << QStringList{kDetected, kDone} << complete
+    // Every chunk is in, but the CRC request gives way as well: nothing tells the database
+    // complete.
+    QTest::newRow("CRC check") << Step::CrcCheck << QStringList{kDetected, userCancel} << incomplete
                                << true;
     QTest::newRow("the 4 s pause")
         << Step::RefreshPause << QStringList{kDetected, kDone} << complete << true;
@@ -813,7 +819,7 @@ void TestCliCommands::portTroubleAndRetries_data()
             << Setting::NamedPortMissing << "load" << json << kExitNoReceiver
             << QStringList{kDetectionFailed} << missing << QString() << 0;
         QTest::addRow("load, port in use, %s", form)
-            << Setting::PortInUse << "load" << json << kExitProgrammingFailed
+            << Setting::PortInUse << "load" << json << kExitNoReceiver
             << QStringList{kKitDetected, failed + QStringLiteral("  ... Cannot Open Port")} << inUse
             << "in-use" << 0;
         QTest::addRow("load, unplugged, %s", form)
@@ -897,6 +903,86 @@ void TestCliCommands::portTroubleAndRetries()
     QVERIFY(!receiver.serialBackend().isOpen());
 }
 
+void TestCliCommands::loadExitTellsWhetherTheFlashWasReached_data()
+{
+    QTest::addColumn<Setting>("setting");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("database");   // the JSON's database
+    QTest::addColumn<QString>("said");       // a line of the error stream
+
+    const QString untouched = QStringLiteral("the old database is still there.");
+    QTest::newRow("no receiver") << Setting::NoPort << kExitNoReceiver << "untouched"
+                                 << message(QStringLiteral(
+                                        "No receiver found: no USB bridge 10C4:EA60 is attached."));
+    QTest::newRow("port in use") << Setting::PortInUse << kExitNoReceiver << "untouched"
+                                 << untouched;
+    QTest::newRow("no permission")
+        << Setting::PermissionDenied << kExitNoReceiver << "untouched" << untouched;
+    QTest::newRow("echoing port")
+        << Setting::Echoes << kExitNoReceiver << "untouched"
+        << message(QStringLiteral(
+               "port trekora-virtual sends back what it is sent: it is not the receiver"));
+    QTest::newRow("receiver that does not answer")
+        << Setting::Unanswering << kExitNoReceiver << "untouched"
+        << message(QStringLiteral("the receiver on trekora-virtual did not answer"));
+    QTest::newRow("chunk refused")
+        << Setting::RefusesChunks << kExitProgrammingFailed << "incomplete"
+        << QStringLiteral("the receiver's database is incomplete; "
+                          "load again.");
+    QTest::newRow("loaded") << Setting::Answers << kExitDone << "complete" << QString();
+}
+
+// Exit 3 whenever nothing reached the flash, 1 only when the flash may have changed; every
+// failed load says what became of the old database, in words and in the JSON.
+void TestCliCommands::loadExitTellsWhetherTheFlashWasReached()
+{
+    QFETCH(Setting, setting);
+    QFETCH(int, exitCode);
+    QFETCH(QString, database);
+    QFETCH(QString, said);
+
+    ReceiverConfig config;
+    config.portHeldElsewhere = setting == Setting::PortInUse;
+    config.portPermissionDenied = setting == Setting::PermissionDenied;
+    config.lineEcho = setting == Setting::Echoes ? LineEcho::OverReceiver : LineEcho::None;
+    config.silent = setting == Setting::Unanswering;
+    FaultInjection fault;
+    // Every time, for the run with --json as well.
+    fault.times = 1000;
+    if (setting == Setting::RefusesChunks) {
+        fault.fault = ReceiverFault::NonZeroStatus;
+        fault.opcode = kProgramRequest;
+    } else if (setting == Setting::Unanswering) {
+        fault.fault = ReceiverFault::NoAck;   // the boot packet, at every attempt
+    }
+    config.faults.append(fault);
+    VirtualReceiver receiver(config);
+    const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
+    VirtualCli cli(receiver);
+    if (setting == Setting::NoPort)
+        cli.context.namedPort = NamedPort();
+
+    for (const bool json : {false, true}) {
+        QStringList arguments{QStringLiteral("load"), queryPath};
+        if (json)
+            arguments << QStringLiteral("--json");
+        const CliRun run = cli.run(arguments);
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.describe()));
+        if (json)
+            QCOMPARE(run.json().value("database").toString(), database);
+        else if (!said.isEmpty())
+            QVERIFY2(run.err.contains(said), qPrintable(run.describe()));
+    }
+    if (exitCode == kExitNoReceiver)
+        QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
+    // Not a byte of the boot stub went to a port that echoes.
+    if (setting == Setting::Echoes) {
+        QCOMPARE(receiver.model().mode(), ReceiverModel::Mode::RunMode);
+        QVERIFY(!receiver.hostBytes().contains("$S"));
+    }
+    QVERIFY(!receiver.serialBackend().isOpen());
+}
+
 void TestCliCommands::portWithoutPermissionComesWithItsFix_data()
 {
     QTest::addColumn<QString>("command");
@@ -917,9 +1003,9 @@ void TestCliCommands::portWithoutPermissionComesWithItsFix()
     if (command == QLatin1String("load"))
         arguments << queryPath;
     const CliRun run = cli.run(arguments);
-    // Nothing answered info; load found the port and could not open it to program.
-    const int exitStatus = command == QLatin1String("info") ? 3 : 1;
-    QVERIFY2(run.exitCode == exitStatus, qPrintable(run.describe()));
+    // Nothing answered info; load found the port and could not open it to program: nothing
+    // reached the flash either way.
+    QVERIFY2(run.exitCode == kExitNoReceiver, qPrintable(run.describe()));
     QVERIFY2(run.out.startsWith(kKitDetected + QLatin1Char('\n')), qPrintable(run.describe()));
     const QString refusal =
         message(QStringLiteral("you may not open port trekora-virtual (permission denied)"));
@@ -1186,7 +1272,7 @@ void TestCliCommands::helpDocumentsScripting_data()
     QTest::newRow("exit 0") << "\n  0     done\n";
     QTest::newRow("exit 1") << "\n  1     programming failed";
     QTest::newRow("exit 2") << "\n  2     bad arguments or a bad file";
-    QTest::newRow("exit 3") << "\n  3     no receiver found";
+    QTest::newRow("exit 3") << "\n  3     nothing reached the flash";
     QTest::newRow("exit 130") << "\n  130   interrupted";
     QTest::newRow("JSON format") << "\"format\": 1";
     for (const char *code :

@@ -185,6 +185,11 @@ void DiscoveryTest::chosenPortIsChecked_data()
         << "TREKORA_PORT=/dev/console is not a serial port but the system's console" << 0
         << QStringList{"TREKORA_PORT=/dev/console is not a serial port but the system's console",
                        "no receiver port found"};
+    QTest::newRow("controlling terminal")
+        << QByteArray("/dev/tty") << PortNameStatus::ControllingTerminal << QString()
+        << "TREKORA_PORT=/dev/tty is not a serial port but the controlling terminal" << 0
+        << QStringList{"TREKORA_PORT=/dev/tty is not a serial port but the controlling terminal",
+                       "no receiver port found"};
     QTest::newRow("virtual terminal")
         << QByteArray("tty0") << PortNameStatus::VirtualTerminal << QString()
         << "TREKORA_PORT=tty0 is not a serial port but a virtual terminal of the screen" << 0
@@ -245,6 +250,9 @@ void DiscoveryTest::chosenPortThatIsNoSerialDevice_data()
         QTest::newRow("console")
             << "/dev/console"
             << "TREKORA_PORT=/dev/console is not a serial port but the system's console";
+        QTest::newRow("controlling terminal")
+            << "/dev/tty"
+            << "TREKORA_PORT=/dev/tty is not a serial port but the controlling terminal";
         if (QFile::exists(QStringLiteral("/dev/tty0")))
             QTest::newRow("virtual terminal") << "/dev/tty0"
                                               << "TREKORA_PORT=/dev/tty0 is not a serial port but "

@@ -69,7 +69,8 @@ void SerialDeviceCheckTest::driverListingKinds_data()
     QTest::newRow("pseudo-terminal master") << kDriverListing << 128u << 7u << other;
     QTest::newRow("multiplexer, one minor alone") << kDriverListing << 5u << 2u << other;
     QTest::newRow("system console") << kDriverListing << 5u << 1u << PortNameStatus::SystemConsole;
-    QTest::newRow("own terminal") << kDriverListing << 5u << 0u << PortNameStatus::SystemConsole;
+    QTest::newRow("own terminal") << kDriverListing << 5u << 0u
+                                  << PortNameStatus::ControllingTerminal;
     QTest::newRow("tty0") << kDriverListing << 4u << 0u << PortNameStatus::VirtualTerminal;
     QTest::newRow("tty63") << kDriverListing << 4u << 63u << PortNameStatus::VirtualTerminal;
     QTest::newRow("null device") << kDriverListing << 1u << 3u << other;
@@ -122,7 +123,7 @@ void SerialDeviceCheckTest::namesOnThisSystem_data()
     // The kernel's own terminals, where a listing of the tty drivers can tell them.
     if (QFile::exists(QStringLiteral("/proc/tty/drivers"))) {
         QTest::newRow("console") << "/dev/console" << PortNameStatus::SystemConsole;
-        QTest::newRow("own terminal") << "/dev/tty" << PortNameStatus::SystemConsole;
+        QTest::newRow("own terminal") << "/dev/tty" << PortNameStatus::ControllingTerminal;
         if (QFile::exists(QStringLiteral("/dev/tty0")))
             QTest::newRow("virtual terminal") << "tty0" << PortNameStatus::VirtualTerminal;
         if (QFile::exists(QStringLiteral("/dev/tty1")))

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <optional>
+
 Q_DECLARE_METATYPE(SerialResult)
 Q_DECLARE_METATYPE(PortNameStatus)
 Q_DECLARE_METATYPE(BackendFailure)
@@ -57,7 +59,10 @@ private slots:
     void stoppableReads();
     void stoppedLinkSendsAndWaitsNoMore_data();
     void stoppedLinkSendsAndWaitsNoMore();
+    void stopInsideAWait_data();
     void stopInsideAWait();
+    void realPauseTakesInWhatCameBefore_data();
+    void realPauseTakesInWhatCameBefore();
     void realSleepingStopsBetweenSlices_data();
     void realSleepingStopsBetweenSlices();
 };
@@ -670,11 +675,11 @@ void SerialLinkTest::stoppableReads_data()
     QTest::addColumn<SerialResult>("expectedResult");
     QTest::addColumn<int>("expectedReceived");
 
-    const QString slice = QStringLiteral("read %1 2000 50");
+    const QString slice = QStringLiteral("read %1 2000 20");
     QStringList silent;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 100; ++i)
         silent << slice.arg(4);
-    // 2016 ms in all: 40 slices of 50 ms and a last one of 16.
+    // 2016 ms in all: 100 slices of 20 ms and a last one of 16.
     QTest::newRow("nothing arrives: the whole time-out in slices")
         << 4 << QByteArray() << 1000 << (silent + QStringList{"read 4 2000 16"})
         << SerialResult::Short << 0;
@@ -755,9 +760,27 @@ void SerialLinkTest::stoppedLinkSendsAndWaitsNoMore()
     QVERIFY(port.line.written.isEmpty());
 }
 
-// A stop that comes during a pause of a restart sequence ends the sequence there.
+void SerialLinkTest::stopInsideAWait_data()
+{
+    QTest::addColumn<bool>("heldOff");
+    QTest::addColumn<bool>("stoppedBefore");   // the stop came before the sequence began
+    QTest::addColumn<QStringList>("calls");
+    const QStringList whole{"dtr 0", "rts 0", "wait 400", "rts 1", "wait 500"};
+    QTest::newRow("stop in the first pause")
+        << false << false << QStringList{"dtr 0", "rts 0", "wait 400"};
+    QTest::newRow("stop before the sequence") << false << true << QStringList();
+    // The restart that ends a stopped run goes through all the same.
+    QTest::newRow("held off, stop in the first pause") << true << false << whole;
+    QTest::newRow("held off, stop before the sequence") << true << true << whole;
+}
+
+// A stop that comes during a pause of a restart sequence ends the sequence there, unless the
+// stop is held off.
 void SerialLinkTest::stopInsideAWait()
 {
+    QFETCH(bool, heldOff);
+    QFETCH(bool, stoppedBefore);
+    QFETCH(QStringList, calls);
     ScriptedSerialBackend backend;
     bool stopped = false;
     SerialLink link(backend, [&](int milliseconds) {
@@ -767,8 +790,42 @@ void SerialLinkTest::stopInsideAWait()
     link.setStopCheck([&stopped] { return stopped; });
     QCOMPARE(link.open(QStringLiteral("ttyUSB0"), 57600), SerialResult::Ok);
     backend.calls.clear();
-    link.restartIntoFirmware();
-    QCOMPARE(backend.calls, QStringList({"dtr 0", "rts 0", "wait 400"}));
+    stopped = stoppedBefore;
+    {
+        std::optional<SerialLink::StopHeldOff> hold;
+        if (heldOff)
+            hold.emplace(link);
+        link.restartIntoFirmware();
+    }
+    QCOMPARE(backend.calls, calls);
+    // Only while the hold lives.
+    QVERIFY(link.stopRequested());
+}
+
+void SerialLinkTest::realPauseTakesInWhatCameBefore_data()
+{
+    QTest::addColumn<int>("beforeMs");   // slept for real between since's start and the pause
+    QTest::addColumn<int>("mostSlicedMs");
+    QTest::newRow("pause at once") << 0 << 30;
+    QTest::newRow("25 ms of other work first") << 25 << 5;
+    QTest::newRow("longer than the pause") << 40 << 0;
+}
+
+// A pause counted from an earlier moment sleeps only what is left of it: what the caller did
+// since (drawing a progress bar, recording the trace) does not stretch the pace.
+void SerialLinkTest::realPauseTakesInWhatCameBefore()
+{
+    QFETCH(int, beforeMs);
+    QFETCH(int, mostSlicedMs);
+    QElapsedTimer since;
+    since.start();
+    sleepMilliseconds(beforeMs);
+    int sliced = 0;
+    QVERIFY(waitUnlessStopped(
+        WaitFunction(), 30, StopCheck(), [&sliced](int slice) { sliced += slice; }, &since));
+    QVERIFY2(sliced <= mostSlicedMs, qPrintable(QString::number(sliced)));
+    if (beforeMs == 0)
+        QVERIFY(sliced >= 29);
 }
 
 void SerialLinkTest::realSleepingStopsBetweenSlices_data()
@@ -778,9 +835,9 @@ void SerialLinkTest::realSleepingStopsBetweenSlices_data()
     QTest::addColumn<QList<int>>("slices");
     QTest::addColumn<bool>("whole");
 
-    QTest::newRow("not stopped") << 120 << 1000 << QList<int>{50, 50, 20} << true;
+    QTest::newRow("not stopped") << 50 << 1000 << QList<int>{20, 20, 10} << true;
     QTest::newRow("stopped at once") << 120 << 0 << QList<int>() << false;
-    QTest::newRow("stopped after two slices") << 1000 << 3 << QList<int>{50, 50} << false;
+    QTest::newRow("stopped after two slices") << 1000 << 3 << QList<int>{20, 20} << false;
     QTest::newRow("nothing to wait") << 0 << 1000 << QList<int>() << true;
 }
 

@@ -176,6 +176,8 @@ private slots:
     void otherDevicesAreRefusedUnopened();
     void farEndClosedDuringReadIsDisconnected();
     void pseudoTerminalIsASerialPort();
+    void onlyAPseudoTerminalIsOne_data();
+    void onlyAPseudoTerminalIsOne();
 
 private:
     QList<int> waits;
@@ -391,10 +393,15 @@ void SerialPtyTest::backendReportsHangUp()
     char buffer[4] = {};
     QCOMPARE(port.read(buffer, 4, 50, 500), qint64(-1));
     QCOMPARE(port.lastFailure(), BackendFailure::Gone);
+    // What happened, not the hung-up terminal's refusal of a request.
+    QCOMPARE(port.failureReason(), qt_error_string(ENODEV));
     // Writing to the hung-up line fails the same way.
     QCOMPARE(port.write("x", 1), qint64(-1));
     QCOMPARE(port.lastFailure(), BackendFailure::Gone);
     port.close();
+    // A refused open says its own reason, not the one of the line that went away.
+    QVERIFY(!port.open(QStringLiteral("/dev/pts/no-such-terminal")));
+    QCOMPARE(port.failureReason(), qt_error_string(ENOENT));
 }
 
 void SerialPtyTest::backendBelongsToThreadThatOpensIt()
@@ -601,6 +608,36 @@ void SerialPtyTest::pseudoTerminalIsASerialPort()
     QCOMPARE(link.checkPortName(pty.portName()), PortNameStatus::SerialPort);
     // Looked at without an open.
     QCOMPARE(pty.descriptorsOfLayer(), 0);
+}
+
+void SerialPtyTest::onlyAPseudoTerminalIsOne_data()
+{
+    QTest::addColumn<QString>("name");   // empty: the test's pseudo-terminal
+    QTest::addColumn<bool>("pseudoTerminal");
+    QTest::newRow("pseudo-terminal") << QString() << true;
+    QTest::newRow("missing") << QStringLiteral("/dev/pts/no-such-terminal") << false;
+    QTest::newRow("not a terminal") << QStringLiteral("/dev/null") << false;
+    QTest::newRow("controlling terminal") << QStringLiteral("/dev/tty") << false;
+    QTest::newRow("master end") << QStringLiteral("/dev/ptmx") << false;
+    if (QFile::exists(QStringLiteral("/dev/ttyS0")))
+        QTest::newRow("serial device") << QStringLiteral("/dev/ttyS0") << false;
+}
+
+// Told by the device, whatever its name: only the slave end of a pseudo-terminal is one.
+void SerialPtyTest::onlyAPseudoTerminalIsOne()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, pseudoTerminal);
+#ifdef Q_OS_LINUX
+    PseudoTerminal pty;
+    QVERIFY(pty.isValid());
+    QCOMPARE(backend.isPseudoTerminal(name.isEmpty() ? pty.portName() : name), pseudoTerminal);
+    QCOMPARE(pty.descriptorsOfLayer(), 0);
+#else
+    Q_UNUSED(name);
+    Q_UNUSED(pseudoTerminal);
+    QSKIP("Only Linux lists its tty drivers");
+#endif
 }
 
 QTEST_GUILESS_MAIN(SerialPtyTest)

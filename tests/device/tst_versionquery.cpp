@@ -46,6 +46,25 @@ QByteArray periodicFrame()
                                      "050c0d11141a1c1f00000000"));
 }
 
+// A navigation frame at a position whose ECEF X is positive, as for any longitude within 90
+// degrees of Greenwich: the byte behind its id is 0, and the frame looks like an empty text.
+QByteArray navigationFrameNear()
+{
+    return reply(QByteArray::fromHex("02"
+                                     "00415a78ffb83f1600361ddb000000000000040500"
+                                     "08740a1b2c3d07050c0d11141a1c1f00000000"));
+}
+
+// The tracker data (id 4): GPS week, time of week, channels and their measurements.
+QByteArray trackerFrame()
+{
+    return reply(QByteArray::fromHex("04"
+                                     "0960000a1b2c0c"
+                                     "051f"
+                                     "08ad2c"
+                                     "2d2e2f303132333435"));
+}
+
 QByteArray acknowledgement()
 {
     return reply("\x0B\xA6");
@@ -77,8 +96,9 @@ private slots:
     void checksReplyFrame();
     void skipsOtherMessages_data();
     void skipsOtherMessages();
-    void takesTheFirstTextWhateverItsId_data();
-    void takesTheFirstTextWhateverItsId();
+    void versionReplyIds_data();
+    void versionReplyIds();
+    void clearsTheLineBeforeEachRequest();
     void requestVersion_data();
     void requestVersion();
     void switchOffOutputSendsRequestAndReadsOneFrame_data();
@@ -180,9 +200,10 @@ void VersionQueryTest::checksReplyFrame_data()
                                       << QueryResult::ReadFailure << kEarlierText << QByteArray();
     QTest::newRow("body cut short") << softwareReply("1.02").chopped(3) << 0
                                     << QueryResult::BadReply << kEarlierText << QByteArray();
-    QTest::newRow("header read fails") << softwareReply("1.02") << 1 << QueryResult::ReadFailure
+    // The first read is the one that clears the line before the request.
+    QTest::newRow("header read fails") << softwareReply("1.02") << 2 << QueryResult::ReadFailure
                                        << kEarlierText << softwareReply("1.02");
-    QTest::newRow("body read fails") << softwareReply("1.02") << 2 << QueryResult::ReadFailure
+    QTest::newRow("body read fails") << softwareReply("1.02") << 3 << QueryResult::ReadFailure
                                      << kEarlierText << softwareReply("1.02").mid(4);
 }
 
@@ -196,7 +217,7 @@ void VersionQueryTest::checksReplyFrame()
 
     ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), kQueryBaudRate), SerialResult::Ok);
-    port.line.pendingInput = arriving;
+    port.line.answerWrites({arriving});
     port.line.failingRead = failingRead;
     VersionQuery query(port.link);
     QByteArray text = kEarlierText;
@@ -205,8 +226,8 @@ void VersionQueryTest::checksReplyFrame()
     QCOMPARE(port.line.pendingInput.toHex(' '), expectedUnread.toHex(' '));
 }
 
-// Frames that carry no text are passed over; whatever follows is checked as a reply again,
-// until the read time-outs end.
+// Frames that are not the reply are passed over; whatever follows is checked as a reply again,
+// until the read time-outs end. The first read clears the line before the request.
 void VersionQueryTest::skipsOtherMessages_data()
 {
     QTest::addColumn<QByteArray>("arriving");
@@ -217,28 +238,39 @@ void VersionQueryTest::skipsOtherMessages_data()
 
     const QByteArray version = softwareReply(QByteArray("TRK-FW 3.2.1", 13));
     QTest::newRow("periodic frame, then the reply")
-        << periodicFrame() + version << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << 4
+        << periodicFrame() + version << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << 5
+        << QByteArray();
+    QTest::newRow("navigation frame at a positive X, then the reply")
+        << navigationFrameNear() + version << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << 5
+        << QByteArray();
+    QTest::newRow("tracker frame, then the reply")
+        << trackerFrame() + version << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << 5
         << QByteArray();
     QTest::newRow("acknowledgement and periodic frames, then the reply")
         << acknowledgement() + periodicFrame() + periodicFrame() + version + "NEXT"
-        << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << 8 << QByteArray("NEXT");
+        << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << 9 << QByteArray("NEXT");
     QTest::newRow("only other messages, then silence")
-        << periodicFrame() + acknowledgement() << QueryResult::ReadFailure << kEarlierText << 5
+        << periodicFrame() + acknowledgement() << QueryResult::ReadFailure << kEarlierText << 6
         << QByteArray();
     QTest::newRow("refusal of the request, then the reply")
-        << reply("\x0C\xB5") + version << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << 4
+        << reply("\x0C\xB5") + version << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << 5
         << QByteArray();
-    QTest::newRow("control character before the zero byte")
-        << softwareReply(QByteArray("1.0\x01", 5)) + version << QueryResult::Ok
-        << QByteArray("TRK-FW 3.2.1") << 4 << QByteArray();
-    QTest::newRow("delete character") << softwareReply("1.0\x7F") << QueryResult::ReadFailure
-                                      << kEarlierText << 3 << QByteArray();
+    QTest::newRow("another id, control character before the zero byte")
+        << reply(QByteArray("\x06"
+                            "1.0\x01",
+                            6))
+               + version
+        << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << 5 << QByteArray();
+    QTest::newRow("another id, delete character")
+        << reply("\x06"
+                 "1.0\x7F")
+        << QueryResult::ReadFailure << kEarlierText << 4 << QByteArray();
     QTest::newRow("spoilt frame of another message stops the step")
         << reply(QByteArray("\x02", 1) + QByteArray(40, '\0'), 1) + version << QueryResult::BadReply
-        << kEarlierText << 2 << version;
+        << kEarlierText << 3 << version;
     // A receiver whose output never stops: the step gives up after 32 frames.
     QTest::newRow("endless other messages")
-        << repeated(periodicFrame(), 40) + version << QueryResult::ReadFailure << kEarlierText << 64
+        << repeated(periodicFrame(), 40) + version << QueryResult::ReadFailure << kEarlierText << 65
         << repeated(periodicFrame(), 8) + version;
 }
 
@@ -252,7 +284,7 @@ void VersionQueryTest::skipsOtherMessages()
 
     ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), kQueryBaudRate), SerialResult::Ok);
-    port.line.pendingInput = arriving;
+    port.line.answerWrites({arriving});
     port.line.calls.clear();
     VersionQuery query(port.link);
     QByteArray text = kEarlierText;
@@ -262,52 +294,91 @@ void VersionQueryTest::skipsOtherMessages()
     QCOMPARE(port.line.pendingInput.toHex(' '), expectedUnread.toHex(' '));
 }
 
-// The receiver chooses the id of its version reply: the first frame with text behind its id is
-// the reply, an empty text included.
-void VersionQueryTest::takesTheFirstTextWhateverItsId_data()
+// The receiver chooses the id of its version reply: a frame with the request's id is the reply
+// whatever its text, one of another id only with a text that is not empty.
+void VersionQueryTest::versionReplyIds_data()
 {
     QTest::addColumn<QByteArray>("arriving");
+    QTest::addColumn<QueryResult>("expectedResult");
     QTest::addColumn<QByteArray>("expectedText");
     QTest::addColumn<QByteArray>("expectedUnread");
 
     const QByteArray text("TRK-FW 3.2.1", 13);
-    QTest::newRow("the request's id")
-        << softwareReply(text) << QByteArray("TRK-FW 3.2.1") << QByteArray();
-    QTest::newRow("id 6") << reply("\x06" + text) << QByteArray("TRK-FW 3.2.1") << QByteArray();
-    QTest::newRow("id 0x86") << reply("\x86" + text) << QByteArray("TRK-FW 3.2.1") << QByteArray();
+    const QByteArray found("TRK-FW 3.2.1");
+    const QByteArray emptyText(1, '\0');
+    struct Id
+    {
+        const char *name;
+        char id;
+    };
+    for (const Id &id :
+         {Id{"the request's id", '\xB5'}, Id{"id 6", '\x06'}, Id{"id 0x86", '\x86'}}) {
+        const bool ownId = id.id == '\xB5';
+        QTest::newRow(id.name) << reply(id.id + text) << QueryResult::Ok << found << QByteArray();
+        QTest::addRow("%s, empty text", id.name)
+            << reply(id.id + emptyText) << (ownId ? QueryResult::Ok : QueryResult::ReadFailure)
+            << (ownId ? QByteArray("") : kEarlierText) << QByteArray();
+        QTest::addRow("%s, empty text, then the request's id", id.name)
+            << reply(id.id + emptyText) + softwareReply(text) << QueryResult::Ok
+            << (ownId ? QByteArray("") : found) << (ownId ? softwareReply(text) : QByteArray());
+    }
+    QTest::newRow("the request's id, no text at all")
+        << reply("\xB5") << QueryResult::Ok << QByteArray("") << QByteArray();
+    QTest::newRow("the request's id, control characters")
+        << softwareReply(QByteArray("1\x01\x7F", 4)) << QueryResult::Ok << QByteArray("1\x01\x7F")
+        << QByteArray();
     QTest::newRow("the other version request's id")
-        << databaseReply(text) << QByteArray("TRK-FW 3.2.1") << QByteArray();
-    QTest::newRow("empty text") << reply(QByteArray::fromHex("B500")) << QByteArray("")
-                                << QByteArray();
-    QTest::newRow("empty text, id 6")
-        << reply(QByteArray::fromHex("0600")) << QByteArray("") << QByteArray();
+        << databaseReply(text) << QueryResult::Ok << found << QByteArray();
     QTest::newRow("Latin-1 text") << reply("\x06"
                                            "Version \xE9t\xE9")
-                                  << QByteArray("Version \xE9t\xE9") << QByteArray();
+                                  << QueryResult::Ok << QByteArray("Version \xE9t\xE9")
+                                  << QByteArray();
     QTest::newRow("periodic binary frame first, then id 6")
-        << periodicFrame() + reply("\x06" + text) << QByteArray("TRK-FW 3.2.1") << QByteArray();
+        << periodicFrame() + reply("\x06" + text) << QueryResult::Ok << found << QByteArray();
     // Only the first text is the reply; the frames behind it are left for the next step.
     QTest::newRow("two texts") << reply("\x86"
                                         "A")
                                       + softwareReply("B")
-                               << QByteArray("A") << softwareReply("B");
+                               << QueryResult::Ok << QByteArray("A") << softwareReply("B");
 }
 
-void VersionQueryTest::takesTheFirstTextWhateverItsId()
+void VersionQueryTest::versionReplyIds()
 {
     QFETCH(QByteArray, arriving);
+    QFETCH(QueryResult, expectedResult);
     QFETCH(QByteArray, expectedText);
     QFETCH(QByteArray, expectedUnread);
 
     ScriptedSerialLink port;
     QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), kQueryBaudRate), SerialResult::Ok);
-    port.line.pendingInput = arriving;
+    port.line.answerWrites({arriving});
     VersionQuery query(port.link);
     QByteArray text = kEarlierText;
-    QCOMPARE(query.requestVersion(sirf::kSoftwareVersion, &text), QueryResult::Ok);
+    QCOMPARE(query.requestVersion(sirf::kSoftwareVersion, &text), expectedResult);
     QCOMPARE(text, expectedText);
     QVERIFY(!text.isNull());
     QCOMPARE(port.line.pendingInput.toHex(' '), expectedUnread.toHex(' '));
+}
+
+// What waits on the line before a version request is dropped first: a frame that came late
+// cannot pass for the reply.
+void VersionQueryTest::clearsTheLineBeforeEachRequest()
+{
+    ScriptedSerialLink port;
+    QCOMPARE(port.link.open(QStringLiteral("ttyUSB0"), kQueryBaudRate), SerialResult::Ok);
+    port.line.pendingInput = reply("\x06"
+                                   "STALE");
+    port.line.answerWrites({softwareReply("TRK-FW 3.2.1")});
+    port.line.calls.clear();
+    VersionQuery query(port.link);
+    QByteArray text;
+    QCOMPARE(query.requestVersion(sirf::kSoftwareVersion, &text), QueryResult::Ok);
+    QCOMPARE(text, QByteArray("TRK-FW 3.2.1"));
+    const QString quietRead = QStringLiteral("read 4096 %1 %1").arg(kDiscardQuietMs);
+    QCOMPARE(port.line.calls.mid(0, 3),
+             QStringList({quietRead, quietRead,
+                          QStringLiteral("write ")
+                              + QString::fromLatin1(kSoftwareFrame.toHex(' ').toUpper())}));
 }
 
 void VersionQueryTest::requestVersion_data()
@@ -318,39 +389,39 @@ void VersionQueryTest::requestVersion_data()
     QTest::addColumn<qint64>("writeLimit");
     QTest::addColumn<QueryResult>("expectedResult");
     QTest::addColumn<QByteArray>("expectedText");
-    QTest::addColumn<int>("expectedReads");
+    QTest::addColumn<int>("expectedReads");   // the line is cleared first, in one read
 
     QTest::newRow("software 1.02") << false << softwareReply(QByteArray("1.02", 5)) << false
-                                   << qint64(-1) << QueryResult::Ok << QByteArray("1.02") << 2;
+                                   << qint64(-1) << QueryResult::Ok << QByteArray("1.02") << 3;
     QTest::newRow("database text")
         << true << databaseReply(QByteArray("DB 2026.12", 11)) << false << qint64(-1)
-        << QueryResult::Ok << QByteArray("DB 2026.12") << 2;
+        << QueryResult::Ok << QByteArray("DB 2026.12") << 3;
     QTest::newRow("text without zero byte ends after it")
         << false << softwareReply("2.0") << false << qint64(-1) << QueryResult::Ok
-        << QByteArray("2.0") << 2;
+        << QByteArray("2.0") << 3;
     QTest::newRow("text with zero inside")
         << false << softwareReply(QByteArray("3.1\0junk", 8)) << false << qint64(-1)
-        << QueryResult::Ok << QByteArray("3.1") << 2;
+        << QueryResult::Ok << QByteArray("3.1") << 3;
     QTest::newRow("longest text") << false << softwareReply(QByteArray(80, 'v')) << false
-                                  << qint64(-1) << QueryResult::Ok << QByteArray(80, 'v') << 2;
+                                  << qint64(-1) << QueryResult::Ok << QByteArray(80, 'v') << 3;
     QTest::newRow("message id only") << false << softwareReply(QByteArray()) << false << qint64(-1)
-                                     << QueryResult::Ok << QByteArray() << 2;
+                                     << QueryResult::Ok << QByteArray() << 3;
     QTest::newRow("no message id") << false << reply(QByteArray()) << false << qint64(-1)
-                                   << QueryResult::BadReply << kEarlierText << 2;
+                                   << QueryResult::BadReply << kEarlierText << 3;
     QTest::newRow("checksum off by one")
         << false << softwareReply(QByteArray("1.02", 5), 1) << false << qint64(-1)
-        << QueryResult::BadReply << kEarlierText << 2;
+        << QueryResult::BadReply << kEarlierText << 3;
     QTest::newRow("announces 82 bytes")
         << false << reply(QByteArray(82, 'v')) << false << qint64(-1) << QueryResult::ReadFailure
-        << kEarlierText << 1;
+        << kEarlierText << 2;
     QTest::newRow("no reply") << false << QByteArray() << false << qint64(-1)
-                              << QueryResult::ReadFailure << kEarlierText << 1;
+                              << QueryResult::ReadFailure << kEarlierText << 2;
     QTest::newRow("short reply") << false << softwareReply(QByteArray("1.02", 5)).left(7) << false
-                                 << qint64(-1) << QueryResult::BadReply << kEarlierText << 2;
+                                 << qint64(-1) << QueryResult::BadReply << kEarlierText << 3;
     QTest::newRow("write fails") << false << softwareReply("1.02") << true << qint64(-1)
-                                 << QueryResult::WriteFailure << kEarlierText << 0;
+                                 << QueryResult::WriteFailure << kEarlierText << 1;
     QTest::newRow("write short") << false << softwareReply("1.02") << false << qint64(9)
-                                 << QueryResult::WriteFailure << kEarlierText << 0;
+                                 << QueryResult::WriteFailure << kEarlierText << 1;
 }
 
 void VersionQueryTest::requestVersion()
@@ -377,7 +448,7 @@ void VersionQueryTest::requestVersion()
         expectedResult);
     QCOMPARE(text, expectedText);
     const QByteArray request = database ? kDatabaseFrame : kSoftwareFrame;
-    QCOMPARE(port.line.calls.first(),
+    QCOMPARE(port.line.calls.at(1),
              QStringLiteral("write ") + QString::fromLatin1(request.toHex(' ').toUpper()));
     QCOMPARE(readsIn(port.line.calls), expectedReads);
 }
@@ -547,6 +618,39 @@ void VersionQueryTest::run_data()
                                    "TRK-DB 2026.12")}
         << false << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12")
         << allThree << allFine << 0;
+    QTest::newRow("navigation frame at a positive X before each reply")
+        << QList<QByteArray>{acknowledgement(), navigationFrameNear() + software,
+                             navigationFrameNear() + database}
+        << false << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12")
+        << allThree << allFine << 0;
+    QTest::newRow("navigation frame at a negative X before each reply")
+        << QList<QByteArray>{acknowledgement(), periodicFrame() + software,
+                             periodicFrame() + database}
+        << false << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12")
+        << allThree << allFine << 0;
+    QTest::newRow("navigation frame at a positive X before each reply of id 6")
+        << QList<QByteArray>{acknowledgement(),
+                             navigationFrameNear()
+                                 + reply("\x06"
+                                         "TRK-FW 3.2.1"),
+                             navigationFrameNear()
+                                 + reply("\x06"
+                                         "TRK-DB 2026.12")}
+        << false << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12")
+        << allThree << allFine << 0;
+    QTest::newRow("tracker frame before each reply")
+        << QList<QByteArray>{acknowledgement(), trackerFrame() + software,
+                             trackerFrame() + database}
+        << false << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12")
+        << allThree << allFine << 0;
+    // Left behind the acknowledgement, a frame of text would pass for the software version.
+    QTest::newRow("frame left on the line before the request is not taken")
+        << QList<QByteArray>{acknowledgement()
+                                 + reply("\x06"
+                                         "STALE"),
+                             software, database}
+        << false << QueryResult::Ok << QByteArray("TRK-FW 3.2.1") << QByteArray("TRK-DB 2026.12")
+        << allThree << allFine << 0;
     QTest::newRow("empty version texts")
         << QList<QByteArray>{acknowledgement(), reply(QByteArray::fromHex("B500")),
                              reply(QByteArray::fromHex("B600"))}
@@ -584,7 +688,13 @@ void VersionQueryTest::run()
     const qsizetype pause = calls.indexOf(QStringLiteral("wait 500"));
     QVERIFY(pause > 0);
     QVERIFY(calls.at(pause - 1).startsWith(QStringLiteral("read ")));
-    QCOMPARE(calls.at(pause + 1),
+    // Then the line is cleared, up to a read that finds it quiet, before the request goes out.
+    const QString quietRead = QStringLiteral("read 4096 %1 %1").arg(kDiscardQuietMs);
+    qsizetype request = pause + 1;
+    while (calls.at(request) == quietRead)
+        ++request;
+    QVERIFY(request > pause + 1);
+    QCOMPARE(calls.at(request),
              QStringLiteral("write ") + QString::fromLatin1(kSoftwareFrame.toHex(' ').toUpper()));
     QCOMPARE(calls.last(), QStringLiteral("close"));
     QVERIFY(!port.line.isOpen());
@@ -666,7 +776,7 @@ void VersionQueryTest::vanishedReceiverIsNotAskedAgain()
 {
     ScriptedSerialLink port;
     port.line.answerWrites({acknowledgement(), softwareReply("1.0")});
-    port.line.vanishingRead = 3;   // the header of the software reply
+    port.line.vanishingRead = 4;   // the header of the software reply, behind the line's clearing
     ReceiverVersions versions;
     VersionQuery query(port.link);
     QCOMPARE(query.run(QStringLiteral("ttyUSB0"), &versions), QueryResult::ReadFailure);

@@ -50,21 +50,23 @@ ChipPrograms embeddedPrograms()
 }   // namespace
 
 // Where the boot stub and the burner are taken from: the chosen folder, the data folders, what
-// the build embedded, the stand-ins, each program from the first place that has it.
+// the build embedded, the stand-ins, both from the first place that holds either.
 class ChipProgramSearchTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void eachProgramFromTheFirstPlaceThatHasIt_data();
-    void eachProgramFromTheFirstPlaceThatHasIt();
+    void bothProgramsFromTheFirstPlaceThatHasThem_data();
+    void bothProgramsFromTheFirstPlaceThatHasThem();
+    void oneWithoutTheOtherIsRefused_data();
+    void oneWithoutTheOtherIsRefused();
     void wrongSizeIsRefusedNamingFileAndSizes_data();
     void wrongSizeIsRefusedNamingFileAndSizes();
     void dataFoldersFollowTheXdgVariables();
     void missingTextSaysWhatAndWhere();
 };
 
-void ChipProgramSearchTest::eachProgramFromTheFirstPlaceThatHasIt_data()
+void ChipProgramSearchTest::bothProgramsFromTheFirstPlaceThatHasThem_data()
 {
     QTest::addColumn<int>("chosen");
     QTest::addColumn<int>("userData");
@@ -88,13 +90,9 @@ void ChipProgramSearchTest::eachProgramFromTheFirstPlaceThatHasIt_data()
                               << embedded << 'e';
     QTest::newRow("stand-ins") << int(Nothing) << int(Nothing) << int(Nothing) << false << standIn
                                << standIn << '\0';
-    QTest::newRow("stub chosen, burner from data")
-        << int(BootStub) << int(Burner) << int(Nothing) << false << folder << data << 'c';
-    QTest::newRow("burner only anywhere")
-        << int(Burner) << int(Nothing) << int(Nothing) << false << standIn << folder << '\0';
 }
 
-void ChipProgramSearchTest::eachProgramFromTheFirstPlaceThatHasIt()
+void ChipProgramSearchTest::bothProgramsFromTheFirstPlaceThatHasThem()
 {
     QFETCH(int, chosen);
     QFETCH(int, userData);
@@ -135,6 +133,46 @@ void ChipProgramSearchTest::eachProgramFromTheFirstPlaceThatHasIt()
                  QDir(search.chosenFolder).filePath(kBootStubFileName));
 }
 
+void ChipProgramSearchTest::oneWithoutTheOtherIsRefused_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("userData");
+    QTest::addColumn<QString>("place");   // the folder named
+    QTest::addColumn<QString>("expected");
+    const QString stubWithoutBurner =
+        QStringLiteral("The folder %1 holds the boot stub bootstub.bin but not the burner "
+                       "burner.bin (18172 bytes): put it beside the boot stub.");
+    const QString burnerWithoutStub =
+        QStringLiteral("The folder %1 holds the burner burner.bin but not the boot stub "
+                       "bootstub.bin (1200 bytes): put it beside the burner.");
+    // Not paired with the other program of a place further down, nor with a stand-in.
+    QTest::newRow("stub chosen, burner in a data folder")
+        << int(BootStub) << int(Burner) << "chosen" << stubWithoutBurner;
+    QTest::newRow("burner chosen, both in a data folder")
+        << int(Burner) << int(Both) << "chosen" << burnerWithoutStub;
+    QTest::newRow("stub alone in a data folder")
+        << int(Nothing) << int(BootStub) << "user" << stubWithoutBurner;
+}
+
+void ChipProgramSearchTest::oneWithoutTheOtherIsRefused()
+{
+    QFETCH(int, chosen);
+    QFETCH(int, userData);
+    QFETCH(QString, place);
+    QFETCH(QString, expected);
+
+    QTemporaryDir scratch;
+    ChipProgramSearch search;
+    search.chosenFolder = scratch.filePath(QStringLiteral("chosen"));
+    search.dataFolders = {scratch.filePath(QStringLiteral("user"))};
+    QVERIFY(fill(search.chosenFolder, chosen, 'c'));
+    QVERIFY(fill(search.dataFolders.at(0), userData, 'u'));
+
+    const ChipProgramLookup lookup = findChipPrograms(search);
+    QCOMPARE(lookup.problem, expected.arg(QDir::toNativeSeparators(scratch.filePath(place))));
+    QVERIFY(!lookup.ok());
+}
+
 void ChipProgramSearchTest::wrongSizeIsRefusedNamingFileAndSizes_data()
 {
     QTest::addColumn<QString>("place");
@@ -166,8 +204,10 @@ void ChipProgramSearchTest::wrongSizeIsRefusedNamingFileAndSizes()
                           scratch.filePath(QStringLiteral("system"))};
     // A good copy further down does not stand in for the wrong one: the user meant that file.
     QVERIFY(fill(search.dataFolders.at(1), Both, 's'));
+    // The other program beside it, of its right size.
+    QVERIFY(fill(scratch.filePath(place),
+                 file == QLatin1String(kBootStubFileName) ? Burner : BootStub, 'p'));
     const QString path = QDir(scratch.filePath(place)).filePath(file);
-    QDir().mkpath(scratch.filePath(place));
     QVERIFY(writeFile(path, QByteArray(size, 'w')));
 
     const ChipProgramLookup lookup = findChipPrograms(search);

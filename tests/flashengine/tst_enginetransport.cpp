@@ -66,6 +66,8 @@ private slots:
     void changingRequestGoesAgainOnlyWhenRefused();
     void lostLinkIsNotRetried();
     void retriesAreCountedUntilReset();
+    void wholeReplyTooLongIsTold_data();
+    void wholeReplyTooLongIsTold();
 
 private:
     // Makes one attempt of the kind request; the far end acknowledges it and then sends
@@ -464,6 +466,40 @@ void EngineTransportTest::changingRequestGoesAgainOnlyWhenRefused()
     QCOMPARE(rig->transport.replyDamagedOnLine(), damaged);
     QCOMPARE(rig->transport.mayHaveBeenCarriedOut(), mayHaveBeenCarriedOut);
     QCOMPARE(rig->transport.acknowledgedBeforeReplyLost(), acknowledgedBeforeReplyLost);
+}
+
+void EngineTransportTest::wholeReplyTooLongIsTold_data()
+{
+    QTest::addColumn<QByteArray>("arriving");
+    QTest::addColumn<int>("wholeTooLong");
+
+    const QByteArray tooLong = framed(bytes({0x07}) + QByteArray(kMaxReplyBodyLength, '\x11'));
+    QTest::newRow("whole, one byte too long") << tooLong << kMaxReplyBodyLength + 1;
+    QTest::newRow("whole, far too long")
+        << framed(bytes({0x07}) + QByteArray(2083, '\x22')) << 2084;
+    // A length the line damaged: the bytes behind it are not as many as it says.
+    QTest::newRow("cut short") << tooLong.chopped(1) << 0;
+    QTest::newRow("more bytes behind it") << tooLong + bytes({0x00}) << 0;
+    QTest::newRow("length damaged") << bytes({0xFF, 0xFF}) + QByteArray(30, '\x33') << 0;
+    QTest::newRow("reply that fits, of the wrong form") << framed(bytes({0x07, 0x00})) << 0;
+}
+
+// Whether the reply refused as too long to hold came whole, exactly as long as it said: then
+// its length was no damage of the line.
+void EngineTransportTest::wholeReplyTooLongIsTold()
+{
+    QFETCH(QByteArray, arriving);
+    QFETCH(int, wholeTooLong);
+    rig->line.expect(framed(bytes({0x06})), kAckByte + arriving);
+    rig->line.answerWrites({QByteArray()});   // the answer to the reply, ACK or NAK
+    QVERIFY(!rig->transport.exchange(RequestBuilder(rig->transport, 0x06), replyIsExactly(0x07),
+                                     Resend::IfRefused));
+    QCOMPARE(rig->transport.wholeReplyTooLong(), wholeTooLong);
+    QCOMPARE(rig->line.writes.count(framed(bytes({0x06}))), 1);
+    // A later exchange forgets it.
+    rig->line.answerWrites({kAckByte + framed(bytes({0x2B, 0x01})), QByteArray()});
+    QVERIFY(rig->transport.exchange(RequestBuilder(rig->transport, 0x2A), replyWithField(0x2B, 1)));
+    QCOMPARE(rig->transport.wholeReplyTooLong(), 0);
 }
 
 void EngineTransportTest::lostLinkIsNotRetried()

@@ -12,6 +12,7 @@ namespace {
 constexpr quint32 kTargetRate = 230400;
 constexpr quint32 kDatabaseArea = 3;
 constexpr quint32 kPieceSize = 1024;
+constexpr int kChunkPauseMs = 30;   // the loader's pause between two pieces
 
 QByteArray imageOf(int size)
 {
@@ -50,11 +51,12 @@ struct EngineOnReceiver
 };
 
 // The loader's way with the database area: open it, erase the sector sets the image covers,
-// program it piece by piece and compare the chip's CRC with the host's. True only when every
-// step was answered with success and the CRCs agree; the area is closed and the session ended
-// either way.
-bool loadDatabase(FlashEngine &engine, const QByteArray &image)
+// program it piece by piece, pausing between the pieces, and compare the chip's CRC with the
+// host's. True only when every step was answered with success and the CRCs agree; the area is
+// closed and the session ended either way.
+bool loadDatabase(EngineOnReceiver &rig, const QByteArray &image)
 {
+    FlashEngine &engine = rig.engine;
     if (engine.startSession(VirtualReceiver::kPortName, kTargetRate) != EngineError::None)
         return false;
     FlashAreaInfo info;
@@ -67,6 +69,8 @@ bool loadDatabase(FlashEngine &engine, const QByteArray &image)
     quint16 hostCrc = 0xFFFF;
     for (quint32 offset = 0; loaded && offset < quint32(image.size()); offset += kPieceSize) {
         const quint32 length = qMin(kPieceSize, quint32(image.size()) - offset);
+        if (offset > 0)
+            rig.link.wait(kChunkPauseMs);
         loaded = engine.program(offset, raw(image) + offset, length).ok();
         hostCrc = crc16Update(raw(image) + offset, length, hostCrc);
     }
@@ -109,6 +113,8 @@ private slots:
     void faultOnceIsOvercome_data();
     void faultOnceIsOvercome();
     void failingStatusIsNotAskedAgain();
+    void openReplyTooLongToHold_data();
+    void openReplyTooLongToHold();
     void programRefusedThreeTimesFails();
     void vanishedPortEndsTheRunAtOnce();
     void noisyLineStillLoadsTheImage_data();
@@ -258,16 +264,56 @@ void EngineVirtualReceiverTest::faultOnceIsOvercome()
     const QByteArray image = imageOf(9000);
     VirtualReceiver clean(inBootLoader(0x51, 1, 0x3000, 0x0017));
     EngineOnReceiver cleanRig(clean);
-    QVERIFY(loadDatabase(cleanRig.engine, image));
+    QVERIFY(loadDatabase(cleanRig, image));
     QCOMPARE(cleanRig.engine.retries(), 0);
 
     VirtualReceiver receiver(config);
     EngineOnReceiver rig(receiver);
-    QVERIFY(loadDatabase(rig.engine, image));
+    QVERIFY(loadDatabase(rig, image));
     QCOMPARE(receiver.model().flashArea(int(kDatabaseArea)).left(image.size()), image);
     QCOMPARE(rig.engine.retries(), sentAgain);
     QCOMPARE(receiver.model().requestCount(opcode), clean.model().requestCount(opcode) + sentAgain);
     QCOMPARE(receiver.model().programsOverUnerasedCells(), 0);
+    QVERIFY2(receiver.model().protocolBreaches().isEmpty(),
+             qPrintable(receiver.model().protocolBreaches().join('\n')));
+}
+
+void EngineVirtualReceiverTest::openReplyTooLongToHold_data()
+{
+    QTest::addColumn<int>("regions");
+    QTest::addColumn<int>("oversized");   // the open reply's length when it cannot be held
+    // The reply holds 44 bytes beside its regions of 8 bytes each; a reply holds 1287.
+    QTest::newRow("155 regions: 1284 bytes") << 155 << 0;
+    QTest::newRow("156 regions: 1292 bytes") << 156 << 1292;
+    QTest::newRow("255 regions: 2084 bytes") << 255 << 2084;
+}
+
+// An open reply too long to hold, the same twice in a row, is no damage of the line: the open
+// fails at once, after one close and one open again, and tells the reply's length.
+void EngineVirtualReceiverTest::openReplyTooLongToHold()
+{
+    QFETCH(int, regions);
+    QFETCH(int, oversized);
+    ReceiverConfig config = inBootLoader(0x51, 1, 0x3000, 0x0017);
+    config.openReplyRegions = regions;
+    VirtualReceiver receiver(config);
+    EngineOnReceiver rig(receiver);
+    QCOMPARE(rig.engine.startSession(VirtualReceiver::kPortName, kTargetRate), EngineError::None);
+    FlashAreaInfo info;
+    const CommandResult opened = rig.engine.openArea(kDatabaseArea, 0, &info);
+    QCOMPARE(rig.engine.oversizedAreaDescription(), oversized);
+    if (oversized == 0) {
+        QCOMPARE(opened, answered(0));
+        QCOMPARE(info.regions.size(), regions);
+        QCOMPARE(receiver.model().requestCount(0x06), 1);
+        return;
+    }
+    QVERIFY(!opened.answered);
+    QVERIFY(!rig.engine.replyDamagedOnLine());
+    QCOMPARE(receiver.model().requestCount(0x06), 2);
+    QCOMPARE(receiver.model().requestCount(0x0E), 1);
+    QCOMPARE(rig.engine.retries(), 0);
+    QCOMPARE(rig.engine.endSession(), EngineError::None);
 }
 
 // A whole reply that reports a failure ends the step at once.
@@ -275,7 +321,7 @@ void EngineVirtualReceiverTest::failingStatusIsNotAskedAgain()
 {
     VirtualReceiver receiver(withFault(ReceiverFault::NonZeroStatus, 0x08, 2));
     EngineOnReceiver rig(receiver);
-    QVERIFY(!loadDatabase(rig.engine, imageOf(9000)));
+    QVERIFY(!loadDatabase(rig, imageOf(9000)));
     QCOMPARE(receiver.model().requestCount(0x08), 2);
     QCOMPARE(rig.engine.retries(), 0);
 }
@@ -284,7 +330,7 @@ void EngineVirtualReceiverTest::programRefusedThreeTimesFails()
 {
     VirtualReceiver receiver(withFault(ReceiverFault::Nak, 0x08, 2, kExchangeAttempts));
     EngineOnReceiver rig(receiver);
-    QVERIFY(!loadDatabase(rig.engine, imageOf(9000)));
+    QVERIFY(!loadDatabase(rig, imageOf(9000)));
     // The first piece, then the second three times; the third is never sent.
     QCOMPARE(receiver.model().requestCount(0x08), 1 + kExchangeAttempts);
     QCOMPARE(rig.engine.retries(), kExchangeAttempts - 1);
@@ -294,7 +340,7 @@ void EngineVirtualReceiverTest::vanishedPortEndsTheRunAtOnce()
 {
     VirtualReceiver receiver(withFault(ReceiverFault::PortVanishes, 0x08, 2));
     EngineOnReceiver rig(receiver);
-    QVERIFY(!loadDatabase(rig.engine, imageOf(9000)));
+    QVERIFY(!loadDatabase(rig, imageOf(9000)));
     QVERIFY(rig.link.wasDisconnected());
     QCOMPARE(receiver.model().requestCount(0x08), 2);
     QCOMPARE(rig.engine.retries(), 0);
@@ -322,7 +368,7 @@ void EngineVirtualReceiverTest::noisyLineStillLoadsTheImage()
     VirtualReceiver receiver(noisy(rate, seed));
     EngineOnReceiver rig(receiver);
     const QByteArray image = imageOf(120000);
-    QVERIFY(loadDatabase(rig.engine, image));
+    QVERIFY(loadDatabase(rig, image));
     QCOMPARE(receiver.model().flashArea(int(kDatabaseArea)).left(image.size()), image);
     QVERIFY(receiver.model().corruptedByteCount() > 0);
     // However the damage was mended (asked again, read back, or a piece known taken by its
@@ -348,7 +394,7 @@ void EngineVirtualReceiverTest::noisyLineNeverClaimsAWrongFlash()
     VirtualReceiver receiver(noisy(rate, seed));
     EngineOnReceiver rig(receiver);
     const QByteArray image = imageOf(20000);
-    if (loadDatabase(rig.engine, image))
+    if (loadDatabase(rig, image))
         QCOMPARE(receiver.model().flashArea(int(kDatabaseArea)).left(image.size()), image);
     QVERIFY(receiver.model().corruptedByteCount() > 0);
 }

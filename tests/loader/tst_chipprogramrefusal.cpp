@@ -41,7 +41,8 @@ class ChipProgramRefusalTest : public QObject
 private slots:
     void init();
     void cleanup();
-    void standInsAreNotSentToAReceiverFoundByItsUsbIdentity();
+    void standInsGoOnlyToAPseudoTerminal_data();
+    void standInsGoOnlyToAPseudoTerminal();
     void wrongSizeIsRefusedBeforeTheReceiverIsTouched();
     void programsOfTheChosenFolderAreSent();
 
@@ -64,13 +65,28 @@ void ChipProgramRefusalTest::cleanup()
     dataHome.reset();
 }
 
-void ChipProgramRefusalTest::standInsAreNotSentToAReceiverFoundByItsUsbIdentity()
+void ChipProgramRefusalTest::standInsGoOnlyToAPseudoTerminal_data()
 {
+    QTest::addColumn<bool>("pseudoTerminal");
+    QTest::addColumn<bool>("named");   // by TREKORA_PORT or --port, else found by its USB identity
+    QTest::newRow("serial device found by its USB identity") << false << false;
+    QTest::newRow("serial device named") << false << true;
+    QTest::newRow("pseudo-terminal named") << true << true;
+    QTest::newRow("pseudo-terminal found by its USB identity") << true << false;
+}
+
+// Whatever named the port, a serial device never gets the stand-ins: not a byte, not a line
+// change, not even an open; a pseudo-terminal (the virtual receiver's) is programmed with them.
+void ChipProgramRefusalTest::standInsGoOnlyToAPseudoTerminal()
+{
+    QFETCH(bool, pseudoTerminal);
+    QFETCH(bool, named);
     if (!builtInChipPrograms().hasStandIn())
         QSKIP("this build embeds the chip maker's programs");
     VirtualReceiver receiver;
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), NamedPort(),
-                          virtualBridgeListing,
+    receiver.serialBackend().setServedOnPseudoTerminal(pseudoTerminal);
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                          named ? VirtualReceiver::namedPort() : NamedPort(), virtualBridgeListing,
                           [](const QList<SerialPortDescription> &) { return false; });
     QSignalSpy probed(&worker, &ReceiverWorker::probed);
     QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
@@ -83,14 +99,20 @@ void ChipProgramRefusalTest::standInsAreNotSentToAReceiverFoundByItsUsbIdentity(
     const int opens = receiver.serialBackend().openCount();
 
     worker.program(patternBytes(3000));
+    if (pseudoTerminal) {
+        QCOMPARE(refused.count(), 0);
+        QCOMPARE(programmed.count(), 1);
+        QCOMPARE(programmed.last().at(1).toString(), kDone);
+        return;
+    }
     QCOMPARE(programmed.count(), 0);
     QCOMPARE(refused.count(), 1);
     const QString message = refused.last().at(0).toString();
     QCOMPARE(message, missingChipProgramsText(builtInChipPrograms()));
-    QVERIFY(message.contains(QStringLiteral("Receiver \u2192 Chip Programs\u2026")));
+    QVERIFY(message.contains(QStringLiteral("bootstub.bin")));
+    QVERIFY(message.contains(QStringLiteral("burner.bin")));
     QVERIFY(message.contains(QDir::toNativeSeparators(
         dataHome->filePath(QStringLiteral("trekora-utility/chip-programs")))));
-    // Not a byte, not a line change, not even an open.
     QCOMPARE(receiver.hostBytes(), probeBytes);
     QCOMPARE(receiver.lineEvents().size(), probeLineEvents);
     QCOMPARE(receiver.serialBackend().openCount(), opens);
@@ -102,6 +124,8 @@ void ChipProgramRefusalTest::wrongSizeIsRefusedBeforeTheReceiverIsTouched()
     QTemporaryDir folder;
     const QString stub = QDir(folder.path()).filePath(QStringLiteral("bootstub.bin"));
     QVERIFY(writeFile(stub, QByteArray(1201, 'x')));
+    QVERIFY(writeFile(QDir(folder.path()).filePath(QStringLiteral("burner.bin")),
+                      QByteArray(int(kBurnerSize), 'b')));
     VirtualReceiver receiver;
     ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
                           VirtualReceiver::namedPort());
@@ -132,8 +156,9 @@ void ChipProgramRefusalTest::programsOfTheChosenFolderAreSent()
     QVERIFY(writeFile(QDir(folder.path()).filePath(QStringLiteral("bootstub.bin")), stub));
     QVERIFY(writeFile(QDir(folder.path()).filePath(QStringLiteral("burner.bin")), burner));
 
-    // Programs of the chip maker may go to a receiver found by its USB identity.
+    // Programs of the chip maker may go to a serial device found by its USB identity.
     VirtualReceiver receiver;
+    receiver.serialBackend().setServedOnPseudoTerminal(false);
     ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), NamedPort(),
                           virtualBridgeListing,
                           [](const QList<SerialPortDescription> &) { return false; });

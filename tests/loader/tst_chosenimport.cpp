@@ -18,6 +18,8 @@ private slots:
     void chosenImageIsThePlainImageOfTheChosen_data();
     void chosenImageIsThePlainImageOfTheChosen();
     void nothingLeftToLoad();
+    void listedDuplicatesAreTheLoadedOnes_data();
+    void listedDuplicatesAreTheLoadedOnes();
 
 private:
     QString write(const QString &name, const PocketQueryOptions &options);
@@ -167,6 +169,69 @@ void ChosenImportTest::nothingLeftToLoad()
     QCOMPARE(imported.caches.size(), 1);
     QVERIFY(imported.chosen.isEmpty());
     QVERIFY(imported.image.isEmpty());
+}
+
+void ChosenImportTest::listedDuplicatesAreTheLoadedOnes_data()
+{
+    // Two queries holding the same cache, each with its own difficulty; the time of each, empty
+    // for none.
+    QTest::addColumn<QString>("firstTime");
+    QTest::addColumn<QString>("secondTime");
+    QTest::addColumn<QString>("expectedDifficulty");
+    QTest::newRow("the later query newer") << "2011-03-15"
+                                           << "2011-03-16"
+                                           << "4";
+    QTest::newRow("the earlier query newer") << "2011-03-16"
+                                             << "2011-03-15"
+                                             << "2";
+    QTest::newRow("the same date") << "2011-03-15"
+                                   << "2011-03-15"
+                                   << "4";
+    QTest::newRow("neither dated") << ""
+                                   << ""
+                                   << "4";
+    QTest::newRow("only the earlier dated") << "2011-03-15"
+                                            << ""
+                                            << "2";
+}
+
+void ChosenImportTest::listedDuplicatesAreTheLoadedOnes()
+{
+    QFETCH(QString, firstTime);
+    QFETCH(QString, secondTime);
+    QFETCH(QString, expectedDifficulty);
+    // The second query names the shared cache in lower case with blanks around it.
+    const auto query = [this](const QString &file, const QString &time, const QString &code,
+                              const QString &difficulty) {
+        QString text =
+            QStringLiteral("<gpx version=\"1.0\" xmlns=\"http://www.topografix.com/GPX/1/0\""
+                           " xmlns:g=\"http://www.groundspeak.com/cache/1/0\"><name>Q</name>");
+        if (!time.isEmpty())
+            text += QStringLiteral("<time>%1T10:00:00Z</time>").arg(time);
+        text += QStringLiteral("<wpt lat=\"47.1\" lon=\"8.1\"><name>GC1AAAA</name></wpt>"
+                               "<wpt lat=\"47.2\" lon=\"8.2\"><name>%1</name><g:cache>"
+                               "<g:name>Shared</g:name><g:difficulty>%2</g:difficulty>"
+                               "</g:cache></wpt></gpx>")
+                    .arg(code, difficulty);
+        QFile out(scratch.filePath(file));
+        if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0)
+            qFatal("cannot write %s", qPrintable(out.fileName()));
+        return out.fileName();
+    };
+    const QStringList paths{query(QStringLiteral("first.gpx"), firstTime, "GC2BBBB", "2"),
+                            query(QStringLiteral("second.gpx"), secondTime, " gc2bbbb ", "4")};
+    const DownloadImport plain = importForDownload(paths, false);
+    const DownloadImport chosen = importForDownload(paths, false, Selection());
+    QVERIFY(plain.imageBuilt());
+    QVERIFY(chosen.imageBuilt());
+    QCOMPARE(chosen.image, plain.image);
+    QCOMPARE(chosen.counts.duplicates, plain.counts.duplicates);
+    QCOMPARE(chosen.caches.size(), 2);
+    QCOMPARE(chosen.caches.record(1).difficulty, int(expectedDifficulty.toDouble() * 2));
+    const QList<DecodedRecord> records = readImageRecords(plain.image);
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records.at(1).code, QByteArray("2BBBB"));
+    QCOMPARE(records.at(1).difficulty, int(expectedDifficulty.toDouble() * 2));
 }
 
 QTEST_GUILESS_MAIN(ChosenImportTest)

@@ -264,7 +264,8 @@ void DiagnosticTraceTest::failedChunkSaysWhere()
     QCOMPARE(
         loadResultDetail(result),
         QStringLiteral(
-            "Stopped while writing chunk 3 (byte 2048); the burner answered status 0x00000007."));
+            "Stopped while writing chunk 3 (byte 2048); the burner answered status 0x00000007; "
+            "the receiver's database is incomplete; load again."));
 
     const QJsonObject json = loadResultJson(result);
     QCOMPARE(json.value(QStringLiteral("step")).toString(), QStringLiteral("write-chunk"));
@@ -273,6 +274,8 @@ void DiagnosticTraceTest::failedChunkSaysWhere()
     QCOMPARE(json.value(QStringLiteral("offset")).toInt(), 2048);
     QCOMPARE(json.value(QStringLiteral("burnerStatus")).toInt(), 7);
     QVERIFY(json.value(QStringLiteral("reason")).isNull());
+    QCOMPARE(json.value(QStringLiteral("database")).toString(), QStringLiteral("incomplete"));
+    QCOMPARE(json.value(QStringLiteral("receiverSilent")).toBool(true), false);
 
     const QJsonObject ended =
         lastEvent(eventsOf(worker.diagnosticTrace({})), QStringLiteral("load-result"));

@@ -1,3 +1,4 @@
+#include "loader/loaddetail.h"
 #include "loader/loadresult.h"
 
 #include <QtTest>
@@ -98,6 +99,54 @@ private slots:
         QCOMPARE(portTroubleNote(result, QStringLiteral("ttyUSB0")), note);
         // The result's own text stays the table's.
         QCOMPARE(loadResultText(result), loadResultText({error, LoadStep::WriteChunk}));
+    }
+
+    void detailSaysWhatBecameOfTheDatabase_data()
+    {
+        QTest::addColumn<DatabaseState>("database");
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<int>("retries");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("name");   // for scripts
+
+        const QString prepare =
+            QStringLiteral("Stopped while preparing the receiver (boot loader, burner, erase); ");
+        QTest::newRow("silent before the erase")
+            << DatabaseState::Untouched << true << 2
+            << prepare
+                   + QStringLiteral("the receiver did not answer; the old database is still "
+                                    "there.")
+            << "untouched";
+        QTest::newRow("line errors before the erase")
+            << DatabaseState::Untouched << false << 2
+            << prepare
+                   + QStringLiteral("2 requests sent again after line errors; the old "
+                                    "database is still there.")
+            << "untouched";
+        QTest::newRow("frozen after the erase")
+            << DatabaseState::Incomplete << true << 0
+            << prepare
+                   + QStringLiteral("the receiver did not answer; the receiver's database is "
+                                    "incomplete; load again.")
+            << "incomplete";
+    }
+
+    // A failed run says what became of the old database, and a receiver that sent nothing back
+    // is told as such, not as line errors.
+    void detailSaysWhatBecameOfTheDatabase()
+    {
+        QFETCH(DatabaseState, database);
+        QFETCH(bool, silent);
+        QFETCH(int, retries);
+        QFETCH(QString, detail);
+        QFETCH(QString, name);
+        LoadResult result{LoadError::LoaderError, LoadStep::Prepare};
+        result.database = database;
+        result.receiverSilent = silent;
+        result.retries = retries;
+        QCOMPARE(loadResultDetail(result), detail);
+        QCOMPARE(loadResultJson(result).value(QStringLiteral("database")).toString(), name);
+        QCOMPARE(loadResultJson(result).value(QStringLiteral("receiverSilent")).toBool(), silent);
     }
 
     void onlyNoneIsOk()

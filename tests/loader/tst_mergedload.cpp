@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -65,8 +66,12 @@ void TestMergedLoad::threeFixturesInOneFlash()
                           VirtualReceiver::namedPort());
     QSignalSpy imported(&worker, &ReceiverWorker::imported);
     QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
-    // The last file again: every one of its caches is a duplicate.
-    worker.importFiles(paths + QStringList{paths.last()}, false);
+    // A copy of the last file: every one of its caches is a duplicate.
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString copy = scratch.filePath(QStringLiteral("copy.gpx"));
+    QVERIFY(QFile::copy(paths.last(), copy));
+    worker.importFiles(paths + QStringList{copy}, false);
     QCOMPARE(imported.count(), 1);
     const auto merged = imported.first().first().value<DownloadImport>();
     QVERIFY(merged.imageBuilt());

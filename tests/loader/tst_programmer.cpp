@@ -280,6 +280,58 @@ private slots:
         QVERIFY(runEnded(receiver, rig));
     }
 
+    // The receiver describes its flash area in an open reply longer than a reply can hold: the
+    // run ends at the second such reply, in the first session, before anything is erased, and
+    // says so with the reply's size; no session is started again.
+    void openReplyTooLongEndsTheRun_data()
+    {
+        QTest::addColumn<int>("regions");
+        QTest::addColumn<LoadError>("error");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("155 regions fit") << 155 << LoadError::None << QString();
+        QTest::newRow("156 regions")
+            << 156 << LoadError::FlashDescriptionTooLong
+            << QStringLiteral("Flash programming failed.  ... The receiver's flash description is "
+                              "too long to read (1292 bytes, at most 1287)");
+        QTest::newRow("255 regions")
+            << 255 << LoadError::FlashDescriptionTooLong
+            << QStringLiteral("Flash programming failed.  ... The receiver's flash description is "
+                              "too long to read (2084 bytes, at most 1287)");
+    }
+
+    void openReplyTooLongEndsTheRun()
+    {
+        QFETCH(int, regions);
+        QFETCH(LoadError, error);
+        QFETCH(QString, text);
+
+        ReceiverConfig config;
+        config.openReplyRegions = regions;
+        VirtualReceiver receiver(config);
+        const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
+        ProgrammerRig rig(receiver);
+        const LoadResult result = rig.prepare(70000);
+        QCOMPARE(result.error, error);
+        QCOMPARE(result.step, LoadStep::Prepare);
+        QCOMPARE(receiver.model().requestCount(kKindRequest), 1);
+        if (result.ok()) {
+            QCOMPARE(receiver.model().requestCount(kOpenRequest), 1);
+            rig.programmer.close();
+            return;
+        }
+        QCOMPARE(loadResultText(result), text);
+        QCOMPARE(loadResultCode(result), QStringLiteral("flash-description-too-long"));
+        QCOMPARE(result.sessionRestarts, 0);
+        QCOMPARE(result.retries, 0);
+        QCOMPARE(result.database, DatabaseState::Untouched);
+        QCOMPARE(receiver.model().requestCount(kOpenRequest), 2);
+        QCOMPARE(receiver.model().requestCount(kBlankCheckRequest), 0);
+        QCOMPARE(receiver.model().requestCount(kEraseRequest), 0);
+        QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
+        QVERIFY(runEnded(receiver, rig));
+        QCOMPARE(runModeRestarts(receiver.lineEvents()), 1);
+    }
+
     void failedPieceEndsTheRun()
     {
         VirtualReceiver receiver(withFault(ReceiverFault::NonZeroStatus, kProgramRequest, 2));
@@ -560,6 +612,9 @@ private slots:
         QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
         QCOMPARE(receiver.model().requestCount(kProgramRequest),
                  chunkCountFor(qint32(image.size())));
+        QCOMPARE(receiver.model().requestCount(kCrcRequest), 1);
+        // The pieces follow each other here without the worker's pauses.
+        QCOMPARE(receiver.model().protocolBreaches().filter("CRC request"), QStringList());
         QVERIFY(runEnded(receiver, rig));
     }
 
@@ -682,6 +737,8 @@ private slots:
         const LoadResult result = programImage(rig, image);
         QCOMPARE(result.error, error);
         QCOMPARE(receiver.model().programsOverUnerasedCells(), 0);
+        // The read-back CRC starts where every CRC request does.
+        QCOMPARE(receiver.model().protocolBreaches().filter("CRC request"), QStringList());
         if (result.ok()) {
             QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
             QCOMPARE(receiver.model().requestCount(kProgramRequest),

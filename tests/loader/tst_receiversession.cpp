@@ -3,6 +3,7 @@
 #include "device/discovery.h"
 #include "device/qserialbackend.h"
 #include "device/seriallink.h"
+#include "loader/receiverport.h"
 #include "loader/receiversession.h"
 #include "sim/simserialbackend.h"
 #include "sim/virtualreceiver.h"
@@ -151,6 +152,24 @@ private slots:
         ReceiverConfig periodicId6 = periodic;
         periodicId6.versionReplyId = 6;
         QTest::newRow("periodic binary frames, reply id 6") << periodicId6 << firmware << database;
+        // A chip still reporting positions: a navigation frame just before each version reply.
+        for (const NavigationBeforeVersions navigation :
+             {NavigationBeforeVersions::PositiveX, NavigationBeforeVersions::NegativeX}) {
+            const char *x = navigation == NavigationBeforeVersions::PositiveX ? "first byte 0"
+                                                                              : "first byte 0xFF";
+            ReceiverConfig navigating;
+            navigating.navigationBeforeVersions = navigation;
+            QTest::addRow("navigation frame, %s, before each reply", x)
+                << navigating << firmware << database;
+            navigating.versionReplyId = 6;
+            QTest::addRow("navigation frame, %s, before each reply of id 6", x)
+                << navigating << firmware << database;
+            navigating.firmwareVersion = "";
+            navigating.databaseVersion = "";
+            navigating.versionReplyId = -1;
+            QTest::addRow("navigation frame, %s, before each empty text", x)
+                << navigating << QString("") << QString("");
+        }
     }
 
     // The receiver chooses the id of its version replies, and may have no text to tell.
@@ -187,8 +206,7 @@ private slots:
     {
         QFETCH(bool, receiverBehind);
         ReceiverConfig config;
-        config.lineEchoes = true;
-        config.silent = !receiverBehind;
+        config.lineEcho = receiverBehind ? LineEcho::OverReceiver : LineEcho::Only;
         VirtualReceiver receiver(config);
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
         ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
@@ -269,6 +287,9 @@ private slots:
             QTest::addRow("the console")
                 << QByteArrayLiteral("/dev/console")
                 << QStringLiteral("is not a serial port but the system's console");
+            QTest::addRow("the controlling terminal")
+                << QByteArrayLiteral("/dev/tty")
+                << QStringLiteral("is not a serial port but the controlling terminal");
             if (QFile::exists(QStringLiteral("/dev/tty0")))
                 QTest::addRow("a virtual terminal")
                     << QByteArrayLiteral("/dev/tty0")

@@ -4,6 +4,7 @@
 #include "loader/programmingpace.h"
 #include "loader/receiverworker.h"
 #include "sim/simserialbackend.h"
+#include "sim/virtualbridgelisting.h"
 #include "sim/virtualreceiver.h"
 #include "tests/pocketquery/pocketquerywriter.h"
 
@@ -24,6 +25,48 @@ constexpr int kKindRequest = 42;
 constexpr int kProgramRequest = 8;
 constexpr int kEraseRequest = 12;
 constexpr int kCrcRequest = 30;
+constexpr int kBurnerPiece = 2;
+
+// Where a run is when a stop comes.
+enum class RunPhase { BootSwitch, BurnerUpload, Erase, Chunks, CrcWait, Frozen };
+
+// A port that tells the test before each read, so that a stop can come while the host waits for
+// a reply.
+class ReadHook : public SerialBackend
+{
+public:
+    ReadHook(SerialBackend &inner, std::function<void()> beforeRead)
+        : port(inner), hook(std::move(beforeRead))
+    {
+    }
+    bool open(const QString &name) override { return port.open(name); }
+    bool configure(qint32 baudRate) override { return port.configure(baudRate); }
+    bool setBaudRate(qint32 baudRate) override { return port.setBaudRate(baudRate); }
+    bool setDataTerminalReady(bool high) override { return port.setDataTerminalReady(high); }
+    bool setRequestToSend(bool high) override { return port.setRequestToSend(high); }
+    bool purge() override { return port.purge(); }
+    qint64 write(const char *data, qint64 count) override { return port.write(data, count); }
+    qint64 read(char *data, qint64 count, int intervalMs, int totalMs) override
+    {
+        hook();
+        return port.read(data, count, intervalMs, totalMs);
+    }
+    void close() override { port.close(); }
+    bool isOpen() const override { return port.isOpen(); }
+    BackendFailure lastFailure() const override { return port.lastFailure(); }
+    PortNameStatus checkPortName(const QString &name) const override
+    {
+        return port.checkPortName(name);
+    }
+    bool isPseudoTerminal(const QString &name) const override
+    {
+        return port.isPseudoTerminal(name);
+    }
+
+private:
+    SerialBackend &port;
+    std::function<void()> hook;
+};
 
 const QString kDetected = QStringLiteral("The Trekora detected!");
 const QString kDone = QStringLiteral("Flash Programming Done.");
@@ -61,6 +104,8 @@ void checkCancelledBeforeWriting(const QSignalSpy &programmed, const QSignalSpy 
     QVERIFY(endedInRunMode(receiver));
 }
 }   // namespace
+
+Q_DECLARE_METATYPE(RunPhase)
 
 class TestReceiverWorker : public QObject
 {
@@ -159,6 +204,9 @@ private slots:
                          return milliseconds == kFirstChunkDelayMs || milliseconds == kChunkDelayMs;
                      });
         QCOMPARE(pacing, QList<int>({20, 30, 30, 30, 30, 30}));
+        // The receiver sees the same pause between each chunk's reply and the next chunk.
+        QCOMPARE(receiver.model().chunkPauses(), QList<qint64>(5, 30));
+        QVERIFY(receiver.model().protocolBreaches().isEmpty());
         // After the flash-update command, before the restart into the firmware.
         QCOMPARE(waits.first(), 1500);
         QCOMPARE(waits.mid(waits.size() - 2), QList<int>({400, 500}));
@@ -395,38 +443,87 @@ private slots:
 
     void stopDuringARun_data()
     {
-        QTest::addColumn<int>("stopAtChunk");   // 0: during the flash-update command's pause
+        QTest::addColumn<RunPhase>("phase");
+        QTest::addColumn<bool>("forGood");   // stop() as a closing window does, else cancel()
         QTest::addColumn<DatabaseState>("database");
-        QTest::newRow("prepare step") << 0 << DatabaseState::Untouched;
-        QTest::newRow("after chunk 2") << 2 << DatabaseState::Incomplete;
+        const struct
+        {
+            const char *name;
+            RunPhase phase;
+            DatabaseState database;
+        } phases[] = {
+            {"boot switch", RunPhase::BootSwitch, DatabaseState::Untouched},
+            {"burner upload", RunPhase::BurnerUpload, DatabaseState::Untouched},
+            {"erase", RunPhase::Erase, DatabaseState::Incomplete},
+            {"chunks", RunPhase::Chunks, DatabaseState::Incomplete},
+            {"CRC reply missing", RunPhase::CrcWait, DatabaseState::Incomplete},
+            {"receiver frozen in the chunks", RunPhase::Frozen, DatabaseState::Incomplete},
+        };
+        for (const auto &phase : phases) {
+            QTest::addRow("Ctrl-C, %s", phase.name) << phase.phase << false << phase.database;
+            QTest::addRow("close, %s", phase.name) << phase.phase << true << phase.database;
+        }
     }
 
-    // A stop ends a run at once, with User Cancel: nothing more is sent, the port is released
-    // and the receiver is left where it is, without the restart's pauses.
+    // A stop (Ctrl-C or a confirmed close) ends a run within a second of the receiver's time in
+    // every phase, its restart into the firmware included: nothing more is sent to the chip, the
+    // receiver is restarted into its firmware, the port is released.
     void stopDuringARun()
     {
-        QFETCH(int, stopAtChunk);
+        QFETCH(RunPhase, phase);
+        QFETCH(bool, forGood);
         QFETCH(DatabaseState, database);
-        VirtualReceiver receiver;
-        const WaitFunction virtualWait = receiver.waitFunction();
+        ReceiverConfig config;
+        if (phase == RunPhase::CrcWait)
+            config = withFaultTimes(ReceiverFault::NoAck, kCrcRequest, 1000);
+        else if (phase == RunPhase::Frozen)
+            config = withFaultTimes(ReceiverFault::NoAck, kProgramRequest, 1000, 3);
+        VirtualReceiver receiver(config);
         ReceiverWorker *subject = nullptr;
+        qint64 stoppedAt = -1;
         QByteArray sentBeforeStop;
         const auto stopHere = [&] {
-            subject->stop();
+            if (!subject || stoppedAt >= 0)
+                return;
+            forGood ? subject->stop() : subject->cancel();
+            stoppedAt = receiver.elapsedMilliseconds();
             sentBeforeStop = receiver.hostBytes();
         };
+        // The phases without a pause of their own are reached while the link reads a reply.
+        const auto reached = [&] {
+            const ReceiverModel &model = receiver.model();
+            switch (phase) {
+            case RunPhase::BurnerUpload:
+                return model.requestCount(kBurnerPiece) >= 2;
+            case RunPhase::Erase:
+                return model.requestCount(kEraseRequest) >= 1;
+            case RunPhase::CrcWait:
+                return model.requestCount(kCrcRequest) >= 1;
+            case RunPhase::Frozen:
+                return model.requestCount(kProgramRequest) >= 3;
+            case RunPhase::BootSwitch:
+            case RunPhase::Chunks:
+                break;
+            }
+            return false;
+        };
+        ReadHook port(receiver.serialBackend(), [&] {
+            if (reached())
+                stopHere();
+        });
+        const WaitFunction virtualWait = receiver.waitFunction();
         ReceiverWorker worker(
-            receiver.serialBackend(),
+            port,
             [&](int milliseconds) {
                 virtualWait(milliseconds);
-                if (subject && stopAtChunk == 0 && milliseconds == 1500)
+                if (phase == RunPhase::BootSwitch && milliseconds == 1500)
                     stopHere();
             },
             VirtualReceiver::namedPort());
         worker.probe();
         subject = &worker;
         connect(&worker, &ReceiverWorker::progress, &worker, [&](int done) {
-            if (done == stopAtChunk)
+            if (phase == RunPhase::Chunks && done == 2)
                 stopHere();
         });
         const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
@@ -434,15 +531,56 @@ private slots:
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
         worker.program(patternBytes(10 * 1024));
 
+        QVERIFY(stoppedAt >= 0);
         QCOMPARE(programmed.count(), 1);
         QCOMPARE(resultOf(programmed).error, LoadError::UserCancel);
         QCOMPARE(resultOf(programmed).database, database);
+        const qint64 tookMs = receiver.elapsedMilliseconds() - stoppedAt;
+        QVERIFY2(tookMs <= 1000, qPrintable(QStringLiteral("%1 ms after the stop").arg(tookMs)));
         QCOMPARE(receiver.hostBytes(), sentBeforeStop);
-        QCOMPARE(receiver.model().requestCount(kProgramRequest), stopAtChunk);
         QCOMPARE(receiver.model().flashArea(kDatabaseArea) == oldDatabase,
                  database == DatabaseState::Untouched);
-        QCOMPARE(runModeRestarts(receiver.lineEvents()), restartsBefore);
-        QVERIFY(!receiver.serialBackend().isOpen());
+        QCOMPARE(runModeRestarts(receiver.lineEvents()), restartsBefore + 1);
+        QVERIFY(endedInRunMode(receiver));
+    }
+
+    void echoingPortIsNeverProgrammed_data()
+    {
+        QTest::addColumn<bool>("named");   // by TREKORA_PORT or --port, else by its USB identity
+        QTest::newRow("named port") << true;
+        QTest::newRow("port found by its USB identity") << false;
+    }
+
+    // The window's Download after a probe that found a port echoing: refused before anything
+    // is written, with the echo's message.
+    void echoingPortIsNeverProgrammed()
+    {
+        QFETCH(bool, named);
+        ReceiverConfig config;
+        config.lineEchoes = true;
+        VirtualReceiver receiver(config);
+        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                              named ? VirtualReceiver::namedPort() : NamedPort(),
+                              virtualBridgeListing,
+                              [](const QList<SerialPortDescription> &) { return false; });
+        QSignalSpy probed(&worker, &ReceiverWorker::probed);
+        QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
+        QSignalSpy refused(&worker, &ReceiverWorker::refused);
+        worker.probe();
+        QVERIFY(probed.last().at(0).value<ReceiverReport>().lineEchoes);
+        const QByteArray probeBytes = receiver.hostBytes();
+        const int probeLineEvents = receiver.lineEvents().size();
+        const int opens = receiver.serialBackend().openCount();
+
+        worker.program(patternBytes(3000));
+        QCOMPARE(programmed.count(), 0);
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.last().at(0).toString(),
+                 QStringLiteral("The receiver was not touched: port trekora-virtual sends back "
+                                "what it is sent: it is not the receiver."));
+        QCOMPARE(receiver.hostBytes(), probeBytes);
+        QCOMPARE(receiver.serialBackend().openCount(), opens);
+        QCOMPARE(receiver.lineEvents().size(), probeLineEvents);
     }
 
     void lineFaultsOverAWholeRun_data()

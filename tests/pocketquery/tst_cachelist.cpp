@@ -13,6 +13,7 @@ class CacheListTest : public QObject
 private slots:
     void readsTheListing_data();
     void readsTheListing();
+    void readsTheListingInsideGpx11Extensions();
     void listsEveryCacheBeyondTheLimit();
     void plainReadListsNothing();
     void mergesDuplicates_data();
@@ -23,10 +24,11 @@ namespace {
 
 const char kNamespace[] = "xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0\"";
 
-CapturedQuery readListed(const QByteArray &wpts, int limit)
+CapturedQuery readListed(const QByteArray &wpts, int limit,
+                         const QByteArray &root = QByteArray(kNamespace))
 {
     QBuffer file;
-    file.setData("<gpx " + QByteArray(kNamespace) + ">" + wpts + "</gpx>");
+    file.setData("<gpx " + root + ">" + wpts + "</gpx>");
     file.open(QIODevice::ReadOnly);
     CacheSelection selection(limit);
     selection.listsEveryCache = true;
@@ -100,6 +102,13 @@ void CacheListTest::readsTheListing_data()
         << QString(kListedNameLength, QLatin1Char('n'))
         << QString(kListedTypeLength, QLatin1Char('t')) << ""
         << QString(kListedHintLength, QLatin1Char('h')) << true << false << true;
+    QTest::newRow("texts beyond ASCII cut by characters")
+        << QByteArray("<groundspeak:cache><groundspeak:name>" + QString(100, QChar(0x00E9)).toUtf8()
+                      + "</groundspeak:name><groundspeak:encoded_hints>"
+                      + QString(kListedHintLength + 5, QChar(0x20AC)).toUtf8()
+                      + "</groundspeak:encoded_hints></groundspeak:cache>")
+        << QString(kListedNameLength, QChar(0x00E9)) << ""
+        << "" << QString(kListedHintLength, QChar(0x20AC)) << true << false << true;
     QTest::newRow("a hint of the whole length is not cut")
         << QByteArray("<groundspeak:cache><groundspeak:encoded_hints>"
                       + QByteArray(kListedHintLength, 'h')
@@ -134,6 +143,23 @@ void CacheListTest::readsTheListing()
     QCOMPARE(query.records.size(), 1);
     QCOMPARE(QByteArray(list.record(0).code, 5), QByteArray(query.records.first().code, 5));
     QCOMPARE(list.record(0).latitude, query.records.first().latitude);
+}
+
+void CacheListTest::readsTheListingInsideGpx11Extensions()
+{
+    const CapturedQuery query = readListed(
+        wpt(" GC1A2B3 ", "<extensions><groundspeak:cache archived=\"True\">"
+                         "<groundspeak:name>Inside</groundspeak:name>"
+                         "<groundspeak:type>Multi-cache</groundspeak:type>"
+                         "</groundspeak:cache></extensions>"),
+        5001,
+        "version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\" " + QByteArray(kNamespace));
+    QVERIFY(query.isGpx11());
+    QCOMPARE(query.listed.size(), 1);
+    QCOMPARE(query.listed.code(0).toString(), QStringLiteral("GC1A2B3"));
+    QCOMPARE(query.listed.name(0).toString(), QStringLiteral("Inside"));
+    QCOMPARE(query.listed.type(0).toString(), QStringLiteral("Multi-cache"));
+    QVERIFY(query.listed.isArchived(0));
 }
 
 void CacheListTest::listsEveryCacheBeyondTheLimit()
@@ -177,15 +203,24 @@ void CacheListTest::mergesDuplicates_data()
     QTest::newRow("an older file's data does not")
         << true << QStringList{"GC1:new"} << "2011-03-16" << QStringList{"GC1:old"} << "2011-03-15"
         << QStringList{"GC1:new"} << 1;
-    QTest::newRow("the same date: the first stays")
+    QTest::newRow("the same date: the later file wins")
         << true << QStringList{"GC1:first"} << "2011-03-15" << QStringList{"GC1:second"}
-        << "2011-03-15" << QStringList{"GC1:first"} << 1;
+        << "2011-03-15" << QStringList{"GC1:second"} << 1;
+    QTest::newRow("neither dated: the later file wins")
+        << true << QStringList{"GC1:first"} << "" << QStringList{"GC1:second"} << ""
+        << QStringList{"GC1:second"} << 1;
+    QTest::newRow("a dated file is newer than an undated later one")
+        << true << QStringList{"GC1:dated"} << "2000-01-01" << QStringList{"GC1:undated"} << ""
+        << QStringList{"GC1:dated"} << 1;
     QTest::newRow("no date is older than any")
         << true << QStringList{"GC1:undated"} << "" << QStringList{"GC1:dated"} << "2000-01-01"
         << QStringList{"GC1:dated"} << 1;
-    QTest::newRow("by encoded code: case and GC prefix")
+    QTest::newRow("by encoded code: case and GC prefix, the first of a file staying")
         << true << QStringList{"GC1A2B3:a"} << "" << QStringList{"gc1a2b3:b", "1A2B3:c"} << ""
-        << QStringList{"GC1A2B3:a"} << 2;
+        << QStringList{"gc1a2b3:b"} << 2;
+    QTest::newRow("blanks around a code")
+        << true << QStringList{"GC1A2B3:a"} << "2011-03-15" << QStringList{" GC1A2B3\t:b"}
+        << "2011-03-16" << QStringList{"GC1A2B3:b"} << 1;
     QTest::newRow("within one file") << true << QStringList{"GC1:a", "GC1:b"} << "2011-03-15"
                                      << QStringList() << "" << QStringList{"GC1:a"} << 1;
     QTest::newRow("no code is never a duplicate")
@@ -217,7 +252,7 @@ void CacheListTest::mergesDuplicates()
     };
     const auto dateOf = [](const QString &text) {
         QueryDate date;
-        return parseQueryDate(text, &date) ? std::optional<QueryDate>(date) : std::nullopt;
+        return parseQueryDate(text.toUtf8(), &date) ? std::optional<QueryDate>(date) : std::nullopt;
     };
     CacheListMerge merging(merge);
     merging.add(fileOf(first), dateOf(firstDate));

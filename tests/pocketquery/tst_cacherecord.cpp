@@ -73,6 +73,22 @@ void CacheRecordTest::readsPosition_data()
     QTest::newRow("out of range") << "<wpt lat=\"90.5\" lon=\"180.01\"/>" << 0.0 << 0.0;
     QTest::newRow("range limits") << "<wpt lat=\"-90\" lon=\"180\"/>" << radians(-90)
                                   << radians(180);
+    // The whole text, XML white space around it allowed and nothing else.
+    QTest::newRow("XML white space around")
+        << "<wpt lat=\" 47.5\t\" lon=\"&#10;8.5&#13;\"/>" << radians(47.5) << radians(8.5);
+    QTest::newRow("no-break space around")
+        << QStringLiteral("<wpt lat=\"\u00A047.5\" lon=\"8.5\u00A0\"/>") << 0.0 << 0.0;
+    QTest::newRow("1,000 leading zeros")
+        << "<wpt lat=\"" + QString(1000, QLatin1Char('0')) + "47.5\" lon=\"-0008.5\"/>"
+        << radians(47.5) << radians(-8.5);
+    QTest::newRow("signs") << "<wpt lat=\"+47.5\" lon=\"+-8.5\"/>" << radians(47.5) << 0.0;
+    QTest::newRow("exponent and bare fraction")
+        << "<wpt lat=\"4.75E1\" lon=\".5\"/>" << radians(47.5) << radians(0.5);
+    QTest::newRow("hexadecimal and suffix") << "<wpt lat=\"0x10\" lon=\"8.5f\"/>" << 0.0 << 0.0;
+    QTest::newRow("blank inside") << "<wpt lat=\"47 .5\" lon=\"8.5\"/>" << 0.0 << radians(8.5);
+    // Attributes are read without a prefix only.
+    QTest::newRow("a prefixed lat beside lat")
+        << "<wpt xmlns:q=\"urn:q\" lat=\"10\" q:lat=\"20\" q:lon=\"30\"/>" << radians(10) << 0.0;
 }
 
 void CacheRecordTest::readsPosition()
@@ -106,6 +122,15 @@ void CacheRecordTest::readsCode_data()
     QTest::newRow("beyond 16 bits is one character")
         << QString::fromUtf8("GC😀12") << QByteArray("?12\0\0", 5);
     QTest::newRow("long title") << "Giga Lab Cache Station" << QByteArray("GIGA ", 5);
+    // Only XML white space makes a blank text; other spaces are characters.
+    QTest::newRow("a no-break space") << QStringLiteral("\u00A0") << QByteArray("\xA0\0\0\0\0", 5);
+    QTest::newRow("an em space") << QStringLiteral("\u2003") << QByteArray("?\0\0\0\0", 5);
+    QTest::newRow("XML white space only") << QStringLiteral(" \t\n ") << QByteArray(5, '\0');
+    QTest::newRow("blanks around") << " GC1A2B3 " << QByteArray("1A2B3", 5);
+    QTest::newRow("on a line of its own") << "\n\t\tgc12ab\r\n  " << QByteArray("12AB\0", 5);
+    QTest::newRow("blanks inside stay") << "GC1 2" << QByteArray("1 2\0\0", 5);
+    QTest::newRow("a no-break space is no blank")
+        << QString::fromUtf8("\u00A0GC1") << QByteArray("\xA0GC1\0", 5);
 }
 
 void CacheRecordTest::readsCode()
@@ -127,11 +152,11 @@ void CacheRecordTest::readsCacheDetails_data()
     QTest::addColumn<int>("terrain");
 
     const auto details = [](const char *container, const char *difficulty, const char *terrain) {
-        return cacheXml(
-            QStringLiteral("<groundspeak:container>%1</groundspeak:container>"
-                           "<groundspeak:difficulty>%2</groundspeak:difficulty>"
-                           "<groundspeak:terrain>%3</groundspeak:terrain>")
-                .arg(QLatin1String(container), QLatin1String(difficulty), QLatin1String(terrain)));
+        return cacheXml(QStringLiteral("<groundspeak:container>%1</groundspeak:container>"
+                                       "<groundspeak:difficulty>%2</groundspeak:difficulty>"
+                                       "<groundspeak:terrain>%3</groundspeak:terrain>")
+                            .arg(QString::fromUtf8(container), QString::fromUtf8(difficulty),
+                                 QString::fromUtf8(terrain)));
     };
     QTest::newRow("micro 1/1") << details("Micro", "1", "1") << 1 << 2 << 2;
     QTest::newRow("Small 1.5/5") << details("Small", "1.5", "5") << 2 << 3 << 10;
@@ -143,6 +168,12 @@ void CacheRecordTest::readsCacheDetails_data()
     QTest::newRow("padded container") << details(" Small ", "1", "1") << 0 << 2 << 2;
     QTest::newRow("2.74 truncates to 5") << details("", "2.74", "2.74") << 0 << 5 << 5;
     QTest::newRow("terrain abc") << details("", "1", "abc") << 0 << 2 << 0;
+    QTest::newRow("ratings read whole")
+        << details("", QByteArray(300, '0').append("1.5").constData(), "+2.5") << 0 << 3 << 5;
+    QTest::newRow("ratings with XML white space")
+        << details("", "\t1.5\n", "\r\n 2 ") << 0 << 3 << 4;
+    QTest::newRow("ratings with other spaces")
+        << details("", "1.5\u00A0", "\u20032") << 0 << 0 << 0;
     QTest::newRow("empty ratings") << details("", "", "") << 0 << 0 << 0;
     QTest::newRow("beyond single precision") << details("", "1e39", "-1e39") << 0 << 0 << 0;
     QTest::newRow("infinite and nan") << details("", "inf", "nan") << 0 << 0 << 0;

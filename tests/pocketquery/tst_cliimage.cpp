@@ -215,7 +215,8 @@ void CliImageTest::refusesWhatDownloadRefuses()
 
 void CliImageTest::zippedQueryGivesItsImage()
 {
-    // As the geocaching site sends them, with a second query beside: the larger one is read.
+    // Two queries in one archive, each beside its waypoints: both are read and merged, as two
+    // files would be.
     QByteArray gpxOf[2];
     for (int caches : {2, 3}) {
         PocketQueryOptions options;
@@ -224,22 +225,27 @@ void CliImageTest::zippedQueryGivesItsImage()
         QVERIFY(writePocketQuery(path, options));
         gpxOf[caches - 2] = readAll(path);
     }
+    const QString smaller = writeFile(QStringLiteral("smaller.gpx"), gpxOf[0]);
     const QString larger = writeFile(QStringLiteral("larger.gpx"), gpxOf[1]);
     const QString input =
         zipOf(QStringLiteral("pq.zip"), {{QStringLiteral("1234567-wpts.gpx"), gpxOf[1] + gpxOf[1]},
                                          {QStringLiteral("1234567.gpx"), gpxOf[0]},
+                                         {QStringLiteral("7654321-wpts.gpx"), gpxOf[0]},
                                          {QStringLiteral("7654321.gpx"), gpxOf[1]}});
     const QString output = scratch.filePath(QStringLiteral("zipped.bin"));
     const Run result = run({QStringLiteral("image"), input, QStringLiteral("-o"), output});
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.err, QStringLiteral("trekora-cli: The archive holds 2 Pocket Queries; the "
-                                        "largest, 7654321.gpx, is read.\n"));
-    QCOMPARE(result.out,
-             QStringLiteral("3 caches loaded, 0 dropped by the limit of 5001, image %1 bytes\n")
-                 .arg(readAll(output).size()));
-    const QByteArray expected = stepwiseImage(larger, false);
-    QVERIFY(!expected.isEmpty());
-    QCOMPARE(readAll(output), expected);
+    QCOMPARE(result.err, QStringLiteral("trekora-cli: The archive holds 2 Pocket Queries, each "
+                                        "read: 1234567.gpx, 7654321.gpx.\n"));
+    QCOMPARE(result.out, QStringLiteral("2 files: 5 caches read, 2 duplicates dropped, 3 caches "
+                                        "loaded, 0 dropped by the limit of 5001, image %1 bytes\n")
+                             .arg(readAll(output).size()));
+    const QString separate = scratch.filePath(QStringLiteral("separate.bin"));
+    QCOMPARE(
+        run({QStringLiteral("image"), smaller, larger, QStringLiteral("-o"), separate}).exitCode,
+        0);
+    QVERIFY(!readAll(separate).isEmpty());
+    QCOMPARE(readAll(output), readAll(separate));
 }
 
 void CliImageTest::missingDateGivesToday()

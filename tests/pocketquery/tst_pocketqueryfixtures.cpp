@@ -50,30 +50,34 @@ QList<FileCache> cachesOfFile(const QString &path)
                                       QStringLiteral("regular"), QStringLiteral("large")};
     QXmlStreamReader reader(&file);
     QList<FileCache> caches;
-    int depth = 0;
+    QStringList open;   // local names of the open elements
+    bool gpx11 = false;
     bool nameSeen = false;
     bool cacheSeen = false;
+    int cacheDepth = 0;   // of the first cache while it is open, else 0
     QStringList
         details;   // container, difficulty and terrain: the first of each in the first cache
-    bool inFirstCache = false;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isEndElement()) {
-            if (depth == 3 && reader.name() == QLatin1String("cache"))
-                inFirstCache = false;
-            if (depth == 2 && reader.name() == QLatin1String("wpt")) {
+            if (open.size() == cacheDepth)
+                cacheDepth = 0;
+            if (open.size() == 2 && reader.name() == QLatin1String("wpt")) {
                 caches.last().container = int(sizes.indexOf(details[0].toLower())) + 1;
                 caches.last().difficulty = halfStars(details[1]);
                 caches.last().terrain = halfStars(details[2]);
             }
-            --depth;
+            open.removeLast();
             continue;
         }
         if (!reader.isStartElement())
             continue;
-        ++depth;
+        open.append(reader.name().toString());
+        const int depth = int(open.size());
         const QStringView name = reader.name();
-        if (depth == 2 && name == QLatin1String("wpt")) {
+        if (depth == 1) {
+            gpx11 = reader.attributes().value(QStringLiteral("version")) == QLatin1String("1.1");
+        } else if (depth == 2 && name == QLatin1String("wpt")) {
             FileCache cache;
             cache.latitude = reader.attributes().value(QStringLiteral("lat")).toDouble();
             cache.longitude = reader.attributes().value(QStringLiteral("lon")).toDouble();
@@ -81,23 +85,27 @@ QList<FileCache> cachesOfFile(const QString &path)
             nameSeen = false;
             cacheSeen = false;
             details = QStringList{QString(), QString(), QString()};
-        } else if (depth == 3 && !caches.isEmpty() && name == QLatin1String("name") && !nameSeen) {
+        } else if (depth == 3 && open[1] == QLatin1String("wpt") && name == QLatin1String("name")
+                   && !nameSeen) {
             nameSeen = true;
             QString code = reader.readElementText().trimmed().toUpper();
-            --depth;
+            open.removeLast();
             if (code.startsWith(QLatin1String("GC")))
                 code.remove(0, 2);
             caches.last().code = code.left(5).toLatin1().leftJustified(5, '\0');
-        } else if (depth == 3 && !caches.isEmpty() && name == QLatin1String("cache")) {
-            inFirstCache = !cacheSeen;
+        } else if (name == QLatin1String("cache") && open[1] == QLatin1String("wpt")
+                   && (depth == 3
+                       || (depth == 4 && gpx11 && open[2] == QLatin1String("extensions")))
+                   && !cacheSeen) {
             cacheSeen = true;
-        } else if (depth == 4 && inFirstCache) {
+            cacheDepth = depth;
+        } else if (cacheDepth > 0 && depth == cacheDepth + 1) {
             const int part = QStringList{QStringLiteral("container"), QStringLiteral("difficulty"),
                                          QStringLiteral("terrain")}
                                  .indexOf(name.toString());
             if (part >= 0 && details[part].isNull()) {
                 details[part] = reader.readElementText().trimmed();
-                --depth;
+                open.removeLast();
             }
         }
     }
@@ -153,8 +161,9 @@ void PocketQueryFixturesTest::importsFixture_data()
         << "Project MUNICH2014 - Mia san Gig" << 2014 << record("01_MU", 0, 0, 0);
     QTest::newRow("gc-names-no-ext") << "gc-names-no-ext.gpx" << ImportStatus::Ready << 9
                                      << "PocketQuery File" << 2008 << record("EBB\0\0", 0, 0, 0);
-    QTest::newRow("terracaching-gpx11") << "terracaching-gpx11.gpx" << ImportStatus::NotGpx10 << 0
-                                        << QString() << 0 << QByteArray();
+    // GPX 1.1 from another listing service: its own extension, so no container or ratings.
+    QTest::newRow("terracaching-gpx11") << "terracaching-gpx11.gpx" << ImportStatus::Ready << 55
+                                        << "PocketQuery File" << 2013 << record("TCCAU", 0, 0, 0);
     QTest::newRow("track-only") << "track-only.gpx" << ImportStatus::Ready << 0
                                 << "PocketQuery File" << 2007 << QByteArray();
 }

@@ -2,6 +2,7 @@
 #include "pocketquery/pocketqueryimport.h"
 #include "pocketquery/querymerge.h"
 #include "pocketquerywriter.h"
+#include "zipwriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,8 @@ private slots:
     void specialFilesAreNotOpened();
     void unreadableFile();
     void readWithoutOpen();
+    void readsTheFileItOpened_data();
+    void readsTheFileItOpened();
 
     void checksTheFile_data();
     void checksTheFile();
@@ -201,6 +204,34 @@ void PocketQueryImportTest::readWithoutOpen()
     QVERIFY(!outcome.message.isEmpty());
 }
 
+void PocketQueryImportTest::readsTheFileItOpened_data()
+{
+    QTest::addColumn<bool>("zipped");
+    QTest::newRow("Pocket Query") << false;
+    QTest::newRow("archive") << true;
+}
+
+// Once opened, the file is what is read, whatever its path comes to name: here a FIFO, which a
+// read by name would wait on for ever.
+void PocketQueryImportTest::readsTheFileItOpened()
+{
+    QFETCH(bool, zipped);
+    const QByteArray twoCaches = gpx(wpt("GC1") + wpt("GC2"));
+    const QString name = zipped ? QStringLiteral("swapped.zip") : QStringLiteral("swapped.gpx");
+    const QString path = scratch.filePath(name);
+    if (zipped)
+        QVERIFY(writeZip(path, {{QStringLiteral("1234567.gpx"), twoCaches}}));
+    else
+        writeFile(name, twoCaches);
+    PocketQueryImport import;
+    QCOMPARE(import.open(path).status, ImportStatus::Ready);
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QueryMerge swapped(kMaxCaches, false);
+    QCOMPARE(import.read(swapped).status, ImportStatus::Ready);
+    QCOMPARE(swapped.counts().loaded, qint64(2));
+}
+
 void PocketQueryImportTest::checksTheFile_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -210,8 +241,23 @@ void PocketQueryImportTest::checksTheFile_data()
     QTest::newRow("Pocket Query") << gpx(wpt("GC1")) << ImportStatus::Ready << QString();
     QTest::newRow("no version attribute")
         << gpx(wpt("GC1"), "") << ImportStatus::Ready << QString();
-    QTest::newRow("GPX 1.1") << gpx(wpt("GC1"), " version=\"1.1\"") << ImportStatus::NotGpx10
-                             << guiText("The file is not an GPX version 1.0 file.");
+    // GPX 1.1 is read in its own namespace only.
+    const QByteArray gpx11 = "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\">"
+                             "<metadata><name>n</name></metadata>"
+                             + wpt("GC1") + "</gpx>";
+    QTest::newRow("GPX 1.1") << gpx11 << ImportStatus::Ready << QString();
+    QTest::newRow("version 1.1 in the GPX 1.0 namespace")
+        << gpx(wpt("GC1"), " version=\"1.1\"") << ImportStatus::NotGpx10
+        << guiText("The file is not an GPX version 1.0 file.");
+    QTest::newRow("version 1.1 without a namespace")
+        << QByteArray("<gpx version=\"1.1\"><wpt/></gpx>") << ImportStatus::NotGpx10
+        << guiText("The file is not an GPX version 1.0 file.");
+    QTest::newRow("version 1.2 in the GPX 1.1 namespace")
+        << QByteArray(gpx11).replace("\"1.1\"", "\"1.2\"") << ImportStatus::NotGpx10
+        << guiText("The file is not an GPX version 1.0 file.");
+    QTest::newRow("version 1.0 beside a prefixed 1.1")
+        << gpx(wpt("GC1"), " xmlns:q=\"urn:q\" version=\"1.0\" q:version=\"1.1\"")
+        << ImportStatus::Ready << QString();
     QTest::newRow("version with a blank")
         << gpx(wpt("GC1"), " version=\"1.0 \"") << ImportStatus::NotGpx10
         << guiText("The file is not an GPX version 1.0 file.");
@@ -441,8 +487,8 @@ void PocketQueryImportTest::entityBombIsRefused()
     QCOMPARE(outcome.status, ImportStatus::ParseError);
     QCOMPARE(
         outcome.message,
-        QStringLiteral("PQ File parse error at line 17, column 26:\n"
-                       "limit on input amplification factor (from DTD and entities) breached"));
+        QStringLiteral("PQ File parse error at line 3, column 13:\nThe file declares an entity "
+                       "that makes the text grow; a Pocket Query declares none."));
     QCOMPARE(query.name, QString());
 }
 

@@ -46,7 +46,8 @@ QStringList importView(const CapturedQuery &query)
     QStringList view{QStringLiteral("root=") + query.rootName,
                      query.hasVersion ? QStringLiteral("version=") + query.version
                                       : QStringLiteral("no version"),
-                     QStringLiteral("name=") + query.name, QStringLiteral("date=") + query.date};
+                     QStringLiteral("name=") + query.name,
+                     QStringLiteral("date=") + QString::fromUtf8(query.date)};
     for (const CacheRecord &record : query.records)
         view << recordText(record);
     return view;
@@ -77,6 +78,36 @@ QByteArray gpx(const QByteArray &body)
 }
 
 const QByteArray kCacheNs = "xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0\"";
+
+// A GPX 1.1 export as cache managers write one: the query's name and time in "metadata".
+QByteArray gpx11(const QByteArray &body, const QByteArray &version = "1.1",
+                 const QByteArray &ns = "http://www.topografix.com/GPX/1/1")
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<gpx xmlns:xsi=\"http://www.w3.org/2001/"
+           "XMLSchema-instance\" version=\""
+           + version + "\" creator=\"a cache manager\" xmlns=\"" + ns
+           + "\">\n<metadata><desc>export</desc><author><name>Someone</name></author>"
+             "<name>Exported 1.1</name><time>2020-05-01T08:00:00Z</time></metadata>\n"
+           + body + "\n</gpx>\n";
+}
+
+// A 1.1 wpt with the cache-listing extension inside "extensions", beside another program's.
+QByteArray wptWithExtensions(const QByteArray &name, const QByteArray &extensions)
+{
+    return "<wpt lat=\"50.1\" lon=\"14.4\"><time>2010-01-01T00:00:00Z</time><name>" + name
+           + "</name><desc>d</desc><sym>Geocache</sym><type>Geocache|Traditional "
+             "Cache</type><extensions>"
+           + extensions + "</extensions></wpt>";
+}
+
+QByteArray groundspeakCache(const QByteArray &container, const QByteArray &difficulty)
+{
+    return "<groundspeak:cache id=\"1\" " + kCacheNs
+           + "><groundspeak:name>n</groundspeak:name><groundspeak:container>" + container
+           + "</groundspeak:container><groundspeak:difficulty>" + difficulty
+           + "</groundspeak:difficulty><groundspeak:terrain>2</groundspeak:terrain>"
+             "</groundspeak:cache>";
+}
 
 QByteArray fullWpt(const QByteArray &name, const QByteArray &container)
 {
@@ -146,10 +177,17 @@ void PocketQueryReaderTest::captures_data()
     QTest::newRow("other root") << QByteArray(
         "<loc version=\"1.0\"><waypoint><name>GC1</name></waypoint></loc>")
                                 << view("loc", "1.0", "", "") << qint64(0);
-    QTest::newRow("prefixed root, the last version by local name")
+    // Attributes are read without a prefix only: a prefixed one belongs to another vocabulary.
+    QTest::newRow("prefixed root, its unprefixed version")
         << QByteArray("<g:gpx xmlns:g=\"urn:g\" g:version=\"1.1\" "
                       "version=\"1.0\"><g:name>n</g:name><g:wpt lat=\"1\"/></g:gpx>")
         << view(gpxNs, "1.0", "n", "", {" 0 0 0"}) << qint64(1);
+    QTest::newRow("a prefixed version after the version")
+        << QByteArray("<gpx xmlns:q=\"urn:q\" version=\"1.0\" q:version=\"1.1\"/>")
+        << view(gpxNs, "1.0", "", "") << qint64(0);
+    QTest::newRow("only a prefixed version")
+        << QByteArray("<gpx xmlns:q=\"urn:q\" q:version=\"1.1\"/>")
+        << view(gpxNs, QString(), "", "") << qint64(0);
     QTest::newRow("CDATA") << gpx("<name><![CDATA[Caches & <more>]]></name>"
                                   + fullWpt("<![CDATA[GC77]]>", "<![CDATA[Large]]>"))
                            << view(gpxNs, "1.0", "Caches & <more>", "", {"77 4 3 4"}) << qint64(1);
@@ -168,11 +206,12 @@ void PocketQueryReaderTest::captures_data()
     QTest::newRow("entities") << gpx("<name>&lt;Q&amp;A&gt; &quot;&apos; &#x41;&#66;</name>"
                                      + fullWpt("GC&#x31;&#50;", "Sm&#97;ll"))
                               << view(gpxNs, "1.0", "<Q&A> \"' AB", "", {"12 2 3 4"}) << qint64(1);
+    // An entity no longer than its reference does not make the text grow.
     QTest::newRow("internal entity")
-        << QByteArray("<!DOCTYPE gpx [<!ENTITY gc \"GC\"><!ENTITY two \"&gc;&gc;\">]>\n<gpx "
-                      "version=\"1.0\"><name>&two;</name>"
+        << QByteArray("<!DOCTYPE gpx [<!ENTITY gc \"GC\"><!ENTITY and \"&#38;#38;\">]>\n<gpx "
+                      "version=\"1.0\"><name>&gc;&and;&gc;</name>"
                       "<wpt lat=\"1\" lon=\"2\"><name>&gc;12</name></wpt></gpx>")
-        << view(gpxNs, "1.0", "GCGC", "", {"12 0 0 0"}) << qint64(1);
+        << view(gpxNs, "1.0", "GC&GC", "", {"12 0 0 0"}) << qint64(1);
     QTest::newRow("external entity is never read")
         << QByteArray("<!DOCTYPE gpx SYSTEM "
                       "\"gpx.dtd\">\n<gpx><name>a&ext;b</name><wpt><name>&ext;</name></wpt></gpx>")
@@ -216,6 +255,45 @@ void PocketQueryReaderTest::captures_data()
         "<?xml version=\"1.0\" encoding=\"windows-1252\"?><gpx><name>\x80 \xE9</name></gpx>")
                                   << view(gpxNs, QString(), QString::fromUtf8("€ é"), "")
                                   << qint64(0);
+    // The names glibc and ICU give the supported encodings; the characters from the code charts.
+    const auto declared = [](const char *encoding, const QByteArray &name) {
+        return "<?xml version=\"1.0\" encoding=\"" + QByteArray(encoding) + "\"?><gpx><name>" + name
+               + "</name></gpx>";
+    };
+    QTest::newRow("cp1252") << declared("cp1252", "\x80\x9F")
+                            << view(gpxNs, QString(), QStringLiteral("\u20AC\u0178"), "")
+                            << qint64(0);
+    QTest::newRow("latin1") << declared("latin1", "\xFC\x85")
+                            << view(gpxNs, QString(), QStringLiteral("\u00FC\u0085"), "")
+                            << qint64(0);
+    QTest::newRow("ISO8859-1") << declared("ISO8859-1", "\xE9")
+                               << view(gpxNs, QString(), QStringLiteral("\u00E9"), "") << qint64(0);
+    QTest::newRow("ISO_8859-1") << declared("ISO_8859-1", "\xE9")
+                                << view(gpxNs, QString(), QStringLiteral("\u00E9"), "")
+                                << qint64(0);
+    QTest::newRow("iso-ir-100") << declared("iso-ir-100", "\xE9")
+                                << view(gpxNs, QString(), QStringLiteral("\u00E9"), "")
+                                << qint64(0);
+    QTest::newRow("latin2") << declared("latin2", "\xE8")
+                            << view(gpxNs, QString(), QStringLiteral("\u010D"), "") << qint64(0);
+    QTest::newRow("l9 is ISO-8859-15")
+        << declared("l9", "\xA4") << view(gpxNs, QString(), QStringLiteral("\u20AC"), "")
+        << qint64(0);
+    QTest::newRow("greek") << declared("greek", "\xE1")
+                           << view(gpxNs, QString(), QStringLiteral("\u03B1"), "") << qint64(0);
+    QTest::newRow("CP1251") << declared("CP1251", "\xCF\xF0\xE8")
+                            << view(gpxNs, QString(), QStringLiteral("\u041F\u0440\u0438"), "")
+                            << qint64(0);
+    QTest::newRow("KOI8-R") << declared("KOI8-R", "\xF0\xD2\xC9")
+                            << view(gpxNs, QString(), QStringLiteral("\u041F\u0440\u0438"), "")
+                            << qint64(0);
+    QTest::newRow("koi8r") << declared("koi8r", "\xE1")
+                           << view(gpxNs, QString(), QStringLiteral("\u0410"), "") << qint64(0);
+    QTest::newRow("KOI8-U") << declared("KOI8-U", "\xA4\xA6")
+                            << view(gpxNs, QString(), QStringLiteral("\u0454\u0456"), "")
+                            << qint64(0);
+    QTest::newRow("ascii") << declared("ascii", "a")
+                           << view(gpxNs, QString(), QStringLiteral("a"), "") << qint64(0);
     QTest::newRow("ISO-8859-2") << QByteArray(
         "<?xml version=\"1.0\" encoding=\"iso-8859-2\"?><gpx><name>\xE8</name></gpx>")
                                 << view(gpxNs, QString(), QString::fromUtf8("č"), "") << qint64(0);
@@ -233,6 +311,66 @@ void PocketQueryReaderTest::captures_data()
         << view(gpxNs, "1.0", "deep", "") << qint64(0);
     QTest::newRow("nested wpts") << gpx("<name>w</name>" + nested("wpt", 255, ""))
                                  << view(gpxNs, "1.0", "w", "", {" 0 0 0"}) << qint64(1);
+
+    // GPX 1.1, as cache managers and other listing services export it.
+    const QByteArray gsakExtension =
+        "<gsak:wptExtension xmlns:gsak=\"http://www.gsak.net/xmlv1/6\"><gsak:Code>GC1A2B3</"
+        "gsak:Code><gsak:UserFlag>false</gsak:UserFlag></gsak:wptExtension>";
+    QTest::newRow("GPX 1.1, the cache inside extensions")
+        << gpx11(wptWithExtensions("GC1A2B3", groundspeakCache("Small", "1.5") + gsakExtension)
+                 + wptWithExtensions("GC12AB", gsakExtension + groundspeakCache("Micro", "4")))
+        << view(gpxNs, "1.1", "Exported 1.1", "2020-05-01", {"1A2B3 2 3 4", "12AB 1 8 4"})
+        << qint64(2);
+    QTest::newRow("GPX 1.1 without extensions")
+        << gpx11("<wpt lat=\"1\" lon=\"2\"><name>GC77</name><sym>Geocache</sym></wpt>")
+        << view(gpxNs, "1.1", "Exported 1.1", "2020-05-01", {"77 0 0 0"}) << qint64(1);
+    QTest::newRow("GPX 1.1, another service's extension")
+        << gpx11(wptWithExtensions(
+               "<![CDATA[TCCAU]]>",
+               "<terra:terracache id=\"TCCAU\" xmlns:terra=\"http://www.TerraCaching.com/GPX/1/0\">"
+               "<terra:name><![CDATA[Schola Dei]]></terra:name><terra:size>2</terra:size>"
+               "<terra:physical_challenge special=\"0\">1.7</terra:physical_challenge>"
+               "<terra:logs><terra:log id=\"1\"><terra:wpt lat=\"1\" lon=\"2\"/></terra:log>"
+               "</terra:logs></terra:terracache>"))
+        << view(gpxNs, "1.1", "Exported 1.1", "2020-05-01", {"TCCAU 0 0 0"}) << qint64(1);
+    QTest::newRow("GPX 1.1, the cache directly under wpt")
+        << gpx11("<wpt><name>GC9</name>" + groundspeakCache("Large", "2") + "</wpt>")
+        << view(gpxNs, "1.1", "Exported 1.1", "2020-05-01", {"9 4 4 4"}) << qint64(1);
+    QTest::newRow("GPX 1.1, the first cache of wpt and extensions")
+        << gpx11("<wpt><extensions>" + groundspeakCache("Small", "1") + "</extensions>"
+                 + groundspeakCache("Large", "5") + "</wpt>")
+        << view(gpxNs, "1.1", "Exported 1.1", "2020-05-01", {" 2 2 4"}) << qint64(1);
+    QTest::newRow("GPX 1.1, name and time outside metadata are not the query's")
+        << gpx11("<name>not this</name><time>1999-01-01</time><metadata><name>nor "
+                 "this</name></metadata>")
+        << view(gpxNs, "1.1", "Exported 1.1", "2020-05-01") << qint64(0);
+    QTest::newRow("GPX 1.1 without metadata")
+        << QByteArray("<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+                      "<name>n</name><wpt><name>GC1</name></wpt></gpx>")
+        << view(gpxNs, "1.1", "", "", {"1 0 0 0"}) << qint64(1);
+    // Version 1.1 outside its namespace is no GPX 1.1 (the import refuses it): read as 1.0.
+    QTest::newRow("version 1.1 in the GPX 1.0 namespace") << gpx11(
+        "<name>n</name><wpt><extensions>" + groundspeakCache("Small", "1") + "</extensions></wpt>",
+        "1.1", "http://www.topografix.com/GPX/1/0") << view(gpxNs, "1.1", "n", "", {" 0 0 0"})
+                                                          << qint64(1);
+    QTest::newRow("GPX 1.0 does not look inside extensions")
+        << gpx("<wpt><extensions>" + groundspeakCache("Small", "1") + "</extensions></wpt>")
+        << view(gpxNs, "1.0", "", "", {" 0 0 0"}) << qint64(1);
+
+    // XML white space is space, tab, carriage return and line feed; nothing else is blank.
+    QTest::newRow("a text of a no-break space is kept")
+        << gpx("<name>\u00A0</name><wpt><name>\u00A0</name></wpt>")
+        << view(gpxNs, "1.0", QStringLiteral("\u00A0"), "", {QStringLiteral("\u00A0 0 0 0")})
+        << qint64(1);
+    QTest::newRow("a text of an em space is kept")
+        << gpx("<name>\u2003</name>") << view(gpxNs, "1.0", QStringLiteral("\u2003"), "")
+        << qint64(0);
+    QTest::newRow("a date with a no-break space is no date")
+        << gpx("<time>\u00A02011-03-15</time>")
+        << view(gpxNs, "1.0", "", QStringLiteral("\u00A02011-03-15")) << qint64(0);
+    QTest::newRow("a name cut to 32 characters, none halved")
+        << gpx("<name>" + QString(40, QChar(0x20AC)).toUtf8() + "</name>")
+        << view(gpxNs, "1.0", QString(32, QChar(0x20AC)), "") << qint64(0);
 }
 
 void PocketQueryReaderTest::captures()
@@ -282,10 +420,31 @@ void PocketQueryReaderTest::refuses_data()
         << QByteArray("<gpx xmlns:a=\"u\" xmlns:a=\"v\"/>") << 1 << 18 << "duplicate attribute";
     QTest::newRow("recursive entity") << QByteArray(
         "<!DOCTYPE gpx [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]><gpx><name>&a;</name></gpx>")
-                                      << 1 << 63 << "recursive entity reference";
+                                      << 1 << 27
+                                      << "The file declares an entity that makes the text grow; "
+                                         "a Pocket Query declares none.";
     // Multibyte encodings could hide markup in their characters; they stay unread.
     QTest::newRow("Shift_JIS") << QByteArray("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><gpx/>")
                                << 1 << 31 << "The declared encoding cannot be read safely.";
+    QTest::newRow("x-mac-roman") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"x-mac-roman\"?><gpx/>")
+                                 << 1 << 31 << "The declared encoding cannot be read safely.";
+    QTest::newRow("ISO-8859-12 does not exist")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-12\"?><gpx/>") << 1 << 31
+        << "The declared encoding cannot be read safely.";
+    // A byte that the encoding leaves undefined is no character.
+    QTest::newRow("windows-1252 0x81") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?><gpx><name>a\x81</name></gpx>")
+                                       << 1 << 58 << "not well-formed (invalid token)";
+    QTest::newRow("cp1250 0x98") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"cp1250\"?><gpx><name>\x98</name></gpx>")
+                                 << 1 << 51 << "not well-formed (invalid token)";
+    QTest::newRow("ISO-8859-3 0xA5")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-3\"?><gpx><name>\xA5</name></gpx>")
+        << 1 << 55 << "not well-formed (invalid token)";
+    QTest::newRow("ascii 0xE9") << QByteArray(
+        "<?xml version=\"1.0\" encoding=\"ascii\"?><gpx><name>\xE9</name></gpx>")
+                                << 1 << 50 << "not well-formed (invalid token)";
     QTest::newRow("UTF-32") << QByteArray("\xFF\xFE\0\0<\0\0\0g\0\0\0p\0\0\0x\0\0\0/\0\0\0>\0\0\0",
                                           28)
                             << 1 << 2 << "not well-formed (invalid token)";
@@ -379,10 +538,24 @@ void PocketQueryReaderTest::keepsOnlyWhatTheImageUses_data()
         << "<time>" + QByteArray(290, ' ') + "2011-03-15T1</time>"
                + QByteArray(wptWith).replace("%1", "1")
         << QString() << QStringLiteral("2011-03-15") << 2;
-    // Longer than any number the image could use, blanks aside: no number.
+    // Numbers and dates are read from their whole text.
     QTest::newRow("a rating in 300 characters")
         << QByteArray(wptWith).replace("%1", QByteArray(297, '0') + "1.5") << QString() << QString()
-        << 0;
+        << 3;
+    QTest::newRow("a rating in a megabyte")
+        << QByteArray(wptWith).replace("%1", QByteArray(1 << 20, '0') + "2.5") << QString()
+        << QString() << 5;
+    QTest::newRow("a rating split by a comment")
+        << QByteArray(wptWith).replace("%1", "  1<!-- x -->.5<!-- y -->  ") << QString()
+        << QString() << 3;
+    QTest::newRow("a rating split by blanks between comments")
+        << QByteArray(wptWith).replace("%1", "1<!-- x -->  \n <!-- y -->.5") << QString()
+        << QString() << 3;
+    QTest::newRow("a date after a megabyte of zeros")
+        << "<time>" + QByteArray(1 << 20, '0') + "2011-03-15T1</time>"
+               + QByteArray(wptWith).replace("%1", "1")
+        << QString() << QString(QString(1 << 20, QLatin1Char('0')) + QStringLiteral("2011-03-15"))
+        << 2;
     QTest::newRow("a rating with 300 blanks inside")
         << QByteArray(wptWith).replace("%1", "1" + QByteArray(300, ' ') + ".5") << QString()
         << QString() << 0;
@@ -397,7 +570,7 @@ void PocketQueryReaderTest::keepsOnlyWhatTheImageUses()
     const ReadResult result = read(gpx(body));
     QVERIFY2(result.ok, qPrintable(result.error.message));
     QCOMPARE(result.query.name, name);
-    QCOMPARE(result.query.date.trimmed(), date);
+    QCOMPARE(QString::fromUtf8(result.query.date), date);
     QCOMPARE(result.query.records.size(), 1);
     QCOMPARE(result.query.records.first().difficulty, difficulty);
 }

@@ -31,6 +31,18 @@ void QueryDateTest::parsesDates_data()
     QTest::newRow("four parts") << "2011-03-15-01" << false << 0 << 0 << 0;
     QTest::newRow("empty") << "" << false << 0 << 0 << 0;
     QTest::newRow("dashes after T only") << "2011T03-15-01" << false << 0 << 0 << 0;
+    // Each part is read whole, XML white space around it allowed and nothing else.
+    QTest::newRow("white space around the parts")
+        << " 2011 -\t03\n- 15 " << true << 2011 << 3 << 15;
+    QTest::newRow("no-break space is no white space")
+        << QStringLiteral("2011-\u00A003-15") << true << 2011 << 0 << 15;
+    QTest::newRow("300 leading zeros")
+        << QString(300, QLatin1Char('0')) + "2011-03-15" << true << 2011 << 3 << 15;
+    QTest::newRow("plus signs") << "+2011-+03-+15" << true << 2011 << 3 << 15;
+    QTest::newRow("two signs") << "++2011-03-15" << true << 0 << 3 << 15;
+    QTest::newRow("blank inside a part") << "20 11-03-15" << true << 0 << 3 << 15;
+    QTest::newRow("beyond 32 bits") << "2147483648-03-2147483647" << true << 0 << 3 << 2147483647;
+    QTest::newRow("fraction") << "2011.0-03-15" << true << 0 << 3 << 15;
 }
 
 void QueryDateTest::parsesDates()
@@ -44,7 +56,7 @@ void QueryDateTest::parsesDates()
     // A stamp without a date leaves the previous one.
     const QueryDate previous{1999, 12, 31};
     QueryDate date = previous;
-    QCOMPARE(parseQueryDate(timeStamp, &date), found);
+    QCOMPARE(parseQueryDate(timeStamp.toUtf8(), &date), found);
     const QueryDate expected = found ? QueryDate{year, month, day} : previous;
     QCOMPARE(date.year, expected.year);
     QCOMPARE(date.month, expected.month);

@@ -55,8 +55,10 @@ const QString kDepth = QStringLiteral("Elements are nested more than 256 levels 
 const QString kAttributes = QStringLiteral("An element has more than 256 attributes.");
 const QString kDeclarations = QStringLiteral("The DTD holds more than 64 declarations.");
 const QString kMemory = QStringLiteral("Reading the file needs more than 16 MiB of memory.");
-const QString kAmplification =
-    QStringLiteral("limit on input amplification factor (from DTD and entities) breached");
+const QString kNamespace = QStringLiteral("A namespace name is longer than 256 characters.");
+const QString kPrefixed = QStringLiteral("More than 100000 attributes carry a namespace prefix.");
+const QString kExpanding = QStringLiteral(
+    "The file declares an entity that makes the text grow; a Pocket Query declares none.");
 
 }   // namespace
 
@@ -82,6 +84,19 @@ void ReadBoundsTest::stopsPastTheBound_data()
     QTest::newRow("3,000 prefixed attributes")
         << prefixed << columnAfter(prefixed, "\"/>") << kAttributes;
 
+    // Namespaces cost the parser in every name that uses them.
+    const QByteArray longNamespace =
+        "<gpx><wpt xmlns:p=\"urn:" + QByteArray(253, 'n') + "\"><p:e/></wpt></gpx>";
+    QTest::newRow("a namespace name of 257 characters")
+        << longNamespace << columnAfter(longNamespace, "\">") << kNamespace;
+    const QByteArray longDefault =
+        "<gpx xmlns=\"" + QByteArray(kMiB, 'n') + "\">" + repeated("<e/>", 100000) + "</gpx>";
+    QTest::newRow("a default namespace name of 1 MiB") << longDefault << 0 << kNamespace;
+    const QByteArray prefixedMany =
+        "<gpx xmlns:p=\"urn:p\">" + repeated("<e p:a=\"1\"/>", 100001) + "</gpx>";
+    QTest::newRow("100,001 prefixed attributes")
+        << prefixedMany << int(prefixedMany.size() - 6) + 1 << kPrefixed;
+
     // Declarations of every kind count together; reading stops at the one too many (for an
     // attribute, at its default).
     const QByteArray mixed =
@@ -104,17 +119,39 @@ void ReadBoundsTest::stopsPastTheBound_data()
     QTest::newRow("a comment of 20 MiB")
         << "<gpx><!--" + QByteArray(20 * kMiB, 'x') + "--></gpx>" << 0 << kMemory;
 
-    // Entities may not blow the document up.
+    // A number or date is kept whole, within the same memory.
+    const QByteArray wptWith = "<gpx><wpt><cache><difficulty>%1</difficulty></cache></wpt></gpx>";
+    QTest::newRow("a rating of 17 MiB")
+        << QByteArray(wptWith).replace("%1", QByteArray(17 * kMiB, '0')) << 0 << kMemory;
+    QTest::newRow("two ratings of 9 MiB")
+        << QByteArray(wptWith)
+               .replace("</difficulty>",
+                        "</difficulty><terrain>" + QByteArray(9 * kMiB, '1') + "</terrain>")
+               .replace("%1", QByteArray(9 * kMiB, '1'))
+        << 0 << kMemory;
+    QTest::newRow("a time of 17 MiB before its T")
+        << "<gpx><time>" + QByteArray(17 * kMiB, '2') + "T</time></gpx>" << 0 << kMemory;
+    QTest::newRow("a latitude of 9 MiB")
+        << "<gpx><wpt lat=\"" + QByteArray(9 * kMiB, '1') + "\"/></gpx>" << 0 << kMemory;
+
+    // Entities may not make the document grow: reading stops at the declaration's value.
     const QByteArray references = dtd("<!ENTITY e \"" + QByteArray(4000, 'x') + "\">")
                                   + "<gpx><name>" + repeated("&e;", 10000) + "</name></gpx>";
     QTest::newRow("10,000 references to a 4,000-character entity")
-        << references << 0 << kAmplification;
+        << references << columnAfter(references, "<!ENTITY e ") << kExpanding;
     QByteArray laughs = "<!ENTITY l0 \"lol\">";
     for (int level = 1; level <= 9; ++level)
         laughs += "<!ENTITY l" + QByteArray::number(level) + " \""
                   + repeated("&l" + QByteArray::number(level - 1) + ";", 10) + "\">";
+    const QByteArray billion = dtd(laughs) + "<gpx><name>&l9;</name></gpx>";
     QTest::newRow("billion laughs")
-        << dtd(laughs) + "<gpx><name>&l9;</name></gpx>" << 0 << kAmplification;
+        << billion << columnAfter(billion, "<!ENTITY l1 ") << kExpanding;
+    const QByteArray one = dtd("<!ENTITY a \"x\"><!ENTITY b \"&a;\">") + "<gpx/>";
+    QTest::newRow("an entity naming another")
+        << one << columnAfter(one, "<!ENTITY b ") << kExpanding;
+    const QByteArray parameter = dtd("<!ENTITY % p \"<!ELEMENT e ANY>\">%p;") + "<gpx/>";
+    QTest::newRow("a parameter entity longer than its reference")
+        << parameter << columnAfter(parameter, "<!ENTITY % p ") << kExpanding;
 }
 
 void ReadBoundsTest::stopsPastTheBound()
@@ -146,8 +183,31 @@ void ReadBoundsTest::readsWithinTheBound_data()
                                             + "<gpx/>";
     QTest::newRow("an entity used 256 times")
         << dtd("<!ENTITY e \"x\">") + "<gpx><name>" + repeated("&e;", 256) + "</name></gpx>";
+    QTest::newRow("an entity as long as its reference, a million times")
+        << dtd("<!ENTITY abc \"12345\">") + "<gpx><name>" + repeated("&abc;", 1000000)
+               + "</name></gpx>";
+    QTest::newRow("an external entity")
+        << dtd("<!ENTITY e SYSTEM \"" + QByteArray(4000, 'x') + "\">")
+               + "<gpx><name>&e;</name></gpx>";
+    QTest::newRow("a rating of 12 MiB") << "<gpx><wpt><cache><difficulty>"
+                                               + QByteArray(12 * kMiB, '0')
+                                               + "1</difficulty></cache></wpt></gpx>";
+    QTest::newRow("ratings of 9 MiB in two wpts")
+        << "<gpx>"
+               + repeated("<wpt><cache><difficulty>" + QByteArray(9 * kMiB, '0')
+                              + "1</difficulty></cache></wpt>",
+                          2)
+               + "</gpx>";
+    QTest::newRow("a rating in 64 MiB of white space")
+        << "<gpx><wpt><cache><difficulty>" + QByteArray(32 * kMiB, ' ') + "1"
+               + QByteArray(32 * kMiB, '\n') + "</difficulty></cache></wpt></gpx>";
     QTest::newRow("predefined entities are free")
         << "<gpx><name>" + repeated("&lt;&amp;&#65;", 100000) + "</name></gpx>";
+    QTest::newRow("a namespace name of 256 characters")
+        << "<gpx xmlns=\"urn:" + QByteArray(252, 'n')
+               + "\"><p:e xmlns:p=\"urn:" + QByteArray(252, 'n') + "\"/></gpx>";
+    QTest::newRow("100,000 prefixed attributes")
+        << "<gpx xmlns:p=\"urn:p\">" + repeated("<e p:a=\"1\" b=\"2\"/>", 100000) + "</gpx>";
     QTest::newRow("an attribute value of 1 MiB") << "<gpx a=\"" + QByteArray(kMiB, 'x') + "\"/>";
     QTest::newRow("a text of 64 MiB")
         << "<gpx><name>" + QByteArray(64 * kMiB, 'x') + "</name></gpx>";

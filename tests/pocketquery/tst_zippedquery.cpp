@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -52,22 +54,69 @@ void makeZip(const QString &path, const ZipEntries &entries, const char *passwor
         qFatal("cannot write %s", qPrintable(path));
 }
 
+void putU16(QByteArray &bytes, qsizetype offset, quint16 value)
+{
+    bytes[offset] = char(value & 0xFF);
+    bytes[offset + 1] = char(value >> 8);
+}
+
 void putU32(QByteArray &bytes, qsizetype offset, quint32 value)
 {
     for (int i = 0; i < 4; ++i)
         bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
 }
 
-// Makes the archive's only entry declare another uncompressed size, in both of its headers.
-QByteArray withDeclaredSize(QByteArray archive, quint32 size)
+quint32 u32At(const QByteArray &bytes, qsizetype offset)
 {
-    const qsizetype local = archive.indexOf(QByteArrayLiteral("PK\x03\x04"));
-    const qsizetype central = archive.lastIndexOf(QByteArrayLiteral("PK\x01\x02"));
-    if (local < 0 || central < 0)
-        qFatal("not a single-entry archive");
-    putU32(archive, local + 22, size);
-    putU32(archive, central + 24, size);
+    return qFromLittleEndian<quint32>(bytes.constData() + offset);
+}
+
+quint16 u16At(const QByteArray &bytes, qsizetype offset)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + offset);
+}
+
+// Calls change with the offsets of each entry's central and local header, walking the directory.
+template <typename Change> QByteArray withEveryEntry(QByteArray archive, Change change)
+{
+    const qsizetype end = archive.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
+    if (end < 0)
+        qFatal("no end record");
+    qsizetype central = u32At(archive, end + 16);
+    for (int entry = 0; entry < u16At(archive, end + 10); ++entry) {
+        change(archive, central, qsizetype(u32At(archive, central + 42)));
+        central += 46 + u16At(archive, central + 28) + u16At(archive, central + 30)
+                   + u16At(archive, central + 32);
+    }
     return archive;
+}
+
+// Makes every entry declare another uncompressed size, in both of its headers.
+QByteArray withDeclaredSize(const QByteArray &archive, quint32 size)
+{
+    return withEveryEntry(archive, [size](QByteArray &bytes, qsizetype central, qsizetype local) {
+        putU32(bytes, local + 22, size);
+        putU32(bytes, central + 24, size);
+    });
+}
+
+// Makes every entry say it was packed with another method, in both of its headers.
+QByteArray withMethod(const QByteArray &archive, quint16 method)
+{
+    return withEveryEntry(archive, [method](QByteArray &bytes, qsizetype central, qsizetype local) {
+        putU16(bytes, local + 8, method);
+        putU16(bytes, central + 10, method);
+    });
+}
+
+// Bytes that do not pack: a seeded sequence, the same in every run.
+QByteArray unpackable(qsizetype size)
+{
+    QRandomGenerator generator(26);
+    QByteArray bytes(size, '\0');
+    for (char &byte : bytes)
+        byte = char(generator.generate() & 0xFF);
+    return bytes;
 }
 
 // Gives the archive a comment, which follows its end record.
@@ -139,12 +188,19 @@ void ZippedQueryTest::choosesTheEntry_data()
         << QString();
     QTest::newRow("in a folder") << "pq.zip" << ZipEntries{{"queries/1234567.gpx", wpts(5, "GC")}}
                                  << 5 << QString();
-    QTest::newRow("two queries, the largest read")
+    QTest::newRow("two queries, both read")
         << "pq.zip"
-        << ZipEntries{{"small.gpx", wpts(2, "GC")},
-                      {"large.gpx", wpts(6, "GC")},
+        << ZipEntries{{"small.gpx", wpts(2, "GCA")},
+                      {"large.gpx", wpts(6, "GCB")},
                       {"readme.txt", "hi"}}
-        << 6 << "The archive holds 2 Pocket Queries; the largest, large.gpx, is read.";
+        << 8 << "The archive holds 2 Pocket Queries, each read: small.gpx, large.gpx.";
+    QTest::newRow("two queries and their waypoints")
+        << "pq.zip"
+        << ZipEntries{{"1-wpts.gpx", wpts(7, "WP")},
+                      {"1.gpx", wpts(3, "GCA")},
+                      {"2-wpts.gpx", wpts(7, "WP")},
+                      {"2.gpx", wpts(1, "GCB")}}
+        << 4 << "The archive holds 2 Pocket Queries, each read: 1.gpx, 2.gpx.";
     QTest::newRow("archive named .gpx")
         << "pq.gpx" << ZipEntries{{"1234567.gpx", wpts(3, "GC")}} << 3 << QString();
     QTest::newRow("archive without extension")
@@ -246,6 +302,16 @@ void ZippedQueryTest::refusesArchive_data()
     makeZip(sample, {{QStringLiteral("bomb.gpx"),
                       gpx("<name>" + QByteArray(4 * 1024 * 1024, ' ') + "</name>")}});
     const QByteArray tight = readAll(sample);
+    // A harmless entry and, behind it, a bomb of the same name.
+    makeZip(sample, {{QStringLiteral("1234567.gpx"), wpts(2, "GC")},
+                     {QStringLiteral("1234567.gpx"),
+                      gpx("<name>" + QByteArray(4 * 1024 * 1024, ' ') + "</name>")}});
+    const QByteArray twins = readAll(sample);
+    // Each below the bound, yet more than it together; they pack no tighter than real files.
+    const qint64 eachDeclared = kMaxZippedQueryBytes / 2 + 1;
+    makeZip(sample, {{QStringLiteral("a.gpx"), unpackable(eachDeclared / 60)},
+                     {QStringLiteral("b.gpx"), unpackable(eachDeclared / 60)}});
+    const QByteArray together = withDeclaredSize(readAll(sample), quint32(eachDeclared));
 
     const QString damaged = guiText("The archive is damaged");
     const QString noPocketQuery = guiText("The archive holds no Pocket Query *.gpx file");
@@ -261,7 +327,22 @@ void ZippedQueryTest::refusesArchive_data()
     QTest::newRow("corrupt data") << withCorruptData(whole) << damaged;
     QTest::newRow("declares too much")
         << withDeclaredSize(whole, quint32(kMaxZippedQueryBytes + 1))
-        << guiText("The Pocket Query 1234567.gpx in the archive would unpack to more than 256 MiB");
+        << guiText("The Pocket Query 1234567.gpx in the archive would unpack to more than 32 MiB");
+    QTest::newRow("two declare too much together")
+        << together
+        << guiText("The Pocket Queries in the archive would unpack to more than 32 MiB together");
+    QTest::newRow("two queries of one name")
+        << twins << guiText("The archive holds two Pocket Queries named 1234567.gpx");
+    QTest::newRow("LZMA") << withMethod(whole, 14)
+                          << guiText("The archive uses a compression method that cannot be read "
+                                     "(LZMA)");
+    QTest::newRow("BZIP2") << withMethod(whole, 12)
+                           << guiText("The archive uses a compression method that cannot be "
+                                      "read (BZIP2)");
+    QTest::newRow("an unnamed method")
+        << withMethod(whole, 77)
+        << guiText("The archive uses a compression method that cannot be read (%1)")
+               .arg(guiText("method %1").arg(77));
     QTest::newRow("holds more than it declares") << withDeclaredSize(whole, 64) << damaged;
     QTest::newRow("65 entries") << tooMany << guiText("The archive holds more than 64 files");
     QTest::newRow("packed more than 100 to 1")

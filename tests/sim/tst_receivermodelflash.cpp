@@ -80,7 +80,10 @@ private slots:
     void programmingAPieceAgainIsRefused();
     void flashCommandsFollowTheAreaState_data();
     void flashCommandsFollowTheAreaState();
+    void crcOfCheckString_data();
     void crcOfCheckString();
+    void chunkPausesAreChecked_data();
+    void chunkPausesAreChecked();
     void programIsBounded_data();
     void programIsBounded();
     void endSessionRepliesAlone();
@@ -311,20 +314,86 @@ void TestReceiverModelFlash::programOverUnerasedCellsIsRefused()
     QCOMPARE(replyCrc(exchange(model, crcBody(0, quint32(data.size()), 0xFFFF))), modbusCrc(data));
     QCOMPARE(model.flashArea(3).left(data.size()), data);
     QCOMPARE(model.programsOverUnerasedCells(), 3);
+    const QStringList overUnerased = model.protocolBreaches().filter("not erased");
+    QCOMPARE(overUnerased.size(), 3);
+    QCOMPARE(overUnerased.last(),
+             QStringLiteral("program request at 0x00000800 over cells that are not erased"));
 }
 
+void TestReceiverModelFlash::crcOfCheckString_data()
+{
+    QTest::addColumn<quint32>("length");
+    QTest::addColumn<quint16>("start");
+    QTest::addColumn<quint32>("status");
+    QTest::addColumn<quint16>("crc");
+    QTest::addColumn<QStringList>("breaches");
+    QTest::newRow("from 0xFFFF") << 9u << quint16(0xFFFF) << 0u << quint16(0x4B37) << QStringList();
+    QTest::newRow("nothing, from 0xFFFF")
+        << 0u << quint16(0xFFFF) << 0u << quint16(0xFFFF) << QStringList();
+    // The protocol fixes the start: any other is a breach, refused.
+    QTest::newRow("from 0") << 9u << quint16(0) << Burner::kStatusBadArgument << quint16(0)
+                            << QStringList{"CRC request started from 0x0000, not 0xFFFF"};
+    QTest::newRow("from 0xFFFE") << 9u << quint16(0xFFFE) << Burner::kStatusBadArgument
+                                 << quint16(0)
+                                 << QStringList{"CRC request started from 0xFFFE, not 0xFFFF"};
+    QTest::newRow("nothing, from 0x1234")
+        << 0u << quint16(0x1234) << Burner::kStatusBadArgument << quint16(0)
+        << QStringList{"CRC request started from 0x1234, not 0xFFFF"};
+}
+
+// The CRC-16/MODBUS of the digits 1 to 9, from the start the protocol fixes.
 void TestReceiverModelFlash::crcOfCheckString()
 {
+    QFETCH(quint32, length);
+    QFETCH(quint16, start);
+    QFETCH(quint32, status);
+    QFETCH(quint16, crc);
+    QFETCH(QStringList, breaches);
     ReceiverConfig config;
     config.blankFlash = true;
     ReceiverModel model(config);
     openDatabaseArea(model);
     exchange(model, programBody(0x100, "123456789"));
-    const Exchange modbus = exchange(model, crcBody(0x100, 9, 0xFFFF));
-    QCOMPARE(modbus.replyBody.size(), 7);
-    QCOMPARE(replyCrc(modbus), quint16(0x4B37));
-    QCOMPARE(replyCrc(exchange(model, crcBody(0x100, 9, 0x0000))), quint16(0xBB3D));
-    QCOMPARE(replyCrc(exchange(model, crcBody(0x100, 0, 0x1234))), quint16(0x1234));
+    const Exchange reply = exchange(model, crcBody(0x100, length, start));
+    QCOMPARE(reply.replyBody.size(), 7);
+    QCOMPARE(replyStatus(reply), status);
+    QCOMPARE(replyCrc(reply), crc);
+    QCOMPARE(model.protocolBreaches(), breaches);
+}
+
+void TestReceiverModelFlash::chunkPausesAreChecked_data()
+{
+    QTest::addColumn<qint64>("pause");
+    QTest::addColumn<bool>("crcBetween");
+    QTest::addColumn<QList<qint64>>("pauses");
+    QTest::addColumn<QStringList>("breaches");
+    QTest::newRow("30 ms") << qint64(30) << false << QList<qint64>{30} << QStringList();
+    QTest::newRow("45 ms") << qint64(45) << false << QList<qint64>{45} << QStringList();
+    QTest::newRow("29 ms") << qint64(29) << false << QList<qint64>{29}
+                           << QStringList{"program request 29 ms after the previous program "
+                                          "reply, not 30"};
+    // A read-back between two program requests: no pause of the chunks to check.
+    QTest::newRow("CRC request between") << qint64(0) << true << QList<qint64>() << QStringList();
+}
+
+// The host pauses 30 ms between its answer to a program reply and the next program request.
+void TestReceiverModelFlash::chunkPausesAreChecked()
+{
+    QFETCH(qint64, pause);
+    QFETCH(bool, crcBetween);
+    QFETCH(QList<qint64>, pauses);
+    QFETCH(QStringList, breaches);
+    ReceiverConfig config;
+    config.blankFlash = true;
+    ReceiverModel model(config);
+    openDatabaseArea(model);
+    QCOMPARE(replyStatus(exchange(model, programBody(0, QByteArray(1024, 0x11)))), 0u);
+    model.advanceTime(pause);
+    if (crcBetween)
+        QCOMPARE(replyStatus(exchange(model, crcBody(0, 1024, 0xFFFF))), 0u);
+    QCOMPARE(replyStatus(exchange(model, programBody(1024, QByteArray(1024, 0x22)))), 0u);
+    QCOMPARE(model.chunkPauses(), pauses);
+    QCOMPARE(model.protocolBreaches(), breaches);
 }
 
 void TestReceiverModelFlash::programIsBounded_data()

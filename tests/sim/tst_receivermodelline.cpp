@@ -63,6 +63,10 @@ private slots:
     void queryFaultHitsChosenOccurrenceOnly();
     void queryNoReplyOnFlashUpdateKeepsRunMode();
     void recordsHostBytesAndLineRequests();
+    void lineEchoHandsBytesBack_data();
+    void lineEchoHandsBytesBack();
+    void navigationFrameBeforeEachVersionReply_data();
+    void navigationFrameBeforeEachVersionReply();
 };
 
 void TestReceiverModelLine::restartsOnRisingRts_data()
@@ -345,6 +349,78 @@ void TestReceiverModelLine::recordsHostBytesAndLineRequests()
     model.hostWrite(bytes({4}));
     QCOMPARE(model.hostBytes(), bytes({1, 2, 3, 4}));
     QCOMPARE(model.lineEvents(), (QList<LineEvent>{{0, true, false}, {1000, true, true}}));
+}
+
+void TestReceiverModelLine::lineEchoHandsBytesBack_data()
+{
+    QTest::addColumn<LineEcho>("echo");
+    QTest::addColumn<bool>("startInBootLoader");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("answerBehindEcho");
+
+    const QByteArray switchOff = sirfFrame(kSwitchOff);
+    const QByteArray kind = packet(bytes({0x2A}));
+    QTest::newRow("echo over the receiver, run mode")
+        << LineEcho::OverReceiver << false << switchOff << sirfFrame(bytes({0x0B, 0xA6}));
+    QTest::newRow("echo line, run mode") << LineEcho::Only << false << switchOff << QByteArray();
+    QTest::newRow("echo over the receiver, boot loader")
+        << LineEcho::OverReceiver << true << kind << QByteArray(1, kNak);
+    QTest::newRow("echo line, boot loader") << LineEcho::Only << true << kind << QByteArray();
+}
+
+// Every byte the host writes comes back as it went out, at whatever rate; behind a plain echo
+// line nothing else answers, in any mode, and no periodic output comes either.
+void TestReceiverModelLine::lineEchoHandsBytesBack()
+{
+    QFETCH(LineEcho, echo);
+    QFETCH(bool, startInBootLoader);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, answerBehindEcho);
+    ReceiverConfig config;
+    config.lineEcho = echo;
+    config.startInBootLoader = startInBootLoader;
+    config.periodicOutput = !startInBootLoader;
+    ReceiverModel model(config);
+    model.hostSetBaudRate(startInBootLoader ? kBootRate : kRunRate);
+    model.hostWrite(request);
+    QCOMPARE(model.takeOutput(), request + answerBehindEcho);
+    QCOMPARE(model.hostBytes(), request);
+    model.hostSetBaudRate(kFlashRate);
+    model.hostWrite(request);
+    QCOMPARE(model.takeOutput().left(request.size()), request);
+    if (echo == LineEcho::Only) {
+        model.advanceTime(5 * ReceiverModel::kPeriodicOutputIntervalMs);
+        QVERIFY(model.takeOutput().isEmpty());
+    }
+}
+
+void TestReceiverModelLine::navigationFrameBeforeEachVersionReply_data()
+{
+    QTest::addColumn<NavigationBeforeVersions>("navigation");
+    QTest::addColumn<QByteArray>("positionStart");
+    QTest::newRow("positive x") << NavigationBeforeVersions::PositiveX << bytes({0x02, 0x00});
+    QTest::newRow("negative x") << NavigationBeforeVersions::NegativeX << bytes({0x02, 0xFF});
+}
+
+// A chip still reporting positions: one navigation frame goes out just before each version
+// reply, none before the switch-off's acknowledgement.
+void TestReceiverModelLine::navigationFrameBeforeEachVersionReply()
+{
+    QFETCH(NavigationBeforeVersions, navigation);
+    QFETCH(QByteArray, positionStart);
+    ReceiverConfig config;
+    config.navigationBeforeVersions = navigation;
+    ReceiverModel model(config);
+    listenAtRunRate(model);
+    QCOMPARE(framePayload(query(model, kSwitchOff)), bytes({0x0B, 0xA6}));
+    for (const QByteArray &request : {kSoftwareVersion, kDatabaseVersion}) {
+        const QByteArray frames = query(model, request);
+        const int navigationLength = 8 + 41;
+        const QByteArray navigationPayload = framePayload(frames.left(navigationLength));
+        QCOMPARE(navigationPayload.size(), 41);
+        QVERIFY(navigationPayload.startsWith(positionStart));
+        QCOMPARE(framePayload(frames.mid(navigationLength)).left(1), request.left(1));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReceiverModelLine)

@@ -19,7 +19,9 @@ bool untouched(const SimOptions &options)
            && config.sectorSetSize == initial.sectorSetSize
            && config.openReplyRegions == initial.openReplyRegions
            && config.versionReplyId == initial.versionReplyId && config.faults.isEmpty()
-           && !options.throttle && options.linkPath.isEmpty();
+           && config.lineEcho == LineEcho::None
+           && config.navigationBeforeVersions == NavigationBeforeVersions::None && !options.throttle
+           && options.linkPath.isEmpty();
 }
 }   // namespace
 
@@ -72,8 +74,23 @@ void TestSimOptions::goodValues_data()
     QTest::newRow("version-reply-id 0")
         << QStringList{"--version-reply-id", "0"}
         << OptionsCheck([](const SimOptions &o) { return o.config.versionReplyId == 0; });
-    QTest::newRow("echo") << QStringList{"--echo"}
-                          << OptionsCheck([](const SimOptions &o) { return o.config.lineEchoes; });
+    QTest::newRow("navigation-before-versions positive-x")
+        << QStringList{"--navigation-before-versions", "positive-x"}
+        << OptionsCheck([](const SimOptions &o) {
+               return o.config.navigationBeforeVersions == NavigationBeforeVersions::PositiveX;
+           });
+    QTest::newRow("navigation-before-versions negative-x")
+        << QStringList{"--navigation-before-versions", "negative-x"}
+        << OptionsCheck([](const SimOptions &o) {
+               return o.config.navigationBeforeVersions == NavigationBeforeVersions::NegativeX;
+           });
+    QTest::newRow("echo") << QStringList{"--echo"} << OptionsCheck([](const SimOptions &o) {
+        return o.config.lineEcho == LineEcho::OverReceiver;
+    });
+    QTest::newRow("echo-line") << QStringList{"--echo-line"}
+                               << OptionsCheck([](const SimOptions &o) {
+                                      return o.config.lineEcho == LineEcho::Only;
+                                  });
     QTest::newRow("boot-loader") << QStringList{"--boot-loader"}
                                  << OptionsCheck([](const SimOptions &o) {
                                         return o.config.startInBootLoader;
@@ -164,6 +181,9 @@ void TestSimOptions::refusedValues_data()
     QTest::newRow("argument") << QStringList{"extra"} << "unexpected argument \"extra\"";
     QTest::newRow("version-reply-id too large")
         << QStringList{"--version-reply-id", "256"} << "bad value for --version-reply-id";
+    QTest::newRow("navigation-before-versions unknown")
+        << QStringList{"--navigation-before-versions", "east"}
+        << "bad value for --navigation-before-versions";
     QTest::newRow("chip-kind too large")
         << QStringList{"--chip-kind", "0x100"} << "bad value for --chip-kind";
     QTest::newRow("chip-variant negative")

@@ -48,6 +48,7 @@ public:
     bool isOpen() const override { return portOpen; }
     BackendFailure lastFailure() const override;
     PortNameStatus checkPortName(const QString &) const override { return nameStatus; }
+    bool isPseudoTerminal(const QString &) const override { return pseudoTerminal; }
 
     QStringList calls;
     // What went differently from the script, one line each; empty when all matched.
@@ -74,6 +75,7 @@ public:
     // Why an open fails when openSucceeds is false.
     BackendFailure openRefusal = BackendFailure::Other;
     PortNameStatus nameStatus = PortNameStatus::SerialPort;   // what checkPortName answers
+    bool pseudoTerminal = false;                              // what isPseudoTerminal answers
 
 private:
     struct Step
