@@ -557,7 +557,7 @@ private slots:
     {
         QFETCH(bool, named);
         ReceiverConfig config;
-        config.lineEchoes = true;
+        config.lineEcho = LineEcho::OverReceiver;
         VirtualReceiver receiver(config);
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
                               named ? VirtualReceiver::namedPort() : NamedPort(),
