@@ -3,11 +3,11 @@
 // a fresh run of this program in a child process that reports its own peak resident size and
 // the size it had before the import began; the figures are medians.
 
+#include "bench/residentmemory.h"
 #include "loader/downloadimport.h"
 #include "tests/pocketquery/pocketquerywriter.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -36,19 +36,6 @@ PocketQueryOptions realisticQuery(int caches, int firstCache)
     options.logsPerCache = 5;
     options.logLength = 500;
     return options;
-}
-
-// The resident size now, from the kernel's own count.
-long residentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return 0;
 }
 
 // In the child: imports the files and prints "peak before" in kilobytes, or fails.

@@ -11,3 +11,5 @@ int runImageCommand(const QStringList &arguments, const CliContext &context);
 int runInfoCommand(const QStringList &arguments, const CliContext &context);
 int runPortsCommand(const QStringList &arguments, const CliContext &context);
 int runLoadCommand(const QStringList &arguments, const CliContext &context);
+int runListCommand(const QStringList &arguments, const CliContext &context);
+int runSheetCommand(const QStringList &arguments, const CliContext &context);

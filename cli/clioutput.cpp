@@ -62,6 +62,7 @@ QJsonObject importJson(const DownloadImport &imported, qsizetype files)
          valueOrNull(!imported.failedFile.isEmpty(), imported.failedFile)},
         {QStringLiteral("cachesInFile"), valueOrNull(built, counts.cachesRead)},
         {QStringLiteral("duplicates"), valueOrNull(built, counts.duplicates)},
+        {QStringLiteral("skipped"), valueOrNull(built, counts.skipped)},
         {QStringLiteral("cachesLoaded"), valueOrNull(built, counts.loaded)},
         {QStringLiteral("droppedByLimit"), valueOrNull(built, counts.droppedByLimit())},
         {QStringLiteral("overLimit"), valueOrNull(built, imported.overLimit())},

@@ -26,7 +26,7 @@ void printMessage(FILE *stream, const QString &text);
 void printImportMessages(FILE *stream, const DownloadImport &imported, const QStringList &paths);
 
 // The import's fields of the JSON output: files, message and problem (why a file was refused),
-// failedFile, and once the image is built cachesInFile, duplicates, cachesLoaded,
+// failedFile, and once the image is built cachesInFile, duplicates, skipped, cachesLoaded,
 // droppedByLimit, overLimit and imageSize; null where the import did not get.
 QJsonObject importJson(const DownloadImport &imported, qsizetype files);
 

@@ -7,6 +7,19 @@
 #include <sys/stat.h>
 #endif
 
+QString outputFileProblem(const QStringList &inputs, const QString &output, const QString &kind)
+{
+    for (const QString &input : inputs) {
+        if (sameExistingFile(input, output))
+            return QStringLiteral("%1 %2 is the Pocket Query %3 itself; give -o another file")
+                .arg(kind, output, input);
+    }
+    if (const QFileInfo target(output); target.exists() && !target.isFile() && !target.isDir())
+        return QStringLiteral("%1 %2 is not a regular file; give -o another file")
+            .arg(kind, output);
+    return QString();
+}
+
 bool sameExistingFile(const QString &first, const QString &second)
 {
 #ifdef Q_OS_UNIX

@@ -1,5 +1,6 @@
 // trekora-cli image: the cache database image that Download would program, written to a file.
 
+#include "cli/choiceoptions.h"
 #include "cli/clicommands.h"
 #include "cli/clicontext.h"
 #include "cli/clioutput.h"
@@ -10,10 +11,11 @@
 #include "loader/downloadimport.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QString>
+
+#include <string>
 
 namespace {
 
@@ -21,8 +23,9 @@ constexpr int kExitDone = exitCode(ExitStatus::Done);
 constexpr int kExitWriteFailed = exitCode(ExitStatus::BadInput);
 constexpr int kExitBadInput = exitCode(ExitStatus::BadInput);
 
-const char kImageUsage[] =
-    "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo] [--json]\n"
+const char kImageUsageHead[] =
+    "Usage: trekora-cli image IN.gpx|IN.zip... -o OUT.bin [--fifo] [--near LAT,LON]\n"
+    "                         [--skip-unavailable] [--json]\n"
     "Reads a Pocket Query as Download does and writes the receiver's cache database image\n"
     "(the exact bytes Download would program) to OUT.bin.\n"
     "Several Pocket Queries are merged in the order given, each query of a zip archive as a\n"
@@ -31,10 +34,11 @@ const char kImageUsage[] =
     "limit counts the merged caches, the title is the first query's name followed by \" +N\"\n"
     "for N more, and the date is the newest of the queries' dates.\n"
     "  -o OUT.bin   the image file to write; never one of the Pocket Queries, under any name\n"
-    "  --fifo       keep the caches in file order (at most 20), as \"Display by order in file\"\n"
+    "  --fifo       keep the caches in file order (at most 20), as \"Display by order in file\"\n";
+const char kImageUsageTail[] =
     "  --json       print one JSON object instead of the summary, for scripts: format, outcome\n"
     "               (\"written\", \"bad-input\" or \"write-failed\"), message and problem (why a\n"
-    "               file was refused), files, failedFile, cachesInFile, duplicates,\n"
+    "               file was refused), files, failedFile, cachesInFile, duplicates, skipped,\n"
     "               cachesLoaded, droppedByLimit, overLimit, imageSize and output; what was\n"
     "               not reached is null\n"
     "Without a date in any of the files the image carries today's date, as in the window.\n"
@@ -42,6 +46,11 @@ const char kImageUsage[] =
     "Exit status: 0 written, 2 bad arguments, a Pocket Query that cannot be loaded (the file's\n"
     "problem is printed with the window's text) or an image file that cannot be written, is\n"
     "a Pocket Query or is not a regular file (a device, FIFO or socket).\n";
+
+std::string imageUsage()
+{
+    return std::string(kImageUsageHead) + ChoiceOptions::kUsage + kImageUsageTail;
+}
 
 // Replaces the file at path with the image in one step: a failed write leaves no part of it.
 bool writeImageFile(const QString &path, const QByteArray &image, const CliContext &context)
@@ -66,19 +75,26 @@ int runImageCommand(const QStringList &arguments, const CliContext &context)
     const QCommandLineOption output(QStringLiteral("o"), QString(), QStringLiteral("OUT.bin"));
     const QCommandLineOption fifo(QStringLiteral("fifo"));
     const QCommandLineOption json(QStringLiteral("json"));
+    const ChoiceOptions choices;
     parser.addOptions({output, fifo, json});
+    choices.addTo(parser);
+    const std::string usage = imageUsage();
     if (const std::optional<int> ended =
-            parseCommandArguments(parser, arguments, kImageUsage, context))
+            parseCommandArguments(parser, arguments, usage.c_str(), context))
         return *ended;
     const QStringList inputs = parser.positionalArguments();
     const QStringList outputs = parser.values(output);
     if (const QString reason = missingInputReason(inputs); !reason.isEmpty())
-        return refuseArguments(reason, kImageUsage, context);
+        return refuseArguments(reason, usage.c_str(), context);
     if (outputs.size() != 1 || outputs.first().isEmpty())
         return refuseArguments(
             outputs.size() > 1 ? QStringLiteral("Give one image file, not %1.").arg(outputs.size())
                                : QStringLiteral("Give the image file with -o OUT.bin."),
-            kImageUsage, context);
+            usage.c_str(), context);
+    QString choiceProblem;
+    const std::optional<Selection> choice = choices.selection(parser, &choiceProblem);
+    if (!choice)
+        return refuseArguments(choiceProblem, usage.c_str(), context);
     const QString &outputPath = outputs.first();
     const bool fifoOrder = parser.isSet(fifo);
     DownloadImport imported;   // nothing read yet
@@ -92,27 +108,14 @@ int runImageCommand(const QStringList &arguments, const CliContext &context)
         return exitStatus;
     };
 
-    for (const QString &inputPath : inputs) {
-        if (sameExistingFile(inputPath, outputPath)) {
-            printMessage(
-                context.err,
-                QStringLiteral(
-                    "the image file %1 is the Pocket Query %2 itself; give -o another file")
-                    .arg(outputPath, inputPath));
-            return end("write-failed", kExitWriteFailed);
-        }
-    }
-
-    // Replacing a device node, FIFO or socket with a regular file would break whatever uses it.
-    if (const QFileInfo target(outputPath);
-        target.exists() && !target.isFile() && !target.isDir()) {
-        printMessage(context.err,
-                     QStringLiteral("the image file %1 is not a regular file; give -o another file")
-                         .arg(outputPath));
+    if (const QString problem =
+            outputFileProblem(inputs, outputPath, QStringLiteral("the image file"));
+        !problem.isEmpty()) {
+        printMessage(context.err, problem);
         return end("write-failed", kExitWriteFailed);
     }
 
-    imported = importForDownload(inputs, fifoOrder);
+    imported = importChosen(inputs, fifoOrder, choices.given(parser) ? choice : std::nullopt);
     printImportMessages(context.err, imported, inputs);
     if (!imported.imageBuilt())
         return end("bad-input", kExitBadInput);
@@ -123,8 +126,11 @@ int runImageCommand(const QStringList &arguments, const CliContext &context)
         const MergeCounts &counts = imported.counts;
         const qint64 limit = cacheLimit(fifoOrder);
         const qint64 imageBytes = imported.image.size();
-        // Several queries, from several files or from one archive, are a merge.
-        if (counts.files > 1) {
+        if (choices.given(parser)) {
+            printTextLine(context.out, QStringLiteral("%1, image %2 bytes")
+                                           .arg(choiceSummaryText(counts, limit))
+                                           .arg(imageBytes));
+        } else if (counts.files > 1) {   // several files, or several queries of one archive
             printTextLine(context.out, QStringLiteral("%1, image %2 bytes")
                                            .arg(mergeSummaryText(counts, limit))
                                            .arg(imageBytes));

@@ -11,6 +11,18 @@ QString imageSummaryText(qint64 cachesLoaded, qint64 cachesInFile, qint64 limit,
         .arg(imageBytes);
 }
 
+QString choiceSummaryText(const MergeCounts &counts, qint64 limit)
+{
+    return QStringLiteral("%1 caches read, %2 duplicates dropped, %3 skipped by the choices, "
+                          "%4 caches loaded, %5 dropped by the limit of %6")
+        .arg(counts.cachesRead)
+        .arg(counts.duplicates)
+        .arg(counts.skipped)
+        .arg(counts.loaded)
+        .arg(counts.droppedByLimit())
+        .arg(limit);
+}
+
 QString mergeSummaryText(const MergeCounts &counts, qint64 limit)
 {
     return QStringLiteral("%1 files: %2 caches read, %3 duplicates dropped, %4 caches loaded, "

@@ -2,6 +2,7 @@
 // worker as the window's Download, with the same pacing between chunks.
 
 #include "cli/chipprogramoption.h"
+#include "cli/choiceoptions.h"
 #include "cli/chunkprogress.h"
 #include "cli/clicommands.h"
 #include "cli/clicontext.h"
@@ -24,6 +25,8 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -33,8 +36,9 @@ constexpr int kExitBadInput = exitCode(ExitStatus::BadInput);
 constexpr int kExitNoReceiver = exitCode(ExitStatus::NoReceiver);
 constexpr int kExitInterrupted = exitCode(ExitStatus::Interrupted);
 
-const char kLoadUsage[] =
-    "Usage: trekora-cli load IN.gpx|IN.zip... [--fifo] [--json] [--record FILE]\n"
+const char kLoadUsageHead[] =
+    "Usage: trekora-cli load IN.gpx|IN.zip... [--fifo] [--near LAT,LON] [--skip-unavailable]\n"
+    "                        [--json] [--record FILE]\n"
     "Loads the caches of a Pocket Query into the receiver, as Download does in the window:\n"
     "reads the file and builds the cache database image, finds the receiver and writes the\n"
     "image into the receiver's flash. A file that cannot be loaded is reported before the\n"
@@ -44,12 +48,14 @@ const char kLoadUsage[] =
     "the limit.\n"
     "After a successful load it waits 4 seconds, as the window does, for the receiver to\n"
     "restart into its firmware, then reads and prints its status and versions once more.\n"
-    "  --fifo   keep the caches in file order (at most 20), as \"Display by order in file\"\n"
+    "  --fifo   keep the caches in file order (at most 20), as \"Display by order in file\"\n";
+const char kLoadUsageTail[] =
     "  --json   print one JSON object instead of the lines on the output, for scripts: format,\n"
     "           outcome (\"loaded\", \"bad-input\", \"no-receiver\", \"failed\", \"refused\" or\n"
     "           \"interrupted\"), message and problem (why a file was refused), files, "
     "failedFile,\n"
-    "           cachesInFile (of all the files), duplicates, cachesLoaded, droppedByLimit,\n"
+    "           cachesInFile (of all the files), duplicates, skipped (by the choices),\n"
+    "           cachesLoaded, droppedByLimit,\n"
     "           overLimit, imageSize, receiver (status, detection, firmware, database,\n"
     "           versionsKnown, portFound, port), result (\"ok\", \"flash-write-failed\" and so "
     "on)\n"
@@ -128,7 +134,9 @@ public:
             summary.insert(QLatin1String(key), QJsonValue::Null);
     }
 
-    int run(const QStringList &paths, bool fifoOrder, const QCommandLineParser &parser)
+    // choice: the user's, or none for the plain import.
+    int run(const QStringList &paths, bool fifoOrder, const std::optional<Selection> &choice,
+            const QCommandLineParser &parser)
     {
         // Made first, so that Ctrl-C and SIGTERM reach it in every step of the load.
         worker = makeReceiverWorker(context);
@@ -154,7 +162,7 @@ public:
                        chipProgramSourcesJson(chipPrograms.programs));
         if (!recording.start(parser, context))
             return end("bad-input", kExitBadInput);
-        const DownloadImport imported = importForDownload(paths, fifoOrder);
+        const DownloadImport imported = importChosen(paths, fifoOrder, choice);
         if (worker->stopWasRequested())
             return interrupted(DatabaseState::Untouched);
         printImportMessages(context.err, imported, paths);
@@ -163,7 +171,9 @@ public:
             summary.insert(field.key(), field.value());
         if (!imported.imageBuilt())
             return end("bad-input", kExitBadInput);
-        if (imported.counts.files > 1)
+        if (choice)
+            printLine(choiceSummaryText(imported.counts, cacheLimit(fifoOrder)));
+        else if (imported.counts.files > 1)
             printLine(mergeSummaryText(imported.counts, cacheLimit(fifoOrder)));
 
         const ReceiverReport found = probeReceiver(*worker);
@@ -280,12 +290,20 @@ int runLoadCommand(const QStringList &arguments, const CliContext &context)
     QCommandLineParser parser;
     const QCommandLineOption fifo(QStringLiteral("fifo"));
     const QCommandLineOption json(QStringLiteral("json"));
+    const ChoiceOptions choices;
     parser.addOptions({fifo, json, TraceRecording::option()});
+    choices.addTo(parser);
+    const std::string usage = std::string(kLoadUsageHead) + ChoiceOptions::kUsage + kLoadUsageTail;
     if (const std::optional<int> ended =
-            parseCommandArguments(parser, arguments, kLoadUsage, context))
+            parseCommandArguments(parser, arguments, usage.c_str(), context))
         return *ended;
     const QStringList inputs = parser.positionalArguments();
     if (const QString reason = missingInputReason(inputs); !reason.isEmpty())
-        return refuseArguments(reason, kLoadUsage, context);
-    return LoadCommand(context, parser.isSet(json)).run(inputs, parser.isSet(fifo), parser);
+        return refuseArguments(reason, usage.c_str(), context);
+    QString problem;
+    const std::optional<Selection> choice = choices.selection(parser, &problem);
+    if (!choice)
+        return refuseArguments(problem, usage.c_str(), context);
+    return LoadCommand(context, parser.isSet(json))
+        .run(inputs, parser.isSet(fifo), choices.given(parser) ? choice : std::nullopt, parser);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "pocketquery/cachelist.h"
 #include "pocketquery/pocketqueryimport.h"
 #include "pocketquery/querydate.h"
 #include "pocketquery/querymerge.h"
+#include "pocketquery/selection.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -24,6 +26,10 @@ struct DownloadImport
         date;             // the newest of the files' dates; none: the image takes today's
     QString failedFile;   // the path whose import failed
     QByteArray image;     // the cache database image; empty unless outcome is Ready
+    // Only for an import with choices: every cache read (duplicates merged when several queries
+    // were read), and the ones the image holds, in the order written.
+    CacheList caches;
+    QList<qsizetype> chosen;
 
     // More caches than the limit: the warning comes before programming.
     bool overLimit() const { return counts.droppedByLimit() > 0; }
@@ -37,3 +43,9 @@ Q_DECLARE_METATYPE(DownloadImport)
 // always has, duplicates and all. Every file is opened first, then read: the first that fails
 // stops the import. Touches no receiver, so it may run beside a probe.
 DownloadImport importForDownload(const QStringList &paths, bool fifoOrder);
+// The same with the user's choices: every cache of the files is listed, selection chooses the
+// ones to load from the list (at most the limit), and the image holds those in the chosen
+// order, encoded as always. A choice that leaves no cache fails as ImageFailed with its own
+// text. Reads the whole of every file, so only for a caller that needs the list or a choice.
+DownloadImport importForDownload(const QStringList &paths, bool fifoOrder,
+                                 const Selection &selection);

@@ -17,6 +17,11 @@ constexpr qsizetype kQueryNameLength = 32;
 constexpr qsizetype kCacheNameBytes = 256;
 // Longer than any container size, even once in lower case.
 constexpr qsizetype kContainerBytes = 64;
+// Enough UTF-8 for a listed text of the given length in UTF-16 (at most 3 bytes a unit).
+constexpr qsizetype listedBytes(qsizetype length)
+{
+    return 3 * length;
+}
 
 bool isContinuationByte(char c)
 {
@@ -59,7 +64,9 @@ QueryCapture::Element QueryCapture::classify(QByteArrayView localName)
     case 3:
         return is("wpt", Element::Wpt);
     case 4:
-        return localName[0] == 'n' ? is("name", Element::Name) : is("time", Element::Time);
+        if (localName[0] == 'n')
+            return is("name", Element::Name);
+        return localName[1] == 'i' ? is("time", Element::Time) : is("type", Element::Type);
     case 5:
         return is("cache", Element::Cache);
     case 7:
@@ -71,6 +78,8 @@ QueryCapture::Element QueryCapture::classify(QByteArrayView localName)
     case 10:
         return localName[0] == 'd' ? is("difficulty", Element::Difficulty)
                                    : is("extensions", Element::Extensions);
+    case 13:
+        return is("encoded_hints", Element::Hint);
     default:
         return Element::Other;
     }
@@ -106,7 +115,8 @@ QueryCapture::Scope QueryCapture::enter(Scope parent, const char *name)
         if (element == Element::Wpt) {
             ++result.wptCount;
             // Whether a duplicate takes room is only known from its name, at its end.
-            if (!selection.skipsDuplicates() && result.records.size() >= selection.maxKept)
+            if (!selection.skipsDuplicates() && !selection.listsEveryCache
+                && result.records.size() >= selection.maxKept)
                 return Scope::Ignored;
             attributesOf = Attributes::Wpt;
             return Scope::Wpt;
@@ -133,6 +143,8 @@ QueryCapture::Scope QueryCapture::enter(Scope parent, const char *name)
     case Scope::Extensions:
         if (element == Element::Cache && !wpt.cacheSeen) {
             wpt.cacheSeen = true;
+            if (selection.listsEveryCache)
+                attributesOf = Attributes::Cache;
             return Scope::Cache;
         }
         return Scope::Ignored;
@@ -143,6 +155,8 @@ QueryCapture::Scope QueryCapture::enter(Scope parent, const char *name)
             startCapture(&wpt.texts.difficulty, 0, true, false, &wpt.difficultySeen);
         else if (element == Element::Terrain && !wpt.terrainSeen)
             startCapture(&wpt.texts.terrain, 0, true, false, &wpt.terrainSeen);
+        else if (selection.listsEveryCache)
+            startListingCapture(element);
         return Scope::Ignored;
     case Scope::Ignored:
     case Scope::Document:
@@ -160,11 +174,31 @@ void QueryCapture::attribute(const char *name, const char *value)
             result.version = QString::fromUtf8(value);
             gpx11 = result.isGpx11();
         }
+    } else if (attributesOf == Attributes::Cache) {
+        // "True" or "False" in a Pocket Query.
+        if (attributeName == QByteArrayView("available"))
+            wpt.listing.available = qstricmp(value, "false") != 0;
+        else if (attributeName == QByteArrayView("archived"))
+            wpt.listing.archived = qstricmp(value, "true") == 0;
     } else if (attributeName == QByteArrayView("lat")) {
         hold(&wpt.texts.latitude, QByteArrayView(value));
     } else if (attributeName == QByteArrayView("lon")) {
         hold(&wpt.texts.longitude, QByteArrayView(value));
     }
+}
+
+void QueryCapture::startListingCapture(Element element)
+{
+    // One character more than the list keeps tells it that the hint was cut.
+    if (element == Element::Name && !wpt.cacheNameSeen)
+        startCapture(&wpt.listing.name, listedBytes(kListedNameLength), false, false,
+                     &wpt.cacheNameSeen);
+    else if (element == Element::Type && !wpt.typeSeen)
+        startCapture(&wpt.listing.type, listedBytes(kListedTypeLength), false, false,
+                     &wpt.typeSeen);
+    else if (element == Element::Hint && !wpt.hintSeen)
+        startCapture(&wpt.listing.hint, listedBytes(kListedHintLength + 1), false, false,
+                     &wpt.hintSeen);
 }
 
 // Keeps more of a value, once memory took it.
@@ -210,6 +244,8 @@ void QueryCapture::keepWaypoint()
 {
     CacheRecord record;
     readCache(wpt.texts, record);
+    if (selection.listsEveryCache)
+        result.listed.append(record, wpt.texts, wpt.listing);
     if (selection.skipsDuplicates()) {
         const quint64 code = cacheCodeKey(record);
         if (code != 0 && codesInFile.contains(code)) {
@@ -223,6 +259,8 @@ void QueryCapture::keepWaypoint()
             codesInFile.insert(code);
         if (!keptBefore)
             ++newCaches;
+    } else if (result.records.size() >= selection.maxKept) {
+        return;   // read for the list only
     }
     result.records.append(record);
 }

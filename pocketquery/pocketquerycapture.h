@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pocketquery/cachelist.h"
 #include "pocketquery/cacherecord.h"
 
 #include <QByteArray>
@@ -36,6 +37,8 @@ struct CapturedQuery
     // Only when duplicates are skipped: the caches left out because their code came earlier in
     // this file.
     qint64 duplicateCount = 0;
+    // Every cache of the file with its listing, when the selection asks for them.
+    CacheList listed;
 
     bool isGpx11() const;
     // No version, version 1.0, or GPX 1.1: the versions the import reads.
@@ -58,6 +61,8 @@ struct CacheSelection
 
     int maxKept;
     const QSet<quint64> *earlierCodes;   // read only: a failed read must leave it alone
+    // Every cache is also listed, with the texts the user chooses by, kept or not.
+    bool listsEveryCache = false;
 };
 
 // Builds a CapturedQuery from the events of an XML reader, keeping nothing else of the file.
@@ -97,6 +102,8 @@ private:
         Container,
         Difficulty,
         Terrain,
+        Type,
+        Hint,
         Other
     };
     // What an element's children can be to the import. Elements below one that is Ignored are
@@ -121,6 +128,7 @@ private:
     void appendText(QByteArrayView piece);
     void appendValue(QByteArrayView piece);
     bool hold(QByteArray *value, QByteArrayView bytes);   // a value, charged to memory
+    void startListingCapture(Element element);
     void keepWaypoint();
 
     // The "wpt" being read (kept: it may still be loaded), and which of its parts were met.
@@ -132,8 +140,12 @@ private:
         bool containerSeen = false;
         bool difficultySeen = false;
         bool terrainSeen = false;
+        ListingTexts listing;   // only when every cache is listed
+        bool cacheNameSeen = false;
+        bool typeSeen = false;
+        bool hintSeen = false;
     };
-    enum class Attributes { None, Root, Wpt };
+    enum class Attributes { None, Root, Wpt, Cache };
 
     const CacheSelection selection;
     const char separator;

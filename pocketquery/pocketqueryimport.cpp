@@ -1,5 +1,6 @@
 #include "pocketquery/pocketqueryimport.h"
 
+#include "pocketquery/cachelistmerge.h"
 #include "pocketquery/latin1.h"
 #include "pocketquery/pocketqueryreader.h"
 #include "pocketquery/querydate.h"
@@ -112,9 +113,9 @@ QString notRegularText()
     return QCoreApplication::translate("PocketQueryImport", "not a regular file");
 }
 
-// Checks one Pocket Query that was read and adds it to merge.
-ImportOutcome addQuery(QueryMerge &merge, CapturedQuery &&captured, bool wellFormed,
-                       const XmlParseError &error)
+// Checks one Pocket Query that was read and adds it to merge, and to list when there is one.
+ImportOutcome addQuery(QueryMerge &merge, CacheListMerge *list, CapturedQuery &&captured,
+                       bool wellFormed, const XmlParseError &error)
 {
     if (!wellFormed) {
         return failure(ImportStatus::ParseError,
@@ -135,8 +136,19 @@ ImportOutcome addQuery(QueryMerge &merge, CapturedQuery &&captured, bool wellFor
     QueryDate date;
     const bool hasDate = parseQueryDate(captured.date, &date);
     const QString name = queryName(captured);
-    merge.add(std::move(captured), name, hasDate ? std::optional<QueryDate>(date) : std::nullopt);
+    const std::optional<QueryDate> queryDate =
+        hasDate ? std::optional<QueryDate>(date) : std::nullopt;
+    if (list)
+        list->add(std::move(captured.listed), queryDate);
+    merge.add(std::move(captured), name, queryDate);
     return ImportOutcome();
+}
+
+CacheSelection nextSelection(const QueryMerge &merge, const CacheListMerge *list)
+{
+    CacheSelection selection = merge.nextSelection();
+    selection.listsEveryCache = list != nullptr;
+    return selection;
 }
 
 }   // namespace
@@ -246,7 +258,7 @@ int PocketQueryImport::queryCount() const
     return zipped ? zipped->queryCount() : 1;
 }
 
-ImportOutcome PocketQueryImport::read(QueryMerge &merge)
+ImportOutcome PocketQueryImport::read(QueryMerge &merge, CacheListMerge *list)
 {
     if (!file.isOpen())
         return failure(ImportStatus::CannotRead, cannotReadText(path, file.errorString()));
@@ -254,21 +266,22 @@ ImportOutcome PocketQueryImport::read(QueryMerge &merge)
     if (!zipped) {
         CapturedQuery captured;
         XmlParseError error;
-        const bool wellFormed = readPocketQuery(&file, merge.nextSelection(), &captured, &error);
-        outcome = addQuery(merge, std::move(captured), wellFormed, error);
+        const bool wellFormed =
+            readPocketQuery(&file, nextSelection(merge, list), &captured, &error);
+        outcome = addQuery(merge, list, std::move(captured), wellFormed, error);
     }
     for (int query = 0; zipped && query < zipped->queryCount(); ++query) {
         CapturedQuery captured;
         XmlParseError error;
         bool wellFormed = false;
         const ZipProblem problem =
-            zipped->read(query, merge.nextSelection(), &captured, &error, &wellFormed);
+            zipped->read(query, nextSelection(merge, list), &captured, &error, &wellFormed);
         if (problem != ZipProblem::None) {
             outcome = failure(ImportStatus::CannotRead,
                               cannotReadText(path, zipProblemText(problem, *zipped)));
             break;
         }
-        outcome = addQuery(merge, std::move(captured), wellFormed, error);
+        outcome = addQuery(merge, list, std::move(captured), wellFormed, error);
         if (outcome.status != ImportStatus::Ready)
             break;
     }

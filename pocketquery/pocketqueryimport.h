@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class CacheListMerge;
 class QueryMerge;
 class ZippedQuery;
 
@@ -74,8 +75,8 @@ public:
     // (nothing opened), ParseError, NotPocketQuery, NotGpx10 or Ready. Each query that passed is
     // added to merge as a file of its own, and merge counts what it held; a query that fails
     // leaves merge alone, though it may follow others of its archive that were added. The file
-    // is closed afterwards.
-    ImportOutcome read(QueryMerge &merge);
+    // is closed afterwards. With a list, every cache of each query added is also added to it.
+    ImportOutcome read(QueryMerge &merge, CacheListMerge *list = nullptr);
 
 private:
     ImportOutcome openFile();

@@ -13,6 +13,14 @@ bool isNewer(const QueryDate &date, const QueryDate &than)
 
 }   // namespace
 
+bool supersedesQuery(const std::optional<QueryDate> &laterAdded,
+                     const std::optional<QueryDate> &earlierAdded)
+{
+    if (!earlierAdded)
+        return true;
+    return laterAdded && !isNewer(*earlierAdded, *laterAdded);
+}
+
 QueryMerge::QueryMerge(int cacheLimit, bool dropDuplicates)
     : limit(cacheLimit), skipDuplicates(dropDuplicates)
 {
@@ -26,11 +34,7 @@ CacheSelection QueryMerge::nextSelection() const
 
 bool QueryMerge::supersedes(int later, int earlier) const
 {
-    const std::optional<QueryDate> &earlierDate = queryDates.at(earlier);
-    const std::optional<QueryDate> &laterDate = queryDates.at(later);
-    if (!earlierDate)
-        return true;
-    return laterDate && !isNewer(*earlierDate, *laterDate);
+    return supersedesQuery(queryDates.at(later), queryDates.at(earlier));
 }
 
 void QueryMerge::add(CapturedQuery &&captured, const QString &queryName,

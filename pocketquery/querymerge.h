@@ -20,14 +20,20 @@ struct MergeCounts
     qint64 cachesRead = 0;   // "wpt" elements of all the queries
     qint64 duplicates = 0;   // left out because a cache of that code was read before
     qint64 loaded = 0;
+    qint64 skipped = 0;   // left out by the user's choices: filters and ticks
 
-    qint64 droppedByLimit() const { return cachesRead - duplicates - loaded; }
+    qint64 droppedByLimit() const { return cachesRead - duplicates - skipped - loaded; }
 };
+
+// Whether a query added after another supplies the data of a cache both hold: the newer one, by
+// date, and of equal dates (or none) the one added later; a query without a date is older than
+// any with one.
+bool supersedesQuery(const std::optional<QueryDate> &laterAdded,
+                     const std::optional<QueryDate> &earlierAdded);
 
 // Several Pocket Queries as one list of caches. A cache is its code (cacheCodeKey): it keeps the
 // place where it first appears, in the order the queries are added, and the record of the newest
-// query that holds it: the one with the latest date, and of equal dates (or none) the one added
-// last; a query without a date is older than any with one. Within one query the first
+// query that holds it (supersedesQuery). Within one query the first
 // occurrence stays. With duplicates kept, as a single Pocket Query is read, every cache is a
 // place of its own. The limit applies to the merged list. Only the kept caches' records are held,
 // never a query's caches beyond the room left.

@@ -30,7 +30,8 @@ fi
 # translations), the libraries, a display for the
 # window without a screen (xvfb-run); then the test tools: man pages, the desktop and AppStream
 # validators, the Debian package and its lint, the workflow's YAML parser, X window properties,
-# the screenshot's window manager, grab and conversion, clang with libFuzzer, and clang-format.
+# the screenshot's window manager, grab and conversion, clang with libFuzzer, clang-format, and
+# the PDF text extraction that reads the field sheet back.
 case "$manager" in
     apt)
         run_packages=(build-essential cmake ninja-build ccache pkg-config
@@ -38,7 +39,8 @@ case "$manager" in
                       qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
                       libexpat1-dev libquazip1-qt6-dev xvfb xauth)
         test_packages=(help2man desktop-file-utils appstream file dpkg-dev lintian python3-yaml
-                       x11-utils x11-apps netpbm openbox clang clang-format libclang-rt-dev)
+                       x11-utils x11-apps netpbm openbox clang clang-format libclang-rt-dev
+                       poppler-utils)
         ;;
     dnf)
         run_packages=(gcc-c++ make cmake ninja-build ccache pkgconf-pkg-config
@@ -46,14 +48,16 @@ case "$manager" in
                       qt6-qttools-devel qt6-linguist qt6-qttranslations
                       expat-devel quazip-qt6-devel xorg-x11-server-Xvfb xorg-x11-xauth)
         test_packages=(help2man desktop-file-utils appstream file python3-pyyaml
-                       xprop xwininfo xwd netpbm-progs openbox clang clang-tools-extra compiler-rt)
+                       xprop xwininfo xwd netpbm-progs openbox clang clang-tools-extra compiler-rt
+                       poppler-utils)
         ;;
     pacman)
         run_packages=(base-devel cmake ninja ccache pkgconf
                       qt6-base qt6-serialport qt6-tools qt6-translations
                       expat quazip-qt6 xorg-server-xvfb xorg-xauth)
         test_packages=(help2man desktop-file-utils appstream file python-yaml
-                       xorg-xprop xorg-xwininfo xorg-xwd netpbm openbox clang compiler-rt)
+                       xorg-xprop xorg-xwininfo xorg-xwd netpbm openbox clang compiler-rt
+                       poppler)
         ;;
 esac
 packages=("${run_packages[@]}")

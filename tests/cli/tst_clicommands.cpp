@@ -259,7 +259,7 @@ void TestCliCommands::usage_data()
     QTest::newRow("help") << QStringList{"help"} << 0 << general << QString();
     QTest::newRow("-h") << QStringList{"-h"} << 0 << general << QString();
     QTest::newRow("--help") << QStringList{"--help"} << 0 << general << QString();
-    for (const char *command : {"image", "info", "ports", "load"}) {
+    for (const char *command : {"image", "info", "ports", "load", "list", "sheet"}) {
         const QString usage = QStringLiteral("Usage: trekora-cli %1").arg(QLatin1String(command));
         QTest::addRow("help %s", command)
             << QStringList{"help", command} << 0 << usage << QString();

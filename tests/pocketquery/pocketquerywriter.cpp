@@ -42,6 +42,11 @@ void appendCache(QByteArray &out, int index, const PocketQueryOptions &options)
     const GeneratedCache cache = generatedCache(index);
     const QByteArray code = cache.code.toLatin1();
     const QByteArray id = QByteArray::number(1000000 + index);
+    QByteArray name = "Cache " + id;
+    if (options.nameLength > name.size())
+        name += " " + filler(options.nameLength - int(name.size()) - 1, index);
+    const QByteArray hint =
+        options.hintLength > 0 ? filler(options.hintLength, index) : QByteArray("Haqre n ebpx");
     out += "  <wpt lat=\"" + number(cache.latitude) + "\" lon=\"" + number(cache.longitude)
            + "\">\n"
              "    <time>2010-05-01T00:00:00</time>\n"
@@ -61,11 +66,12 @@ void appendCache(QByteArray &out, int index, const PocketQueryOptions &options)
              "    <sym>Geocache</sym>\n"
              "    <type>Geocache|Traditional Cache</type>\n"
              "    <groundspeak:cache id=\""
-           + id
-           + "\" available=\"True\" archived=\"False\" "
+           + id + "\" available=\"" + (cache.available ? "True" : "False") + "\" archived=\""
+           + (cache.archived ? "True" : "False")
+           + "\" "
              "xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0\">\n"
-             "      <groundspeak:name>Cache "
-           + id
+             "      <groundspeak:name>"
+           + name
            + "</groundspeak:name>\n"
              "      <groundspeak:placed_by>Owner</groundspeak:placed_by>\n"
              "      <groundspeak:owner id=\"42\">Owner</groundspeak:owner>\n"
@@ -86,7 +92,9 @@ void appendCache(QByteArray &out, int index, const PocketQueryOptions &options)
              "      <groundspeak:long_description html=\"True\">"
            + filler(options.descriptionLength, index)
            + "</groundspeak:long_description>\n"
-             "      <groundspeak:encoded_hints>Haqre n ebpx</groundspeak:encoded_hints>\n"
+             "      <groundspeak:encoded_hints>"
+           + hint
+           + "</groundspeak:encoded_hints>\n"
              "      <groundspeak:logs>\n";
     for (int log = 0; log < options.logsPerCache; ++log) {
         out += "        <groundspeak:log id=\"" + QByteArray::number(index * 10 + log)
@@ -119,6 +127,8 @@ GeneratedCache generatedCache(int index)
     cache.difficulty = 1.0 + (index % 9) * 0.5;
     cache.terrain = 1.0 + ((index / 9) % 9) * 0.5;
     cache.container = QString::fromLatin1(kContainers[index % kContainerKinds]);
+    cache.available = index % 7 != 3;
+    cache.archived = index % 11 == 5;
     return cache;
 }
 
@@ -148,8 +158,13 @@ bool writePocketQuery(const QString &path, const PocketQueryOptions &options)
         + "</time>\n"
           "  <keywords>cache, geocache, groundspeak</keywords>\n"
           "  <bounds minlat=\"-89.5\" minlon=\"-179.5\" maxlat=\"89.5\" maxlon=\"179.5\" />\n";
-    for (int i = 0; i < options.caches; ++i) {
-        appendCache(out, options.firstCache + i, options);
+    QList<int> indices = options.cacheIndices;
+    if (indices.isEmpty()) {
+        for (int i = 0; i < options.caches; ++i)
+            indices.append(options.firstCache + i);
+    }
+    for (const int index : indices) {
+        appendCache(out, index, options);
         if (out.size() > kFlushSize) {
             if (file.write(out) != out.size())
                 return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // Writes generated Pocket Queries (Groundspeak GPX 1.0) for tests and the benchmark.
@@ -11,7 +12,9 @@ struct GeneratedCache
     QString code;              // e.g. GC1A2B3
     double difficulty = 0.0;   // stars
     double terrain = 0.0;
-    QString container;   // e.g. "Small", "Not chosen"
+    QString container;       // e.g. "Small", "Not chosen"
+    bool available = true;   // some caches are disabled, fewer archived
+    bool archived = false;
 };
 
 struct PocketQueryOptions
@@ -23,7 +26,11 @@ struct PocketQueryOptions
     QString version = QStringLiteral("1.0");
     int descriptionLength = 0;   // characters of each long description
     int logsPerCache = 0;
-    int logLength = 0;   // characters of each log text
+    int logLength = 0;    // characters of each log text
+    int nameLength = 0;   // characters of each cache's name, when longer than "Cache 1000000"
+    int hintLength = 0;   // characters of each hint; 0: a short one
+    // When not empty: the caches of these indices, in this order, instead of the range above.
+    QList<int> cacheIndices;
 };
 
 // The cache the writer puts at a given index: the same for every file.
