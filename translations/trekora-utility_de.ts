@@ -33,10 +33,64 @@
     </message>
 </context>
 <context>
+    <name>Coordinates</name>
+    <message>
+        <source>Give the position as decimal degrees (47.36872, 8.54093) or as geocachers write it (N 47° 22.123 E 008° 32.456).</source>
+        <translation>Geben Sie die Position in Dezimalgrad (47.36872, 8.54093) an oder so, wie Geocacher sie schreiben (N 47° 22.123 E 008° 32.456).</translation>
+    </message>
+    <message>
+        <source>The latitude lies beyond 90 degrees north or south.</source>
+        <translation>Die Breite liegt jenseits von 90 Grad Nord oder Süd.</translation>
+    </message>
+    <message>
+        <source>The longitude lies beyond 180 degrees east or west.</source>
+        <translation>Die Länge liegt jenseits von 180 Grad Ost oder West.</translation>
+    </message>
+    <message>
+        <source>The minutes must be below 60.</source>
+        <translation>Die Minuten müssen unter 60 liegen.</translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
         <source>&amp;Cancel</source>
         <translation>&amp;Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>FieldSheet</name>
+    <message>
+        <source>#</source>
+        <translation>#</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>D/T</source>
+        <translation>D/T</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>From home</source>
+        <translation>Von daheim</translation>
     </message>
 </context>
 <context>
@@ -71,6 +125,22 @@
             <numerusform>%n Anfrage nach Leitungsfehlern erneut gesendet</numerusform>
             <numerusform>%n Anfragen nach Leitungsfehlern erneut gesendet</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>the receiver did not answer</source>
+        <translation>das Gerät hat nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>the old database is still there</source>
+        <translation>die alte Datenbank ist noch vorhanden</translation>
+    </message>
+    <message>
+        <source>the new database is complete</source>
+        <translation>die neue Datenbank ist vollständig</translation>
+    </message>
+    <message>
+        <source>the receiver&apos;s database is incomplete; load again</source>
+        <translation>die Datenbank des Geräts ist unvollständig; laden Sie erneut</translation>
     </message>
 </context>
 <context>
@@ -146,6 +216,10 @@
     <message>
         <source>(the receiver was disconnected)</source>
         <translation>(die Verbindung zum Gerät wurde getrennt)</translation>
+    </message>
+    <message>
+        <source>  ... The receiver&apos;s flash description is too long to read (%1 bytes, at most %2)</source>
+        <translation>  … Die Flash-Beschreibung des Geräts ist zu lang zum Lesen (%1 Byte, höchstens %2)</translation>
     </message>
 </context>
 <context>
@@ -506,6 +580,10 @@
         <source>The receiver takes at most %1 caches when the file&apos;s order is kept, %2 otherwise.</source>
         <translation>Das Gerät nimmt höchstens %1 Caches auf, wenn die Reihenfolge der Datei beibehalten wird, sonst %2.</translation>
     </message>
+    <message>
+        <source>The Trekora&apos;s database was left as it was. This utility cannot read how this Trekora describes its flash: save a diagnostic trace (Help, Save Diagnostic Trace) and report it.</source>
+        <translation>Die Datenbank des Trekora blieb unverändert. Dieses Programm kann nicht lesen, wie dieser Trekora seinen Flash-Speicher beschreibt: Speichern Sie ein Diagnoseprotokoll (Hilfe, Diagnoseprotokoll speichern) und melden Sie es.</translation>
+    </message>
 </context>
 <context>
     <name>PocketQueryImport</name>
@@ -528,10 +606,6 @@
         <translation>Die Pocket Query %1 im Archiv ist verschlüsselt</translation>
     </message>
     <message>
-        <source>The Pocket Query %1 in the archive would unpack to more than 256 MiB</source>
-        <translation>Die Pocket Query %1 im Archiv wäre entpackt größer als 256 MiB</translation>
-    </message>
-    <message>
         <source>The archive holds more than %1 files</source>
         <translation>Das Archiv enthält mehr als %1 Dateien</translation>
     </message>
@@ -546,10 +620,6 @@
     <message>
         <source>not a regular file</source>
         <translation>keine gewöhnliche Datei</translation>
-    </message>
-    <message>
-        <source>The archive holds %1 Pocket Queries; the largest, %2, is read.</source>
-        <translation>Das Archiv enthält %1 Pocket Queries; die größte, %2, wird gelesen.</translation>
     </message>
     <message>
         <source>PQ File parse error at line %1, column %2:
@@ -573,12 +643,43 @@
         <source>The compression routine was unable to compress the pocket Query data prior to programming.</source>
         <translation>Die Pocket-Query-Daten konnten vor dem Programmieren nicht komprimiert werden.</translation>
     </message>
+    <message>
+        <source>method %1</source>
+        <translation>Methode %1</translation>
+    </message>
+    <message>
+        <source>The archive holds two Pocket Queries named %1</source>
+        <translation>Das Archiv enthält zwei Pocket Queries namens %1</translation>
+    </message>
+    <message>
+        <source>The archive uses a compression method that cannot be read (%1)</source>
+        <translation>Das Archiv verwendet eine Kompressionsmethode, die nicht gelesen werden kann (%1)</translation>
+    </message>
+    <message>
+        <source>The Pocket Query %1 in the archive would unpack to more than %2 MiB</source>
+        <translation>Die Pocket Query %1 im Archiv würde entpackt mehr als %2 MiB groß</translation>
+    </message>
+    <message>
+        <source>The Pocket Queries in the archive would unpack to more than %1 MiB together</source>
+        <translation>Die Pocket Queries im Archiv würden entpackt zusammen mehr als %1 MiB groß</translation>
+    </message>
+    <message>
+        <source>The archive holds %1 Pocket Queries, each read: %2.</source>
+        <translation>Das Archiv enthält %1 Pocket Queries, jede wurde gelesen: %2.</translation>
+    </message>
 </context>
 <context>
     <name>PocketQueryReader</name>
     <message>
         <source>The declared encoding cannot be read safely.</source>
         <translation>Die angegebene Zeichenkodierung kann nicht sicher gelesen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>QIODevice</name>
+    <message>
+        <source>file to open is a directory</source>
+        <translation>Die zu öffnende Datei ist ein Verzeichnis</translation>
     </message>
 </context>
 <context>
@@ -644,6 +745,24 @@
     <message>
         <source>Unknown database version</source>
         <translation>Unbekannte Datenbank-Version</translation>
+    </message>
+    <message>
+        <source>port %1 sends back what it is sent: it is not the receiver</source>
+        <translation>Schnittstelle %1 sendet zurück, was sie empfängt: Das ist nicht das Gerät</translation>
+    </message>
+</context>
+<context>
+    <name>ReceiverWorker</name>
+    <message>
+        <source>The receiver was not touched: %1.</source>
+        <translation>Das Gerät wurde nicht angetastet: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>Selection</name>
+    <message>
+        <source>No cache is left to load once the choices are applied.</source>
+        <translation>Nach der Auswahl bleibt kein Cache zum Laden übrig.</translation>
     </message>
 </context>
 <context>

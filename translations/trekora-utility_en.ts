@@ -33,9 +33,63 @@
     </message>
 </context>
 <context>
+    <name>Coordinates</name>
+    <message>
+        <source>Give the position as decimal degrees (47.36872, 8.54093) or as geocachers write it (N 47° 22.123 E 008° 32.456).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The latitude lies beyond 90 degrees north or south.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The longitude lies beyond 180 degrees east or west.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The minutes must be below 60.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
         <source>&amp;Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FieldSheet</name>
+    <message>
+        <source>#</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>D/T</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From home</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -71,6 +125,22 @@
             <numerusform>%n request sent again after line errors</numerusform>
             <numerusform>%n requests sent again after line errors</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>the receiver did not answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the old database is still there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the new database is complete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the receiver&apos;s database is incomplete; load again</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -145,6 +215,10 @@
     </message>
     <message>
         <source>(the receiver was disconnected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  ... The receiver&apos;s flash description is too long to read (%1 bytes, at most %2)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -506,6 +580,10 @@
         <source>The receiver takes at most %1 caches when the file&apos;s order is kept, %2 otherwise.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The Trekora&apos;s database was left as it was. This utility cannot read how this Trekora describes its flash: save a diagnostic trace (Help, Save Diagnostic Trace) and report it.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PocketQueryImport</name>
@@ -527,10 +605,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The Pocket Query %1 in the archive would unpack to more than 256 MiB</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The archive holds more than %1 files</source>
         <translation type="unfinished"></translation>
     </message>
@@ -544,10 +618,6 @@
     </message>
     <message>
         <source>not a regular file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The archive holds %1 Pocket Queries; the largest, %2, is read.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -571,11 +641,42 @@
         <source>The compression routine was unable to compress the pocket Query data prior to programming.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>method %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive holds two Pocket Queries named %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive uses a compression method that cannot be read (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Pocket Query %1 in the archive would unpack to more than %2 MiB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Pocket Queries in the archive would unpack to more than %1 MiB together</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive holds %1 Pocket Queries, each read: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>PocketQueryReader</name>
     <message>
         <source>The declared encoding cannot be read safely.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QIODevice</name>
+    <message>
+        <source>file to open is a directory</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -641,6 +742,24 @@
     </message>
     <message>
         <source>Unknown database version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>port %1 sends back what it is sent: it is not the receiver</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReceiverWorker</name>
+    <message>
+        <source>The receiver was not touched: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Selection</name>
+    <message>
+        <source>No cache is left to load once the choices are applied.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -33,6 +33,25 @@
     </message>
 </context>
 <context>
+    <name>Coordinates</name>
+    <message>
+        <source>Give the position as decimal degrees (47.36872, 8.54093) or as geocachers write it (N 47° 22.123 E 008° 32.456).</source>
+        <translation>Indiquez la position en degrés décimaux (47.36872, 8.54093) ou comme l&apos;écrivent les géocacheurs (N 47° 22.123 E 008° 32.456).</translation>
+    </message>
+    <message>
+        <source>The latitude lies beyond 90 degrees north or south.</source>
+        <translation>La latitude dépasse 90 degrés nord ou sud.</translation>
+    </message>
+    <message>
+        <source>The longitude lies beyond 180 degrees east or west.</source>
+        <translation>La longitude dépasse 180 degrés est ou ouest.</translation>
+    </message>
+    <message>
+        <source>The minutes must be below 60.</source>
+        <translation>Les minutes doivent être inférieures à 60.</translation>
+    </message>
+</context>
+<context>
     <name>Dialogs</name>
     <message>
         <source>&amp;Cancel</source>
@@ -40,18 +59,53 @@
     </message>
 </context>
 <context>
+    <name>FieldSheet</name>
+    <message>
+        <source>#</source>
+        <translation>#</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>D/T</source>
+        <translation>D/T</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>From home</source>
+        <translation>Depuis le domicile</translation>
+    </message>
+</context>
+<context>
     <name>LoadDetail</name>
     <message>
         <source>Stopped while preparing the receiver (boot loader, burner, erase)</source>
-        <translation>Arrêté pendant la préparation du récepteur (chargeur de démarrage, programme d’écriture, effacement)</translation>
+        <translation>Arrêté pendant la préparation du récepteur (chargeur de démarrage, programme d&apos;écriture, effacement)</translation>
     </message>
     <message>
         <source>Stopped while writing chunk %1 (byte %2)</source>
-        <translation>Arrêté pendant l’écriture du bloc %1 (octet %2)</translation>
+        <translation>Arrêté pendant l&apos;écriture du bloc %1 (octet %2)</translation>
     </message>
     <message>
         <source>Stopped while writing</source>
-        <translation>Arrêté pendant l’écriture</translation>
+        <translation>Arrêté pendant l&apos;écriture</translation>
     </message>
     <message>
         <source>Stopped while checking what was written</source>
@@ -59,7 +113,7 @@
     </message>
     <message>
         <source>the burner answered status 0x%1</source>
-        <translation>le programme d’écriture a répondu le statut 0x%1</translation>
+        <translation>le programme d&apos;écriture a répondu le statut 0x%1</translation>
     </message>
     <message>
         <source>the system said: %1</source>
@@ -71,6 +125,22 @@
             <numerusform>%n requête renvoyée après des erreurs de ligne</numerusform>
             <numerusform>%n requêtes renvoyées après des erreurs de ligne</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>the receiver did not answer</source>
+        <translation>le récepteur n&apos;a pas répondu</translation>
+    </message>
+    <message>
+        <source>the old database is still there</source>
+        <translation>l&apos;ancienne base de données est toujours là</translation>
+    </message>
+    <message>
+        <source>the new database is complete</source>
+        <translation>la nouvelle base de données est complète</translation>
+    </message>
+    <message>
+        <source>the receiver&apos;s database is incomplete; load again</source>
+        <translation>la base de données du récepteur est incomplète ; chargez à nouveau</translation>
     </message>
 </context>
 <context>
@@ -146,6 +216,10 @@
     <message>
         <source>(the receiver was disconnected)</source>
         <translation>(le récepteur a été déconnecté)</translation>
+    </message>
+    <message>
+        <source>  ... The receiver&apos;s flash description is too long to read (%1 bytes, at most %2)</source>
+        <translation>  … La description de la mémoire flash du récepteur est trop longue pour être lue (%1 octets, au plus %2)</translation>
     </message>
 </context>
 <context>
@@ -383,7 +457,7 @@
     </message>
     <message>
         <source>boot stub: %1, burner: %2</source>
-        <translation>programme de démarrage&#xa0;: %1, programme d’écriture&#xa0;: %2</translation>
+        <translation>programme de démarrage&#xa0;: %1, programme d&apos;écriture&#xa0;: %2</translation>
     </message>
     <message>
         <source>&lt;p&gt;&lt;b&gt;Trekora Utility %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Loads a Pocket Query into a Trekora receiver.&lt;/p&gt;&lt;p&gt;Chip programs: %2.&lt;/p&gt;&lt;p&gt;Released under the MIT licence.&lt;/p&gt;</source>
@@ -420,8 +494,8 @@
     <message numerus="yes">
         <source>Keep the file&apos;s &amp;order (at most %n caches)</source>
         <translation>
-            <numerusform>Garder l’&amp;ordre du fichier (%n cache au plus)</numerusform>
-            <numerusform>Garder l’&amp;ordre du fichier (%n caches au plus)</numerusform>
+            <numerusform>Garder l&apos;&amp;ordre du fichier (%n cache au plus)</numerusform>
+            <numerusform>Garder l&apos;&amp;ordre du fichier (%n caches au plus)</numerusform>
         </translation>
     </message>
     <message>
@@ -462,7 +536,7 @@
     </message>
     <message>
         <source>You may not open the receiver&apos;s port %1: the status bar says how to get access.</source>
-        <translation>Vous n’avez pas le droit d’ouvrir le port %1 du récepteur&#xa0;: la barre d’état indique comment l’obtenir.</translation>
+        <translation>Vous n&apos;avez pas le droit d&apos;ouvrir le port %1 du récepteur&#xa0;: la barre d&apos;état indique comment l&apos;obtenir.</translation>
     </message>
     <message>
         <source>Ready: the receiver answered on %1.</source>
@@ -504,7 +578,11 @@
     </message>
     <message>
         <source>The receiver takes at most %1 caches when the file&apos;s order is kept, %2 otherwise.</source>
-        <translation>Le récepteur accepte au plus %1 caches quand l’ordre du fichier est gardé, %2 sinon.</translation>
+        <translation>Le récepteur accepte au plus %1 caches quand l&apos;ordre du fichier est gardé, %2 sinon.</translation>
+    </message>
+    <message>
+        <source>The Trekora&apos;s database was left as it was. This utility cannot read how this Trekora describes its flash: save a diagnostic trace (Help, Save Diagnostic Trace) and report it.</source>
+        <translation>La base de données du Trekora est restée telle quelle. Cet utilitaire ne sait pas lire comment ce Trekora décrit sa mémoire flash : enregistrez une trace de diagnostic (Aide, Enregistrer la trace de diagnostic) et signalez-la.</translation>
     </message>
 </context>
 <context>
@@ -528,10 +606,6 @@
         <translation>La Pocket Query %1 de l&apos;archive est chiffrée</translation>
     </message>
     <message>
-        <source>The Pocket Query %1 in the archive would unpack to more than 256 MiB</source>
-        <translation>La Pocket Query %1 de l&apos;archive dépasserait 256 Mio une fois décompressée</translation>
-    </message>
-    <message>
         <source>The archive holds more than %1 files</source>
         <translation>L&apos;archive contient plus de %1 fichiers</translation>
     </message>
@@ -546,10 +620,6 @@
     <message>
         <source>not a regular file</source>
         <translation>ce n&apos;est pas un fichier ordinaire</translation>
-    </message>
-    <message>
-        <source>The archive holds %1 Pocket Queries; the largest, %2, is read.</source>
-        <translation>L&apos;archive contient %1 Pocket Queries&#xa0;; la plus grande, %2, est lue.</translation>
     </message>
     <message>
         <source>PQ File parse error at line %1, column %2:
@@ -573,12 +643,43 @@
         <source>The compression routine was unable to compress the pocket Query data prior to programming.</source>
         <translation>La routine de compression n&apos;a pas pu compresser les données de la Pocket Query avant la programmation.</translation>
     </message>
+    <message>
+        <source>method %1</source>
+        <translation>méthode %1</translation>
+    </message>
+    <message>
+        <source>The archive holds two Pocket Queries named %1</source>
+        <translation>L&apos;archive contient deux Pocket Queries nommées %1</translation>
+    </message>
+    <message>
+        <source>The archive uses a compression method that cannot be read (%1)</source>
+        <translation>L&apos;archive utilise une méthode de compression illisible (%1)</translation>
+    </message>
+    <message>
+        <source>The Pocket Query %1 in the archive would unpack to more than %2 MiB</source>
+        <translation>La Pocket Query %1 de l&apos;archive dépasserait %2 Mio une fois décompressée</translation>
+    </message>
+    <message>
+        <source>The Pocket Queries in the archive would unpack to more than %1 MiB together</source>
+        <translation>Les Pocket Queries de l&apos;archive dépasseraient ensemble %1 Mio une fois décompressées</translation>
+    </message>
+    <message>
+        <source>The archive holds %1 Pocket Queries, each read: %2.</source>
+        <translation>L&apos;archive contient %1 Pocket Queries, toutes lues : %2.</translation>
+    </message>
 </context>
 <context>
     <name>PocketQueryReader</name>
     <message>
         <source>The declared encoding cannot be read safely.</source>
         <translation>L&apos;encodage déclaré ne peut pas être lu sans risque.</translation>
+    </message>
+</context>
+<context>
+    <name>QIODevice</name>
+    <message>
+        <source>file to open is a directory</source>
+        <translation>le fichier à ouvrir est un répertoire</translation>
     </message>
 </context>
 <context>
@@ -601,15 +702,15 @@
     </message>
     <message>
         <source>The file declares an entity that makes the text grow; a Pocket Query declares none.</source>
-        <translation>Le fichier déclare une entité qui fait grossir le texte&#xa0;; une Pocket Query n’en déclare aucune.</translation>
+        <translation>Le fichier déclare une entité qui fait grossir le texte&#xa0;; une Pocket Query n&apos;en déclare aucune.</translation>
     </message>
     <message>
         <source>A namespace name is longer than %1 characters.</source>
-        <translation>Un nom d’espace de noms dépasse %1 caractères.</translation>
+        <translation>Un nom d&apos;espace de noms dépasse %1 caractères.</translation>
     </message>
     <message>
         <source>More than %1 attributes carry a namespace prefix.</source>
-        <translation>Plus de %1 attributs portent un préfixe d’espace de noms.</translation>
+        <translation>Plus de %1 attributs portent un préfixe d&apos;espace de noms.</translation>
     </message>
 </context>
 <context>
@@ -620,7 +721,7 @@
     </message>
     <message>
         <source>Ask the computer&apos;s administrator for access to the receiver&apos;s serial port.</source>
-        <translation>Demandez à l’administrateur de l’ordinateur l’accès au port série du récepteur.</translation>
+        <translation>Demandez à l&apos;administrateur de l&apos;ordinateur l&apos;accès au port série du récepteur.</translation>
     </message>
 </context>
 <context>
@@ -644,6 +745,24 @@
     <message>
         <source>Unknown database version</source>
         <translation>Version de la base de données inconnue</translation>
+    </message>
+    <message>
+        <source>port %1 sends back what it is sent: it is not the receiver</source>
+        <translation>le port %1 renvoie ce qu&apos;on lui envoie : ce n&apos;est pas le récepteur</translation>
+    </message>
+</context>
+<context>
+    <name>ReceiverWorker</name>
+    <message>
+        <source>The receiver was not touched: %1.</source>
+        <translation>Le récepteur n&apos;a pas été modifié : %1.</translation>
+    </message>
+</context>
+<context>
+    <name>Selection</name>
+    <message>
+        <source>No cache is left to load once the choices are applied.</source>
+        <translation>Aucune cache ne reste à charger une fois les choix appliqués.</translation>
     </message>
 </context>
 <context>
