@@ -220,7 +220,7 @@ SerialResult SerialLink::write(const unsigned char *data, int count)
     return result;
 }
 
-SerialResult SerialLink::discardInput(int *discarded)
+SerialResult SerialLink::discardInput(int *discarded, int quietMs)
 {
     if (discarded)
         *discarded = 0;
@@ -230,8 +230,7 @@ SerialResult SerialLink::discardInput(int *discarded)
     for (int reads = 0; reads < kDiscardMaxReads; ++reads) {
         if (stopRequested())
             return SerialResult::Stopped;
-        const qint64 got =
-            backend->read(chunk.data(), qint64(chunk.size()), kDiscardQuietMs, kDiscardQuietMs);
+        const qint64 got = backend->read(chunk.data(), qint64(chunk.size()), quietMs, quietMs);
         if (observer)
             observer->inputDiscarded(QByteArray(chunk.data(), int(std::max<qint64>(got, 0))),
                                      got < 0 ? SerialResult::Failed : SerialResult::Ok);

@@ -82,7 +82,7 @@ public:
     SerialResult read(unsigned char *buffer, int count, int *received);
     // Writes all count bytes: Ok, Short, Failed, Disconnected, NotOpen, or Stopped (nothing sent).
     SerialResult write(const unsigned char *data, int count);
-    // Reads and drops whatever arrives until the line has been quiet for kDiscardQuietMs: Ok,
+    // Reads and drops whatever arrives until the line has been quiet for quietMs: Ok,
     // Short when it never fell quiet, Failed, Disconnected or NotOpen. discarded, when given,
     // tells how many bytes were dropped.
     //
@@ -90,7 +90,7 @@ public:
     // of a reply the receiver is still sending, and what the USB bridge holds back before it
     // passes bytes on (a few milliseconds on a CP210x), arrive after it and would be taken for
     // the answer to the request sent again.
-    SerialResult discardInput(int *discarded = nullptr);
+    SerialResult discardInput(int *discarded = nullptr, int quietMs = kDiscardQuietMs);
     // Hands the port back as it was found; nothing happens without a port.
     void close();
     bool isOpen() const;

@@ -159,7 +159,7 @@ QueryResult VersionQuery::requestVersion(quint8 messageId, QByteArray *text)
 {
     // Whatever came before the request (output that slipped past the switch-off, the rest of an
     // earlier reply) cannot be its reply.
-    noteLinkResult(link.discardInput());
+    noteLinkResult(link.discardInput(nullptr, kClearBeforeVersionQuietMs));
     const QByteArray request = versionRequest(messageId);
     if (!writeRequest(request))
         return QueryResult::WriteFailure;

@@ -14,6 +14,10 @@ enum class SerialResult;
 constexpr qint32 kQueryBaudRate = 57600;
 // Time the receiver is given to fall silent after the switch-off request.
 constexpr int kOutputSettleMs = 500;
+// Before each version request, what is already on the line is dropped until no byte has come for
+// this long: enough for what the USB bridge still holds back (a few milliseconds on a CP210x),
+// short enough not to slow every probe by the longer quiet a resend needs.
+constexpr int kClearBeforeVersionQuietMs = 20;
 
 // How a query (or one of its steps) ended.
 enum class QueryResult {

@@ -374,7 +374,7 @@ void VersionQueryTest::clearsTheLineBeforeEachRequest()
     QByteArray text;
     QCOMPARE(query.requestVersion(sirf::kSoftwareVersion, &text), QueryResult::Ok);
     QCOMPARE(text, QByteArray("TRK-FW 3.2.1"));
-    const QString quietRead = QStringLiteral("read 4096 %1 %1").arg(kDiscardQuietMs);
+    const QString quietRead = QStringLiteral("read 4096 %1 %1").arg(kClearBeforeVersionQuietMs);
     QCOMPARE(port.line.calls.mid(0, 3),
              QStringList({quietRead, quietRead,
                           QStringLiteral("write ")
@@ -689,7 +689,7 @@ void VersionQueryTest::run()
     QVERIFY(pause > 0);
     QVERIFY(calls.at(pause - 1).startsWith(QStringLiteral("read ")));
     // Then the line is cleared, up to a read that finds it quiet, before the request goes out.
-    const QString quietRead = QStringLiteral("read 4096 %1 %1").arg(kDiscardQuietMs);
+    const QString quietRead = QStringLiteral("read 4096 %1 %1").arg(kClearBeforeVersionQuietMs);
     qsizetype request = pause + 1;
     while (calls.at(request) == quietRead)
         ++request;
@@ -751,7 +751,7 @@ void VersionQueryTest::retryDrainsTheLineFirst()
     const qsizetype first = port.line.calls.indexOf(softwareRequest);
     const qsizetype second = port.line.calls.indexOf(softwareRequest, first + 1);
     QVERIFY(first > 0 && second > first);
-    const QString quietRead = QStringLiteral("read 4096 %1 %1").arg(kDiscardQuietMs);
+    const QString quietRead = QStringLiteral("read 4096 %1 %1").arg(kClearBeforeVersionQuietMs);
     // The left-over bytes, then the quiet read that ends the drain.
     QCOMPARE(port.line.calls.mid(second - 2, 2), QStringList({quietRead, quietRead}));
 }
