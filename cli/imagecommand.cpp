@@ -4,10 +4,10 @@
 #include "cli/clicommands.h"
 #include "cli/clicontext.h"
 #include "cli/clioutput.h"
-#include "cli/commandarguments.h"
 #include "cli/exitstatus.h"
 #include "cli/fileidentity.h"
 #include "cli/imagesummary.h"
+#include "cli/querycommandarguments.h"
 #include "loader/downloadimport.h"
 
 #include <QCommandLineParser>
@@ -77,25 +77,13 @@ int runImageCommand(const QStringList &arguments, const CliContext &context)
     const QCommandLineOption json(QStringLiteral("json"));
     const ChoiceOptions choices;
     parser.addOptions({output, fifo, json});
-    choices.addTo(parser);
     const std::string usage = imageUsage();
-    if (const std::optional<int> ended =
-            parseCommandArguments(parser, arguments, usage.c_str(), context))
-        return *ended;
-    const QStringList inputs = parser.positionalArguments();
-    const QStringList outputs = parser.values(output);
-    if (const QString reason = missingInputReason(inputs); !reason.isEmpty())
-        return refuseArguments(reason, usage.c_str(), context);
-    if (outputs.size() != 1 || outputs.first().isEmpty())
-        return refuseArguments(
-            outputs.size() > 1 ? QStringLiteral("Give one image file, not %1.").arg(outputs.size())
-                               : QStringLiteral("Give the image file with -o OUT.bin."),
-            usage.c_str(), context);
-    QString choiceProblem;
-    const std::optional<Selection> choice = choices.selection(parser, &choiceProblem);
-    if (!choice)
-        return refuseArguments(choiceProblem, usage.c_str(), context);
-    const QString &outputPath = outputs.first();
+    const QueryCommandArguments given = parseQueryCommand(
+        parser, choices, arguments, usage.c_str(), context, OutputFileOption{output, "image"});
+    if (given.ended)
+        return *given.ended;
+    const QStringList &inputs = given.inputs;
+    const QString &outputPath = given.outputPath;
     const bool fifoOrder = parser.isSet(fifo);
     DownloadImport imported;   // nothing read yet
     const auto end = [&](const char *outcome, int exitStatus) {
@@ -115,7 +103,7 @@ int runImageCommand(const QStringList &arguments, const CliContext &context)
         return end("write-failed", kExitWriteFailed);
     }
 
-    imported = importChosen(inputs, fifoOrder, choices.given(parser) ? choice : std::nullopt);
+    imported = importChosen(inputs, fifoOrder, given.givenChoice());
     printImportMessages(context.err, imported, inputs);
     if (!imported.imageBuilt())
         return end("bad-input", kExitBadInput);

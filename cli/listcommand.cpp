@@ -4,8 +4,8 @@
 #include "cli/clicommands.h"
 #include "cli/clicontext.h"
 #include "cli/clioutput.h"
-#include "cli/commandarguments.h"
 #include "cli/exitstatus.h"
+#include "cli/querycommandarguments.h"
 #include "loader/downloadimport.h"
 #include "pocketquery/coordinates.h"
 
@@ -112,19 +112,13 @@ int runListCommand(const QStringList &arguments, const CliContext &context)
     const QCommandLineOption json(QStringLiteral("json"));
     const ChoiceOptions choices;
     parser.addOptions({fifo, json});
-    choices.addTo(parser);
-    if (const std::optional<int> ended =
-            parseCommandArguments(parser, arguments, usage.c_str(), context))
-        return *ended;
-    const QStringList inputs = parser.positionalArguments();
-    if (const QString reason = missingInputReason(inputs); !reason.isEmpty())
-        return refuseArguments(reason, usage.c_str(), context);
-    QString problem;
-    const std::optional<Selection> choice = choices.selection(parser, &problem);
-    if (!choice)
-        return refuseArguments(problem, usage.c_str(), context);
+    const QueryCommandArguments given =
+        parseQueryCommand(parser, choices, arguments, usage.c_str(), context);
+    if (given.ended)
+        return *given.ended;
+    const QStringList &inputs = given.inputs;
 
-    const DownloadImport imported = importForDownload(inputs, parser.isSet(fifo), *choice);
+    const DownloadImport imported = importForDownload(inputs, parser.isSet(fifo), given.choice);
     // A choice that leaves nothing, or a query without caches, still lists what there is.
     const bool listed = imported.outcome.status == ImportStatus::Ready
                         || imported.outcome.status == ImportStatus::ImageFailed;
@@ -147,7 +141,7 @@ int runListCommand(const QStringList &arguments, const CliContext &context)
     if (!listed)
         return kExitBadInput;
     for (qsizetype i = 0; i < caches.size(); ++i)
-        printTextLine(context.out, cacheLine(caches, i, loaded.contains(i), choice->home));
+        printTextLine(context.out, cacheLine(caches, i, loaded.contains(i), given.choice.home));
     printTextLine(context.out, QStringLiteral("%1 caches listed, %2 to load (at most %3)")
                                    .arg(caches.size())
                                    .arg(chosen.size())

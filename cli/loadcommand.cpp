@@ -7,11 +7,11 @@
 #include "cli/clicommands.h"
 #include "cli/clicontext.h"
 #include "cli/clioutput.h"
-#include "cli/commandarguments.h"
 #include "cli/exitstatus.h"
 #include "cli/imagesummary.h"
 #include "cli/interruptwatch.h"
 #include "cli/noreceivernote.h"
+#include "cli/querycommandarguments.h"
 #include "cli/workerreplies.h"
 #include "loader/downloadimport.h"
 #include "loader/loaddetail.h"
@@ -292,18 +292,11 @@ int runLoadCommand(const QStringList &arguments, const CliContext &context)
     const QCommandLineOption json(QStringLiteral("json"));
     const ChoiceOptions choices;
     parser.addOptions({fifo, json, TraceRecording::option()});
-    choices.addTo(parser);
     const std::string usage = std::string(kLoadUsageHead) + ChoiceOptions::kUsage + kLoadUsageTail;
-    if (const std::optional<int> ended =
-            parseCommandArguments(parser, arguments, usage.c_str(), context))
-        return *ended;
-    const QStringList inputs = parser.positionalArguments();
-    if (const QString reason = missingInputReason(inputs); !reason.isEmpty())
-        return refuseArguments(reason, usage.c_str(), context);
-    QString problem;
-    const std::optional<Selection> choice = choices.selection(parser, &problem);
-    if (!choice)
-        return refuseArguments(problem, usage.c_str(), context);
+    const QueryCommandArguments given =
+        parseQueryCommand(parser, choices, arguments, usage.c_str(), context);
+    if (given.ended)
+        return *given.ended;
     return LoadCommand(context, parser.isSet(json))
-        .run(inputs, parser.isSet(fifo), choices.given(parser) ? choice : std::nullopt, parser);
+        .run(given.inputs, parser.isSet(fifo), given.givenChoice(), parser);
 }

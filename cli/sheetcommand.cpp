@@ -4,9 +4,9 @@
 #include "cli/clicommands.h"
 #include "cli/clicontext.h"
 #include "cli/clioutput.h"
-#include "cli/commandarguments.h"
 #include "cli/exitstatus.h"
 #include "cli/fileidentity.h"
+#include "cli/querycommandarguments.h"
 #include "loader/downloadimport.h"
 #include "pocketquery/fieldsheet.h"
 
@@ -107,24 +107,12 @@ int runSheetCommand(const QStringList &arguments, const CliContext &context)
     const QCommandLineOption json(QStringLiteral("json"));
     const ChoiceOptions choices;
     parser.addOptions({output, fifo, json});
-    choices.addTo(parser);
-    if (const std::optional<int> ended =
-            parseCommandArguments(parser, arguments, usage.c_str(), context))
-        return *ended;
-    const QStringList inputs = parser.positionalArguments();
-    const QStringList outputs = parser.values(output);
-    if (const QString reason = missingInputReason(inputs); !reason.isEmpty())
-        return refuseArguments(reason, usage.c_str(), context);
-    if (outputs.size() != 1 || outputs.first().isEmpty())
-        return refuseArguments(
-            outputs.size() > 1 ? QStringLiteral("Give one sheet file, not %1.").arg(outputs.size())
-                               : QStringLiteral("Give the sheet file with -o OUT.pdf."),
-            usage.c_str(), context);
-    QString problem;
-    const std::optional<Selection> choice = choices.selection(parser, &problem);
-    if (!choice)
-        return refuseArguments(problem, usage.c_str(), context);
-    const QString &outputPath = outputs.first();
+    const QueryCommandArguments given = parseQueryCommand(
+        parser, choices, arguments, usage.c_str(), context, OutputFileOption{output, "sheet"});
+    if (given.ended)
+        return *given.ended;
+    const QStringList &inputs = given.inputs;
+    const QString &outputPath = given.outputPath;
 
     DownloadImport imported;   // nothing read yet
     const auto end = [&](const char *outcome, int exitStatus) {
@@ -144,14 +132,14 @@ int runSheetCommand(const QStringList &arguments, const CliContext &context)
     }
 
     const bool fifoOrder = parser.isSet(fifo);
-    imported = importForDownload(inputs, fifoOrder, *choice);
+    imported = importForDownload(inputs, fifoOrder, given.choice);
     printImportMessages(context.err, imported, inputs);
     if (!imported.imageBuilt())
         return end("bad-input", kExitBadInput);
 
     FieldSheetHeading heading;
     heading.title = imported.title;
-    heading.home = choice->home;
+    heading.home = given.choice.home;
     heading.paper = sheetPaperFor(paperLocale());
     QString error;
     if (!printSheet(outputPath, fieldSheetHtml(imported.caches, imported.chosen, heading), heading,
