@@ -76,3 +76,12 @@ void printJsonObject(FILE *stream, QJsonObject object)
     std::fprintf(stream, "%s\n", QJsonDocument(object).toJson(QJsonDocument::Compact).constData());
     std::fflush(stream);
 }
+
+void printWrittenFileJson(FILE *stream, const DownloadImport &imported, qsizetype files,
+                          const QString &outputPath, const char *outcome)
+{
+    QJsonObject summary = importJson(imported, files);
+    summary.insert(QStringLiteral("output"), outputPath);
+    summary.insert(QStringLiteral("outcome"), QLatin1String(outcome));
+    printJsonObject(stream, summary);
+}

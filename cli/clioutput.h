@@ -32,3 +32,8 @@ QJsonObject importJson(const DownloadImport &imported, qsizetype files);
 
 // One JSON object on one line, for scripts, with the "format" of the layout added.
 void printJsonObject(FILE *stream, QJsonObject object);
+
+// The JSON summary of a command that writes one file from Pocket Queries (image, sheet): the
+// import's fields, the file's name as "output" and how the command ended as "outcome".
+void printWrittenFileJson(FILE *stream, const DownloadImport &imported, qsizetype files,
+                          const QString &outputPath, const char *outcome);

@@ -11,7 +11,6 @@
 #include "loader/downloadimport.h"
 
 #include <QCommandLineParser>
-#include <QJsonObject>
 #include <QSaveFile>
 #include <QString>
 
@@ -87,12 +86,8 @@ int runImageCommand(const QStringList &arguments, const CliContext &context)
     const bool fifoOrder = parser.isSet(fifo);
     DownloadImport imported;   // nothing read yet
     const auto end = [&](const char *outcome, int exitStatus) {
-        if (parser.isSet(json)) {
-            QJsonObject summary = importJson(imported, inputs.size());
-            summary.insert(QStringLiteral("output"), outputPath);
-            summary.insert(QStringLiteral("outcome"), QLatin1String(outcome));
-            printJsonObject(context.out, summary);
-        }
+        if (parser.isSet(json))
+            printWrittenFileJson(context.out, imported, inputs.size(), outputPath, outcome);
         return exitStatus;
     };
 

@@ -13,7 +13,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
 
@@ -116,12 +115,8 @@ int runSheetCommand(const QStringList &arguments, const CliContext &context)
 
     DownloadImport imported;   // nothing read yet
     const auto end = [&](const char *outcome, int exitStatus) {
-        if (parser.isSet(json)) {
-            QJsonObject summary = importJson(imported, inputs.size());
-            summary.insert(QStringLiteral("output"), outputPath);
-            summary.insert(QStringLiteral("outcome"), QLatin1String(outcome));
-            printJsonObject(context.out, summary);
-        }
+        if (parser.isSet(json))
+            printWrittenFileJson(context.out, imported, inputs.size(), outputPath, outcome);
         return exitStatus;
     };
     if (const QString outputProblem =
