@@ -51,6 +51,25 @@ bool Dialogs::ask(QWidget *parent, const QString &title, const QString &text,
     return box.clickedButton() == accept;
 }
 
+int Dialogs::choose(const ChoiceRequest &request) const
+{
+    if (choiceHandler)
+        return choiceHandler(request);
+    QMessageBox box(QMessageBox::Question, request.title, request.text, QMessageBox::NoButton,
+                    request.parent);
+    box.setInformativeText(request.informativeText);
+    QList<QAbstractButton *> buttons;
+    for (const QString &choice : request.choices)
+        buttons.append(box.addButton(choice, QMessageBox::AcceptRole));
+    QPushButton *cancel =
+        box.addButton(QCoreApplication::translate("Dialogs", "&Cancel"), QMessageBox::RejectRole);
+    if (auto *preferred = qobject_cast<QPushButton *>(buttons.value(request.defaultChoice)))
+        box.setDefaultButton(preferred);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
+}
+
 QStringList Dialogs::getOpenFileNames(QWidget *parent, const QString &caption,
                                       const QString &directory, const QString &filter) const
 {
@@ -88,4 +107,9 @@ Dialogs::FileHandler Dialogs::setFileHandler(FileHandler handler)
 Dialogs::QuestionHandler Dialogs::setQuestionHandler(QuestionHandler handler)
 {
     return std::exchange(questionHandler, std::move(handler));
+}
+
+Dialogs::ChoiceHandler Dialogs::setChoiceHandler(ChoiceHandler handler)
+{
+    return std::exchange(choiceHandler, std::move(handler));
 }

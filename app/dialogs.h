@@ -32,10 +32,23 @@ public:
         QString filter;
     };
 
+    // A question answered by one of several buttons, or Cancel.
+    struct ChoiceRequest
+    {
+        QWidget *parent = nullptr;
+        QString title;
+        QString text;
+        QString informativeText;
+        QStringList choices;     // the buttons' texts, in order
+        int defaultChoice = 0;   // the button Return presses
+    };
+
     using MessageHandler = std::function<void(const MessageRequest &request)>;
     using FileHandler = std::function<QStringList(const FileRequest &request)>;
     // Answers true for Yes.
     using QuestionHandler = std::function<bool(const MessageRequest &request)>;
+    // Answers the index of the choice, or -1 for Cancel.
+    using ChoiceHandler = std::function<int(const ChoiceRequest &request)>;
 
     // A modal box with one Ok button (a warning, an information or QMessageBox::about by kind) and
     // the informative text under the text, or the installed handler.
@@ -61,14 +74,20 @@ public:
              const QString &informativeText = QString(), const QString &acceptText = QString(),
              const QString &rejectText = QString()) const;
 
+    // A question with a button for each choice and Cancel, the answer of Escape; the index of the
+    // choice clicked, or -1. Or the installed handler's answer.
+    int choose(const ChoiceRequest &request) const;
+
     // Each installs a handler in place of the real dialog and returns the previous one;
     // an empty handler brings the real dialog back.
     MessageHandler setMessageHandler(MessageHandler handler);
     FileHandler setFileHandler(FileHandler handler);
     QuestionHandler setQuestionHandler(QuestionHandler handler);
+    ChoiceHandler setChoiceHandler(ChoiceHandler handler);
 
 private:
     MessageHandler messageHandler;
     FileHandler fileHandler;
     QuestionHandler questionHandler;
+    ChoiceHandler choiceHandler;
 };

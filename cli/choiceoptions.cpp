@@ -1,7 +1,5 @@
 #include "cli/choiceoptions.h"
 
-#include "loader/downloadimport.h"
-
 #include <QCommandLineParser>
 
 const char ChoiceOptions::kUsage[] =
@@ -43,11 +41,4 @@ std::optional<Selection> ChoiceOptions::selection(const QCommandLineParser &pars
         choice.home = reading.point;
     }
     return choice;
-}
-
-DownloadImport importChosen(const QStringList &paths, bool fifoOrder,
-                            const std::optional<Selection> &choice)
-{
-    return choice ? importForDownload(paths, fifoOrder, *choice)
-                  : importForDownload(paths, fifoOrder);
 }

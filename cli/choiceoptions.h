@@ -8,7 +8,6 @@
 #include <optional>
 
 class QCommandLineParser;
-struct DownloadImport;
 
 // --near LAT,LON and --skip-unavailable, which list, image, load and sheet take alike.
 class ChoiceOptions
@@ -29,8 +28,3 @@ private:
     const QCommandLineOption near{QStringLiteral("near"), QString(), QStringLiteral("LAT,LON")};
     const QCommandLineOption skipUnavailable{QStringLiteral("skip-unavailable")};
 };
-
-// The import a command with these options needs: every cache listed and chosen from when any
-// was given (or when the list is wanted), the plain import otherwise.
-DownloadImport importChosen(const QStringList &paths, bool fifoOrder,
-                            const std::optional<Selection> &choice);

@@ -126,3 +126,10 @@ DownloadImport importForDownload(const QStringList &paths, bool fifoOrder,
         result.outcome.message = nothingChosenText();
     return result;
 }
+
+DownloadImport importChosen(const QStringList &paths, bool fifoOrder,
+                            const std::optional<Selection> &choice)
+{
+    return choice ? importForDownload(paths, fifoOrder, *choice)
+                  : importForDownload(paths, fifoOrder);
+}

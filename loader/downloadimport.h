@@ -49,3 +49,6 @@ DownloadImport importForDownload(const QStringList &paths, bool fifoOrder);
 // text. Reads the whole of every file, so only for a caller that needs the list or a choice.
 DownloadImport importForDownload(const QStringList &paths, bool fifoOrder,
                                  const Selection &selection);
+// The import with the user's choices when there are any, the plain one otherwise.
+DownloadImport importChosen(const QStringList &paths, bool fifoOrder,
+                            const std::optional<Selection> &choice);

@@ -164,9 +164,10 @@ QString ReceiverWorker::refusalBeforeTheRun()
     return takeChipPrograms();
 }
 
-void ReceiverWorker::importFiles(const QStringList &paths, bool fifoOrder)
+void ReceiverWorker::importFiles(const QStringList &paths, bool fifoOrder,
+                                 const std::optional<Selection> &choice)
 {
-    emit imported(importForDownload(paths, fifoOrder));
+    emit imported(importChosen(paths, fifoOrder, choice));
 }
 
 void ReceiverWorker::program(const QByteArray &image)

@@ -61,8 +61,10 @@ public slots:
     // Finds the receiver and reads its versions (with the restart-and-retry of a silent one).
     void probe();
     // Reads the Pocket Queries, merged in this order, and builds the image. Touches no receiver and
-    // keeps no state, so it may be called on any thread, beside a probe.
-    void importFiles(const QStringList &paths, bool fifoOrder);
+    // keeps no state, so it may be called on any thread, beside a probe. With the user's choice,
+    // the image holds the caches it chooses.
+    void importFiles(const QStringList &paths, bool fifoOrder,
+                     const std::optional<Selection> &choice = std::nullopt);
     // Programs the image into the receiver found by the last probe: the prepare step, the
     // chunks paced 20 ms then 30 ms apart, the CRC check, the restart into the firmware.
     void program(const QByteArray &image);
