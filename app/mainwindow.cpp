@@ -4,6 +4,8 @@
 #include "app/chosenfiles.h"
 #include "app/droppedquery.h"
 #include "app/elidedlabel.h"
+#include "app/homepointdialog.h"
+#include "app/limitquestion.h"
 #include "app/windowadvice.h"
 #include "loader/programmingpace.h"
 #include "loader/receiverport.h"
@@ -66,6 +68,10 @@ MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *
     // Room for the longer things it says, so that the panel keeps its height.
     ui->receiverStateLabel->setMinimumHeight(fontMetrics().lineSpacing() * 2);
     connectCommands();
+    ui->cacheChooser->setHome(settings.homePoint());
+    connect(ui->cacheChooser, &CacheChooser::cachesShown, this, &MainWindow::makeRoomForCaches);
+    connect(ui->cacheChooser, &CacheChooser::homePointPicked, this, &MainWindow::setHomePoint);
+    connect(ui->fileOrderCheck, &QCheckBox::toggled, ui->cacheChooser, &CacheChooser::setFileOrder);
     bridgeAdvice = new ElidedLabel(statusBar());
     bridgeAdvice->setObjectName(QStringLiteral("bridgeAdviceLabel"));
     bridgeAdvice->setElideMode(Qt::ElideRight);
@@ -195,6 +201,7 @@ void MainWindow::connectCommands()
     connect(ui->quitAction, &QAction::triggered, this, &QWidget::close);
     connect(ui->aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
     connect(ui->chipProgramsAction, &QAction::triggered, this, &MainWindow::chooseChipPrograms);
+    connect(ui->homePointAction, &QAction::triggered, this, &MainWindow::chooseHomePoint);
     connect(ui->saveDiagnosticTraceAction, &QAction::triggered, this,
             &MainWindow::saveDiagnosticTrace);
     connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
@@ -258,6 +265,47 @@ void MainWindow::chooseFiles(const QStringList &paths)
         ui->selectedFileLabel->setText(shown);
     ui->selectedFileLabel->setToolTip(paths.join(QLatin1Char('\n')));
     statusBar()->clearMessage();
+    ui->cacheChooser->readFiles(paths);
+}
+
+void MainWindow::chooseHomePoint()
+{
+    auto *dialog = new HomePointDialog(ui->cacheChooser->selection().home, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog] { setHomePoint(dialog->homePoint()); });
+    dialog->open();
+}
+
+void MainWindow::setHomePoint(const std::optional<GeoPoint> &point)
+{
+    settings.rememberHomePoint(point);
+    ui->cacheChooser->setHome(point);
+}
+
+void MainWindow::makeRoomForCaches()
+{
+    const int line = fontMetrics().height();
+    QSize wanted = size().expandedTo(QSize(line * 64, line * 44));
+    if (const QScreen *shown = screen())
+        wanted =
+            wanted.boundedTo(shown->availableGeometry().size() - QSize(0, line * kTitleBarLines));
+    resize(wanted);
+}
+
+bool MainWindow::confirmWhichCachesFit()
+{
+    CacheChooser *chooser = ui->cacheChooser;
+    const qsizetype remaining = chooser->remaining();
+    if (remaining <= chooser->limit())
+        return true;
+    const Selection &choice = chooser->selection();
+    const std::optional<ChoiceOrder> order = askWhichCachesFit(
+        dialogs, this, productName(),
+        LimitQuestion{remaining, chooser->limit(), choice.home.has_value(), choice.order});
+    if (order)
+        chooser->setOrder(*order);
+    return order.has_value();
 }
 
 void MainWindow::showAbout()
@@ -277,6 +325,13 @@ void MainWindow::download()
     if (selectedFiles.isEmpty()) {
         showImportFailure(importForDownload(selectedFiles, fifoOrder));
         return;
+    }
+    // The caches seen in the table are loaded as chosen there.
+    importChoice.reset();
+    if (ui->cacheChooser->lists(selectedFiles)) {
+        if (!confirmWhichCachesFit())
+            return;
+        importChoice = ui->cacheChooser->selection();
     }
     setState(State::Importing);
     setCursor(Qt::WaitCursor);
@@ -440,8 +495,9 @@ void MainWindow::startImport(const QStringList &paths, bool fifoOrder)
     // window through the worker's signal like every other.
     if (importThread)
         importThread->wait();
-    importThread.reset(QThread::create(
-        [worker = worker, paths, fifoOrder] { worker->importFiles(paths, fifoOrder); }));
+    importThread.reset(QThread::create([worker = worker, paths, fifoOrder, choice = importChoice] {
+        worker->importFiles(paths, fifoOrder, choice);
+    }));
     importThread->start();
 }
 
@@ -460,8 +516,9 @@ void MainWindow::takeImport(const DownloadImport &import)
     showImportSummary(import);
     // Asked before the receiver is touched: the answer may keep its database as it is.
     const qint64 loaded = import.counts.loaded;
+    // With the table's choice the user has answered before the import.
     const bool load =
-        !import.overLimit()
+        !import.overLimit() || importChoice.has_value()
         || dialogs.ask(
             this, productName(), overLimitQuestion(loaded, loaded + import.counts.droppedByLimit()),
             overLimitDetail(), tr("&Load %n Caches", nullptr, pluralCount(loaded)), tr("&Cancel"));

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class ElidedLabel;
 
@@ -71,6 +72,15 @@ private:
     void showAbout();
     // Receiver > Chip Programs: the folder of bootstub.bin and burner.bin, remembered.
     void chooseChipPrograms();
+    // Receiver > Home Point and a cache's "Set as Home Point": measured from in the table and
+    // the map, the nearest chosen around it; remembered.
+    void chooseHomePoint();
+    void setHomePoint(const std::optional<GeoPoint> &point);
+    // The table and the map have come: the window grows to show them, within the screen.
+    void makeRoomForCaches();
+    // When the caches seen in the table are more than fit, asks which to load; false when the
+    // user cancels.
+    bool confirmWhichCachesFit();
     // Help > Save Diagnostic Trace: the worker's trace of the last probes and run, into a file.
     void saveDiagnosticTrace();
     // The worker would not start a run (chip programs missing or of the wrong size).
@@ -134,8 +144,10 @@ private:
     QString messageBeforeProbe;   // the status bar's message, back when the probe has reported
     // What the last probe found: a port to program through, or the bridge without one.
     ReceiverReport lastReport;
-    QByteArray pendingImage;         // imported, waiting for a probe before it is programmed
-    int runChunks = 0;               // chunks of the run under way or the last one
+    QByteArray pendingImage;   // imported, waiting for a probe before it is programmed
+    int runChunks = 0;         // chunks of the run under way or the last one
+    // The caches chosen in the table, for the import under way; none: the files as they are.
+    std::optional<Selection> importChoice;
     bool closeWhenRunEnds = false;   // the user confirmed closing during a download
     bool sizeRemembered = false;     // the geometry of the last session was restored
     bool shownBefore = false;

@@ -6,6 +6,8 @@
 namespace {
 const QString kLastFolderKey = QStringLiteral("window/lastFolder");
 const QString kGeometryKey = QStringLiteral("window/geometry");
+const QString kHomeLatitudeKey = QStringLiteral("home/latitude");
+const QString kHomeLongitudeKey = QStringLiteral("home/longitude");
 const QString kChipProgramFolderKey = QStringLiteral("receiver/chipProgramFolder");
 }   // namespace
 
@@ -35,6 +37,33 @@ void WindowSettings::rememberChipProgramFolder(const QString &folder)
 {
     if (settings)
         settings->setValue(kChipProgramFolderKey, folder);
+}
+
+std::optional<GeoPoint> WindowSettings::homePoint() const
+{
+    if (!settings || !settings->contains(kHomeLatitudeKey))
+        return std::nullopt;
+    bool latitudeRead = false;
+    bool longitudeRead = false;
+    const GeoPoint point{settings->value(kHomeLatitudeKey).toDouble(&latitudeRead),
+                         settings->value(kHomeLongitudeKey).toDouble(&longitudeRead)};
+    if (!latitudeRead || !longitudeRead || qAbs(point.latitude) > 90.0
+        || qAbs(point.longitude) > 180.0)
+        return std::nullopt;
+    return point;
+}
+
+void WindowSettings::rememberHomePoint(const std::optional<GeoPoint> &point)
+{
+    if (!settings)
+        return;
+    if (point) {
+        settings->setValue(kHomeLatitudeKey, point->latitude);
+        settings->setValue(kHomeLongitudeKey, point->longitude);
+    } else {
+        settings->remove(kHomeLatitudeKey);
+        settings->remove(kHomeLongitudeKey);
+    }
 }
 
 QByteArray WindowSettings::geometry() const

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "pocketquery/coordinates.h"
+
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
-// What the window remembers between sessions: the folder of the last Pocket Query and its
-// geometry. Kept under the application's organization and name; a program that has not named
-// itself (the tests) remembers nothing, so it never writes into the user's settings.
+// What the window remembers between sessions: the folder of the last Pocket Query, the home
+// point and its geometry. Kept under the application's organization and name; a program that has
+// not named itself (the tests) remembers nothing, so it never writes into the user's settings.
 class WindowSettings
 {
 public:
@@ -21,6 +24,10 @@ public:
     // The folder chosen with Receiver > Chip Programs; empty for none.
     QString chipProgramFolder() const;
     void rememberChipProgramFolder(const QString &folder);
+
+    // Receiver > Home Point; none when not set.
+    std::optional<GeoPoint> homePoint() const;
+    void rememberHomePoint(const std::optional<GeoPoint> &point);
 
     QByteArray geometry() const;
     void rememberGeometry(const QByteArray &geometry);

@@ -1,0 +1,258 @@
+#include "app/cachechooser.h"
+
+#include "app/cachemap.h"
+#include "pocketquery/pocketqueryimport.h"
+#include "ui_cachechooser.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+// A spin box's stars as the filter's half stars.
+int halfStars(double stars)
+{
+    return int(std::lround(stars * 2.0));
+}
+
+// A range of the filter, or none when it takes every rating (a missing one too).
+std::optional<CacheFilter::Range> rangeOf(double lowest, double highest)
+{
+    if (halfStars(lowest) <= 2 && halfStars(highest) >= 10)
+        return std::nullopt;
+    return CacheFilter::Range{halfStars(lowest), halfStars(highest)};
+}
+
+}   // namespace
+
+CacheChooser::CacheChooser(QWidget *parent)
+    : QWidget(parent),
+      ui(std::make_unique<Ui::CacheChooser>()),
+      sorted(&model),
+      map(new CacheMap(this)),
+      typesMenu(new QMenu(this)),
+      containersMenu(new QMenu(this))
+{
+    ui->setupUi(this);
+    map->setObjectName(QStringLiteral("cacheMap"));
+    map->setModel(&model);
+    ui->cachesSplitter->addWidget(map);
+    ui->cachesSplitter->setStretchFactor(0, 3);
+    ui->cachesSplitter->setStretchFactor(1, 2);
+    ui->cacheTable->setModel(&sorted);
+    // File order until the user sorts by a column.
+    ui->cacheTable->sortByColumn(-1, Qt::AscendingOrder);
+    ui->cacheTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    ui->cacheTable->horizontalHeader()->setStretchLastSection(true);
+    ui->cacheTable->verticalHeader()->hide();
+    ui->cacheTable->verticalHeader()->setDefaultSectionSize(fontMetrics().lineSpacing() + 6);
+    ui->typesButton->setMenu(typesMenu);
+    ui->containersButton->setMenu(containersMenu);
+    ui->moveUpButton->hide();
+    ui->moveDownButton->hide();
+    hide();
+
+    connect(&listing, &CacheListing::listed, this, &CacheChooser::showList);
+    connect(ui->searchEdit, &QLineEdit::textChanged, &sorted, &CacheSortFilter::setSearchText);
+    connect(ui->skipUnavailableCheck, &QCheckBox::toggled, this, &CacheChooser::applyFilters);
+    for (QDoubleSpinBox *spin : {ui->difficultyLowestSpin, ui->difficultyHighestSpin,
+                                 ui->terrainLowestSpin, ui->terrainHighestSpin})
+        connect(spin, &QDoubleSpinBox::valueChanged, this, &CacheChooser::applyFilters);
+    connect(&model, &CacheTableModel::tickRequested, this, [this](qsizetype cache, bool ticked) {
+        choice.setTicked(cache, ticked);
+        updateChosen();
+    });
+    connect(ui->moveUpButton, &QPushButton::clicked, this, [this] { moveCurrent(-1); });
+    connect(ui->moveDownButton, &QPushButton::clicked, this, [this] { moveCurrent(1); });
+    connect(ui->cacheTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { map->setCurrentCache(currentCache()); });
+    connect(map, &CacheMap::cachePicked, this, &CacheChooser::selectCache);
+    // A right click makes its row the current one first.
+    ui->cacheTable->addAction(ui->setHomeAction);
+    connect(ui->setHomeAction, &QAction::triggered, this, [this] {
+        if (const qsizetype cache = currentCache(); cache >= 0)
+            emit homePointPicked(recordPosition(caches().record(cache)));
+    });
+}
+
+CacheChooser::~CacheChooser() = default;
+
+void CacheChooser::readFiles(const QStringList &paths)
+{
+    listing.read(paths);
+}
+
+bool CacheChooser::lists(const QStringList &paths) const
+{
+    return list && listedPaths == paths;
+}
+
+void CacheChooser::showList(const QStringList &paths, std::shared_ptr<const CacheList> caches)
+{
+    listedPaths = paths;
+    list = std::move(caches);
+    orderAnswered = false;
+    choice.resetOrder(list->size());
+    choice.order = choice.home ? ChoiceOrder::Nearest : ChoiceOrder::FileOrder;
+    model.setCaches(list);
+    fillChoiceMenu(typesMenu, &CacheList::type);
+    fillChoiceMenu(containersMenu, &CacheList::container);
+    applyFilters();
+    ui->cacheTable->resizeColumnsToContents();
+    if (list->isEmpty()) {
+        hide();
+        return;
+    }
+    show();
+    emit cachesShown();
+}
+
+void CacheChooser::fillChoiceMenu(QMenu *menu, QStringView (CacheList::*text)(qsizetype) const)
+{
+    menu->clear();
+    QStringList names;
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < list->size(); ++i) {
+        const QString name = (list.get()->*text)(i).toString();
+        if (!seen.contains(name.toCaseFolded())) {
+            seen.insert(name.toCaseFolded());
+            names.append(name);
+        }
+    }
+    names.sort(Qt::CaseInsensitive);
+    for (const QString &name : names) {
+        QAction *action = menu->addAction(name);
+        action->setCheckable(true);
+        action->setChecked(true);
+        connect(action, &QAction::toggled, this, [this, menu, action](bool on) {
+            // At least one stays: no choice at all would load every cache.
+            if (!on && checkedChoices(menu).isEmpty()) {
+                action->setChecked(true);
+                return;
+            }
+            applyFilters();
+        });
+    }
+}
+
+QStringList CacheChooser::checkedChoices(const QMenu *menu) const
+{
+    QStringList checked;
+    const QList<QAction *> actions = menu->actions();
+    for (const QAction *action : actions) {
+        if (action->isChecked())
+            checked.append(action->text());
+    }
+    // All of them: no filter, so that the choice reads as none.
+    return checked.size() == actions.size() ? QStringList() : checked;
+}
+
+void CacheChooser::applyFilters()
+{
+    CacheFilter &filter = choice.filter;
+    filter.skipUnavailable = ui->skipUnavailableCheck->isChecked();
+    filter.types = checkedChoices(typesMenu);
+    filter.containers = checkedChoices(containersMenu);
+    filter.difficulty =
+        rangeOf(ui->difficultyLowestSpin->value(), ui->difficultyHighestSpin->value());
+    filter.terrain = rangeOf(ui->terrainLowestSpin->value(), ui->terrainHighestSpin->value());
+    updateChosen();
+}
+
+void CacheChooser::setFileOrder(bool on)
+{
+    fileOrder = on;
+    model.setTickable(on);
+    ui->moveUpButton->setVisible(on);
+    ui->moveDownButton->setVisible(on);
+    if (on) {
+        // The rows in the user's order, as they are loaded.
+        ui->cacheTable->sortByColumn(-1, Qt::AscendingOrder);
+        sorted.sort(-1);
+    }
+    updateChosen();
+}
+
+void CacheChooser::setHome(const std::optional<GeoPoint> &home)
+{
+    choice.home = home;
+    if (!orderAnswered)
+        choice.order = home ? ChoiceOrder::Nearest : ChoiceOrder::FileOrder;
+    model.setHome(home);
+    updateChosen();
+}
+
+void CacheChooser::setOrder(ChoiceOrder order)
+{
+    orderAnswered = true;
+    choice.order = order;
+    updateChosen();
+}
+
+const CacheList &CacheChooser::caches() const
+{
+    static const CacheList none;
+    return list ? *list : none;
+}
+
+QList<qsizetype> CacheChooser::chosen() const
+{
+    return choice.choose(caches(), limit());
+}
+
+qsizetype CacheChooser::remaining() const
+{
+    return choice.eligibleCount(caches());
+}
+
+int CacheChooser::limit() const
+{
+    return cacheLimit(fileOrder);
+}
+
+void CacheChooser::updateChosen()
+{
+    if (!list)
+        return;
+    const QList<qsizetype> loaded = chosen();
+    model.setLoaded(loaded);
+    ui->countLabel->setText(
+        tr("%1 of %n caches will be loaded (at most %2).", nullptr, int(list->size()))
+            .arg(loaded.size())
+            .arg(limit()));
+}
+
+qsizetype CacheChooser::currentCache() const
+{
+    const QModelIndex current = ui->cacheTable->currentIndex();
+    if (!current.isValid())
+        return -1;
+    return model.cacheAt(sorted.mapToSource(current).row());
+}
+
+void CacheChooser::selectCache(qsizetype cache)
+{
+    const QModelIndex row = sorted.mapFromSource(model.index(model.rowOf(cache), 0));
+    if (!row.isValid())
+        return;   // left out by the search
+    ui->cacheTable->setCurrentIndex(row);
+    ui->cacheTable->scrollTo(row);
+}
+
+void CacheChooser::moveCurrent(int direction)
+{
+    const qsizetype cache = currentCache();
+    if (cache < 0)
+        return;
+    if (direction < 0)
+        choice.moveUp(caches(), cache);
+    else
+        choice.moveDown(caches(), cache);
+    model.setRowOrder(choice.userOrder());
+    selectCache(cache);
+    updateChosen();
+}
