@@ -91,9 +91,11 @@ bool CacheChooser::lists(const QStringList &paths) const
     return list && listedPaths == paths;
 }
 
-void CacheChooser::showList(const QStringList &paths, std::shared_ptr<const CacheList> caches)
+void CacheChooser::showList(const QStringList &paths, std::shared_ptr<const CacheList> caches,
+                            const QString &title)
 {
     listedPaths = paths;
+    listTitle = title;
     list = std::move(caches);
     orderAnswered = false;
     choice.resetOrder(list->size());

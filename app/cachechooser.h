@@ -43,6 +43,9 @@ public:
     // The choice Download loads with, and what it makes of the caches listed.
     const Selection &selection() const { return choice; }
     const CacheList &caches() const;
+    std::shared_ptr<const CacheList> sharedCaches() const { return list; }
+    // The name the image and the field sheet take: the first query's, " +N" for N more.
+    const QString &title() const { return listTitle; }
     QList<qsizetype> chosen() const;
     qsizetype remaining() const;
     int limit() const;
@@ -57,7 +60,8 @@ signals:
     void homePointPicked(const GeoPoint &point);
 
 private:
-    void showList(const QStringList &paths, std::shared_ptr<const CacheList> caches);
+    void showList(const QStringList &paths, std::shared_ptr<const CacheList> caches,
+                  const QString &title);
     void fillChoiceMenu(QMenu *menu, QStringView (CacheList::*text)(qsizetype) const);
     QStringList checkedChoices(const QMenu *menu) const;
     void applyFilters();
@@ -75,6 +79,7 @@ private:
     QMenu *containersMenu;
     std::shared_ptr<const CacheList> list;
     QStringList listedPaths;
+    QString listTitle;
     Selection choice;
     bool fileOrder = false;
     bool orderAnswered = false;   // the user chose the order for these files

@@ -4,18 +4,14 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace {
-
-std::shared_ptr<const CacheList> listOf(const QStringList &paths)
+CacheListing::Listed CacheListing::listOf(const QStringList &paths)
 {
     DownloadImport import = importForDownload(paths, false, Selection());
     if (import.outcome.status != ImportStatus::Ready
         && import.outcome.status != ImportStatus::ImageFailed)
-        return nullptr;
-    return std::make_shared<const CacheList>(std::move(import.caches));
+        return {std::make_shared<const CacheList>(), QString()};
+    return {std::make_shared<const CacheList>(std::move(import.caches)), import.title};
 }
-
-}   // namespace
 
 CacheListing::CacheListing(QObject *parent) : QObject(parent)
 {
@@ -39,10 +35,10 @@ void CacheListing::read(const QStringList &paths)
 
 void CacheListing::takeList()
 {
-    const std::shared_ptr<const CacheList> caches = watcher.result();
+    const Listed list = watcher.result();
     if (reading != wanted) {
         read(wanted);
         return;
     }
-    emit listed(reading, caches ? caches : std::make_shared<const CacheList>());
+    emit listed(reading, list.caches, list.title);
 }

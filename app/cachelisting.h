@@ -24,13 +24,22 @@ public:
     void read(const QStringList &paths);
 
 signals:
-    // The caches of these files, in file order; none when a file could not be read.
-    void listed(const QStringList &paths, std::shared_ptr<const CacheList> caches);
+    // The caches of these files, in file order, and the title their image takes; no cache when a
+    // file could not be read.
+    void listed(const QStringList &paths, std::shared_ptr<const CacheList> caches,
+                const QString &title);
 
 private:
     void takeList();
 
-    QFutureWatcher<std::shared_ptr<const CacheList>> watcher;
+    struct Listed
+    {
+        std::shared_ptr<const CacheList> caches;
+        QString title;
+    };
+    static Listed listOf(const QStringList &paths);
+
+    QFutureWatcher<Listed> watcher;
     QStringList reading;   // the files of the read under way
     QStringList wanted;    // the files chosen last
 };

@@ -77,7 +77,7 @@ void CacheMap::setCurrentCache(qsizetype cache)
 
 QSize CacheMap::sizeHint() const
 {
-    return QSize(fontMetrics().height() * 20, fontMetrics().height() * 20);
+    return QSize(fontMetrics().height() * 14, fontMetrics().height() * 14);
 }
 
 QSize CacheMap::minimumSizeHint() const

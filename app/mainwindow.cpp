@@ -4,8 +4,6 @@
 #include "app/chosenfiles.h"
 #include "app/droppedquery.h"
 #include "app/elidedlabel.h"
-#include "app/homepointdialog.h"
-#include "app/limitquestion.h"
 #include "app/windowadvice.h"
 #include "loader/programmingpace.h"
 #include "loader/receiverport.h"
@@ -68,10 +66,7 @@ MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *
     // Room for the longer things it says, so that the panel keeps its height.
     ui->receiverStateLabel->setMinimumHeight(fontMetrics().lineSpacing() * 2);
     connectCommands();
-    ui->cacheChooser->setHome(settings.homePoint());
-    connect(ui->cacheChooser, &CacheChooser::cachesShown, this, &MainWindow::makeRoomForCaches);
-    connect(ui->cacheChooser, &CacheChooser::homePointPicked, this, &MainWindow::setHomePoint);
-    connect(ui->fileOrderCheck, &QCheckBox::toggled, ui->cacheChooser, &CacheChooser::setFileOrder);
+    connectCaches();
     bridgeAdvice = new ElidedLabel(statusBar());
     bridgeAdvice->setObjectName(QStringLiteral("bridgeAdviceLabel"));
     bridgeAdvice->setElideMode(Qt::ElideRight);
@@ -201,7 +196,6 @@ void MainWindow::connectCommands()
     connect(ui->quitAction, &QAction::triggered, this, &QWidget::close);
     connect(ui->aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
     connect(ui->chipProgramsAction, &QAction::triggered, this, &MainWindow::chooseChipPrograms);
-    connect(ui->homePointAction, &QAction::triggered, this, &MainWindow::chooseHomePoint);
     connect(ui->saveDiagnosticTraceAction, &QAction::triggered, this,
             &MainWindow::saveDiagnosticTrace);
     connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
@@ -244,7 +238,20 @@ void MainWindow::fitToContentAndScreen()
     if (const QScreen *shown = screen())
         size = size.boundedTo(shown->availableGeometry().size()
                               - QSize(0, fontMetrics().height() * kTitleBarLines));
-    resize(size);
+    resize(size);   // The caches listed before the window first showed (files named on the command
+                    // line).
+    if (ui->cacheChooser->isVisibleTo(this))
+        makeRoomForCaches();
+}
+
+void MainWindow::makeRoomForCaches()
+{
+    const int line = fontMetrics().height();
+    QSize wanted = size().expandedTo(QSize(line * 84, line * 60));
+    if (const QScreen *shown = screen())
+        wanted =
+            wanted.boundedTo(shown->availableGeometry().size() - QSize(0, line * kTitleBarLines));
+    resize(wanted);
 }
 
 void MainWindow::selectFile()
@@ -266,46 +273,6 @@ void MainWindow::chooseFiles(const QStringList &paths)
     ui->selectedFileLabel->setToolTip(paths.join(QLatin1Char('\n')));
     statusBar()->clearMessage();
     ui->cacheChooser->readFiles(paths);
-}
-
-void MainWindow::chooseHomePoint()
-{
-    auto *dialog = new HomePointDialog(ui->cacheChooser->selection().home, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this,
-            [this, dialog] { setHomePoint(dialog->homePoint()); });
-    dialog->open();
-}
-
-void MainWindow::setHomePoint(const std::optional<GeoPoint> &point)
-{
-    settings.rememberHomePoint(point);
-    ui->cacheChooser->setHome(point);
-}
-
-void MainWindow::makeRoomForCaches()
-{
-    const int line = fontMetrics().height();
-    QSize wanted = size().expandedTo(QSize(line * 64, line * 44));
-    if (const QScreen *shown = screen())
-        wanted =
-            wanted.boundedTo(shown->availableGeometry().size() - QSize(0, line * kTitleBarLines));
-    resize(wanted);
-}
-
-bool MainWindow::confirmWhichCachesFit()
-{
-    CacheChooser *chooser = ui->cacheChooser;
-    const qsizetype remaining = chooser->remaining();
-    if (remaining <= chooser->limit())
-        return true;
-    const Selection &choice = chooser->selection();
-    const std::optional<ChoiceOrder> order = askWhichCachesFit(
-        dialogs, this, productName(),
-        LimitQuestion{remaining, chooser->limit(), choice.home.has_value(), choice.order});
-    if (order)
-        chooser->setOrder(*order);
-    return order.has_value();
 }
 
 void MainWindow::showAbout()

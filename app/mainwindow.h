@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dialogs.h"
+#include "app/fieldsheetsaver.h"
 #include "app/windowsettings.h"
 #include "loader/receiverworker.h"
 
@@ -72,6 +73,10 @@ private:
     void showAbout();
     // Receiver > Chip Programs: the folder of bootstub.bin and burner.bin, remembered.
     void chooseChipPrograms();
+    // The table and the map of the chosen files' caches, the home point and the field sheet.
+    void connectCaches();
+    // File > Save Field Sheet: the caches that will be loaded, into a PDF.
+    void saveFieldSheet();
     // Receiver > Home Point and a cache's "Set as Home Point": measured from in the table and
     // the map, the nearest chosen around it; remembered.
     void chooseHomePoint();
@@ -128,6 +133,7 @@ private:
     std::unique_ptr<Ui::MainWindow> ui;
     Dialogs dialogs;
     WindowSettings settings;
+    FieldSheetSaver fieldSheets;
     QThread workerThread;
     ReceiverWorker *worker;   // lives in workerThread, which deletes it when it finishes
     QTimer refreshTimer;      // kRefreshDelayMs after each run

@@ -19,10 +19,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -82,6 +84,7 @@ private slots:
     void homePointFromTheMenuIsRemembered();
     void homePointFromACache();
     void mapPicksTheRow();
+    void fieldSheetHoldsTheLoadedCaches();
 
 private:
     void openWindow();
@@ -468,6 +471,52 @@ void TestWindowChoice::mapPicksTheRow()
     QCOMPARE(chooser()->currentCache(), qsizetype(5));
     QCOMPARE(table()->currentIndex().siblingAtColumn(CacheTableModel::CodeColumn).data().toString(),
              generatedCache(5).code);
+}
+
+// File > Save Field Sheet writes a PDF of exactly the caches that will be loaded, off the
+// window's thread; the status bar says where.
+void TestWindowChoice::fieldSheetHoldsTheLoadedCaches()
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    openWindow();
+    QAction *save = subject->probe.ui().saveFieldSheetAction;
+    QVERIFY(!save->isEnabled());
+    const QList<int> indices = firstIndices(12);
+    QVERIFY(!chooseQuery(indices).isEmpty());
+    QVERIFY(save->isEnabled());
+    chooser()->findChild<QCheckBox *>("skipUnavailableCheck")->setChecked(true);
+    const QString sheet = dir.filePath(QStringLiteral("sheet"));
+    subject->dialogs.answerFileDialog(sheet);
+    const qsizetype asked = subject->dialogs.fileRequests.size();
+    save->trigger();
+    QCOMPARE(subject->dialogs.fileRequests.size(), asked + 1);
+    QVERIFY(subject->dialogs.fileRequests.last().directory.endsWith(".pdf"));
+    QTRY_VERIFY_WITH_TIMEOUT(save->isEnabled(), kRunTimeoutMs);
+    QVERIFY(subject->dialogs.messages.isEmpty());
+    const QString written = sheet + QStringLiteral(".pdf");
+    QCOMPARE(subject->window->statusBar()->currentMessage(),
+             QStringLiteral("Field sheet saved: %1").arg(QDir::toNativeSeparators(written)));
+
+    QProcess extract;
+    extract.start(pdftotext, {QStringLiteral("-layout"), written, QStringLiteral("-")});
+    QVERIFY(extract.waitForFinished(kRunTimeoutMs));
+    QCOMPARE(extract.exitCode(), 0);
+    const QString text = QString::fromUtf8(extract.readAllStandardOutput());
+    const QList<int> loaded =
+        passing(indices, [](const GeneratedCache &c) { return c.available && !c.archived; });
+    QVERIFY(loaded.size() < indices.size());
+    qsizetype at = 0;
+    for (const int index : indices) {
+        const QString code = generatedCache(index).code;
+        QCOMPARE(text.contains(code), loaded.contains(index));
+        if (loaded.contains(index)) {
+            // In the order they are loaded.
+            QVERIFY2(text.indexOf(code) >= at, qPrintable(code));
+            at = text.indexOf(code);
+        }
+    }
 }
 
 QTEST_MAIN(TestWindowChoice)
