@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QSet>
 
 #include <algorithm>
 
@@ -91,18 +90,17 @@ bool CacheChooser::lists(const QStringList &paths) const
     return list && listedPaths == paths;
 }
 
-void CacheChooser::showList(const QStringList &paths, std::shared_ptr<const CacheList> caches,
-                            const QString &title)
+void CacheChooser::showList(const QStringList &paths, const ListedCaches &listed)
 {
     listedPaths = paths;
-    listTitle = title;
-    list = std::move(caches);
+    listTitle = listed.title;
+    list = listed.caches;
     orderAnswered = false;
     choice.resetOrder(list->size());
     choice.order = choice.home ? ChoiceOrder::Nearest : ChoiceOrder::FileOrder;
-    model.setCaches(list);
-    fillChoiceMenu(typesMenu, &CacheList::type);
-    fillChoiceMenu(containersMenu, &CacheList::container);
+    model.setCaches(list, listed.keys);
+    fillChoiceMenu(typesMenu, &CacheList::type, listed.keys->type);
+    fillChoiceMenu(containersMenu, &CacheList::container, listed.keys->container);
     applyFilters();
     ui->cacheTable->resizeColumnsToContents();
     if (list->isEmpty()) {
@@ -113,16 +111,18 @@ void CacheChooser::showList(const QStringList &paths, std::shared_ptr<const Cach
     emit cachesShown();
 }
 
-void CacheChooser::fillChoiceMenu(QMenu *menu, QStringView (CacheList::*text)(qsizetype) const)
+void CacheChooser::fillChoiceMenu(QMenu *menu, QStringView (CacheList::*text)(qsizetype) const,
+                                  const std::vector<quint32> &ranks)
 {
     menu->clear();
+    // Texts of the same rank differ only in case: the first one met names them.
     QStringList names;
-    QSet<QString> seen;
+    std::vector<bool> seen(ranks.size(), false);
     for (qsizetype i = 0; i < list->size(); ++i) {
-        const QString name = (list.get()->*text)(i).toString();
-        if (!seen.contains(name.toCaseFolded())) {
-            seen.insert(name.toCaseFolded());
-            names.append(name);
+        const quint32 rank = ranks[size_t(i)];
+        if (!seen[rank]) {
+            seen[rank] = true;
+            names.append((list.get()->*text)(i).toString());
         }
     }
     names.sort(Qt::CaseInsensitive);

@@ -60,9 +60,9 @@ signals:
     void homePointPicked(const GeoPoint &point);
 
 private:
-    void showList(const QStringList &paths, std::shared_ptr<const CacheList> caches,
-                  const QString &title);
-    void fillChoiceMenu(QMenu *menu, QStringView (CacheList::*text)(qsizetype) const);
+    void showList(const QStringList &paths, const ListedCaches &listed);
+    void fillChoiceMenu(QMenu *menu, QStringView (CacheList::*text)(qsizetype) const,
+                        const std::vector<quint32> &ranks);
     QStringList checkedChoices(const QMenu *menu) const;
     void applyFilters();
     // The caches loaded with the choice as it stands, into the table, the map and the count.

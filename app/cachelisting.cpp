@@ -4,13 +4,15 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-CacheListing::Listed CacheListing::listOf(const QStringList &paths)
+ListedCaches CacheListing::listOf(const QStringList &paths)
 {
     DownloadImport import = importForDownload(paths, false, Selection());
     if (import.outcome.status != ImportStatus::Ready
         && import.outcome.status != ImportStatus::ImageFailed)
-        return {std::make_shared<const CacheList>(), QString()};
-    return {std::make_shared<const CacheList>(std::move(import.caches)), import.title};
+        import.caches = CacheList();
+    auto keys = std::make_shared<const CacheSortKeys>(CacheSortKeys::of(import.caches));
+    return {std::make_shared<const CacheList>(std::move(import.caches)), std::move(keys),
+            import.title};
 }
 
 CacheListing::CacheListing(QObject *parent) : QObject(parent)
@@ -35,10 +37,10 @@ void CacheListing::read(const QStringList &paths)
 
 void CacheListing::takeList()
 {
-    const Listed list = watcher.result();
+    const ListedCaches list = watcher.result();
     if (reading != wanted) {
         read(wanted);
         return;
     }
-    emit listed(reading, list.caches, list.title);
+    emit listed(reading, list);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cachesortkeys.h"
 #include "pocketquery/cachelist.h"
 
 #include <QFutureWatcher>
@@ -7,6 +8,14 @@
 #include <QStringList>
 
 #include <memory>
+
+// The caches of the chosen files as the window shows them.
+struct ListedCaches
+{
+    std::shared_ptr<const CacheList> caches;   // none read when a file could not be read
+    std::shared_ptr<const CacheSortKeys> keys;
+    QString title;   // the image's: the first query's name, " +N" for N more
+};
 
 // Reads every cache of the chosen Pocket Queries for the window's table, off the window's
 // thread, merged as Download merges them. A file that cannot be read lists nothing: Download
@@ -24,22 +33,15 @@ public:
     void read(const QStringList &paths);
 
 signals:
-    // The caches of these files, in file order, and the title their image takes; no cache when a
-    // file could not be read.
-    void listed(const QStringList &paths, std::shared_ptr<const CacheList> caches,
-                const QString &title);
+    // The caches of these files, in file order.
+    void listed(const QStringList &paths, const ListedCaches &list);
 
 private:
     void takeList();
 
-    struct Listed
-    {
-        std::shared_ptr<const CacheList> caches;
-        QString title;
-    };
-    static Listed listOf(const QStringList &paths);
+    static ListedCaches listOf(const QStringList &paths);
 
-    QFutureWatcher<Listed> watcher;
+    QFutureWatcher<ListedCaches> watcher;
     QStringList reading;   // the files of the read under way
     QStringList wanted;    // the files chosen last
 };

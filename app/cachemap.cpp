@@ -4,10 +4,9 @@
 #include "pocketquery/coordinates.h"
 
 #include <QColor>
-#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPolygonF>
+#include <QResizeEvent>
 #include <QToolTip>
 
 #include <cmath>
@@ -57,13 +56,17 @@ CacheMap::CacheMap(QWidget *parent) : QWidget(parent)
 void CacheMap::setModel(const CacheTableModel *caches)
 {
     model = caches;
-    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+    const auto redraw = [this] {
+        dotsStale = true;
+        update();
+    };
+    connect(model, &QAbstractItemModel::modelReset, this, [this, redraw] {
         current = -1;
         project();
-        update();
+        redraw();
     });
-    connect(model, &QAbstractItemModel::dataChanged, this, qOverload<>(&QWidget::update));
-    connect(model, &QAbstractItemModel::headerDataChanged, this, qOverload<>(&QWidget::update));
+    connect(model, &QAbstractItemModel::dataChanged, this, redraw);
+    connect(model, &QAbstractItemModel::headerDataChanged, this, redraw);
     project();
 }
 
@@ -142,31 +145,66 @@ QPointF CacheMap::pointOf(qsizetype cache) const
     return toWidget(positions.at(cache));
 }
 
+void CacheMap::resizeEvent(QResizeEvent *event)
+{
+    dotsStale = true;
+    QWidget::resizeEvent(event);
+}
+
+void CacheMap::renderDots()
+{
+    dotsStale = false;
+    const qreal ratio = devicePixelRatioF();
+    dots = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    dots.setDevicePixelRatio(ratio);
+    dots.fill(Qt::transparent);
+    // A disc of the dot's size, as pixel offsets from its centre.
+    const int radius = qMax(1, int(std::lround(kDotPixels / 2 * ratio)));
+    QList<QPoint> disc;
+    for (int y = -radius; y <= radius; ++y) {
+        for (int x = -radius; x <= radius; ++x) {
+            if (x * x + y * y <= radius * radius)
+                disc.append(QPoint(x, y));
+        }
+    }
+    const QRect inside = dots.rect();
+    const auto stamp = [&](qsizetype cache, QRgb colour) {
+        const QPoint centre = (pointOf(cache) * ratio).toPoint();
+        for (const QPoint &offset : disc) {
+            const QPoint at = centre + offset;
+            if (inside.contains(at))
+                reinterpret_cast<QRgb *>(dots.scanLine(at.y()))[at.x()] = colour;
+        }
+    };
+    const CacheList &caches = *model->caches();
+    // The caches not loaded first, so that the loaded lie on top.
+    const QRgb grey = qPremultiply(palette().color(QPalette::Disabled, QPalette::Text).rgba());
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        if (!model->isLoaded(i))
+            stamp(i, grey);
+    }
+    QStringView lastType;
+    QRgb colour = 0;
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        if (!model->isLoaded(i))
+            continue;
+        if (caches.type(i) != lastType) {
+            lastType = caches.type(i);
+            colour = qPremultiply(typeColour(lastType).rgba());
+        }
+        stamp(i, colour);
+    }
+}
+
 void CacheMap::paintEvent(QPaintEvent *)
 {
     if (positions.isEmpty())
         return;
+    if (dotsStale)
+        renderDots();
     QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), dots);
     painter.setRenderHint(QPainter::Antialiasing);
-    const CacheList &caches = *model->caches();
-    // One polygon of dots per colour, the caches not loaded first so that the loaded lie on top.
-    QPolygonF notLoaded;
-    QHash<QRgb, QPolygonF> byColour;
-    for (qsizetype i = 0; i < positions.size(); ++i) {
-        if (model->isLoaded(i))
-            byColour[typeColour(caches.type(i)).rgb()].append(pointOf(i));
-        else
-            notLoaded.append(pointOf(i));
-    }
-    QPen dot(palette().color(QPalette::Disabled, QPalette::Text), kDotPixels, Qt::SolidLine,
-             Qt::RoundCap);
-    painter.setPen(dot);
-    painter.drawPoints(notLoaded);
-    for (auto it = byColour.cbegin(); it != byColour.cend(); ++it) {
-        dot.setColor(QColor::fromRgb(it.key()));
-        painter.setPen(dot);
-        painter.drawPoints(it.value());
-    }
     if (current >= 0 && current < positions.size()) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
         painter.setBrush(Qt::NoBrush);

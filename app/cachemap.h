@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QWidget>
@@ -32,6 +33,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
@@ -42,6 +44,9 @@ private:
     QPointF toWidget(QPointF kilometres) const;
     double pixelsPerKilometre() const;
     void drawScaleBar(QPainter &painter) const;
+    // The caches' dots, drawn again only when what they show has changed: tens of thousands of
+    // them take longer than a hover may.
+    void renderDots();
     qsizetype cacheNear(QPointF at) const;
 
     const CacheTableModel *model = nullptr;
@@ -50,4 +55,6 @@ private:
     double kilometresPerDegreeEast = 0.0;
     QRectF area;   // kilometres, the caches' bounds
     qsizetype current = -1;
+    QImage dots;
+    bool dotsStale = true;
 };

@@ -6,6 +6,14 @@ CacheSortFilter::CacheSortFilter(CacheTableModel *caches, QObject *parent)
     : QSortFilterProxyModel(parent), model(caches)
 {
     setSourceModel(caches);
+    // A change of the sorted column (what is loaded, the distances) sorts again in one new
+    // layout; left to the view, every changed row of tens of thousands would move on its own.
+    setDynamicSortFilter(false);
+    connect(caches, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (sortColumn() >= topLeft.column() && sortColumn() <= bottomRight.column())
+                    invalidate();
+            });
 }
 
 void CacheSortFilter::setSearchText(const QString &text)
@@ -14,7 +22,9 @@ void CacheSortFilter::setSearchText(const QString &text)
     if (wanted == search)
         return;
     search = wanted;
-    invalidateRowsFilter();
+    // Laid out again in one step: removing the rows left out range by range costs the views a
+    // pass over every row for each range.
+    invalidate();
 }
 
 bool CacheSortFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const

@@ -16,8 +16,17 @@ CacheTableModel::CacheTableModel(QObject *parent) : QAbstractTableModel(parent) 
 
 void CacheTableModel::setCaches(std::shared_ptr<const CacheList> caches)
 {
+    auto keys = std::make_shared<const CacheSortKeys>(caches ? CacheSortKeys::of(*caches)
+                                                             : CacheSortKeys());
+    setCaches(std::move(caches), std::move(keys));
+}
+
+void CacheTableModel::setCaches(std::shared_ptr<const CacheList> caches,
+                                std::shared_ptr<const CacheSortKeys> keys)
+{
     beginResetModel();
     list = std::move(caches);
+    sortKeys = std::move(keys);
     const qsizetype size = list ? list->size() : 0;
     rowOrder.resize(size);
     std::iota(rowOrder.begin(), rowOrder.end(), qsizetype(0));
@@ -117,20 +126,20 @@ bool CacheTableModel::lessThan(int column, int left, int right) const
 {
     const qsizetype a = rowOrder.at(left);
     const qsizetype b = rowOrder.at(right);
-    const auto textLess = [](QStringView x, QStringView y) {
-        return x.compare(y, Qt::CaseInsensitive) < 0;
+    const auto rankLess = [a, b](const std::vector<quint32> &ranks) {
+        return ranks[size_t(a)] < ranks[size_t(b)];
     };
     switch (column) {
     case LoadColumn:
         return loaded.at(size_t(a)) && !loaded.at(size_t(b));   // those loaded first
     case CodeColumn:
-        return textLess(list->code(a), list->code(b));
+        return rankLess(sortKeys->code);
     case NameColumn:
-        return textLess(list->name(a), list->name(b));
+        return rankLess(sortKeys->name);
     case TypeColumn:
-        return textLess(list->type(a), list->type(b));
+        return rankLess(sortKeys->type);
     case ContainerColumn:
-        return textLess(list->container(a), list->container(b));
+        return rankLess(sortKeys->container);
     case DifficultyColumn:
         return list->record(a).difficulty < list->record(b).difficulty;
     case TerrainColumn:
@@ -144,6 +153,14 @@ bool CacheTableModel::lessThan(int column, int left, int right) const
     default:
         return false;
     }
+}
+
+QModelIndex CacheTableModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || row >= rowOrder.size() || column < 0
+        || column >= ColumnCount)
+        return QModelIndex();
+    return createIndex(row, column);
 }
 
 int CacheTableModel::rowCount(const QModelIndex &parent) const

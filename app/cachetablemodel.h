@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cachesortkeys.h"
 #include "pocketquery/cachelist.h"
 #include "pocketquery/coordinates.h"
 
@@ -36,8 +37,11 @@ public:
 
     explicit CacheTableModel(QObject *parent = nullptr);
 
-    // A new list, shown in file order; nothing loaded until setLoaded says.
+    // A new list, shown in file order, with its texts' ranks (CacheSortKeys::of when not given);
+    // nothing loaded until setLoaded says.
     void setCaches(std::shared_ptr<const CacheList> list);
+    void setCaches(std::shared_ptr<const CacheList> list,
+                   std::shared_ptr<const CacheSortKeys> keys);
     const CacheList *caches() const { return list.get(); }
     // The rows in this order of cache indices (each index of the list once).
     void setRowOrder(const QList<qsizetype> &order);
@@ -56,6 +60,10 @@ public:
     // (numbers as numbers) rather than their texts.
     bool lessThan(int column, int left, int right) const;
 
+    // Checks its bounds without calling rowCount and columnCount: sorting asks for two indices
+    // each comparison.
+    QModelIndex index(int row, int column,
+                      const QModelIndex &parent = QModelIndex()) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -75,6 +83,7 @@ private:
     QVariant displayText(qsizetype cache, int column) const;
 
     std::shared_ptr<const CacheList> list;
+    std::shared_ptr<const CacheSortKeys> sortKeys;
     QList<qsizetype> rowOrder;
     std::vector<bool> loaded;
     bool tickable = false;

@@ -8,11 +8,19 @@
 // clock, and the in-process virtual receiver is paced by real sleeps besides its virtual clock,
 // so each phase lasts about as long as on a real line.
 //
+// Then the caches seen in the window: ten merged Pocket Queries of 5000 caches each, listed
+// off the window's thread, then sorted by every column and filtered, each step's block measured
+// the same way, and the resident memory once the 50,000 caches are shown.
+// "window_benchmark --caches" measures only these.
+//
 // Then the time a close takes in each phase: from close() (the close question, where there is
 // one, answered Yes at once) until the window is gone and the worker's thread joined, which is
 // all that stands between the user's close and the end of the process.
 
+#include "app/cachechooser.h"
+#include "app/cachetablemodel.h"
 #include "app/mainwindow.h"
+#include "bench/residentmemory.h"
 #include "device/discovery.h"
 #include "device/serialbackend.h"
 #include "device/wait.h"
@@ -22,10 +30,15 @@
 #include "tests/pocketquery/pocketquerywriter.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -43,6 +56,9 @@ constexpr double kTargetMs = 50.0;
 // A close during a run waits for the receiver's restart into its firmware (900 ms).
 constexpr double kCloseTargetMs = 1000.0;
 constexpr char kSilentPortName[] = "silent-receiver";
+// Ten Pocket Queries of 5000 caches: a trip's worth, merged.
+constexpr int kMergedFiles = 10;
+constexpr int kCachesPerFile = 5000;
 
 // The silent receiver's port, named as TREKORA_PORT names it.
 NamedPort silentPortNamed()
@@ -291,6 +307,118 @@ PhaseFigures measureSilentStartUp()
     window.reset();
     return figures;
 }
+// The 50,000 caches of ten merged files in the window: their listing, then sorting by every
+// column both ways and the filters, each measured as a phase. Prints the resident memory once
+// they are shown.
+std::vector<PhaseFigures> measureCacheChoice(const QTemporaryDir &dir)
+{
+    QStringList paths;
+    for (int file = 0; file < kMergedFiles; ++file) {
+        PocketQueryOptions options;
+        options.caches = kCachesPerFile;
+        options.firstCache = file * kCachesPerFile;
+        options.name = QStringLiteral("Trip part %1").arg(file + 1);
+        paths.append(dir.filePath(QStringLiteral("trip-%1.gpx").arg(file + 1)));
+        if (!writePocketQuery(paths.last(), options)) {
+            std::fprintf(stderr, "cannot write the generated Pocket Queries\n");
+            return {};
+        }
+    }
+    std::vector<PhaseFigures> phases;
+    const auto record = [&phases](const PhaseFigures &figures) {
+        phases.push_back(figures);
+        print(figures);
+    };
+    const auto at_once = [] { return true; };
+    SilentPort port;
+    MainWindow window(std::make_unique<ReceiverWorker>(port, sleepMilliseconds, silentPortNamed()));
+    const MainWindowProbe probe(window);
+    probe.dialogs().setFileHandler([&paths](const Dialogs::FileRequest &) { return paths; });
+    window.show();
+    CacheChooser *chooser = probe.ui().cacheChooser;
+    auto *table = chooser->findChild<QTableView *>(QStringLiteral("cacheTable"));
+    record(measure(
+        "listing 50,000 caches of 10 files", [&probe] { probe.ui().selectFileButton->click(); },
+        [chooser, &paths] { return chooser->lists(paths); }));
+    std::printf("  %lld caches listed; resident memory %.1f MiB\n",
+                static_cast<long long>(table->model()->rowCount()), residentKilobytes() / 1024.0);
+
+    chooser->setHome(GeoPoint{47.0, 8.0});
+    for (int column = 0; column < CacheTableModel::ColumnCount; ++column) {
+        const QByteArray header =
+            table->model()->headerData(column, Qt::Horizontal).toString().toUtf8();
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            const QByteArray name =
+                "sort by " + header
+                + (order == Qt::AscendingOrder ? ", ascending" : ", descending");
+            record(measure(
+                name.constData(), [table, column, order] { table->sortByColumn(column, order); },
+                at_once));
+        }
+    }
+    auto *search = chooser->findChild<QLineEdit *>(QStringLiteral("searchEdit"));
+    record(measure(
+        "search \"GC1\" (sorted by distance)", [search] { search->setText(QStringLiteral("GC1")); },
+        at_once));
+    record(measure(
+        "search \"GC1A\"", [search] { search->setText(QStringLiteral("GC1A")); }, at_once));
+    record(measure(
+        "search cleared", [search] { search->clear(); }, at_once));
+    record(measure(
+        "skip disabled and archived",
+        [chooser] {
+            chooser->findChild<QCheckBox *>(QStringLiteral("skipUnavailableCheck"))
+                ->setChecked(true);
+        },
+        at_once));
+    record(measure(
+        "difficulty from 2",
+        [chooser] {
+            chooser->findChild<QDoubleSpinBox *>(QStringLiteral("difficultyLowestSpin"))
+                ->setValue(2.0);
+        },
+        at_once));
+    record(measure(
+        "home point moved",
+        [chooser] {
+            chooser->setHome(GeoPoint{-33.9, 151.2});
+        },
+        at_once));
+    record(measure(
+        "sorted by load, then all loaded again",
+        [chooser, table] {
+            table->sortByColumn(CacheTableModel::LoadColumn, Qt::AscendingOrder);
+            chooser->findChild<QCheckBox *>(QStringLiteral("skipUnavailableCheck"))
+                ->setChecked(false);
+        },
+        at_once));
+    std::printf("  resident memory after sorting and filtering %.1f MiB\n",
+                residentKilobytes() / 1024.0);
+    return phases;
+}
+
+bool phasesMet(const std::vector<PhaseFigures> &phases)
+{
+    return !phases.empty()
+           && std::all_of(phases.begin(), phases.end(), [](const PhaseFigures &figures) {
+                  return !figures.timedOut && figures.longestBlockMs <= kTargetMs;
+              });
+}
+
+void printCacheChoice(const QTemporaryDir &dir)
+{
+    std::printf("\nThe caches in the window: ten merged Pocket Queries, 50,000 caches\n");
+    const std::vector<PhaseFigures> phases = measureCacheChoice(dir);
+    const auto longest = std::max_element(phases.begin(), phases.end(),
+                                          [](const PhaseFigures &a, const PhaseFigures &b) {
+                                              return a.longestBlockMs < b.longestBlockMs;
+                                          });
+    if (longest != phases.end())
+        std::printf("Longest block of them: %.1f ms (%s)\n", longest->longestBlockMs,
+                    longest->name);
+    std::printf("Target: sorting and filtering 50,000 caches blocks no more than %.0f ms: %s\n",
+                kTargetMs, phasesMet(phases) ? "met" : "NOT met");
+}
 }   // namespace
 
 int main(int argc, char *argv[])
@@ -299,6 +427,10 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
 
     QTemporaryDir dir;
+    if (QCoreApplication::arguments().contains(QStringLiteral("--caches"))) {
+        printCacheChoice(dir);
+        return 0;
+    }
     const QString gpxPath = dir.filePath(QStringLiteral("generated-5001.gpx"));
     PocketQueryOptions options;
     options.caches = kCaches;
@@ -358,9 +490,7 @@ int main(int argc, char *argv[])
 
     for (const QString &message : messages)
         std::printf("dialog: %s\n", qPrintable(message));
-    const bool met = std::all_of(phases.begin(), phases.end(), [](const PhaseFigures &figures) {
-        return !figures.timedOut && figures.longestBlockMs <= kTargetMs;
-    });
+    const bool met = phasesMet(phases);
     std::printf("Target: no phase blocks the event loop for more than %.0f ms: %s\n", kTargetMs,
                 met ? "met" : "NOT met");
 
@@ -378,5 +508,6 @@ int main(int argc, char *argv[])
     });
     std::printf("Target: a close ends the window within %.0f ms in every phase: %s\n",
                 kCloseTargetMs, closesMet ? "met" : "NOT met");
+    printCacheChoice(dir);
     return 0;
 }
