@@ -248,9 +248,10 @@ void MainWindow::makeRoomForCaches()
 {
     const int line = fontMetrics().height();
     QSize wanted = size().expandedTo(QSize(line * 84, line * 60));
+    // Within the screen with the window manager's frame and title bar around it.
     if (const QScreen *shown = screen())
-        wanted =
-            wanted.boundedTo(shown->availableGeometry().size() - QSize(0, line * kTitleBarLines));
+        wanted = wanted.boundedTo(shown->availableGeometry().size()
+                                  - QSize(line, line * kTitleBarLines));
     resize(wanted);
 }
 

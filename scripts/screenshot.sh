@@ -3,8 +3,9 @@
 # manager (openbox), on the simulated receiver with a Pocket Query chosen, once the Handy Info panel
 # shows the receiver's versions. docs/screenshot.png in the default light colours,
 # docs/screenshot-dark.png under a desktop's dark colour scheme (a KDE one, which Qt reads itself),
-# docs/screenshot-de.png in German. The screen is grabbed from outside with xwd and cut to the
-# window's frame.
+# docs/screenshot-de.png in German, and docs/screenshot-caches.png with a Pocket Query of caches
+# around Zürich and a home point, showing the table and the map. The screen is grabbed from
+# outside with xwd and cut to the window's frame.
 # scripts/screenshot.sh [BUILD_DIR]   (default: build-screenshot)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -65,6 +66,47 @@ port=$(head -n 1 "$scratch/sim.out")
 query="$scratch/12345678 Weekend in the hills.gpx"
 printf '<?xml version="1.0"?>\n<gpx version="1.0"/>\n' >"$query"
 
+# A Pocket Query of 260 caches around Zürich, the same each time (a fixed seed), for the table and
+# the map.
+caches_query="$scratch/23456789 Around Zurich.gpx"
+python3 - "$caches_query" <<'QUERY'
+import random
+import sys
+
+random.seed(7)
+types = (["Traditional Cache"] * 11 + ["Multi-cache"] * 3 + ["Unknown Cache"] * 3
+         + ["Letterbox Hybrid", "Earthcache", "Event Cache", "Wherigo Cache"])
+containers = ["Micro", "Small", "Regular", "Large", "Other", "Not chosen", "Virtual"]
+words = ("Bridge Mill Forest Lookout Spring Chapel Shore Oak Tower Footbridge Grotto Slope Brook "
+         "Rest Rock Linden").split()
+with open(sys.argv[1], "w", encoding="utf-8") as out:
+    out.write('<?xml version="1.0" encoding="utf-8"?>\n'
+              '<gpx version="1.0" creator="Groundspeak Pocket Query" '
+              'xmlns="http://www.topografix.com/GPX/1/0">\n'
+              '  <name>Around Zurich</name>\n  <time>2026-12-12T10:05:22Z</time>\n')
+    for i in range(260):
+        name = f"{random.choice(words)} {random.choice(words).lower()} {i + 1}"
+        cache_type = random.choice(types)
+        out.write(
+            f'  <wpt lat="{47.37 + random.gauss(0, 0.05):.6f}" '
+            f'lon="{8.54 + random.gauss(0, 0.08):.6f}">\n'
+            f'    <name>GC{0x4A000 + i * 37:X}</name>\n    <type>Geocache|{cache_type}</type>\n'
+            f'    <groundspeak:cache id="{1000 + i}" available="{random.random() > 0.08}" '
+            f'archived="{random.random() < 0.03}" '
+            'xmlns:groundspeak="http://www.groundspeak.com/cache/1/0">\n'
+            f'      <groundspeak:name>{name}</groundspeak:name>\n'
+            f'      <groundspeak:type>{cache_type}</groundspeak:type>\n'
+            f'      <groundspeak:container>{random.choice(containers)}</groundspeak:container>\n'
+            f'      <groundspeak:difficulty>{random.choice([1, 1.5, 2, 2.5, 3, 4, 5])}'
+            '</groundspeak:difficulty>\n'
+            f'      <groundspeak:terrain>{random.choice([1, 1.5, 2, 2.5, 3, 4, 5])}'
+            '</groundspeak:terrain>\n'
+            '    </groundspeak:cache>\n  </wpt>\n')
+    out.write("</gpx>\n")
+QUERY
+mkdir -p "$scratch/caches/Trekora"
+printf '[home]\nlatitude=47.3769\nlongitude=8.5417\n' >"$scratch/caches/Trekora/Trekora Utility.conf"
+
 # A dark colour scheme as KDE's settings give it; Qt's own KDE theme reads the file.
 mkdir -p "$scratch/dark"
 cat >"$scratch/dark/kdeglobals" <<'SCHEME'
@@ -99,7 +141,7 @@ field() { awk -v key="$1" -F: '$1 ~ key { sub(/^ +/, "", $2); split($2, words, "
 # (no remembered geometry or folder shows) and the variables given, waits until the receiver's
 # trace tells that the versions have been read, grabs its frame into docs/NAME and ends it.
 shoot() {
-    local name=$1 settings=$2
+    local name=$1 settings=$2 query=${QUERY_FILE:-$query}
     shift 2
     local log=$scratch/$name.log
     env "$@" XDG_CONFIG_HOME="$settings" TREKORA_PORT="$port" \
@@ -137,3 +179,4 @@ shoot screenshot.png "$scratch/light" LANGUAGE=en LANG=C.UTF-8
 shoot screenshot-dark.png "$scratch/dark" LANGUAGE=en LANG=C.UTF-8 XDG_CURRENT_DESKTOP=KDE \
     KDE_SESSION_VERSION=5 KDE_FULL_SESSION=true
 shoot screenshot-de.png "$scratch/german" LANGUAGE=de LANG=de_DE.UTF-8
+QUERY_FILE=$caches_query shoot screenshot-caches.png "$scratch/caches" LANGUAGE=en LANG=C.UTF-8
