@@ -30,6 +30,9 @@ QString textOverflow(QWidget *widget, bool elisionAllowed)
         return needed <= room ? QString() : QStringLiteral("width %1 > %2").arg(needed).arg(room);
     }
     if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        // A button without a text (a table's corner button) has no text to cut.
+        if (button->text().isEmpty())
+            return QString();
         const QSize needed = button->sizeHint();
         return needed.width() <= button->width() && needed.height() <= button->height()
                    ? QString()

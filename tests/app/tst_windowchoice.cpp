@@ -209,22 +209,29 @@ void TestWindowChoice::filters_data()
     QTest::addColumn<QString>("widget");
     QTest::addColumn<double>("value");   // a check box: 1 for checked
     QTest::addColumn<CachePredicate>("passes");
+    QTest::addColumn<QString>("unticked");   // a menu button's entry the user unticks
 
     QTest::newRow("skip disabled and archived")
         << "skipUnavailableCheck" << 1.0
-        << CachePredicate([](const GeneratedCache &c) { return c.available && !c.archived; });
+        << CachePredicate([](const GeneratedCache &c) { return c.available && !c.archived; })
+        << QString();
     QTest::newRow("difficulty from 3")
         << "difficultyLowestSpin" << 3.0
-        << CachePredicate([](const GeneratedCache &c) { return c.difficulty >= 3.0; });
+        << CachePredicate([](const GeneratedCache &c) { return c.difficulty >= 3.0; }) << QString();
     QTest::newRow("difficulty to 2")
         << "difficultyHighestSpin" << 2.0
-        << CachePredicate([](const GeneratedCache &c) { return c.difficulty <= 2.0; });
+        << CachePredicate([](const GeneratedCache &c) { return c.difficulty <= 2.0; }) << QString();
     QTest::newRow("terrain from 1.5")
         << "terrainLowestSpin" << 1.5
-        << CachePredicate([](const GeneratedCache &c) { return c.terrain >= 1.5; });
+        << CachePredicate([](const GeneratedCache &c) { return c.terrain >= 1.5; }) << QString();
     QTest::newRow("terrain to 1") << "terrainHighestSpin" << 1.0
                                   << CachePredicate(
-                                         [](const GeneratedCache &c) { return c.terrain <= 1.0; });
+                                         [](const GeneratedCache &c) { return c.terrain <= 1.0; })
+                                  << QString();
+    QTest::newRow("containers without Micro")
+        << "containersButton" << 0.0
+        << CachePredicate([](const GeneratedCache &c) { return c.container != "Micro"; })
+        << "Micro";
 }
 
 // Each filter changes what the table shows as loaded, and Download loads just that.
@@ -233,14 +240,25 @@ void TestWindowChoice::filters()
     QFETCH(QString, widget);
     QFETCH(double, value);
     QFETCH(CachePredicate, passes);
+    QFETCH(QString, unticked);
     openWindow();
     const QList<int> indices = firstIndices(90);
     QVERIFY(!chooseQuery(indices).isEmpty());
     QCOMPARE(loadedCodes().size(), indices.size());
-    if (auto *check = chooser()->findChild<QCheckBox *>(widget))
+    if (auto *check = chooser()->findChild<QCheckBox *>(widget)) {
         check->setChecked(value != 0.0);
-    else
+    } else if (auto *button = chooser()->findChild<QToolButton *>(widget)) {
+        const QList<QAction *> entries = button->menu()->actions();
+        const auto entry = std::find_if(entries.cbegin(), entries.cend(), [&](QAction *action) {
+            return action->text() == unticked;
+        });
+        QVERIFY(entry != entries.cend());
+        // Every container of the files is offered once, ticked.
+        QCOMPARE(entries.size(), 7);
+        (*entry)->setChecked(false);
+    } else {
         chooser()->findChild<QDoubleSpinBox *>(widget)->setValue(value);
+    }
 
     const QList<int> expected = passing(indices, passes);
     QVERIFY(!expected.isEmpty() && expected.size() < indices.size());
