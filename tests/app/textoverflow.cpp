@@ -8,6 +8,9 @@
 
 QString textOverflow(QWidget *widget, bool elisionAllowed)
 {
+    // A widget hidden, or inside a hidden part of the window, shows no text to cut.
+    if (!widget->isVisibleTo(widget->window()))
+        return QString();
     if (auto *elided = qobject_cast<ElidedLabel *>(widget)) {
         if (elided->shownText() == elided->text())
             return QString();
@@ -30,9 +33,6 @@ QString textOverflow(QWidget *widget, bool elisionAllowed)
         return needed <= room ? QString() : QStringLiteral("width %1 > %2").arg(needed).arg(room);
     }
     if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
-        // A button without a text (a table's corner button) has no text to cut.
-        if (button->text().isEmpty())
-            return QString();
         const QSize needed = button->sizeHint();
         return needed.width() <= button->width() && needed.height() <= button->height()
                    ? QString()

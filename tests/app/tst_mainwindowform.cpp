@@ -336,14 +336,16 @@ void TestMainWindowForm::menus_data()
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QList<QKeySequence>>("shortcuts");
 
-    QTest::newRow("file") << "File" << QStringList({"&Select File…", "&Download", "&Quit"})
-                          << QList<QKeySequence>({QKeySequence(QStringLiteral("Ctrl+O")),
-                                                  QKeySequence(QStringLiteral("Ctrl+D")),
-                                                  QKeySequence(QStringLiteral("Ctrl+Q"))});
+    QTest::newRow("file")
+        << "File" << QStringList({"&Select File…", "&Download", "Save &Field Sheet…", "&Quit"})
+        << QList<QKeySequence>({QKeySequence(QStringLiteral("Ctrl+O")),
+                                QKeySequence(QStringLiteral("Ctrl+D")), QKeySequence(),
+                                QKeySequence(QStringLiteral("Ctrl+Q"))});
     QTest::newRow("receiver") << "Receiver"
-                              << QStringList({"&Refresh Handy Info", "&Chip Programs…"})
-                              << QList<QKeySequence>(
-                                     {QKeySequence(QStringLiteral("F5")), QKeySequence()});
+                              << QStringList(
+                                     {"&Refresh Handy Info", "&Home Point…", "&Chip Programs…"})
+                              << QList<QKeySequence>({QKeySequence(QStringLiteral("F5")),
+                                                      QKeySequence(), QKeySequence()});
     QTest::newRow("help") << "Help"
                           << QStringList({"Save &Diagnostic Trace…", "&About Trekora Utility"})
                           << QList<QKeySequence>({QKeySequence(), QKeySequence()});
