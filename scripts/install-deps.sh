@@ -30,8 +30,9 @@ fi
 # translations), the libraries, a display for the
 # window without a screen (xvfb-run); then the test tools: man pages, the desktop and AppStream
 # validators, the Debian package and its lint, the workflow's YAML parser, X window properties,
-# the screenshot's window manager, grab and conversion, clang with libFuzzer, clang-format, and
-# the PDF text extraction that reads the field sheet back.
+# the screenshot's window manager, grab and conversion, clang with libFuzzer, clang-format, the
+# sanitizers' run-time libraries where GCC does not bring them (Fedora), and the PDF text
+# extraction that reads the field sheet back.
 case "$manager" in
     apt)
         run_packages=(build-essential cmake ninja-build ccache pkg-config
@@ -49,7 +50,7 @@ case "$manager" in
                       expat-devel quazip-qt6-devel xorg-x11-server-Xvfb xorg-x11-xauth)
         test_packages=(help2man desktop-file-utils appstream file python3-pyyaml
                        xprop xwininfo xwd netpbm-progs openbox clang clang-tools-extra compiler-rt
-                       poppler-utils)
+                       libasan libubsan poppler-utils)
         ;;
     pacman)
         run_packages=(base-devel cmake ninja ccache pkgconf
@@ -106,6 +107,8 @@ case "$manager" in
         "${sudo_cmd[@]}" dnf install -y "${missing[@]}"
         ;;
     pacman)
-        "${sudo_cmd[@]}" pacman -S --needed --noconfirm "${missing[@]}"
+        # -y reads the package lists first: on a fresh system they are absent or stale, and a
+        # package named from stale lists may be gone from the mirror.
+        "${sudo_cmd[@]}" pacman -Sy --needed --noconfirm "${missing[@]}"
         ;;
 esac
