@@ -69,6 +69,21 @@ stop_simulator() {
     rm -f "$sim_output"
 }
 trap stop_simulator EXIT
+# Ctrl-C or a TERM sent to run.sh ends the window first, then (by the EXIT trap) the simulated
+# receiver, so that nothing is left running. The window runs in the background for this: the shell
+# acts on a signal only between commands, and a background command ignores Ctrl-C, so it is sent
+# TERM whichever signal came.
+window_pid=
+stop_window_and_exit() {
+    local status=$1
+    if [ -n "$window_pid" ]; then
+        kill -TERM "$window_pid" 2>/dev/null || true
+        wait "$window_pid" 2>/dev/null || true
+    fi
+    exit "$status"
+}
+trap 'stop_window_and_exit 130' INT
+trap 'stop_window_and_exit 143' TERM
 
 for _ in $(seq "$sim_start_timeout_tenths"); do
     [ -s "$sim_output" ] && break
@@ -83,4 +98,6 @@ fi
 export TREKORA_PORT
 echo "No receiver attached: opening the Trekora Utility with the simulated receiver on $TREKORA_PORT..."
 
-"$build_dir/app/trekora-utility" "$@"
+"$build_dir/app/trekora-utility" "$@" &
+window_pid=$!
+wait "$window_pid"
