@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch folder, checks that every file is there, validates the desktop
 # entry and the AppStream metainfo, checks that the desktop entry names the window class the
-# running window reports (under Xvfb), and makes the Debian package and lints it:
+# running window reports (under Xvfb) and that the programs are hardened, and makes the Debian
+# package and lints it:
 #   scripts/check-install.sh BUILD_DIR
 set -euo pipefail
 build_dir=$(cd "$1" && pwd)
@@ -70,6 +71,30 @@ window_class=$(env -u QT_QPA_PLATFORM TREKORA_PORT=/nonexistent-trekora-port HOM
 if [ "$window_class" != "$startup_class" ]; then
     echo "the window reports the class '$window_class', the desktop entry's StartupWMClass is '$startup_class'" >&2
     exit 1
+fi
+
+# The hardening Debian asks of a package's programs, read from the installed files: position-
+# independent, relocations read-only after start-up and bound at once, the stack protector in use.
+# (The fortified calls are left to hardening-check: a program may call no function that has one.)
+if grep -q '^TREKORA_HARDEN:BOOL=ON$' "$build_dir/CMakeCache.txt"; then
+    for program in usr/bin/trekora-utility usr/bin/trekora-cli usr/bin/trekora-sim \
+        usr/libexec/trekora-utility/trekora-sheet-writer; do
+        # Whole texts first: grep -q stops reading early, which would fail readelf under pipefail.
+        header=$(readelf -hW "$stage/$program")
+        segments=$(readelf -lW "$stage/$program")
+        dynamic=$(readelf -dW "$stage/$program")
+        symbols=$(readelf -sW --dyn-syms "$stage/$program")
+        lacks=()
+        grep -q 'Type: *DYN' <<<"$header" || lacks+=(PIE)
+        grep -q GNU_RELRO <<<"$segments" || lacks+=(RELRO)
+        grep -Eq 'BIND_NOW|Flags:.* NOW' <<<"$dynamic" || lacks+=("immediate binding")
+        grep -q __stack_chk_fail <<<"$symbols" || lacks+=("stack protector")
+        if [ ${#lacks[@]} -gt 0 ]; then
+            echo "$program is not hardened: no ${lacks[*]}" >&2
+            exit 1
+        fi
+    done
+    echo "programs hardened: PIE, full RELRO, stack protector"
 fi
 
 # Debian's package and its lint: no errors; the warnings are shown.
