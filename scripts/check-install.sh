@@ -75,10 +75,12 @@ fi
 
 # The hardening Debian asks of a package's programs, read from the installed files: position-
 # independent, relocations read-only after start-up and bound at once, the stack protector in use.
-# (The fortified calls are left to hardening-check: a program may call no function that has one.)
+# The fortified calls only hardening-check (devscripts) tells, where it is installed; it is asked
+# for no control-flow protection, which Debian 12's compiler flags do not include either.
 if grep -q '^TREKORA_HARDEN:BOOL=ON$' "$build_dir/CMakeCache.txt"; then
-    for program in usr/bin/trekora-utility usr/bin/trekora-cli usr/bin/trekora-sim \
-        usr/libexec/trekora-utility/trekora-sheet-writer; do
+    programs=(usr/bin/trekora-utility usr/bin/trekora-cli usr/bin/trekora-sim
+              usr/libexec/trekora-utility/trekora-sheet-writer)
+    for program in "${programs[@]}"; do
         # Whole texts first: grep -q stops reading early, which would fail readelf under pipefail.
         header=$(readelf -hW "$stage/$program")
         segments=$(readelf -lW "$stage/$program")
@@ -94,7 +96,12 @@ if grep -q '^TREKORA_HARDEN:BOOL=ON$' "$build_dir/CMakeCache.txt"; then
             exit 1
         fi
     done
-    echo "programs hardened: PIE, full RELRO, stack protector"
+    if command -v hardening-check >/dev/null 2>&1; then
+        (cd "$stage" && hardening-check --quiet --nocfprotection "${programs[@]}")
+        echo "programs hardened: PIE, full RELRO, stack protector, fortified calls (hardening-check)"
+    else
+        echo "programs hardened: PIE, full RELRO, stack protector (no hardening-check for the fortified calls)"
+    fi
 fi
 
 # Debian's package and its lint: no errors; the warnings are shown.
