@@ -25,8 +25,21 @@ function plain(text,    i, words, count, result) {
 }
 
 NR == 1 && sub(/^Usage: /, "") {
-    printf ".SS \"%s\"\n", minus_signs($0)
+    heading = $0
     next
+}
+
+# The usage's further lines, aligned under its first, belong to the heading; a line of its own
+# such as "[--json]" would be read by help2man as the name of a section.
+heading != "" && /^ +\[/ {
+    sub(/^ +/, "")
+    heading = heading " " $0
+    next
+}
+
+heading != "" {
+    printf ".SS \"%s\"\n", minus_signs(heading)
+    heading = ""
 }
 
 /^  -/ {

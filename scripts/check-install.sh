@@ -40,8 +40,15 @@ for file in "${expected[@]}"; do
 done
 [ "$missing" = 0 ]
 
-# The man page of trekora-cli carries each command's own usage, with its options.
+# The man page of trekora-cli has its sections and no other (help2man makes a section of any line
+# in brackets), and carries each command's own usage, with its options.
 cli_page=$(zcat "$stage/usr/share/man/man1/trekora-cli.1.gz")
+cli_sections=$(sed -n 's/^\.SH //p' <<<"$cli_page" | tr -d '"' | paste -sd,)
+expected_sections="NAME,SYNOPSIS,DESCRIPTION,OPTIONS,COMMANDS,ENVIRONMENT,FILES,EXAMPLES,SEE ALSO"
+if [ "$cli_sections" != "$expected_sections" ]; then
+    echo "trekora-cli's man page has the sections $cli_sections, not $expected_sections" >&2
+    exit 1
+fi
 for command in image info ports load; do
     if ! grep -q "^\.SS \"trekora\\\\-cli $command" <<<"$cli_page"; then
         echo "trekora-cli's man page has no section for its command $command" >&2
