@@ -53,7 +53,6 @@ namespace {
 void registerSignalTypes()
 {
     qRegisterMetaType<ReceiverReport>();
-    qRegisterMetaType<DownloadImport>();
     qRegisterMetaType<LoadResult>();
     qRegisterMetaType<DatabaseState>();
 }
@@ -162,12 +161,6 @@ QString ReceiverWorker::refusalBeforeTheRun()
         return QCoreApplication::translate("ReceiverWorker", "The receiver was not touched: %1.")
             .arg(lineEchoesText(session.portName()));
     return takeChipPrograms();
-}
-
-void ReceiverWorker::importFiles(const QStringList &paths, bool fifoOrder,
-                                 const std::optional<Selection> &choice)
-{
-    emit imported(importChosen(paths, fifoOrder, choice));
 }
 
 void ReceiverWorker::program(const QByteArray &image)

@@ -3,7 +3,6 @@
 #include "device/discovery.h"
 #include "device/unclaimedbridge.h"
 #include "device/wait.h"
-#include "loader/downloadimport.h"
 #include "loader/loadresult.h"
 #include "loader/receiverreport.h"
 
@@ -12,7 +11,6 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -20,8 +18,8 @@
 
 class SerialBackend;
 
-// All receiver work and the Pocket Query import. The window runs it on its own thread and talks
-// to it through queued calls and signals; the command line calls the same slots directly. Each
+// All receiver work. The window runs it on its own thread and talks to it through queued calls
+// and signals; the command line calls the same slots directly. Each
 // slot runs to its end and reports by signal; the worker keeps the receiver found by the last
 // probe.
 class ReceiverWorker : public QObject
@@ -60,11 +58,6 @@ public:
 public slots:
     // Finds the receiver and reads its versions (with the restart-and-retry of a silent one).
     void probe();
-    // Reads the Pocket Queries, merged in this order, and builds the image. Touches no receiver and
-    // keeps no state, so it may be called on any thread, beside a probe. With the user's choice,
-    // the image holds the caches it chooses.
-    void importFiles(const QStringList &paths, bool fifoOrder,
-                     const std::optional<Selection> &choice = std::nullopt);
     // Programs the image into the receiver found by the last probe: the prepare step, the
     // chunks paced 20 ms then 30 ms apart, the CRC check, the restart into the firmware.
     void program(const QByteArray &image);
@@ -74,7 +67,6 @@ public slots:
 
 signals:
     void probed(const ReceiverReport &report);
-    void imported(const DownloadImport &result);
     // After each chunk: chunks written so far of total.
     void progress(int done, int total);
     // text is what the Handy Info panel shows for result (loadOutcomeText).
@@ -101,9 +93,11 @@ private:
     // Finds the chip programs and gives them to the engine; the refusal, or empty.
     QString takeChipPrograms();
 
-    struct Receiver;
-    std::unique_ptr<Receiver> receiver;
+    // Declared before the receiver, which reads them while it is torn down: its programmer ends
+    // an open flash session and asks runShouldEnd() between the exchanges.
     std::atomic_bool cancelRequested{false};
     std::atomic_bool stopRequested{false};
     std::atomic_bool everStopped{false};
+    struct Receiver;
+    std::unique_ptr<Receiver> receiver;
 };

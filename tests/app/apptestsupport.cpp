@@ -164,10 +164,11 @@ void holdAfterFirstChunk(ReceiverWorker &worker, WaitGate &gate)
         Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
 }
 
-WorkerSignals::WorkerSignals(ReceiverWorker &worker)
+WorkerSignals::WorkerSignals(ReceiverWorker &worker, const QFutureWatcher<DownloadImport> &imports)
 {
     connect(&worker, &ReceiverWorker::probed, this, &WorkerSignals::probed);
-    connect(&worker, &ReceiverWorker::imported, this, &WorkerSignals::imported);
+    connect(&imports, &QFutureWatcher<DownloadImport>::finished, this,
+            [this, &imports] { emit imported(imports.result()); });
     connect(&worker, &ReceiverWorker::progress, this, &WorkerSignals::progress);
     connect(&worker, &ReceiverWorker::programmed, this, &WorkerSignals::programmed);
 }
@@ -176,7 +177,7 @@ WindowUnderTest::WindowUnderTest(std::unique_ptr<ReceiverWorker> worker)
     : window(std::make_unique<MainWindow>(std::move(worker))),
       probe(*window),
       dialogs(probe.dialogs()),
-      reports(probe.worker())
+      reports(probe.worker(), probe.importWatcher())
 {
 }
 

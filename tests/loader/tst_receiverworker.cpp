@@ -6,10 +6,8 @@
 #include "sim/simserialbackend.h"
 #include "sim/virtualbridgelisting.h"
 #include "sim/virtualreceiver.h"
-#include "tests/pocketquery/pocketquerywriter.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -699,31 +697,6 @@ private slots:
         QCOMPARE(portTroubleNote(result, QString()),
                  QStringLiteral("(the receiver was disconnected)"));
         QVERIFY(!receiver.serialBackend().isOpen());
-    }
-
-    void importFile()
-    {
-        QTemporaryDir scratch;
-        QVERIFY(scratch.isValid());
-        const QString path = scratch.filePath(QStringLiteral("query.gpx"));
-        PocketQueryOptions options;
-        options.caches = 4;
-        QVERIFY(writePocketQuery(path, options));
-
-        VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
-        QSignalSpy imported(&worker, &ReceiverWorker::imported);
-        worker.importFiles({path}, false);
-        worker.importFiles({scratch.filePath(QStringLiteral("absent.gpx"))}, false);
-        QCOMPARE(imported.count(), 2);
-        const auto built = imported.at(0).at(0).value<DownloadImport>();
-        QVERIFY(built.imageBuilt());
-        QCOMPARE(built.counts.loaded, qint64(4));
-        QCOMPARE(imported.at(1).at(0).value<DownloadImport>().outcome.status,
-                 ImportStatus::CannotRead);
-        // The import touches no receiver.
-        QCOMPARE(receiver.serialBackend().openCount(), 0);
     }
 
     // As the window runs it: on its own thread, reached by queued calls and signals.
