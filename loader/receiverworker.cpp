@@ -78,6 +78,12 @@ ReceiverWorker::ReceiverWorker(SerialBackend &backend, WaitFunction wait, NamedP
     connectReceiver();
 }
 
+ReceiverWorker::ReceiverWorker(SerialBackend &backend, WaitFunction wait, NamedPort namedPort)
+    : ReceiverWorker(backend, std::move(wait), std::move(namedPort), presentSerialPorts,
+                     systemUnclaimedBridgeCheck())
+{
+}
+
 ReceiverWorker::~ReceiverWorker() = default;
 
 void ReceiverWorker::connectReceiver()
@@ -141,7 +147,7 @@ void ReceiverWorker::probe()
 
 QString ReceiverWorker::takeChipPrograms()
 {
-    const ChipProgramLookup lookup = lookUpChipPrograms(receiver->chipProgramFolder);
+    const ChipProgramLookup lookup = findChipProgramsFor(receiver->chipProgramFolder);
     const QString port = receiver->session.portName();
     // Without a port found nothing can reach a chip; the run fails at the port as it always did.
     const bool standInsMayGo = port.isEmpty() || receiver->link.isPseudoTerminal(port);

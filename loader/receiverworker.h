@@ -1,13 +1,13 @@
 #pragma once
 
-#include "device/discovery.h"
-#include "device/unclaimedbridge.h"
-#include "device/wait.h"
 #include "loader/loadresult.h"
+#include "loader/receiverport.h"
 #include "loader/receiverreport.h"
+#include "loader/waiting.h"
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -16,7 +16,12 @@
 #include <functional>
 #include <memory>
 
+// What the tests' constructor takes of the device layer, which it declares (device/discovery.h,
+// device/unclaimedbridge.h): a serial backend, the port listing and the USB bus check.
 class SerialBackend;
+struct SerialPortDescription;
+using PortSource = std::function<QList<SerialPortDescription>()>;
+using UnclaimedBridgeCheck = std::function<bool(const QList<SerialPortDescription> &ports)>;
 
 // All receiver work. The window runs it on its own thread and talks to it through queued calls
 // and signals; the command line calls the same slots directly. Each
@@ -32,14 +37,14 @@ public:
     explicit ReceiverWorker(NamedPort namedPort = NamedPort(), QObject *parent = nullptr);
     // A backend the caller keeps alive, its wait function (the virtual clock), the named port,
     // port source and USB bus.
-    ReceiverWorker(SerialBackend &backend, WaitFunction wait, NamedPort namedPort,
-                   PortSource ports = presentSerialPorts,
-                   UnclaimedBridgeCheck bridgeUnclaimed = systemUnclaimedBridgeCheck(),
-                   QObject *parent = nullptr);
+    ReceiverWorker(SerialBackend &backend, WaitFunction wait, NamedPort namedPort, PortSource ports,
+                   UnclaimedBridgeCheck bridgeUnclaimed, QObject *parent = nullptr);
+    // The same over the system's serial ports and USB bus.
+    ReceiverWorker(SerialBackend &backend, WaitFunction wait, NamedPort namedPort);
     ~ReceiverWorker() override;   // ends an open flash session and releases the port
 
     // Thread-safe. A probe under way ends at its next wait or read of the link, with what it
-    // found so far. A running program() ends at once, within kStopCheckSliceMs, as a failed run
+    // found so far. A running program() ends at once, within 20 ms, as a failed run
     // ends: nothing more is sent to the chip, and the receiver is restarted into its firmware
     // (the one step a stop does not cut short: 900 ms) and the port released. A cancel() that comes
     // before a queued probe() or program() has started ends that one; each probe and run clears the

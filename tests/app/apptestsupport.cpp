@@ -2,6 +2,7 @@
 
 #include "sim/simserialbackend.h"
 #include "tests/loader/loadertestsupport.h"
+#include "tests/support/virtualreceiverport.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,13 +234,12 @@ std::unique_ptr<ReceiverWorker> workerOn(VirtualReceiver &receiver, WaitFunction
 {
     return std::make_unique<ReceiverWorker>(receiver.serialBackend(),
                                             wait ? std::move(wait) : receiver.waitFunction(),
-                                            VirtualReceiver::namedPort());
+                                            virtualReceiverPort());
 }
 
 std::unique_ptr<ReceiverWorker> workerOn(ReceiverSocket &socket)
 {
-    return std::make_unique<ReceiverWorker>(socket, socket.waitFunction(),
-                                            VirtualReceiver::namedPort());
+    return std::make_unique<ReceiverWorker>(socket, socket.waitFunction(), virtualReceiverPort());
 }
 
 QByteArray GeneratedQuery::toXml() const

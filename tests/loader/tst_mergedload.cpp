@@ -7,6 +7,7 @@
 #include "sim/simserialbackend.h"
 #include "sim/virtualreceiver.h"
 #include "tests/pocketquery/imagereader.h"
+#include "tests/support/virtualreceiverport.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -62,8 +63,7 @@ void TestMergedLoad::threeFixturesInOneFlash()
     const QString firstTitle = importForDownload({paths.first()}, false).title;
 
     VirtualReceiver receiver;
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                          VirtualReceiver::namedPort());
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), virtualReceiverPort());
     QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
     // A copy of the last file: every one of its caches is a duplicate.
     QTemporaryDir scratch;

@@ -6,6 +6,7 @@
 #include "sim/simserialbackend.h"
 #include "sim/virtualbridgelisting.h"
 #include "sim/virtualreceiver.h"
+#include "tests/support/virtualreceiverport.h"
 
 #include <QSignalSpy>
 #include <QThread>
@@ -114,7 +115,7 @@ private slots:
     {
         VirtualReceiver receiver;
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
         QSignalSpy progress(&worker, &ReceiverWorker::progress);
         worker.program(patternBytes(1000));
@@ -132,7 +133,7 @@ private slots:
     {
         VirtualReceiver receiver;
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         QSignalSpy probed(&worker, &ReceiverWorker::probed);
         worker.probe();
         QCOMPARE(probed.count(), 1);
@@ -148,7 +149,7 @@ private slots:
     {
         VirtualReceiver receiver;
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         worker.probe();
         QSignalSpy progress(&worker, &ReceiverWorker::progress);
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
@@ -191,7 +192,7 @@ private slots:
                 waits.append(milliseconds);
                 virtualWait(milliseconds);
             },
-            VirtualReceiver::namedPort());
+            virtualReceiverPort());
         worker.probe();
         waits.clear();
         const QByteArray image = patternBytes(5 * 1024 + 1);
@@ -239,7 +240,7 @@ private slots:
 
         VirtualReceiver receiver(withFault(fault, opcode));
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         worker.probe();
         QSignalSpy progress(&worker, &ReceiverWorker::progress);
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
@@ -262,7 +263,7 @@ private slots:
     {
         VirtualReceiver receiver;
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         worker.probe();
         QSignalSpy progress(&worker, &ReceiverWorker::progress);
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
@@ -296,7 +297,7 @@ private slots:
     {
         VirtualReceiver receiver;
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         worker.probe();
         const QByteArray probeBytes = receiver.hostBytes();
         const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
@@ -331,7 +332,7 @@ private slots:
                     cancelled->cancel();
                 virtualWait(milliseconds);
             },
-            VirtualReceiver::namedPort());
+            virtualReceiverPort());
         worker.probe();
         cancelled = &worker;
         const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
@@ -389,7 +390,7 @@ private slots:
                     opensBeforeStop = receiver.serialBackend().openCount();
                 }
             },
-            VirtualReceiver::namedPort());
+            virtualReceiverPort());
         subject = &worker;
         QSignalSpy probed(&worker, &ReceiverWorker::probed);
         worker.probe();
@@ -425,7 +426,7 @@ private slots:
                 if (subject)
                     subject->cancel();
             },
-            VirtualReceiver::namedPort());
+            virtualReceiverPort());
         subject = &worker;
         worker.probe();
         const qint64 cancelledProbe = receiver.elapsedMilliseconds();
@@ -517,7 +518,7 @@ private slots:
                 if (phase == RunPhase::BootSwitch && milliseconds == 1500)
                     stopHere();
             },
-            VirtualReceiver::namedPort());
+            virtualReceiverPort());
         worker.probe();
         subject = &worker;
         connect(&worker, &ReceiverWorker::progress, &worker, [&](int done) {
@@ -558,8 +559,7 @@ private slots:
         config.lineEcho = LineEcho::OverReceiver;
         VirtualReceiver receiver(config);
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              named ? VirtualReceiver::namedPort() : NamedPort(),
-                              virtualBridgeListing,
+                              named ? virtualReceiverPort() : NamedPort(), virtualBridgeListing,
                               [](const QList<SerialPortDescription> &) { return false; });
         QSignalSpy probed(&worker, &ReceiverWorker::probed);
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
@@ -622,7 +622,7 @@ private slots:
         VirtualReceiver receiver(
             withFaultTimes(fault, opcode, times, opcode == kCrcRequest ? 1 : 2));
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         worker.probe();
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
         const QByteArray image = patternBytes(3 * 0x10000);
@@ -648,7 +648,7 @@ private slots:
     {
         VirtualReceiver receiver;
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         worker.probe();
         const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
         receiver.model().config().portHeldElsewhere = true;
@@ -685,7 +685,7 @@ private slots:
         VirtualReceiver receiver(
             withFaultTimes(ReceiverFault::PortVanishes, opcode, 1, occurrence));
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         worker.probe();
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
         worker.program(patternBytes(5000));
@@ -704,7 +704,7 @@ private slots:
     {
         VirtualReceiver receiver;
         auto *worker = new ReceiverWorker(receiver.serialBackend(), receiver.waitFunction(),
-                                          VirtualReceiver::namedPort());
+                                          virtualReceiverPort());
         QThread thread;
         worker->moveToThread(&thread);
         connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
@@ -740,9 +740,9 @@ private slots:
         VirtualReceiver first(firstConfig);
         VirtualReceiver second(secondConfig);
         ReceiverWorker firstWorker(first.serialBackend(), first.waitFunction(),
-                                   VirtualReceiver::namedPort());
+                                   virtualReceiverPort());
         ReceiverWorker secondWorker(second.serialBackend(), second.waitFunction(),
-                                    VirtualReceiver::namedPort());
+                                    virtualReceiverPort());
         QSignalSpy firstProbed(&firstWorker, &ReceiverWorker::probed);
         QSignalSpy secondProbed(&secondWorker, &ReceiverWorker::probed);
         QSignalSpy firstProgrammed(&firstWorker, &ReceiverWorker::programmed);
