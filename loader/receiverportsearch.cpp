@@ -8,28 +8,42 @@
 #include <utility>
 
 namespace {
-// Why the named port is not taken; empty when it is.
+// Why the named port is not taken; empty when it is. Only the command line's error stream and the
+// trace read it, and both stay English.
 QString refusalOf(const NamedPort &named, PortNameStatus status)
 {
-    const QString chosen = QStringLiteral("%1=%2").arg(named.origin, named.name);
+    const char *reason = nullptr;
     switch (status) {
     case PortNameStatus::SerialPort:
-        break;
+        return QString();
     case PortNameStatus::Missing:
-        return chosen + QStringLiteral(" does not exist");
+        // not translated: the command line's
+        reason = " does not exist";
+        break;
     case PortNameStatus::NotSerialPort:
-        return chosen + QStringLiteral(" is not a serial port");
+        // not translated: the command line's
+        reason = " is not a serial port";
+        break;
     case PortNameStatus::Directory:
-        return chosen + QStringLiteral(" is not a serial port but a directory");
+        // not translated: the command line's
+        reason = " is not a serial port but a directory";
+        break;
     case PortNameStatus::SystemConsole:
-        return chosen + QStringLiteral(" is not a serial port but the system's console");
+        // not translated: the command line's
+        reason = " is not a serial port but the system's console";
+        break;
     case PortNameStatus::ControllingTerminal:
-        return chosen + QStringLiteral(" is not a serial port but the controlling terminal");
+        // not translated: the command line's
+        reason = " is not a serial port but the controlling terminal";
+        break;
     case PortNameStatus::VirtualTerminal:
-        return chosen
-               + QStringLiteral(" is not a serial port but a virtual terminal of the screen");
+        // not translated: the command line's
+        reason = " is not a serial port but a virtual terminal of the screen";
+        break;
     }
-    return QString();
+    if (!reason)
+        return QString();
+    return QStringLiteral("%1=%2").arg(named.origin, named.name) + QLatin1String(reason);
 }
 
 // The device path of a listed port: the name itself when it is a path already.
