@@ -24,9 +24,8 @@ using PortSource = std::function<QList<SerialPortDescription>()>;
 using UnclaimedBridgeCheck = std::function<bool(const QList<SerialPortDescription> &ports)>;
 
 // All receiver work. The window runs it on its own thread and talks to it through queued calls
-// and signals; the command line calls the same slots directly. Each
-// slot runs to its end and reports by signal; the worker keeps the receiver found by the last
-// probe.
+// and signals; the command line calls the same slots directly. Each slot runs to its end and
+// reports by signal; the worker keeps the receiver found by the last probe.
 class ReceiverWorker : public QObject
 {
     Q_OBJECT
@@ -44,10 +43,10 @@ public:
     ~ReceiverWorker() override;   // ends an open flash session and releases the port
 
     // Thread-safe. A probe under way ends at its next wait or read of the link, with what it
-    // found so far. A running program() ends at once, within 20 ms, as a failed run
-    // ends: nothing more is sent to the chip, and the receiver is restarted into its firmware
-    // (the one step a stop does not cut short: 900 ms) and the port released. A cancel() that comes
-    // before a queued probe() or program() has started ends that one; each probe and run clears the
+    // found so far. A running program() ends at once, within 20 ms, as a failed run ends:
+    // nothing more is sent to the chip, and the receiver is restarted into its firmware (the one
+    // step a stop does not cut short: 900 ms) and the port released. A cancel() that comes before
+    // a queued probe() or program() has started ends that one; each probe and run clears the
     // request when it ends.
     void cancel();
     // Thread-safe, for good: the work under way ends as for cancel(), and later work ends at
