@@ -7,12 +7,11 @@
 
 QString chipProgramOrigins(const QString &chipProgramFolder)
 {
-    const ChipProgramLookup lookup = lookUpChipPrograms(chipProgramFolder);
+    const ChipProgramChoice lookup = lookUpChipPrograms(chipProgramFolder);
     if (!lookup.ok())
         return lookup.problem;
     return QCoreApplication::translate("MainWindow", "boot stub: %1, burner: %2")
-        .arg(chipProgramOriginText(lookup.programs.bootStub),
-             chipProgramOriginText(lookup.programs.burner));
+        .arg(chipProgramOriginText(lookup.bootStub), chipProgramOriginText(lookup.burner));
 }
 
 QString aboutText(const QString &chipProgramFolder)

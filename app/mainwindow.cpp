@@ -25,6 +25,7 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <limits>
 #include <utility>
@@ -81,7 +82,6 @@ MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *
     worker->moveToThread(&workerThread);
     connect(&workerThread, &QThread::finished, worker, &QObject::deleteLater);
     connect(worker, &ReceiverWorker::probed, this, &MainWindow::showReport);
-    connect(worker, &ReceiverWorker::imported, this, &MainWindow::takeImport);
     connect(worker, &ReceiverWorker::progress, this, &MainWindow::showProgress);
     connect(worker, &ReceiverWorker::programmed, this,
             [this](const LoadResult &result, const QString &text) {
@@ -92,6 +92,8 @@ MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *
             [this](DatabaseState database) { runDatabase = database; });
     connect(worker, &ReceiverWorker::refused, this, &MainWindow::refuseProgramming);
     workerThread.start();
+    connect(&importWatcher, &QFutureWatcher<DownloadImport>::finished, this,
+            [this] { finishImport(importWatcher.result()); });
 
     showStatusText(tr("Loading..."));
     startProbe();
@@ -103,8 +105,8 @@ MainWindow::MainWindow(std::unique_ptr<ReceiverWorker> receiverWorker, QWidget *
 
 MainWindow::~MainWindow()
 {
-    if (importThread)
-        importThread->wait();
+    // The import cannot be cut short; it reads local files only.
+    importWatcher.waitForFinished();
     // A probe or a run ends at its next wait or read, so that the join is short.
     worker->stop();
     workerThread.quit();
@@ -459,17 +461,13 @@ void MainWindow::showPortAdvice(const ReceiverReport &report)
 
 void MainWindow::startImport(const QStringList &paths, bool fifoOrder)
 {
-    // The import touches no receiver, so it need not wait behind a probe; its report reaches the
-    // window through the worker's signal like every other.
-    if (importThread)
-        importThread->wait();
-    importThread.reset(QThread::create([worker = worker, paths, fifoOrder, choice = importChoice] {
-        worker->importFiles(paths, fifoOrder, choice);
+    // The import touches no receiver, so it need not wait behind a probe.
+    importWatcher.setFuture(QtConcurrent::run([paths, fifoOrder, choice = importChoice] {
+        return importChosen(paths, fifoOrder, choice);
     }));
-    importThread->start();
 }
 
-void MainWindow::takeImport(const DownloadImport &import)
+void MainWindow::finishImport(const DownloadImport &import)
 {
     if (!import.imageBuilt()) {
         const ImportStatus status = import.outcome.status;

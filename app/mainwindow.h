@@ -3,8 +3,10 @@
 #include "app/dialogs.h"
 #include "app/fieldsheetsaver.h"
 #include "app/windowsettings.h"
+#include "loader/downloadimport.h"
 #include "loader/receiverworker.h"
 
+#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -21,8 +23,9 @@ class MainWindow;
 }
 
 // The utility's one window: loads a Pocket Query into the receiver and shows what it holds.
-// Every probe, the import and the programming run on the worker's thread; the window asks by
-// queued calls and shows what the worker's signals report, so its event loop never waits.
+// Every probe and the programming run on the worker's thread; the window asks by queued calls and
+// shows what the worker's signals report, so its event loop never waits. The import of the Pocket
+// Queries runs on Qt's thread pool and hands its result back through a future.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -30,9 +33,9 @@ class MainWindow : public QMainWindow
 public:
     enum class State {
         Idle,
-        Probing,             // the worker looks for the receiver and reads its versions
-        Importing,           // the worker reads the Pocket Query and builds the image
-        Programming,         // the worker writes the image
+        Probing,       // the worker looks for the receiver and reads its versions
+        Importing,     // the Pocket Query is read and the image built, off the window's thread
+        Programming,   // the worker writes the image
         WaitingForRefresh,   // a run has ended; the panel is probed again when the timer fires
     };
 
@@ -115,7 +118,9 @@ private:
     void showReport(const ReceiverReport &report);
     void showPortAdvice(const ReceiverReport &report);
     void startImport(const QStringList &paths, bool fifoOrder);
-    void takeImport(const DownloadImport &import);
+    // Where a finished import lands, on the window's thread: the image goes on to the receiver
+    // (after the over-limit question), or the file's fault is told.
+    void finishImport(const DownloadImport &import);
     // The image is ready: programs it once the receiver is known to be there.
     void continueDownload();
     void startProgramming(const QByteArray &image);
@@ -137,9 +142,8 @@ private:
     QThread workerThread;
     ReceiverWorker *worker;   // lives in workerThread, which deletes it when it finishes
     QTimer refreshTimer;      // kRefreshDelayMs after each run
-    // Reads the Pocket Queries beside the worker's probes, so that a file's faults are told at
-    // once.
-    std::unique_ptr<QThread> importThread;
+    // The import under way, beside the worker's probes, so that a file's faults are told at once.
+    QFutureWatcher<DownloadImport> importWatcher;
     // In the status bar, elided with the whole advice in its tool tip; shown while the receiver's
     // bridge is on the USB bus without a serial port, or while the user may not open its port.
     ElidedLabel *bridgeAdvice;

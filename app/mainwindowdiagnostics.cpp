@@ -15,22 +15,24 @@ void MainWindow::chooseChipPrograms()
     const QString current = settings.chipProgramFolder();
     const QString folder =
         dialogs.getExistingDirectory(this, tr("Folder of bootstub.bin and burner.bin"),
-                                     current.isEmpty() ? userChipProgramFolder() : current);
+                                     current.isEmpty() ? defaultChipProgramFolder() : current);
     if (folder.isEmpty())
         return;
     // Checked now, so that a wrong folder is told while the user is at it, not at Download.
     const QString problems = chipProgramFolderProblems(folder);
     if (!problems.isEmpty()) {
+        const ExpectedChipProgramFile bootStub = expectedBootStubFile();
+        const ExpectedChipProgramFile burner = expectedBurnerFile();
         showMessage(
             Dialogs::MessageKind::Warning,
             tr("%1 cannot be used for the chip programs.").arg(QDir::toNativeSeparators(folder)),
             problems + QLatin1Char(' ')
                 + tr("Choose the folder that holds both %1 (%2 bytes) and %3 (%4 bytes), "
                      "as the receiver's maker supplies them.")
-                      .arg(QLatin1String(kBootStubFileName))
-                      .arg(kBootStubSize)
-                      .arg(QLatin1String(kBurnerFileName))
-                      .arg(kBurnerSize));
+                      .arg(bootStub.name)
+                      .arg(bootStub.size)
+                      .arg(burner.name)
+                      .arg(burner.size));
         return;
     }
     settings.rememberChipProgramFolder(folder);

@@ -16,6 +16,7 @@
 #include "sim/simserialbackend.h"
 #include "sim/virtualreceiver.h"
 #include "tests/pocketquery/pocketquerywriter.h"
+#include "tests/support/virtualreceiverport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -119,9 +120,10 @@ LoadOutcome load(const QByteArray &image, double rate, quint64 seed)
     config.corruptionSeed = seed;
     VirtualReceiver receiver(config);
     // The virtual receiver's port is named: no system port is listed.
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                          VirtualReceiver::namedPort(),
-                          [] { return QList<SerialPortDescription>(); });
+    ReceiverWorker worker(
+        receiver.serialBackend(), receiver.waitFunction(), virtualReceiverPort(),
+        [] { return QList<SerialPortDescription>(); },
+        [](const QList<SerialPortDescription> &) { return false; });
     LoadOutcome outcome;
     QObject::connect(
         &worker, &ReceiverWorker::programmed, &worker,

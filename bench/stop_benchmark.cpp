@@ -12,6 +12,7 @@
 #include "sim/receivermodel.h"
 #include "sim/simserialbackend.h"
 #include "sim/virtualreceiver.h"
+#include "tests/support/virtualreceiverport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -157,7 +158,7 @@ double measure(Phase phase, bool forGood)
             else
                 waitUnlessStopped(WaitFunction(), milliseconds, stopped);
         },
-        VirtualReceiver::namedPort());
+        virtualReceiverPort());
     worker = &subject;
     subject.probe();
     armed = true;

@@ -28,6 +28,7 @@
 #include "sim/virtualreceiver.h"
 #include "tests/app/mainwindowprobe.h"
 #include "tests/pocketquery/pocketquerywriter.h"
+#include "tests/support/virtualreceiverport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -233,7 +234,7 @@ std::vector<CloseFigures> measureCloses(const QString &gpxPath)
     const auto onReceiver = [&receiver](const std::function<bool()> &stopped) {
         return std::make_unique<ReceiverWorker>(receiver.serialBackend(),
                                                 pacedWait(receiver.waitFunction(), stopped),
-                                                VirtualReceiver::namedPort());
+                                                virtualReceiverPort());
     };
     const auto startDownload = [&gpxPath](const MainWindowProbe &probe) {
         probe.dialogs().setFileHandler(
@@ -452,7 +453,7 @@ int main(int argc, char *argv[])
         virtualWait(milliseconds);
     };
     MainWindow window(std::make_unique<ReceiverWorker>(receiver.serialBackend(), realisticWait,
-                                                       VirtualReceiver::namedPort()));
+                                                       virtualReceiverPort()));
     const MainWindowProbe probe(window);
     QStringList messages;
     probe.dialogs().setMessageHandler(

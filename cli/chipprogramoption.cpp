@@ -12,7 +12,7 @@ namespace {
 constexpr int kExitTraceNotWritten = 1;
 }   // namespace
 
-ChipProgramLookup lookUpChipPrograms(const CliContext &context)
+ChipProgramChoice lookUpChipPrograms(const CliContext &context)
 {
     return lookUpChipPrograms(context.chipProgramFolder);
 }
@@ -24,10 +24,10 @@ std::unique_ptr<ReceiverWorker> makeReceiverWorker(const CliContext &context)
     return worker;
 }
 
-QJsonObject chipProgramSourcesJson(const ChipPrograms &programs)
+QJsonObject chipProgramSourcesJson(const ChipProgramChoice &programs)
 {
-    return {{QStringLiteral("bootStub"), programSourceName(programs.bootStub.source)},
-            {QStringLiteral("burner"), programSourceName(programs.burner.source)}};
+    return {{QStringLiteral("bootStub"), chipProgramSourceName(programs.bootStub.source)},
+            {QStringLiteral("burner"), chipProgramSourceName(programs.burner.source)}};
 }
 
 QCommandLineOption TraceRecording::option()

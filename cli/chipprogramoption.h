@@ -16,13 +16,13 @@ struct CliContext;
 
 // The chip programs of this run: from --chip-programs, then the data folders, then what the
 // build carries.
-ChipProgramLookup lookUpChipPrograms(const CliContext &context);
+ChipProgramChoice lookUpChipPrograms(const CliContext &context);
 
 // The worker of a command that reaches the receiver, told the chosen chip program folder.
 std::unique_ptr<ReceiverWorker> makeReceiverWorker(const CliContext &context);
 
 // Where each chip program comes from, for scripts: {"bootStub": "folder", "burner": "embedded"}.
-QJsonObject chipProgramSourcesJson(const ChipPrograms &programs);
+QJsonObject chipProgramSourcesJson(const ChipProgramChoice &programs);
 
 // --record FILE of info and load: the trace of the command's exchanges, written when it ends.
 class TraceRecording

@@ -11,8 +11,5 @@ CliContext systemCliContext()
         return std::make_unique<ReceiverWorker>(namedPort);
     };
     context.wait = WaitFunction();   // real sleeping, which Ctrl-C cuts short
-    context.ports = presentSerialPorts;
-    context.checkPortName = checkSerialPortName;
-    context.bridgeUnclaimed = systemUnclaimedBridgeCheck();
     return context;
 }

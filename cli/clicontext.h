@@ -24,16 +24,11 @@ struct CliContext
     std::function<std::unique_ptr<ReceiverWorker>(const NamedPort &)> makeWorker;
     // The port the user named with --port or TREKORA_PORT; the program reads the variable once.
     NamedPort namedPort;
-    // Whether a named port is a serial port, for the ports command (a worker's link checks its
-    // own).
-    PortNameCheck checkPortName;
     // The pause between a load and the versions read after it; empty for real sleeping (a
     // wait function is called with the whole pause, real sleeping stops at Ctrl-C).
     WaitFunction wait;
-    PortSource ports;
-    // Whether the receiver's bridge is on the USB bus with no serial port of its own, for the
-    // ports command's own listing (a worker's probe tells it in its report).
-    UnclaimedBridgeCheck bridgeUnclaimed;
+    // The ports as the ports command lists and searches them (a worker's probe searches its own).
+    ReceiverPorts ports = systemReceiverPorts();
     // The folder given with --chip-programs; empty for none.
     QString chipProgramFolder;
 };

@@ -56,7 +56,7 @@ int runInfoCommand(const QStringList &arguments, const CliContext &context)
     if (!parser.positionalArguments().isEmpty())
         return refuseArguments(unexpectedArgumentReason(parser.positionalArguments()), kInfoUsage,
                                context);
-    const ChipProgramLookup chipPrograms = lookUpChipPrograms(context);
+    const ChipProgramChoice chipPrograms = lookUpChipPrograms(context);
     if (!chipPrograms.ok()) {
         printMessage(context.err, chipPrograms.problem);
         return kExitUsage;
@@ -81,8 +81,7 @@ int runInfoCommand(const QStringList &arguments, const CliContext &context)
                      QStringLiteral("the receiver on %1 did not answer").arg(report.port));
     if (parser.isSet(json)) {
         QJsonObject object = receiverReportJson(report);
-        object.insert(QStringLiteral("chipPrograms"),
-                      chipProgramSourcesJson(chipPrograms.programs));
+        object.insert(QStringLiteral("chipPrograms"), chipProgramSourcesJson(chipPrograms));
         object.insert(QStringLiteral("outcome"),
                       report.versionsKnown ? QStringLiteral("versions-read")
                       : report.portFound   ? QStringLiteral("versions-unknown")

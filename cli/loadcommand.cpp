@@ -17,6 +17,7 @@
 #include "loader/loaddetail.h"
 #include "loader/programmingpace.h"
 #include "loader/receiverworker.h"
+#include "loader/waiting.h"
 
 #include <QCommandLineParser>
 #include <QJsonObject>
@@ -152,14 +153,13 @@ public:
                                    kExitInterrupted);
 
         summary.insert(QStringLiteral("files"), paths.size());
-        const ChipProgramLookup chipPrograms = lookUpChipPrograms(context);
+        const ChipProgramChoice chipPrograms = lookUpChipPrograms(context);
         if (!chipPrograms.ok()) {
             printMessage(context.err, chipPrograms.problem);
             summary.insert(QStringLiteral("message"), chipPrograms.problem);
             return end("refused", kExitBadInput);
         }
-        summary.insert(QStringLiteral("chipPrograms"),
-                       chipProgramSourcesJson(chipPrograms.programs));
+        summary.insert(QStringLiteral("chipPrograms"), chipProgramSourcesJson(chipPrograms));
         if (!recording.start(parser, context))
             return end("bad-input", kExitBadInput);
         const DownloadImport imported = importChosen(paths, fifoOrder, choice);
@@ -235,8 +235,8 @@ public:
                                                                                  : kExitFailed);
 
         // As the window does: the receiver is given time to restart, then asked again.
-        const bool waited = waitUnlessStopped(context.wait, kRefreshDelayMs,
-                                              [this] { return worker->stopWasRequested(); });
+        const bool waited = pauseUnlessStopped(context.wait, kRefreshDelayMs,
+                                               [this] { return worker->stopWasRequested(); });
         if (!waited)
             return interrupted(DatabaseState::Complete);
         const ReceiverReport after = probeReceiver(*worker);

@@ -12,7 +12,6 @@
 #include "loader/receiverreport.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -41,18 +40,6 @@ const char kPortsUsage[] =
     "           or \"no-receiver\"), ports (each with name, path, receiver, noPermission),\n"
     "           receiverPort, namedBy, portNote, bridgeUnclaimed and permissionMissing\n"
     "Exit status: 0 the receiver's port was found, 2 bad arguments, 3 it was not.\n";
-
-// The device path of a listed port: the name itself when it is a path already.
-QString devicePathOf(const QString &name, const QList<SerialPortDescription> &present)
-{
-    if (QDir::isAbsolutePath(name))
-        return name;
-    for (const SerialPortDescription &port : present) {
-        if (port.portName == name)
-            return port.systemLocation;
-    }
-    return name;
-}
 
 bool lacksPermission(const QString &devicePath)
 {
@@ -83,26 +70,19 @@ int runPortsCommand(const QStringList &arguments, const CliContext &context)
                                context);
     const bool json = parser.isSet(jsonOption);
 
-    // One listing serves the list, the search and the device paths. A named port is checked as
-    // info checks it, so that a folder or /dev/null is never called the receiver's.
-    const QList<SerialPortDescription> present = context.ports();
-    const ReceiverPortSearch search = searchReceiverPort(
-        context.namedPort, [&present] { return present; }, context.checkPortName);
-    ReceiverReport found;   // what info's search would find, without asking the receiver
-    found.portFound = search.port.has_value();
-    found.port = search.port.value_or(QString());
-    found.portNote = search.refusal;
-    found.bridgeUnclaimed =
-        !found.portFound && search.refusal.isEmpty() && context.bridgeUnclaimed(present);
+    // A named port is checked as info checks it, so that a folder or /dev/null is never called
+    // the receiver's.
+    const ReceiverPortFinding finding = context.ports.find(context.namedPort);
+    const ReceiverReport &found = finding.report;   // what info's search would find
 
-    const QStringList candidates = sortedPortNames(present);
-    QStringList lines{candidates.isEmpty() ? QStringLiteral("No serial ports found.")
-                                           : QStringLiteral("Serial ports:")};
+    QStringList lines{finding.listed.isEmpty() ? QStringLiteral("No serial ports found.")
+                                               : QStringLiteral("Serial ports:")};
     QJsonArray portsJson;
     bool permissionMissing = false;
     bool receiverListed = false;
-    for (const QString &name : candidates) {
-        const QString path = devicePathOf(name, present);
+    for (const ListedPort &listed : finding.listed) {
+        const QString &name = listed.name;
+        const QString &path = listed.path;
         const bool isReceiver = found.portFound && namesSamePort(name, found.port, path);
         receiverListed = receiverListed || isReceiver;
         const bool denied = lacksPermission(path);
@@ -124,9 +104,8 @@ int runPortsCommand(const QStringList &arguments, const CliContext &context)
         lines.append(named ? QStringLiteral("Receiver port: %1 (named by %2)")
                                  .arg(found.port, context.namedPort.origin)
                            : QStringLiteral("Receiver port: %1").arg(found.port));
-        const QString path = devicePathOf(found.port, present);
-        if (!receiverListed && lacksPermission(path)) {
-            lines.append(QStringLiteral("  (no permission to open %1)").arg(path));
+        if (!receiverListed && lacksPermission(finding.portPath)) {
+            lines.append(QStringLiteral("  (no permission to open %1)").arg(finding.portPath));
             permissionMissing = true;
         }
     }

@@ -163,15 +163,15 @@ void printUsage(FILE *stream)
 
 // Where each of the chip maker's programs comes from: a build with stand-ins only, and no
 // files given, can program only the virtual receiver.
-QString imageOrigin(const ProgramImage &image)
+QString imageOrigin(const ChipProgramFile &image)
 {
     switch (image.source) {
-    case ProgramSource::ChosenFolder:
-    case ProgramSource::DataFolder:
-        return programOriginText(image);
-    case ProgramSource::Embedded:
+    case ChipProgramSource::ChosenFolder:
+    case ChipProgramSource::DataFolder:
+        return chipProgramSourceAndPath(image);
+    case ChipProgramSource::Embedded:
         return QStringLiteral("embedded chip maker's image");
-    case ProgramSource::StandIn:
+    case ChipProgramSource::StandIn:
         break;
     }
     return QStringLiteral("stand-in image, programs only the virtual receiver");
@@ -180,17 +180,17 @@ QString imageOrigin(const ProgramImage &image)
 int printVersion(const CliContext &context)
 {
     std::fprintf(context.out, "trekora-cli %s\n", TREKORA_VERSION);
-    const ChipProgramLookup lookup = lookUpChipPrograms(context);
+    const ChipProgramChoice lookup = lookUpChipPrograms(context);
     if (!lookup.ok()) {
         printMessage(context.err, lookup.problem);
         return kExitUsage;
     }
     printTextLine(context.out, QStringLiteral("boot stub: %1 (%2 bytes)")
-                                   .arg(imageOrigin(lookup.programs.bootStub))
-                                   .arg(lookup.programs.bootStub.length));
+                                   .arg(imageOrigin(lookup.bootStub))
+                                   .arg(lookup.bootStub.length));
     printTextLine(context.out, QStringLiteral("burner: %1 (%2 bytes)")
-                                   .arg(imageOrigin(lookup.programs.burner))
-                                   .arg(lookup.programs.burner.length));
+                                   .arg(imageOrigin(lookup.burner))
+                                   .arg(lookup.burner.length));
     return 0;
 }
 

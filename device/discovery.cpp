@@ -1,7 +1,5 @@
 #include "device/discovery.h"
 
-#include "device/trace.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -78,30 +76,6 @@ bool isBridge(const SerialPortDescription &port)
     return port.hasIdentifiers && port.vendorId == kBridgeVendorId
            && port.productId == kBridgeProductId;
 }
-
-// Why the named port is not taken; empty when it is.
-QString refusalOf(const NamedPort &named, PortNameStatus status)
-{
-    const QString chosen = QStringLiteral("%1=%2").arg(named.origin, named.name);
-    switch (status) {
-    case PortNameStatus::SerialPort:
-        break;
-    case PortNameStatus::Missing:
-        return chosen + QStringLiteral(" does not exist");
-    case PortNameStatus::NotSerialPort:
-        return chosen + QStringLiteral(" is not a serial port");
-    case PortNameStatus::Directory:
-        return chosen + QStringLiteral(" is not a serial port but a directory");
-    case PortNameStatus::SystemConsole:
-        return chosen + QStringLiteral(" is not a serial port but the system's console");
-    case PortNameStatus::ControllingTerminal:
-        return chosen + QStringLiteral(" is not a serial port but the controlling terminal");
-    case PortNameStatus::VirtualTerminal:
-        return chosen
-               + QStringLiteral(" is not a serial port but a virtual terminal of the screen");
-    }
-    return QString();
-}
 }   // namespace
 
 std::optional<UsbIdentity> readSysfsUsbIdentity(const QString &sysfsRoot, const QString &portName)
@@ -160,27 +134,6 @@ std::optional<QString> bridgePort(const QList<SerialPortDescription> &ports)
     if (bridge == ports.cend())
         return std::nullopt;
     return bridge->portName;
-}
-
-ReceiverPortSearch searchReceiverPort(const NamedPort &named, const PortSource &source,
-                                      const PortNameCheck &check)
-{
-    ReceiverPortSearch search;
-    if (!named.name.isEmpty()) {
-        search.refusal = check ? refusalOf(named, check(named.name)) : QString();
-        if (search.refusal.isEmpty())
-            search.port = named.name;
-        else
-            qCDebug(lcDevice, "%s", qPrintable(search.refusal));
-    } else if (source) {
-        search.port = bridgePort(source());
-    }
-    if (!search.port) {
-        qCDebug(lcDevice, "no receiver port found");
-        return search;
-    }
-    qCDebug(lcDevice, "receiver port %s", qPrintable(*search.port));
-    return search;
 }
 
 QStringList sortedPortNames(const QList<SerialPortDescription> &ports)

@@ -12,10 +12,6 @@
 constexpr quint16 kBridgeVendorId = 0x10C4;
 constexpr quint16 kBridgeProductId = 0xEA60;
 
-// Environment variable that names the receiver's port and bypasses the search. Only each
-// program's main() reads it; everything below is given the port it names.
-constexpr const char kPortEnvironmentVariable[] = "TREKORA_PORT";
-
 // One present serial port as discovery sees it.
 struct SerialPortDescription
 {
@@ -45,28 +41,5 @@ std::optional<QString> bridgePort(const QList<SerialPortDescription> &ports);
 // Looks at a port name without opening the port, as SerialLink::checkPortName does.
 using PortNameCheck = std::function<PortNameStatus(const QString &name)>;
 
-// A port the user named, which is taken instead of searching for the bridge, and what named it:
-// the texts that refuse it say "ORIGIN=NAME".
-struct NamedPort
-{
-    QString name;   // empty: none was named
-    QString origin = QLatin1String(kPortEnvironmentVariable);
-};
-
-// What the search for the receiver's port found.
-struct ReceiverPortSearch
-{
-    std::optional<QString> port;
-    // Why the named port was not taken, in words for the user; empty when it was, or none was
-    // named.
-    QString refusal;
-};
-
-// The named port when there is one (a port name or a full device path) and check takes it, else
-// the bridge's port; the source is asked (once) only when no port is named. A named port that
-// check refuses finds no port: no other is looked for in its stead. An empty check takes every
-// name.
-ReceiverPortSearch searchReceiverPort(const NamedPort &named, const PortSource &source,
-                                      const PortNameCheck &check);
 // The ports' names in natural order (ttyS2 before ttyS10).
 QStringList sortedPortNames(const QList<SerialPortDescription> &ports);

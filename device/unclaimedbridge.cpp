@@ -1,6 +1,5 @@
 #include "device/unclaimedbridge.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -47,15 +46,4 @@ bool bridgeHasNoSerialPort(const QList<SerialPortDescription> &ports)
 UnclaimedBridgeCheck systemUnclaimedBridgeCheck()
 {
     return [](const QList<SerialPortDescription> &ports) { return bridgeHasNoSerialPort(ports); };
-}
-
-QString unclaimedBridgeAdvice()
-{
-    // In the window's language; the command line installs no translation and stays English.
-    return QCoreApplication::translate(
-        "UnclaimedBridge",
-        "The receiver's USB bridge (10C4:EA60) is plugged in, but no serial port belongs to it: "
-        "the braille display daemon brltty has probably claimed it. Remove brltty "
-        "(sudo apt remove brltty) or disable its udev rule for this device, then plug the receiver "
-        "in again.");
 }

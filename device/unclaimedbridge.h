@@ -14,9 +14,6 @@
 bool bridgeHasNoSerialPort(const QString &sysfsRoot, const QList<SerialPortDescription> &ports);
 bool bridgeHasNoSerialPort(const QList<SerialPortDescription> &ports);
 
-// What to tell the user then: what happened and how to mend it.
-QString unclaimedBridgeAdvice();
-
 // Tells, for the ports just listed, whether the bridge is on the bus without one of them.
 using UnclaimedBridgeCheck = std::function<bool(const QList<SerialPortDescription> &ports)>;
 // bridgeHasNoSerialPort on this system's USB bus.

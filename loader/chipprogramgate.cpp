@@ -20,3 +20,10 @@ void keepChipProgramsOutOfTrace(TraceRecorder &recorder, const ChipPrograms &pro
     keepOut(QStringLiteral("bootStub"), programs.bootStub);
     keepOut(QStringLiteral("burner"), programs.burner);
 }
+
+ChipProgramLookup findChipProgramsFor(const QString &chosenFolder)
+{
+    ChipProgramSearch search;
+    search.chosenFolder = chosenFolder;
+    return findChipPrograms(search);
+}

@@ -4,6 +4,10 @@
 
 class TraceRecorder;
 
+// The chip programs the next run takes with chosenFolder (empty for none) looked at first, then
+// the data folders, then what the build carries: the programs themselves.
+ChipProgramLookup findChipProgramsFor(const QString &chosenFolder);
+
 // Why a run must not start with the chip programs found, in words for the user; empty when it
 // may. A file of the wrong size is always refused. Stand-ins program only the virtual receiver,
 // which serves its port on a pseudo-terminal: a real chip would run them as code and stop

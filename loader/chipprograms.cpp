@@ -1,5 +1,7 @@
 #include "loader/chipprograms.h"
 
+#include "loader/chipprogramgate.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -26,26 +28,89 @@ QString fileProblem(const QString &folder, const char *fileName, quint32 size)
             .arg(size);
     return QString();
 }
-}   // namespace
 
-ChipProgramLookup lookUpChipPrograms(const QString &chosenFolder)
+ChipProgramSource sourceOf(ProgramSource source)
 {
-    ChipProgramSearch search;
-    search.chosenFolder = chosenFolder;
-    return findChipPrograms(search);
+    switch (source) {
+    case ProgramSource::ChosenFolder:
+        return ChipProgramSource::ChosenFolder;
+    case ProgramSource::DataFolder:
+        return ChipProgramSource::DataFolder;
+    case ProgramSource::Embedded:
+        return ChipProgramSource::Embedded;
+    case ProgramSource::StandIn:
+        break;
+    }
+    return ChipProgramSource::StandIn;
 }
 
-QString chipProgramOriginText(const ProgramImage &image)
+ProgramSource engineSourceOf(ChipProgramSource source)
 {
-    const QString path = QDir::toNativeSeparators(image.path);
-    switch (image.source) {
-    case ProgramSource::ChosenFolder:
+    switch (source) {
+    case ChipProgramSource::ChosenFolder:
+        return ProgramSource::ChosenFolder;
+    case ChipProgramSource::DataFolder:
+        return ProgramSource::DataFolder;
+    case ChipProgramSource::Embedded:
+        return ProgramSource::Embedded;
+    case ChipProgramSource::StandIn:
+        break;
+    }
+    return ProgramSource::StandIn;
+}
+
+ChipProgramFile fileOf(const ProgramImage &image)
+{
+    return ChipProgramFile{sourceOf(image.source), image.path, image.length};
+}
+}   // namespace
+
+ChipProgramChoice lookUpChipPrograms(const QString &chosenFolder)
+{
+    const ChipProgramLookup lookup = findChipProgramsFor(chosenFolder);
+    return ChipProgramChoice{fileOf(lookup.programs.bootStub), fileOf(lookup.programs.burner),
+                             lookup.problem};
+}
+
+ExpectedChipProgramFile expectedBootStubFile()
+{
+    return ExpectedChipProgramFile{QLatin1String(kBootStubFileName), kBootStubSize};
+}
+
+ExpectedChipProgramFile expectedBurnerFile()
+{
+    return ExpectedChipProgramFile{QLatin1String(kBurnerFileName), kBurnerSize};
+}
+
+QString chipProgramSourceName(ChipProgramSource source)
+{
+    return programSourceName(engineSourceOf(source));
+}
+
+QString chipProgramSourceAndPath(const ChipProgramFile &file)
+{
+    ProgramImage image;
+    image.source = engineSourceOf(file.source);
+    image.path = file.path;
+    return programOriginText(image);
+}
+
+QString defaultChipProgramFolder()
+{
+    return userChipProgramFolder();
+}
+
+QString chipProgramOriginText(const ChipProgramFile &file)
+{
+    const QString path = QDir::toNativeSeparators(file.path);
+    switch (file.source) {
+    case ChipProgramSource::ChosenFolder:
         return QCoreApplication::translate("ChipPrograms", "folder %1").arg(path);
-    case ProgramSource::DataFolder:
+    case ChipProgramSource::DataFolder:
         return QCoreApplication::translate("ChipPrograms", "data folder %1").arg(path);
-    case ProgramSource::Embedded:
+    case ChipProgramSource::Embedded:
         return QCoreApplication::translate("ChipPrograms", "built into the program");
-    case ProgramSource::StandIn:
+    case ChipProgramSource::StandIn:
         break;
     }
     return QCoreApplication::translate(

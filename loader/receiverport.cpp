@@ -25,3 +25,14 @@ QString portPermissionAdvice()
         "Ask the computer's administrator for access to the receiver's serial port.");
 #endif
 }
+
+QString unclaimedBridgeAdvice()
+{
+    // In the window's language; the command line installs no translation and stays English.
+    return QCoreApplication::translate(
+        "UnclaimedBridge",
+        "The receiver's USB bridge (10C4:EA60) is plugged in, but no serial port belongs to it: "
+        "the braille display daemon brltty has probably claimed it. Remove brltty "
+        "(sudo apt remove brltty) or disable its udev rule for this device, then plug the receiver "
+        "in again.");
+}

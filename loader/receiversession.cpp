@@ -4,7 +4,6 @@
 #include "device/versionquery.h"
 #include "loader/loadertrace.h"
 #include "loader/receivermodeswitch.h"
-#include "loader/receiverport.h"
 
 #include <QCoreApplication>
 
@@ -66,25 +65,22 @@ ReceiverSession::ReceiverSession(SerialLink &serialLink, NamedPort named, PortSo
 {
 }
 
+ReceiverPortFinding ReceiverSession::findPort(PortListing listing) const
+{
+    return findReceiverPort(
+        namedPort, ports, [this](const QString &name) { return link.checkPortName(name); },
+        bridgeUnclaimed, listing);
+}
+
 ReceiverReport ReceiverSession::probe()
 {
-    ReceiverReport report;
     link.clearDisconnected();
-    // The listing is kept for the bridge check below, so that the ports are listed once.
-    QList<SerialPortDescription> listed;
-    const ReceiverPortSearch search = searchReceiverPort(
-        namedPort, [&] { return listed = ports(); },
-        [this](const QString &name) { return link.checkPortName(name); });
-    const std::optional<QString> &found = search.port;
-    port = found.value_or(QString());
-    report.portNote = search.refusal;
+    const ReceiverPortFinding finding = findPort(PortListing::OnlyToSearch);
+    ReceiverReport report = finding.report;
+    const bool found = report.portFound;
+    port = report.port;
     // Without a port the version query is still made, and fails to open one.
     report.status = sessionText(found ? kUpdateKitDetected : kDetectionFailed);
-
-    report.portFound = found.has_value();
-    // Only a search that listed the ports (no named port decided) can blame the bridge.
-    report.bridgeUnclaimed = !found && search.refusal.isEmpty() && bridgeUnclaimed(listed);
-    report.port = port;
     // Without a port there is no receiver to restart, so a second attempt could not help.
     const int attempts = found ? kVersionQueryAttempts : 1;
     VersionQuery query(link);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "device/discovery.h"
-#include "device/unclaimedbridge.h"
+#include "loader/receiverportsearch.h"
 #include "loader/receiverreport.h"
 
 #include <QString>
@@ -36,6 +35,8 @@ public:
     bool versionsKnown() const { return versionsRead; }
 
 private:
+    ReceiverPortFinding findPort(PortListing listing) const;
+
     SerialLink &link;
     NamedPort namedPort;
     PortSource ports;

@@ -53,7 +53,6 @@ namespace {
 void registerSignalTypes()
 {
     qRegisterMetaType<ReceiverReport>();
-    qRegisterMetaType<DownloadImport>();
     qRegisterMetaType<LoadResult>();
     qRegisterMetaType<DatabaseState>();
 }
@@ -77,6 +76,12 @@ ReceiverWorker::ReceiverWorker(SerialBackend &backend, WaitFunction wait, NamedP
 {
     registerSignalTypes();
     connectReceiver();
+}
+
+ReceiverWorker::ReceiverWorker(SerialBackend &backend, WaitFunction wait, NamedPort namedPort)
+    : ReceiverWorker(backend, std::move(wait), std::move(namedPort), presentSerialPorts,
+                     systemUnclaimedBridgeCheck())
+{
 }
 
 ReceiverWorker::~ReceiverWorker() = default;
@@ -142,7 +147,7 @@ void ReceiverWorker::probe()
 
 QString ReceiverWorker::takeChipPrograms()
 {
-    const ChipProgramLookup lookup = lookUpChipPrograms(receiver->chipProgramFolder);
+    const ChipProgramLookup lookup = findChipProgramsFor(receiver->chipProgramFolder);
     const QString port = receiver->session.portName();
     // Without a port found nothing can reach a chip; the run fails at the port as it always did.
     const bool standInsMayGo = port.isEmpty() || receiver->link.isPseudoTerminal(port);
@@ -162,12 +167,6 @@ QString ReceiverWorker::refusalBeforeTheRun()
         return QCoreApplication::translate("ReceiverWorker", "The receiver was not touched: %1.")
             .arg(lineEchoesText(session.portName()));
     return takeChipPrograms();
-}
-
-void ReceiverWorker::importFiles(const QStringList &paths, bool fifoOrder,
-                                 const std::optional<Selection> &choice)
-{
-    emit imported(importChosen(paths, fifoOrder, choice));
 }
 
 void ReceiverWorker::program(const QByteArray &image)

@@ -1,29 +1,31 @@
 #pragma once
 
-#include "device/discovery.h"
-#include "device/unclaimedbridge.h"
-#include "device/wait.h"
-#include "loader/downloadimport.h"
 #include "loader/loadresult.h"
+#include "loader/receiverport.h"
 #include "loader/receiverreport.h"
+#include "loader/waiting.h"
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 
+// What the tests' constructor takes of the device layer, which it declares (device/discovery.h,
+// device/unclaimedbridge.h): a serial backend, the port listing and the USB bus check.
 class SerialBackend;
+struct SerialPortDescription;
+using PortSource = std::function<QList<SerialPortDescription>()>;
+using UnclaimedBridgeCheck = std::function<bool(const QList<SerialPortDescription> &ports)>;
 
-// All receiver work and the Pocket Query import. The window runs it on its own thread and talks
-// to it through queued calls and signals; the command line calls the same slots directly. Each
-// slot runs to its end and reports by signal; the worker keeps the receiver found by the last
-// probe.
+// All receiver work. The window runs it on its own thread and talks to it through queued calls
+// and signals; the command line calls the same slots directly. Each slot runs to its end and
+// reports by signal; the worker keeps the receiver found by the last probe.
 class ReceiverWorker : public QObject
 {
     Q_OBJECT
@@ -34,17 +36,17 @@ public:
     explicit ReceiverWorker(NamedPort namedPort = NamedPort(), QObject *parent = nullptr);
     // A backend the caller keeps alive, its wait function (the virtual clock), the named port,
     // port source and USB bus.
-    ReceiverWorker(SerialBackend &backend, WaitFunction wait, NamedPort namedPort,
-                   PortSource ports = presentSerialPorts,
-                   UnclaimedBridgeCheck bridgeUnclaimed = systemUnclaimedBridgeCheck(),
-                   QObject *parent = nullptr);
+    ReceiverWorker(SerialBackend &backend, WaitFunction wait, NamedPort namedPort, PortSource ports,
+                   UnclaimedBridgeCheck bridgeUnclaimed, QObject *parent = nullptr);
+    // The same over the system's serial ports and USB bus.
+    ReceiverWorker(SerialBackend &backend, WaitFunction wait, NamedPort namedPort);
     ~ReceiverWorker() override;   // ends an open flash session and releases the port
 
     // Thread-safe. A probe under way ends at its next wait or read of the link, with what it
-    // found so far. A running program() ends at once, within kStopCheckSliceMs, as a failed run
-    // ends: nothing more is sent to the chip, and the receiver is restarted into its firmware
-    // (the one step a stop does not cut short: 900 ms) and the port released. A cancel() that comes
-    // before a queued probe() or program() has started ends that one; each probe and run clears the
+    // found so far. A running program() ends at once, within 20 ms, as a failed run ends:
+    // nothing more is sent to the chip, and the receiver is restarted into its firmware (the one
+    // step a stop does not cut short: 900 ms) and the port released. A cancel() that comes before
+    // a queued probe() or program() has started ends that one; each probe and run clears the
     // request when it ends.
     void cancel();
     // Thread-safe, for good: the work under way ends as for cancel(), and later work ends at
@@ -60,11 +62,6 @@ public:
 public slots:
     // Finds the receiver and reads its versions (with the restart-and-retry of a silent one).
     void probe();
-    // Reads the Pocket Queries, merged in this order, and builds the image. Touches no receiver and
-    // keeps no state, so it may be called on any thread, beside a probe. With the user's choice,
-    // the image holds the caches it chooses.
-    void importFiles(const QStringList &paths, bool fifoOrder,
-                     const std::optional<Selection> &choice = std::nullopt);
     // Programs the image into the receiver found by the last probe: the prepare step, the
     // chunks paced 20 ms then 30 ms apart, the CRC check, the restart into the firmware.
     void program(const QByteArray &image);
@@ -74,7 +71,6 @@ public slots:
 
 signals:
     void probed(const ReceiverReport &report);
-    void imported(const DownloadImport &result);
     // After each chunk: chunks written so far of total.
     void progress(int done, int total);
     // text is what the Handy Info panel shows for result (loadOutcomeText).
@@ -101,9 +97,11 @@ private:
     // Finds the chip programs and gives them to the engine; the refusal, or empty.
     QString takeChipPrograms();
 
-    struct Receiver;
-    std::unique_ptr<Receiver> receiver;
+    // Declared before the receiver, which reads them while it is torn down: its programmer ends
+    // an open flash session and asks runShouldEnd() between the exchanges.
     std::atomic_bool cancelRequested{false};
     std::atomic_bool stopRequested{false};
     std::atomic_bool everStopped{false};
+    struct Receiver;
+    std::unique_ptr<Receiver> receiver;
 };

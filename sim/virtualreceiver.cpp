@@ -10,13 +10,6 @@ VirtualReceiver::VirtualReceiver(const ReceiverConfig &config)
 
 VirtualReceiver::~VirtualReceiver() = default;
 
-NamedPort VirtualReceiver::namedPort()
-{
-    NamedPort named;
-    named.name = QString::fromLatin1(kPortName);
-    return named;
-}
-
 ReceiverModel &VirtualReceiver::model()
 {
     return *receiverModel;

@@ -14,7 +14,7 @@ class SimSerialBackend;
 // An in-process receiver for tests. A serial link made over serialBackend() with
 // waitFunction() talks to the model, and every wait of that link advances the model's virtual
 // clock instead of sleeping. No USB bridge leads to it: the worker or session that reaches it is
-// given its port by name (namedPort()), as the user names the port of trekora-sim.
+// given its port by name (kPortName), as the user names the port of trekora-sim.
 class VirtualReceiver
 {
 public:
@@ -24,9 +24,6 @@ public:
     ~VirtualReceiver();
     VirtualReceiver(const VirtualReceiver &) = delete;
     VirtualReceiver &operator=(const VirtualReceiver &) = delete;
-
-    // The model's port as TREKORA_PORT names it.
-    static NamedPort namedPort();
 
     ReceiverModel &model();
     SimSerialBackend &serialBackend();

@@ -2,6 +2,7 @@
 
 #include "sim/simserialbackend.h"
 #include "tests/loader/loadertestsupport.h"
+#include "tests/support/virtualreceiverport.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,10 +165,11 @@ void holdAfterFirstChunk(ReceiverWorker &worker, WaitGate &gate)
         Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
 }
 
-WorkerSignals::WorkerSignals(ReceiverWorker &worker)
+WorkerSignals::WorkerSignals(ReceiverWorker &worker, const QFutureWatcher<DownloadImport> &imports)
 {
     connect(&worker, &ReceiverWorker::probed, this, &WorkerSignals::probed);
-    connect(&worker, &ReceiverWorker::imported, this, &WorkerSignals::imported);
+    connect(&imports, &QFutureWatcher<DownloadImport>::finished, this,
+            [this, &imports] { emit imported(imports.result()); });
     connect(&worker, &ReceiverWorker::progress, this, &WorkerSignals::progress);
     connect(&worker, &ReceiverWorker::programmed, this, &WorkerSignals::programmed);
 }
@@ -176,7 +178,7 @@ WindowUnderTest::WindowUnderTest(std::unique_ptr<ReceiverWorker> worker)
     : window(std::make_unique<MainWindow>(std::move(worker))),
       probe(*window),
       dialogs(probe.dialogs()),
-      reports(probe.worker())
+      reports(probe.worker(), probe.importWatcher())
 {
 }
 
@@ -232,13 +234,12 @@ std::unique_ptr<ReceiverWorker> workerOn(VirtualReceiver &receiver, WaitFunction
 {
     return std::make_unique<ReceiverWorker>(receiver.serialBackend(),
                                             wait ? std::move(wait) : receiver.waitFunction(),
-                                            VirtualReceiver::namedPort());
+                                            virtualReceiverPort());
 }
 
 std::unique_ptr<ReceiverWorker> workerOn(ReceiverSocket &socket)
 {
-    return std::make_unique<ReceiverWorker>(socket, socket.waitFunction(),
-                                            VirtualReceiver::namedPort());
+    return std::make_unique<ReceiverWorker>(socket, socket.waitFunction(), virtualReceiverPort());
 }
 
 QByteArray GeneratedQuery::toXml() const

@@ -135,14 +135,14 @@ private:
 // held in the pause after that chunk.
 void holdAfterFirstChunk(ReceiverWorker &worker, WaitGate &gate);
 
-// The worker's reports, relayed to the GUI thread where QSignalSpy may watch them. Made after the
-// window, each relayed report arrives after the window has handled it.
+// The worker's reports and the window's imports, relayed to the GUI thread where QSignalSpy may
+// watch them. Made after the window, each relayed report arrives after the window has handled it.
 class WorkerSignals : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit WorkerSignals(ReceiverWorker &worker);
+    WorkerSignals(ReceiverWorker &worker, const QFutureWatcher<DownloadImport> &imports);
 
 signals:
     void probed(const ReceiverReport &report);

@@ -15,6 +15,8 @@ public:
     // The worker lives on the window's thread: only its thread-safe cancel() and its signals
     // may be used from here.
     ReceiverWorker &worker() const { return *window.worker; }
+    // Reports each import's end on the window's thread, after the window has taken it.
+    const QFutureWatcher<DownloadImport> &importWatcher() const { return window.importWatcher; }
     MainWindow::State state() const { return window.state; }
     // Neither a probe, an import nor a run is under way.
     bool settled() const

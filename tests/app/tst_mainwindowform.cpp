@@ -458,8 +458,8 @@ void TestMainWindowForm::aboutNamesVersionImagesLicence()
     QVERIFY(text.contains(QStringLiteral("Trekora Utility " TREKORA_VERSION)));
     // Where each chip program comes from; no folder is chosen in the tests.
     const QString images = QStringLiteral("Chip programs: boot stub: %1, burner: %2.")
-                               .arg(chipProgramOriginText(findChipPrograms({}).programs.bootStub),
-                                    chipProgramOriginText(findChipPrograms({}).programs.burner));
+                               .arg(chipProgramOriginText(lookUpChipPrograms(QString()).bootStub),
+                                    chipProgramOriginText(lookUpChipPrograms(QString()).burner));
     QVERIFY2(text.contains(images.toHtmlEscaped()), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("MIT")));
 }

@@ -9,6 +9,7 @@
 #include "sim/simserialbackend.h"
 #include "sim/virtualbridgelisting.h"
 #include "tests/pocketquery/pocketquerywriter.h"
+#include "tests/support/virtualreceiverport.h"
 #include "trekora/version.h"
 
 #include <QDir>
@@ -71,7 +72,7 @@ void TestWindowDiagnostics::cleanup()
 void TestWindowDiagnostics::openWindow(const ReceiverConfig &config, bool foundByUsbIdentity)
 {
     receiver = std::make_unique<VirtualReceiver>(config);
-    NamedPort named = VirtualReceiver::namedPort();
+    NamedPort named = virtualReceiverPort();
     PortSource ports = [] { return QList<SerialPortDescription>(); };
     // Found by its USB identity, the receiver stands for one on a serial device.
     if (foundByUsbIdentity) {

@@ -258,8 +258,8 @@ void TestWindowDialogs::chipProgramFolderChecked()
 // Where a stand-in shows, it is said in plain words what it is.
 void TestWindowDialogs::standInExplained()
 {
-    ProgramImage standIn;
-    standIn.source = ProgramSource::StandIn;
+    ChipProgramFile standIn;
+    standIn.source = ChipProgramSource::StandIn;
     QCOMPARE(chipProgramOriginText(standIn),
              QStringLiteral(
                  "missing (a stand-in takes its place, which only the virtual receiver accepts)"));

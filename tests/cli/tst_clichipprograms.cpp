@@ -5,6 +5,7 @@
 #include "cli/clicontext.h"
 #include "cli/trekoracli.h"
 #include "flashengine/chipprogramsearch.h"
+#include "loader/receiverportsearch.h"
 #include "loader/receiverworker.h"
 #include "sim/replayserialbackend.h"
 #include "sim/simserialbackend.h"
@@ -13,6 +14,7 @@
 #include "sim/virtualreceiver.h"
 #include "tests/loader/loadertestsupport.h"
 #include "tests/pocketquery/pocketquerywriter.h"
+#include "tests/support/virtualreceiverport.h"
 #include "trekora/version.h"
 
 #include <QDir>
@@ -42,7 +44,7 @@ struct CliRun
 // the program takes from TREKORA_PORT.
 CliRun runCli(VirtualReceiver &receiver, const QStringList &arguments,
               const QList<SerialPortDescription> &listed = {},
-              const NamedPort &named = VirtualReceiver::namedPort())
+              const NamedPort &named = virtualReceiverPort())
 {
     CliContext context = systemCliContext();
     context.namedPort = named;
@@ -54,8 +56,7 @@ CliRun runCli(VirtualReceiver &receiver, const QStringList &arguments,
     const UnclaimedBridgeCheck noBridge = [](const QList<SerialPortDescription> &) {
         return false;
     };
-    context.ports = ports;
-    context.bridgeUnclaimed = noBridge;
+    context.ports = receiverPortsOf(ports, PortNameCheck(), noBridge);
     context.makeWorker = [&receiver, ports, noBridge](const NamedPort &workerPort) {
         return std::make_unique<ReceiverWorker>(receiver.serialBackend(), receiver.waitFunction(),
                                                 workerPort, ports, noBridge);

@@ -9,6 +9,7 @@
 #include "device/unclaimedbridge.h"
 #include "loader/downloadimport.h"
 #include "loader/programmingpace.h"
+#include "loader/receiverportsearch.h"
 #include "loader/receiverworker.h"
 #include "sim/simserialbackend.h"
 #include "sim/virtualreceiver.h"
@@ -110,12 +111,12 @@ struct VirtualCli
     {
         context = systemCliContext();
         context.namedPort.name = QString::fromLatin1(VirtualReceiver::kPortName);
-        context.checkPortName = [&receiver](const QString &name) {
+        checkPortName = [&receiver](const QString &name) {
             return receiver.serialBackend().checkPortName(name);
         };
-        const PortSource ports = [listed] { return listed; };
-        context.ports = ports;
-        context.makeWorker = [this, &receiver, ports](const NamedPort &namedPort) {
+        ports = [listed] { return listed; };
+        bridgeCheck = [this](const QList<SerialPortDescription> &) { return bridgeUnclaimed; };
+        context.makeWorker = [this, &receiver](const NamedPort &namedPort) {
             const WaitFunction linkClock = receiver.waitFunction();
             auto worker = std::make_unique<ReceiverWorker>(
                 receiver.serialBackend(),
@@ -124,7 +125,7 @@ struct VirtualCli
                     if (onLinkWait)
                         onLinkWait(*madeWorker, milliseconds);
                 },
-                namedPort, ports, context.bridgeUnclaimed);
+                namedPort, ports, bridgeCheck);
             madeWorker = worker.get();
             if (prepareWorker)
                 prepareWorker(*worker);
@@ -137,12 +138,14 @@ struct VirtualCli
             if (onPause)
                 onPause(*madeWorker);
         };
-        context.bridgeUnclaimed = [this](const QList<SerialPortDescription> &) {
-            return bridgeUnclaimed;
-        };
     }
 
-    CliRun run(const QStringList &arguments) { return runCli(arguments, context); }
+    // The ports command lists and checks the ports as the worker's probe does.
+    CliRun run(const QStringList &arguments)
+    {
+        context.ports = receiverPortsOf(ports, checkPortName, bridgeCheck);
+        return runCli(arguments, context);
+    }
 
     CliContext context;
     std::function<void(ReceiverWorker &)> prepareWorker;
@@ -150,7 +153,10 @@ struct VirtualCli
     std::function<void(ReceiverWorker &, int milliseconds)> onLinkWait;
     std::function<void(ReceiverWorker &)> onPause;
     ReceiverWorker *madeWorker = nullptr;
-    bool bridgeUnclaimed = false;
+    PortSource ports;
+    PortNameCheck checkPortName;
+    UnclaimedBridgeCheck bridgeCheck;
+    bool bridgeUnclaimed = false;   // what bridgeCheck answers unless a test gives its own
     QList<int> pauses;
 };
 
@@ -1140,13 +1146,13 @@ void TestCliCommands::ports()
     VirtualCli cli(receiver, listed);
     cli.context.namedPort.name = variable;
     // The virtual port passes the virtual receiver's check; other names the system's.
-    cli.context.checkPortName = [&receiver](const QString &name) {
+    cli.checkPortName = [&receiver](const QString &name) {
         return name == QLatin1String(VirtualReceiver::kPortName)
                    ? receiver.serialBackend().checkPortName(name)
                    : checkSerialPortName(name);
     };
     const QString sysfsRoot = sysfs.path();
-    cli.context.bridgeUnclaimed = [sysfsRoot](const QList<SerialPortDescription> &ports) {
+    cli.bridgeCheck = [sysfsRoot](const QList<SerialPortDescription> &ports) {
         return bridgeHasNoSerialPort(sysfsRoot, ports);
     };
     QStringList arguments = options + QStringList{QStringLiteral("ports")};

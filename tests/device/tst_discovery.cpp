@@ -1,5 +1,6 @@
 #include "device/discovery.h"
 #include "device/serialdevicecheck.h"
+#include "loader/receiverportsearch.h"
 #include "tracecapture.h"
 
 #include <QTemporaryDir>
@@ -144,7 +145,7 @@ void DiscoveryTest::namedPortOrBridge()
         ++searches;
         return ports;
     };
-    TraceCapture trace;
+    TraceCapture trace("trekora.loader");
     // Without a check every name is taken.
     const std::optional<QString> found =
         searchReceiverPort(portNamed(named), source, PortNameCheck()).port;
@@ -221,7 +222,7 @@ void DiscoveryTest::chosenPortIsChecked()
         checked << portName;
         return status;
     };
-    TraceCapture trace;
+    TraceCapture trace("trekora.loader");
     const ReceiverPortSearch search = searchReceiverPort(named, source, check);
     QCOMPARE(search.port.value_or(QString()), expectedPort);
     QCOMPARE(search.port.has_value(), !expectedPort.isNull());

@@ -1,4 +1,5 @@
 #include "device/unclaimedbridge.h"
+#include "loader/receiverport.h"
 
 #include "fakesysfs.h"
 

@@ -4,6 +4,7 @@
 #include "device/serialbackend.h"
 #include "device/seriallink.h"
 #include "device/wait.h"
+#include "loader/receiverport.h"
 #include "sim/receivermodel.h"
 
 #include <QByteArray>

@@ -8,6 +8,7 @@
 #include "sim/simserialbackend.h"
 #include "sim/virtualbridgelisting.h"
 #include "sim/virtualreceiver.h"
+#include "tests/support/virtualreceiverport.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,7 +87,7 @@ void ChipProgramRefusalTest::standInsGoOnlyToAPseudoTerminal()
     VirtualReceiver receiver;
     receiver.serialBackend().setServedOnPseudoTerminal(pseudoTerminal);
     ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                          named ? VirtualReceiver::namedPort() : NamedPort(), virtualBridgeListing,
+                          named ? virtualReceiverPort() : NamedPort(), virtualBridgeListing,
                           [](const QList<SerialPortDescription> &) { return false; });
     QSignalSpy probed(&worker, &ReceiverWorker::probed);
     QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
@@ -127,8 +128,7 @@ void ChipProgramRefusalTest::wrongSizeIsRefusedBeforeTheReceiverIsTouched()
     QVERIFY(writeFile(QDir(folder.path()).filePath(QStringLiteral("burner.bin")),
                       QByteArray(int(kBurnerSize), 'b')));
     VirtualReceiver receiver;
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                          VirtualReceiver::namedPort());
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), virtualReceiverPort());
     worker.setChipProgramFolder(folder.path());
     QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
     QSignalSpy refused(&worker, &ReceiverWorker::refused);

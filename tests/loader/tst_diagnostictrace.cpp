@@ -10,6 +10,7 @@
 #include "sim/simserialbackend.h"
 #include "sim/tracereplay.h"
 #include "sim/virtualreceiver.h"
+#include "tests/support/virtualreceiverport.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -110,8 +111,7 @@ void DiagnosticTraceTest::cleanup()
 void DiagnosticTraceTest::traceHoldsTheExchangesButNotTheChipPrograms()
 {
     VirtualReceiver receiver;
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                          VirtualReceiver::namedPort());
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), virtualReceiverPort());
     const Run run = probeLoadProbe(worker, patternBytes(5000));
     QCOMPARE(run.texts, QStringList{kDone});
 
@@ -173,7 +173,7 @@ void DiagnosticTraceTest::replayOfARecordedLoadLoadsAgainToTheSameResult()
     {
         VirtualReceiver receiver;
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         recorded = probeLoadProbe(worker, image);
         trace = worker.diagnosticTrace({});
         recordedHostBytes = receiver.hostBytes();
@@ -219,7 +219,7 @@ void DiagnosticTraceTest::replayTellsWhereARunDepartsFromTheRecording()
     {
         VirtualReceiver receiver;
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         probeLoadProbe(worker, image);
         trace = worker.diagnosticTrace({});
     }
@@ -250,8 +250,7 @@ void DiagnosticTraceTest::failedChunkSaysWhere()
 {
     // The third program request is refused with status 7: chunk 3, at byte 2048.
     VirtualReceiver receiver(withFault(ReceiverFault::NonZeroStatus, kProgramRequest, 3));
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                          VirtualReceiver::namedPort());
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), virtualReceiverPort());
     const Run run = probeLoadProbe(worker, patternBytes(5000));
     QCOMPARE(run.results.size(), 1);
     const LoadResult result = run.results.first();

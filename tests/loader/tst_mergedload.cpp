@@ -7,6 +7,7 @@
 #include "sim/simserialbackend.h"
 #include "sim/virtualreceiver.h"
 #include "tests/pocketquery/imagereader.h"
+#include "tests/support/virtualreceiverport.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -62,18 +63,14 @@ void TestMergedLoad::threeFixturesInOneFlash()
     const QString firstTitle = importForDownload({paths.first()}, false).title;
 
     VirtualReceiver receiver;
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                          VirtualReceiver::namedPort());
-    QSignalSpy imported(&worker, &ReceiverWorker::imported);
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), virtualReceiverPort());
     QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
     // A copy of the last file: every one of its caches is a duplicate.
     QTemporaryDir scratch;
     QVERIFY(scratch.isValid());
     const QString copy = scratch.filePath(QStringLiteral("copy.gpx"));
     QVERIFY(QFile::copy(paths.last(), copy));
-    worker.importFiles(paths + QStringList{copy}, false);
-    QCOMPARE(imported.count(), 1);
-    const auto merged = imported.first().first().value<DownloadImport>();
+    const DownloadImport merged = importForDownload(paths + QStringList{copy}, false);
     QVERIFY(merged.imageBuilt());
     QCOMPARE(merged.counts.files, 4);
     QCOMPARE(merged.counts.loaded, qint64(expected.size()));

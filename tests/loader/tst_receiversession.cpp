@@ -7,6 +7,7 @@
 #include "loader/receiversession.h"
 #include "sim/simserialbackend.h"
 #include "sim/virtualreceiver.h"
+#include "tests/support/virtualreceiverport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -108,7 +109,7 @@ private slots:
         }
         VirtualReceiver receiver(config);
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-        ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
+        ReceiverSession session(link, virtualReceiverPort(), presentSerialPorts);
         const ReceiverReport report = session.probe();
         QCOMPARE(report.status, status);
         QCOMPARE(report.firmware, firmware);
@@ -180,7 +181,7 @@ private slots:
         QFETCH(QString, database);
         VirtualReceiver receiver(config);
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-        ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
+        ReceiverSession session(link, virtualReceiverPort(), presentSerialPorts);
         const ReceiverReport report = session.probe();
         QCOMPARE(report.status, kDetected);
         QCOMPARE(report.firmware, firmware);
@@ -209,7 +210,7 @@ private slots:
         config.lineEcho = receiverBehind ? LineEcho::OverReceiver : LineEcho::Only;
         VirtualReceiver receiver(config);
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-        ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
+        ReceiverSession session(link, virtualReceiverPort(), presentSerialPorts);
         const ReceiverReport report = session.probe();
         QCOMPARE(report.status, kKitDetected);
         QCOMPARE(report.firmware, kUnknownFirmware);
@@ -229,7 +230,7 @@ private slots:
         config.portPermissionDenied = true;
         VirtualReceiver receiver(config);
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-        ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
+        ReceiverSession session(link, virtualReceiverPort(), presentSerialPorts);
         const ReceiverReport report = session.probe();
         QCOMPARE(report.status, kKitDetected);
         QCOMPARE(report.firmware, kUnknownFirmware);
@@ -245,7 +246,7 @@ private slots:
     {
         VirtualReceiver receiver;
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-        ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
+        ReceiverSession session(link, virtualReceiverPort(), presentSerialPorts);
         session.probe();
         QCOMPARE(receiver.hostBytes(), QByteArray::fromHex("a0a20008a60200000000000000a8b0b3"
                                                            "a0a20002b50000b5b0b3"
@@ -259,7 +260,7 @@ private slots:
         config.silent = true;
         VirtualReceiver receiver(config);
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-        ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
+        ReceiverSession session(link, virtualReceiverPort(), presentSerialPorts);
         session.probe();
         const QList<LineEvent> events = receiver.lineEvents();
         const auto rise = std::find_if(events.cbegin(), events.cend(),
@@ -334,7 +335,7 @@ private slots:
         config.portHeldElsewhere = true;
         VirtualReceiver receiver(config);
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-        ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
+        ReceiverSession session(link, virtualReceiverPort(), presentSerialPorts);
         const ReceiverReport report = session.probe();
         QCOMPARE(report.status, kKitDetected);
         QCOMPARE(report.firmware, kUnknownFirmware);
@@ -369,7 +370,7 @@ private slots:
         QFETCH(int, retries);
         VirtualReceiver receiver(withFaultTimes(fault, kSoftwareVersionRequest, times));
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-        ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
+        ReceiverSession session(link, virtualReceiverPort(), presentSerialPorts);
         const ReceiverReport report = session.probe();
         QCOMPARE(report.status, status);
         QCOMPARE(report.retries, retries);
@@ -415,7 +416,7 @@ private slots:
     {
         VirtualReceiver receiver;
         SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-        ReceiverSession session(link, VirtualReceiver::namedPort(), presentSerialPorts);
+        ReceiverSession session(link, virtualReceiverPort(), presentSerialPorts);
         QVERIFY(!session.hasProbed());
         QVERIFY(!session.versionsKnown());
         QVERIFY(session.portName().isEmpty());

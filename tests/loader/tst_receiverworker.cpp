@@ -6,10 +6,9 @@
 #include "sim/simserialbackend.h"
 #include "sim/virtualbridgelisting.h"
 #include "sim/virtualreceiver.h"
-#include "tests/pocketquery/pocketquerywriter.h"
+#include "tests/support/virtualreceiverport.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -116,7 +115,7 @@ private slots:
     {
         VirtualReceiver receiver;
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
         QSignalSpy progress(&worker, &ReceiverWorker::progress);
         worker.program(patternBytes(1000));
@@ -134,7 +133,7 @@ private slots:
     {
         VirtualReceiver receiver;
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         QSignalSpy probed(&worker, &ReceiverWorker::probed);
         worker.probe();
         QCOMPARE(probed.count(), 1);
@@ -150,7 +149,7 @@ private slots:
     {
         VirtualReceiver receiver;
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         worker.probe();
         QSignalSpy progress(&worker, &ReceiverWorker::progress);
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
@@ -193,7 +192,7 @@ private slots:
                 waits.append(milliseconds);
                 virtualWait(milliseconds);
             },
-            VirtualReceiver::namedPort());
+            virtualReceiverPort());
         worker.probe();
         waits.clear();
         const QByteArray image = patternBytes(5 * 1024 + 1);
@@ -241,7 +240,7 @@ private slots:
 
         VirtualReceiver receiver(withFault(fault, opcode));
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         worker.probe();
         QSignalSpy progress(&worker, &ReceiverWorker::progress);
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
@@ -264,7 +263,7 @@ private slots:
     {
         VirtualReceiver receiver;
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         worker.probe();
         QSignalSpy progress(&worker, &ReceiverWorker::progress);
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
@@ -298,7 +297,7 @@ private slots:
     {
         VirtualReceiver receiver;
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         worker.probe();
         const QByteArray probeBytes = receiver.hostBytes();
         const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
@@ -333,7 +332,7 @@ private slots:
                     cancelled->cancel();
                 virtualWait(milliseconds);
             },
-            VirtualReceiver::namedPort());
+            virtualReceiverPort());
         worker.probe();
         cancelled = &worker;
         const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
@@ -391,7 +390,7 @@ private slots:
                     opensBeforeStop = receiver.serialBackend().openCount();
                 }
             },
-            VirtualReceiver::namedPort());
+            virtualReceiverPort());
         subject = &worker;
         QSignalSpy probed(&worker, &ReceiverWorker::probed);
         worker.probe();
@@ -427,7 +426,7 @@ private slots:
                 if (subject)
                     subject->cancel();
             },
-            VirtualReceiver::namedPort());
+            virtualReceiverPort());
         subject = &worker;
         worker.probe();
         const qint64 cancelledProbe = receiver.elapsedMilliseconds();
@@ -519,7 +518,7 @@ private slots:
                 if (phase == RunPhase::BootSwitch && milliseconds == 1500)
                     stopHere();
             },
-            VirtualReceiver::namedPort());
+            virtualReceiverPort());
         worker.probe();
         subject = &worker;
         connect(&worker, &ReceiverWorker::progress, &worker, [&](int done) {
@@ -560,8 +559,7 @@ private slots:
         config.lineEcho = LineEcho::OverReceiver;
         VirtualReceiver receiver(config);
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              named ? VirtualReceiver::namedPort() : NamedPort(),
-                              virtualBridgeListing,
+                              named ? virtualReceiverPort() : NamedPort(), virtualBridgeListing,
                               [](const QList<SerialPortDescription> &) { return false; });
         QSignalSpy probed(&worker, &ReceiverWorker::probed);
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
@@ -624,7 +622,7 @@ private slots:
         VirtualReceiver receiver(
             withFaultTimes(fault, opcode, times, opcode == kCrcRequest ? 1 : 2));
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         worker.probe();
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
         const QByteArray image = patternBytes(3 * 0x10000);
@@ -650,7 +648,7 @@ private slots:
     {
         VirtualReceiver receiver;
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         worker.probe();
         const QByteArray oldDatabase = receiver.model().flashArea(kDatabaseArea);
         receiver.model().config().portHeldElsewhere = true;
@@ -687,7 +685,7 @@ private slots:
         VirtualReceiver receiver(
             withFaultTimes(ReceiverFault::PortVanishes, opcode, 1, occurrence));
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
+                              virtualReceiverPort());
         worker.probe();
         QSignalSpy programmed(&worker, &ReceiverWorker::programmed);
         worker.program(patternBytes(5000));
@@ -701,37 +699,12 @@ private slots:
         QVERIFY(!receiver.serialBackend().isOpen());
     }
 
-    void importFile()
-    {
-        QTemporaryDir scratch;
-        QVERIFY(scratch.isValid());
-        const QString path = scratch.filePath(QStringLiteral("query.gpx"));
-        PocketQueryOptions options;
-        options.caches = 4;
-        QVERIFY(writePocketQuery(path, options));
-
-        VirtualReceiver receiver;
-        ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                              VirtualReceiver::namedPort());
-        QSignalSpy imported(&worker, &ReceiverWorker::imported);
-        worker.importFiles({path}, false);
-        worker.importFiles({scratch.filePath(QStringLiteral("absent.gpx"))}, false);
-        QCOMPARE(imported.count(), 2);
-        const auto built = imported.at(0).at(0).value<DownloadImport>();
-        QVERIFY(built.imageBuilt());
-        QCOMPARE(built.counts.loaded, qint64(4));
-        QCOMPARE(imported.at(1).at(0).value<DownloadImport>().outcome.status,
-                 ImportStatus::CannotRead);
-        // The import touches no receiver.
-        QCOMPARE(receiver.serialBackend().openCount(), 0);
-    }
-
     // As the window runs it: on its own thread, reached by queued calls and signals.
     void onItsOwnThread()
     {
         VirtualReceiver receiver;
         auto *worker = new ReceiverWorker(receiver.serialBackend(), receiver.waitFunction(),
-                                          VirtualReceiver::namedPort());
+                                          virtualReceiverPort());
         QThread thread;
         worker->moveToThread(&thread);
         connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
@@ -767,9 +740,9 @@ private slots:
         VirtualReceiver first(firstConfig);
         VirtualReceiver second(secondConfig);
         ReceiverWorker firstWorker(first.serialBackend(), first.waitFunction(),
-                                   VirtualReceiver::namedPort());
+                                   virtualReceiverPort());
         ReceiverWorker secondWorker(second.serialBackend(), second.waitFunction(),
-                                    VirtualReceiver::namedPort());
+                                    virtualReceiverPort());
         QSignalSpy firstProbed(&firstWorker, &ReceiverWorker::probed);
         QSignalSpy secondProbed(&secondWorker, &ReceiverWorker::probed);
         QSignalSpy firstProgrammed(&firstWorker, &ReceiverWorker::programmed);

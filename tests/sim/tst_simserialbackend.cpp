@@ -3,10 +3,12 @@
 #include "device/discovery.h"
 #include "device/seriallink.h"
 #include "device/versionquery.h"
+#include "loader/receiverportsearch.h"
 #include "sim/receivermodel.h"
 #include "sim/simserialbackend.h"
 #include "sim/virtualreceiver.h"
 #include "simtestsupport.h"
+#include "tests/support/virtualreceiverport.h"
 
 #include <QtTest>
 
@@ -260,7 +262,7 @@ void TestSimSerialBackend::virtualReceiverIsFoundByItsNamedPort()
 {
     VirtualReceiver receiver;
     SerialLink link(receiver.serialBackend(), receiver.waitFunction());
-    const NamedPort named = VirtualReceiver::namedPort();
+    const NamedPort named = virtualReceiverPort();
     QCOMPARE(named.origin, QString::fromLatin1(kPortEnvironmentVariable));
     const ReceiverPortSearch search = searchReceiverPort(
         named, PortSource(), [&link](const QString &port) { return link.checkPortName(port); });
