@@ -8,7 +8,7 @@
 #include "sim/virtualreceiver.h"
 #include "tests/pocketquery/imagereader.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -46,11 +46,8 @@ private slots:
 void TestMergedLoad::threeFixturesInOneFlash()
 {
     QStringList paths;
-    for (const char *name : kFixtures) {
-        if (!QFileInfo::exists(fixture(name)))
-            QSKIP("The shared Pocket Query fixtures are not beside the project");
+    for (const char *name : kFixtures)
         paths.append(fixture(name));
-    }
     // What each file loads alone, one after the other; these fixtures share no cache.
     QList<QByteArray> expected;
     for (const QString &path : paths) {
