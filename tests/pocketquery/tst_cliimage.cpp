@@ -411,7 +411,7 @@ void CliImageTest::unwritableOutput()
     QFETCH(bool, limitFileSize);
 #ifdef Q_OS_UNIX
     if (needsPermissionChecks && geteuid() == 0)
-        QSKIP("root writes into a read-only folder");
+        QSKIP("Not for root: root writes into a read-only folder");
 #endif
     const QString input = writeFile(QStringLiteral("ok.gpx"),
                                     "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>");
