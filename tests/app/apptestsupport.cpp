@@ -280,8 +280,3 @@ QString fixturePath(const QString &fileName)
 {
     return QDir(QStringLiteral(TREKORA_FIXTURES_DIR "/pocketquery")).filePath(fileName);
 }
-
-bool fixturesPresent()
-{
-    return QDir(QStringLiteral(TREKORA_FIXTURES_DIR "/pocketquery")).exists();
-}

@@ -227,6 +227,5 @@ struct GeneratedQuery
 // Writes bytes into a new file of dir and returns its path.
 QString writeFile(const QString &dir, const QString &fileName, const QByteArray &bytes);
 
-// The shared real Pocket Query files; empty when the folder is absent.
+// A Pocket Query file of the repository's test files.
 QString fixturePath(const QString &fileName);
-bool fixturesPresent();

@@ -84,8 +84,6 @@ private:
 // The image the command line builds for the file: Download must program exactly these bytes.
 void TestDownloadFaults::initTestCase()
 {
-    if (!fixturesPresent())
-        QSKIP("The shared Pocket Query files are not here (" TREKORA_FIXTURES_DIR ")");
     QVERIFY(workDir.isValid());
     const QString imagePath = workDir.filePath(QStringLiteral("expected.bin"));
     QProcess cli;

@@ -184,8 +184,9 @@ void TestDownloadImport::realPocketQueries_data()
 
     QTest::newRow("single cache, 1/0/1")
         << "gc-single-ns101.gpx" << false << QString() << true << 1;
-    QTest::newRow("2005 download") << "gc-quebec-2005.gpx" << false << QString() << true << 1;
-    QTest::newRow("archived 2023") << "gc-archived-2023.gpx" << false << QString() << true << 1;
+    QTest::newRow("old namespace, CRLF") << "gc-ns100-crlf.gpx" << false << QString() << true << 1;
+    QTest::newRow("archived, mixed line ends")
+        << "gc-archived-mixed-eol.gpx" << false << QString() << true << 1;
     QTest::newRow("pocket query of 25") << "pq-25-caches.gpx" << false << QString() << true << 25;
     QTest::newRow("pocket query of 25 in file order")
         << "pq-25-caches.gpx" << true << kOverLimit << true << 20;
@@ -198,17 +199,15 @@ void TestDownloadImport::realPocketQueries_data()
     QTest::newRow("sparse lab caches")
         << "lab-caches-sparse.gpx" << false << QString() << true << 10;
     QTest::newRow("names without extension")
-        << "gc-names-no-ext.gpx" << false << QString() << true << 9;
+        << "gc-names-no-ext.gpx" << false << QString() << true << 6;
     QTest::newRow("GPX 1.1 of another listing service")
-        << "terracaching-gpx11.gpx" << false << QString() << true << 55;
+        << "gpx11-foreign-cache.gpx" << false << QString() << true << 4;
     QTest::newRow("track without caches")
         << "track-only.gpx" << false << kImageFailed << false << 0;
 }
 
 void TestDownloadImport::realPocketQueries()
 {
-    if (!fixturesPresent())
-        QSKIP("The shared Pocket Query files are not here (" TREKORA_FIXTURES_DIR ")");
     QFETCH(QString, fileName);
     QFETCH(bool, fifo);
     QFETCH(QString, boxText);

@@ -340,8 +340,6 @@ void TestProgrammingDriver::closingMidRunReleasesReceiver()
 // A real Pocket Query from Select File to the receiver's flash, and the panel four seconds on.
 void TestProgrammingDriver::wholeDownloadOfRealQuery()
 {
-    if (!fixturesPresent())
-        QSKIP("The shared Pocket Query files are not here (" TREKORA_FIXTURES_DIR ")");
     start();
     QSignalSpy imported(&subject->reports, &WorkerSignals::imported);
     subject->selectFile(fixturePath(QStringLiteral("pq-25-caches.gpx")));

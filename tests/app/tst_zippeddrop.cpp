@@ -60,22 +60,15 @@ void TestZippedDrop::downloadsTheQueryInside_data()
     query.caches = 3000;   // an image of several chunks
     QTest::newRow("generated, alone")
         << writeFile(dir.path(), QStringLiteral("generated.gpx"), query.toXml()) << QString();
-    if (fixturesPresent()) {
-        QTest::newRow("real query beside its waypoints")
-            << fixturePath(QStringLiteral("pq-25-caches.gpx"))
-            << fixturePath(QStringLiteral("pq-25-caches-wpts.gpx"));
-    } else {
-        QTest::newRow("real query beside its waypoints")
-            << QString() << QString();   // skipped with a message
-    }
+    QTest::newRow("real query beside its waypoints")
+        << fixturePath(QStringLiteral("pq-25-caches.gpx"))
+        << fixturePath(QStringLiteral("pq-25-caches-wpts.gpx"));
 }
 
 void TestZippedDrop::downloadsTheQueryInside()
 {
     QFETCH(QString, gpxPath);
     QFETCH(QString, waypointsPath);
-    if (gpxPath.isEmpty())
-        QSKIP("Pocket Query fixtures not found in " TREKORA_FIXTURES_DIR "/pocketquery");
 
     // Named as the site names them: the caches' file and the waypoints' file beside it.
     ZipEntries entries{{QStringLiteral("1234567.gpx"), readAll(gpxPath)}};

@@ -346,8 +346,6 @@ void CliEndToEndTest::loadWritesTheImageIntoArea3AndRestartsTheFirmware()
 {
     QFETCH(QStringList, simulatorArguments);
     QFETCH(QString, probeStatus);
-    if (!QFileInfo::exists(kFixture))
-        QSKIP(qPrintable("Pocket Query fixture not found: " + kFixture));
 
     const QString imagePath = scratch.filePath(QStringLiteral("expected.bin"));
     const RunResult image = runProgram(kCliPath, {"image", kFixture, "-o", imagePath});

@@ -76,7 +76,7 @@ void PortClaimTest::refusals()
 void PortClaimTest::portWithoutPermission()
 {
     if (geteuid() == 0)
-        QSKIP("root may open any device");
+        QSKIP("Not for root: root may open any device");
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     QVERIFY(master >= 0);
     QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);

@@ -540,7 +540,7 @@ void SerialPtyTest::portStaysLockedWhileOpen()
 void SerialPtyTest::portWithoutPermissionSaysSo()
 {
     if (geteuid() == 0)
-        QSKIP("root may open any device");
+        QSKIP("Not for root: root may open any device");
     PseudoTerminal pty;
     QVERIFY(pty.isValid());
     QCOMPARE(::chmod(pty.path.constData(), 0), 0);

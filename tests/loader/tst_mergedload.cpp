@@ -9,7 +9,7 @@
 #include "tests/pocketquery/imagereader.h"
 #include "tests/support/virtualreceiverport.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -47,11 +47,8 @@ private slots:
 void TestMergedLoad::threeFixturesInOneFlash()
 {
     QStringList paths;
-    for (const char *name : kFixtures) {
-        if (!QFileInfo::exists(fixture(name)))
-            QSKIP("The shared Pocket Query fixtures are not beside the project");
+    for (const char *name : kFixtures)
         paths.append(fixture(name));
-    }
     // What each file loads alone, one after the other; these fixtures share no cache.
     QList<QByteArray> expected;
     for (const QString &path : paths) {

@@ -132,20 +132,18 @@ void CliImageTest::writesTheDownloadImage_data()
 
     const QString warning =
         QStringLiteral("trekora-cli: ") + overLimitWarningText() + QLatin1Char('\n');
-    if (QFileInfo::exists(fixture("pq-25-caches.gpx"))) {
-        QTest::newRow("pq-25-caches")
-            << fixture("pq-25-caches.gpx") << false
-            << "25 caches loaded, 0 dropped by the limit of 5001, image 762 bytes\n"
-            << QString();
-        QTest::newRow("pq-25-caches in file order")
-            << fixture("pq-25-caches.gpx") << true
-            << "20 caches loaded, 5 dropped by the limit of 20, image 642 bytes\n"
-            << warning;
-        QTest::newRow("gc-single-ns101")
-            << fixture("gc-single-ns101.gpx") << false
-            << "1 caches loaded, 0 dropped by the limit of 5001, image 186 bytes\n"
-            << QString();
-    }
+    QTest::newRow("pq-25-caches")
+        << fixture("pq-25-caches.gpx") << false
+        << "25 caches loaded, 0 dropped by the limit of 5001, image 762 bytes\n"
+        << QString();
+    QTest::newRow("pq-25-caches in file order")
+        << fixture("pq-25-caches.gpx") << true
+        << "20 caches loaded, 5 dropped by the limit of 20, image 642 bytes\n"
+        << warning;
+    QTest::newRow("gc-single-ns101")
+        << fixture("gc-single-ns101.gpx") << false
+        << "1 caches loaded, 0 dropped by the limit of 5001, image 186 bytes\n"
+        << QString();
     PocketQueryOptions options;
     options.caches = 5003;
     QVERIFY(writePocketQuery(scratch.filePath(QStringLiteral("over.gpx")), options));
@@ -413,7 +411,7 @@ void CliImageTest::unwritableOutput()
     QFETCH(bool, limitFileSize);
 #ifdef Q_OS_UNIX
     if (needsPermissionChecks && geteuid() == 0)
-        QSKIP("root writes into a read-only folder");
+        QSKIP("Not for root: root writes into a read-only folder");
 #endif
     const QString input = writeFile(QStringLiteral("ok.gpx"),
                                     "<gpx version=\"1.0\"><wpt lat=\"1\" lon=\"2\"/></gpx>");

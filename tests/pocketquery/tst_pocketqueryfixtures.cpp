@@ -6,8 +6,9 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-// Real Pocket Queries from other programs' test data go through the whole import and
-// the image, and the image must read back as the file's caches.
+// The Pocket Query files of the repository go through the whole import and the image, and the
+// image must read back as the file's caches. Five are real files from another program's test
+// data; the others are ours, each made to show what a real file we may not carry showed.
 class PocketQueryFixturesTest : public QObject
 {
     Q_OBJECT
@@ -120,8 +121,6 @@ constexpr double kPositionTolerance = 1.0 / 60000 + 1e-9;
 void PocketQueryFixturesTest::initTestCase()
 {
     fixtures.setPath(QStringLiteral(TREKORA_FIXTURES_DIR "/pocketquery"));
-    if (!fixtures.exists())
-        QSKIP(qPrintable(QStringLiteral("Pocket Query fixtures not found in ") + fixtures.path()));
 }
 
 void PocketQueryFixturesTest::importsFixture_data()
@@ -139,12 +138,16 @@ void PocketQueryFixturesTest::importsFixture_data()
     QTest::newRow("gc-single-ns101")
         << "gc-single-ns101.gpx" << ImportStatus::Ready << 1 << "Cache Listing Generated from Geo"
         << 2011 << record("1BKP3", 2, 10, 1);
-    QTest::newRow("gc-quebec-2005")
-        << "gc-quebec-2005.gpx" << ImportStatus::Ready << 1 << "Cache Listing Generated from Geo"
-        << 2005 << record("7FA4\0", 2, 2, 0);
-    QTest::newRow("gc-archived-2023")
-        << "gc-archived-2023.gpx" << ImportStatus::Ready << 1 << "Cache Listing Generated from Geo"
-        << 2023 << record("GCA8\0", 6, 4, 0);
+    // The old namespace, CRLF, a name beyond ASCII (and beyond Latin-1), 7 digits and an offset
+    // in the time, an integer longitude.
+    QTest::newRow("gc-ns100-crlf")
+        << "gc-ns100-crlf.gpx" << ImportStatus::Ready << 1
+        << QStringLiteral("Rep\u00E8res g\u00E9od\u00E9siques de l\u2019Estrie") << 2005
+        << record("4B2E\0", 3, 4, 0);
+    // Archived, container "Not chosen", a time without zone, CRLF and LF mixed.
+    QTest::newRow("gc-archived-mixed-eol")
+        << "gc-archived-mixed-eol.gpx" << ImportStatus::Ready << 1
+        << "Cache Listing Generated from Geo" << 2023 << record("1F0D\0", 5, 7, 0);
     QTest::newRow("pq-25-caches") << "pq-25-caches.gpx" << ImportStatus::Ready << 25 << "test"
                                   << 2014 << record("3FGVH", 5, 3, 0);
     QTest::newRow("pq-25-caches-wpts")
@@ -152,20 +155,21 @@ void PocketQueryFixturesTest::importsFixture_data()
         << "Waypoints for Cache Listings Gen" << 2014 << record("P012M", 0, 0, 0);
     QTest::newRow("oc-with-child-wpts")
         << "oc-with-child-wpts.gpx" << ImportStatus::Ready << 5
-        << "Cache listing generated from Ope" << 2013 << record("OCDDD", 3, 3, 0);
+        << "Opencaching cache with its extra" << 2014 << record("OC1A5", 3, 4, 0);
     QTest::newRow("oc-ns-mismatch")
         << "oc-ns-mismatch.gpx" << ImportStatus::Ready << 1 << "Cache Listing Generated from Ope"
         << 2011 << record("OC595", 2, 8, 2);
     QTest::newRow("lab-caches-sparse")
         << "lab-caches-sparse.gpx" << ImportStatus::Ready << 10
         << "Project MUNICH2014 - Mia san Gig" << 2014 << record("01_MU", 0, 0, 0);
-    QTest::newRow("gc-names-no-ext") << "gc-names-no-ext.gpx" << ImportStatus::Ready << 9
-                                     << "PocketQuery File" << 2008 << record("EBB\0\0", 0, 0, 0);
-    // GPX 1.1 from another listing service: its own extension, so no container or ratings.
-    QTest::newRow("terracaching-gpx11") << "terracaching-gpx11.gpx" << ImportStatus::Ready << 55
-                                        << "PocketQuery File" << 2013 << record("TCCAU", 0, 0, 0);
+    QTest::newRow("gc-names-no-ext") << "gc-names-no-ext.gpx" << ImportStatus::Ready << 6
+                                     << "PocketQuery File" << 2009 << record("A2F\0\0", 0, 0, 0);
+    // GPX 1.1 from another listing service: its own extension, so no container or ratings; the
+    // first name is in CDATA, and the service's wpt elements inside logs are no waypoints.
+    QTest::newRow("gpx11-foreign-cache") << "gpx11-foreign-cache.gpx" << ImportStatus::Ready << 4
+                                         << "PocketQuery File" << 2013 << record("LC2R7", 0, 0, 0);
     QTest::newRow("track-only") << "track-only.gpx" << ImportStatus::Ready << 0
-                                << "PocketQuery File" << 2007 << QByteArray();
+                                << "PocketQuery File" << 2010 << QByteArray();
 }
 
 void PocketQueryFixturesTest::importsFixture()
@@ -215,15 +219,18 @@ void PocketQueryFixturesTest::importsFixture()
 
 void PocketQueryFixturesTest::everyFixtureIsListed()
 {
-    // A fixture added to the folder without an expectation here would go untested.
+    // A fixture added to the folder without an expectation here would go untested, and one that
+    // went missing would leave the tests that list the folder with less to read.
     const QStringList files = fixtures.entryList({QStringLiteral("*.gpx")}, QDir::Files);
     const QStringList listed = {
-        "gc-single-ns101.gpx",    "gc-quebec-2005.gpx",    "gc-archived-2023.gpx",
-        "pq-25-caches.gpx",       "pq-25-caches-wpts.gpx", "oc-with-child-wpts.gpx",
-        "oc-ns-mismatch.gpx",     "lab-caches-sparse.gpx", "gc-names-no-ext.gpx",
-        "terracaching-gpx11.gpx", "track-only.gpx"};
+        "gc-single-ns101.gpx",     "gc-ns100-crlf.gpx",     "gc-archived-mixed-eol.gpx",
+        "pq-25-caches.gpx",        "pq-25-caches-wpts.gpx", "oc-with-child-wpts.gpx",
+        "oc-ns-mismatch.gpx",      "lab-caches-sparse.gpx", "gc-names-no-ext.gpx",
+        "gpx11-foreign-cache.gpx", "track-only.gpx"};
     for (const QString &file : files)
         QVERIFY2(listed.contains(file), qPrintable(file + QStringLiteral(" has no expectation")));
+    for (const QString &file : listed)
+        QVERIFY2(files.contains(file), qPrintable(file + QStringLiteral(" is missing")));
 }
 
 QTEST_GUILESS_MAIN(PocketQueryFixturesTest)

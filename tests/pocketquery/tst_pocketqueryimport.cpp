@@ -186,8 +186,8 @@ void PocketQueryImportTest::specialFilesAreNotOpened()
 void PocketQueryImportTest::unreadableFile()
 {
     if (geteuid() == 0)
-        QSKIP("running as root: file permissions do not stop reading (the directory case covers "
-              "CannotRead)");
+        QSKIP("Not for root: file permissions do not stop root reading (the directory case "
+              "covers CannotRead)");
     const QString path = writeFile(QStringLiteral("locked.gpx"), gpx(wpt("GC1")));
     QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
     const ImportOutcome outcome = importFile(path);

@@ -467,9 +467,10 @@ void PocketQueryReaderTest::readsFixtures_data()
 {
     QTest::addColumn<QString>("path");
     const QDir dir(fixturesDir());
-    if (!dir.exists())
-        QSKIP(qPrintable(QStringLiteral("Pocket Query fixtures not found in ") + fixturesDir()));
-    for (const QString &name : dir.entryList({QStringLiteral("*.gpx")}, QDir::Files, QDir::Name))
+    const QStringList names = dir.entryList({QStringLiteral("*.gpx")}, QDir::Files, QDir::Name);
+    if (names.isEmpty())
+        QTest::newRow("no fixtures") << dir.path();   // fails: a folder does not open as a file
+    for (const QString &name : names)
         QTest::newRow(qPrintable(name)) << dir.filePath(name);
 }
 

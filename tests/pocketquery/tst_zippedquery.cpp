@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -254,9 +255,10 @@ void ZippedQueryTest::imageEqualsTheGpxInside_data()
     QTest::newRow("cut short, CRLF") << cut << false;
 
     const QDir fixtures(QStringLiteral(TREKORA_FIXTURES_DIR "/pocketquery"));
-    if (!fixtures.exists())
-        QTest::newRow("shared fixtures") << QString() << false;   // skipped with a message
-    for (const QString &file : fixtures.entryList({QStringLiteral("*.gpx")}, QDir::Files))
+    const QStringList files = fixtures.entryList({QStringLiteral("*.gpx")}, QDir::Files);
+    if (files.isEmpty())
+        QTest::newRow("no fixtures") << fixtures.path() << false;   // fails: not a file
+    for (const QString &file : files)
         QTest::newRow(qPrintable(file)) << fixtures.filePath(file) << false;
 }
 
@@ -264,8 +266,7 @@ void ZippedQueryTest::imageEqualsTheGpxInside()
 {
     QFETCH(QString, gpxPath);
     QFETCH(bool, fifoOrder);
-    if (gpxPath.isEmpty())
-        QSKIP("Pocket Query fixtures not found in " TREKORA_FIXTURES_DIR "/pocketquery");
+    QVERIFY2(QFileInfo(gpxPath).isFile(), qPrintable(gpxPath + QStringLiteral(" is no file")));
 
     const StepwiseImport plain = importStepwise(gpxPath, fifoOrder);
     const QString archive = scratch.filePath(QStringLiteral("zipped.zip"));
