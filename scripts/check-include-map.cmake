@@ -1,18 +1,20 @@
 # Checks that each folder of the program includes only the folders below it:
 #   cmake -DSOURCE_DIR=<source root> -P scripts/check-include-map.cmake
-# Every '#include "folder/..."' line of a listed folder must name the folder itself or one it may
-# include; a line that does not fails the check with its file and line. The tests, benchmarks
-# and fuzz targets may include any folder and are not looked at.
+# Every '#include "folder/..."' line of a listed folder must name the folder itself, one it may
+# include or one header it may include; a line that does not fails the check with its file and
+# line. The tests, benchmarks and fuzz targets may include any folder and are not looked at.
 
 cmake_minimum_required(VERSION 3.25)
 
-# The map: folder -> the folders it may include besides its own.
+# The map: folder -> the folders (or single headers) it may include besides its own.
 set(may_include_common "")
 set(may_include_pocketquery common)
 set(may_include_device "")
 set(may_include_flashengine device common)
 set(may_include_loader device flashengine pocketquery)
-set(may_include_sim device)
+# The virtual receiver reads the protocol's table only: it checks the engine, so it shares none
+# of its code.
+set(may_include_sim device flashengine/engineprotocol.h)
 set(may_include_app loader pocketquery)
 set(may_include_cli loader pocketquery)
 set(layers common pocketquery device flashengine loader sim app cli)
@@ -30,14 +32,15 @@ foreach(folder IN LISTS layers)
         set(line_number 0)
         foreach(line IN LISTS lines)
             math(EXPR line_number "${line_number} + 1")
-            if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([A-Za-z0-9_]+)/")
+            if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"(([A-Za-z0-9_]+)/[^\"]*)\"")
                 continue()
             endif()
-            set(included "${CMAKE_MATCH_1}")
+            set(header "${CMAKE_MATCH_1}")
+            set(included "${CMAKE_MATCH_2}")
             if(included STREQUAL folder OR NOT included IN_LIST layers)
                 continue()
             endif()
-            if(NOT included IN_LIST may_include_${folder})
+            if(NOT included IN_LIST may_include_${folder} AND NOT header IN_LIST may_include_${folder})
                 file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
                 string(JOIN ", " allowed ${may_include_${folder}})
                 if(allowed STREQUAL "")
