@@ -53,4 +53,4 @@ scripts/build.sh build-sanitize -DTREKORA_BUILD_TESTS=ON -DTREKORA_SANITIZE=ON -
 (cd build-sanitize && ctest --output-on-failure --parallel "$(nproc)")
 
 echo "== Fuzzing (libFuzzer, each target for 15 s)"
-scripts/fuzz.sh build-fuzz 15
+scripts/fuzz.sh build-fuzz 15 "${warnings[@]}"

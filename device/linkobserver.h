@@ -15,8 +15,10 @@ public:
 
     virtual void portOpened(const QString &name, qint32 rate, SerialResult result) = 0;
     virtual void portClosed() = 0;
-    // written, read and discarded hold the bytes that went out or came in.
-    virtual void bytesWritten(const QByteArray &written, int count, SerialResult result) = 0;
+    // written, read and discarded hold the bytes that went out or came in; what names the request
+    // the written bytes carry, empty when the writer named none.
+    virtual void bytesWritten(const QByteArray &written, int count, SerialResult result,
+                              const QString &what) = 0;
     virtual void bytesRead(const QByteArray &read, int count, SerialResult result) = 0;
     virtual void inputDiscarded(const QByteArray &discarded, SerialResult result) = 0;
     virtual void rateChanged(qint32 rate, SerialResult result) = 0;

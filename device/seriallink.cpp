@@ -201,7 +201,7 @@ qint64 SerialLink::readInSlices(char *buffer, int count, bool *stopped)
     return got;
 }
 
-SerialResult SerialLink::write(const unsigned char *data, int count)
+SerialResult SerialLink::write(const unsigned char *data, int count, const QString &what)
 {
     if (!portOpen)
         return SerialResult::NotOpen;
@@ -216,7 +216,7 @@ SerialResult SerialLink::write(const unsigned char *data, int count)
     if (observer)
         observer->bytesWritten(
             QByteArray(reinterpret_cast<const char *>(data), int(std::max<qint64>(written, 0))),
-            count, result);
+            count, result, what);
     return result;
 }
 

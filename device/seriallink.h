@@ -81,7 +81,8 @@ public:
     // Like read, and tells how many bytes came.
     SerialResult read(unsigned char *buffer, int count, int *received);
     // Writes all count bytes: Ok, Short, Failed, Disconnected, NotOpen, or Stopped (nothing sent).
-    SerialResult write(const unsigned char *data, int count);
+    // what, when given, names the request the bytes carry for the observer ("program").
+    SerialResult write(const unsigned char *data, int count, const QString &what = QString());
     // Reads and drops whatever arrives until the line has been quiet for quietMs: Ok,
     // Short when it never fell quiet, Failed, Disconnected or NotOpen. discarded, when given,
     // tells how many bytes were dropped.

@@ -131,7 +131,8 @@ void TraceRecorder::portClosed()
     append({{QStringLiteral("ev"), QStringLiteral("close")}});
 }
 
-void TraceRecorder::bytesWritten(const QByteArray &written, int count, SerialResult result)
+void TraceRecorder::bytesWritten(const QByteArray &written, int count, SerialResult result,
+                                 const QString &what)
 {
     QList<RedactedSpan> spans;
     QByteArray kept;
@@ -141,6 +142,8 @@ void TraceRecorder::bytesWritten(const QByteArray &written, int count, SerialRes
     }
     QJsonObject event{{QStringLiteral("ev"), QStringLiteral("tx")},
                       {QStringLiteral("hex"), hexOf(kept)}};
+    if (!what.isEmpty())
+        event.insert(QStringLiteral("what"), what);
     if (written.size() != count)
         event.insert(QStringLiteral("asked"), count);
     if (!spans.isEmpty()) {

@@ -14,9 +14,9 @@
 
 // Keeps, in memory, what a serial link did in the last few sections of work (a probe, a
 // programming run) as JSON lines a user can save and send: a monotonic time, every byte each
-// way (hex), rate and line changes, waits, retries and restarts, and the results the work
-// ended with. Bytes of the programs given to keepOut() are never kept: their length and
-// SHA-256 stand in their place.
+// way (hex), each request under the name its writer gave it ("what"), rate and line changes, waits,
+// retries and restarts, and the results the work ended with. Bytes of the programs given to
+// keepOut() are never kept: their length and SHA-256 stand in their place.
 //
 // Bounded: the latest run and the two latest probes are kept; of a section larger than
 // kSectionHeadBytes + kSectionTailBytes, its start and its end are kept and a line says how
@@ -46,7 +46,8 @@ public:
 
     void portOpened(const QString &name, qint32 rate, SerialResult result) override;
     void portClosed() override;
-    void bytesWritten(const QByteArray &written, int count, SerialResult result) override;
+    void bytesWritten(const QByteArray &written, int count, SerialResult result,
+                      const QString &what) override;
     void bytesRead(const QByteArray &read, int count, SerialResult result) override;
     void inputDiscarded(const QByteArray &discarded, SerialResult result) override;
     void rateChanged(qint32 rate, SerialResult result) override;

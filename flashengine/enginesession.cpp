@@ -1,7 +1,7 @@
 #include "flashengine/flashengine.h"
 
 #include "flashengine/chipsettings.h"
-#include "flashengine/engineopcodes.h"
+#include "flashengine/engineprotocol.h"
 #include "flashengine/enginetransport.h"
 #include "flashengine/programimages.h"
 
@@ -57,7 +57,7 @@ bool configureClock(EngineTransport &transport, quint8 variant, quint32 clockHz)
 {
     ClockSettingBytes settings;
     if (!clockSettingBytes(variant, clockHz, &settings)) {
-        qCDebug(lcFlash) << "no clock setting for variant" << variant << "at" << clockHz;
+        qCDebug(lcFlash, "no clock setting for variant %u at %u Hz", unsigned(variant), clockHz);
         return false;
     }
     RequestBuilder request(transport, EngineOpcode::ClockConfiguration);
@@ -81,7 +81,7 @@ bool uploadBurner(EngineTransport &transport, const ProgramImage &burner)
         if (!transport.exchange(request, replyStartsWith(replyOpcode(EngineOpcode::BurnerPiece)),
                                 Resend::IfRefused)
             && !transport.acknowledgedBeforeReplyLost()) {
-            qCDebug(lcFlash) << "burner piece at" << offset << "refused";
+            qCDebug(lcFlash, "burner piece at %u refused", offset);
             return false;
         }
     }
@@ -92,7 +92,7 @@ bool uploadBurner(EngineTransport &transport, const ProgramImage &burner)
 
 EngineError startFailed(const char *step, EngineError error)
 {
-    qCDebug(lcFlash) << "session start failed at" << step << "with" << int(error);
+    qCDebug(lcFlash, "session start failed at %s with %d", step, int(error));
     return error;
 }
 }   // namespace
@@ -108,8 +108,8 @@ EngineError FlashEngine::deriveReferenceClock()
         || !askChip(transport, EngineOpcode::IdentificationB, &ReplyReader::u16, &wordB))
         return EngineError::ExchangeFailed;
     const quint32 derivedHz = referenceClockFromWords(variant, wordA, wordB);
-    qCDebug(lcFlash) << "identification words" << Qt::hex << wordA << wordB << "clock" << Qt::dec
-                     << derivedHz;
+    qCDebug(lcFlash, "identification words %04x %04x, clock %u Hz", unsigned(wordA),
+            unsigned(wordB), derivedHz);
     if (derivedHz == 0 && variant == 0)
         return EngineError::ClockUnknown;
     clockHz = derivedHz;
@@ -142,7 +142,7 @@ EngineError FlashEngine::changeRate(quint32 rate)
     // A rate with a divisor is below 49107000 bit/s, so it also fits the link's rate type.
     quint16 divisor = 0;
     if (!rateDivisor(kind, rate, &divisor)) {
-        qCDebug(lcFlash) << "no divisor for rate" << rate;
+        qCDebug(lcFlash, "no divisor for rate %u", rate);
         return EngineError::PortFailure;
     }
     // The chip answers at the old rate and moves to the new one once the host has answered:
@@ -176,7 +176,7 @@ EngineError FlashEngine::startSession(const QString &portName, quint32 rate)
     if (!uploadBurner(transport, programs.burner))
         return startFailed("burner upload", EngineError::BurnerFailed);
     sessionOpen = true;
-    qCDebug(lcFlash) << "session open, chip kind" << kind << "variant" << variant;
+    qCDebug(lcFlash, "session open, chip kind %u variant %u", unsigned(kind), unsigned(variant));
     return EngineError::None;
 }
 
@@ -188,7 +188,7 @@ EngineError FlashEngine::endSession()
     if (!transport.exchange(RequestBuilder(transport, EngineOpcode::EndSession),
                             replyIsExactly(replyOpcode(EngineOpcode::EndSession)),
                             Resend::IfRefused))
-        qCDebug(lcFlash) << "end of session not confirmed";
+        qCDebug(lcFlash, "end of session not confirmed");
     transport.serialLink().close();
     sessionOpen = false;
     return EngineError::None;

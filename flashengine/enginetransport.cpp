@@ -1,6 +1,7 @@
 #include "flashengine/enginetransport.h"
 
 #include "device/seriallink.h"
+#include "flashengine/engineprotocol.h"
 #include "flashengine/flashtrace.h"
 
 #include <algorithm>
@@ -113,20 +114,23 @@ AttemptOutcome EngineTransport::sendPacket(int bodyLength)
     packet[1] = static_cast<unsigned char>(bodyLength);
     const int checkedLength = kLengthFieldSize + bodyLength;
     packet[checkedLength] = checkByte(packet, checkedLength);
-    const SerialResult written = link.write(packet, checkedLength + 1);
+    const SerialResult written =
+        link.write(packet, checkedLength + 1, engineRequestName(packet[kLengthFieldSize]));
     if (written != SerialResult::Ok) {
-        qCDebug(lcFlash) << "packet write failed, opcode" << packet[kLengthFieldSize];
+        qCDebug(lcFlash, "packet write failed: %s",
+                qPrintable(engineRequestName(packet[kLengthFieldSize])));
         return linkLost(written) ? AttemptOutcome::LinkLost : AttemptOutcome::NotSent;
     }
     unsigned char answer = 0;
     const SerialResult read = link.read(&answer, 1);
     if (read != SerialResult::Ok) {
-        qCDebug(lcFlash) << "no answer byte to opcode" << packet[kLengthFieldSize];
+        qCDebug(lcFlash, "no answer byte to %s",
+                qPrintable(engineRequestName(packet[kLengthFieldSize])));
         return linkLost(read) ? AttemptOutcome::LinkLost : AttemptOutcome::Unanswered;
     }
     if (answer == kAck)
         return AttemptOutcome::Done;
-    qCDebug(lcFlash) << "packet refused with" << Qt::hex << answer;
+    qCDebug(lcFlash, "packet refused with %02x", unsigned(answer));
     return answer == kNak ? AttemptOutcome::Refused : AttemptOutcome::WrongAnswer;
 }
 
@@ -136,7 +140,7 @@ AttemptOutcome EngineTransport::receivePacket()
     int received = 0;
     const SerialResult header = link.read(lengthBytes, kLengthFieldSize, &received);
     if (header != SerialResult::Ok) {
-        qCDebug(lcFlash) << "no reply packet";
+        qCDebug(lcFlash, "no reply packet");
         if (linkLost(header))
             return AttemptOutcome::LinkLost;
         return received == 0 ? AttemptOutcome::NoReply : AttemptOutcome::ReplyCutShort;
@@ -144,14 +148,14 @@ AttemptOutcome EngineTransport::receivePacket()
     const int bodyLength = (lengthBytes[0] << 8) | lengthBytes[1];
     // A longer reply could not be held; it is refused before a single body byte is read.
     if (bodyLength > kMaxReplyBodyLength) {
-        qCDebug(lcFlash) << "reply too long:" << bodyLength;
+        qCDebug(lcFlash, "reply too long: %d", bodyLength);
         tooLongAnnounced = bodyLength;
         return AttemptOutcome::ReplyTooLong;
     }
     unsigned char *body = replyBuffer.data();
     const SerialResult read = link.read(body, bodyLength + 1);
     if (read != SerialResult::Ok) {
-        qCDebug(lcFlash) << "reply cut short, announced" << bodyLength;
+        qCDebug(lcFlash, "reply cut short, announced %d", bodyLength);
         return linkLost(read) ? AttemptOutcome::LinkLost : AttemptOutcome::ReplyCutShort;
     }
     unsigned int sum = lengthBytes[0] + lengthBytes[1];
@@ -164,7 +168,7 @@ AttemptOutcome EngineTransport::receivePacket()
     receivedLength = bodyLength;
     if (answer == kAck)
         return AttemptOutcome::Done;
-    qCDebug(lcFlash) << "reply with a wrong check byte refused";
+    qCDebug(lcFlash, "reply with a wrong check byte refused");
     return AttemptOutcome::ReplyDamaged;
 }
 
@@ -184,11 +188,12 @@ AttemptOutcome EngineTransport::attempt(const RequestBuilder &request, const Rep
                    ? sent
                    : received;
     if (accepted && !accepted(*this)) {
-        qCDebug(lcFlash) << "reply to opcode" << request.opcode() << "not of the form expected";
+        qCDebug(lcFlash, "reply to %s not of the form expected",
+                qPrintable(engineRequestName(request.opcode())));
         return AttemptOutcome::ReplyUnfit;
     }
     if (sent == AttemptOutcome::WrongAnswer)
-        qCDebug(lcFlash) << "a damaged answer byte, then a whole reply: taken as acknowledged";
+        qCDebug(lcFlash, "a damaged answer byte, then a whole reply: taken as acknowledged");
     return AttemptOutcome::Done;
 }
 
@@ -215,16 +220,16 @@ bool EngineTransport::exchange(const RequestBuilder &request, const ReplyCheck &
         if (discarded < 0 || attempt == kExchangeAttempts)
             return false;
         if (resend == Resend::IfRefused && !chipDidNotTakeIt(outcome, discarded)) {
-            qCDebug(lcFlash, "opcode 0x%02x not sent again: the chip may have taken it",
-                    request.opcode());
+            qCDebug(lcFlash, "%s not sent again: the chip may have taken it",
+                    qPrintable(engineRequestName(request.opcode())));
             return false;
         }
         ++retryCount;
-        qCDebug(lcFlash, "retry %d of %d: opcode 0x%02x sent again after %s", attempt + 1,
-                kExchangeAttempts, request.opcode(), describe(outcome));
-        link.note(QStringLiteral("retry"), QStringLiteral("opcode 0x%1 after %2")
-                                               .arg(request.opcode(), 2, 16, QLatin1Char('0'))
-                                               .arg(QLatin1String(describe(outcome))));
+        const QString what = engineRequestName(request.opcode());
+        qCDebug(lcFlash, "retry %d of %d: %s sent again after %s", attempt + 1, kExchangeAttempts,
+                qPrintable(what), describe(outcome));
+        link.note(QStringLiteral("retry"),
+                  QStringLiteral("%1 after %2").arg(what, QLatin1String(describe(outcome))));
     }
 }
 
@@ -277,9 +282,9 @@ int EngineTransport::settleLine(AttemptOutcome failed)
     if (linkLost(link.discardInput(&discarded)))
         return -1;
     if (discarded > 0)
-        qCDebug(lcFlash) << "dropped" << discarded << "bytes left on the line";
+        qCDebug(lcFlash, "dropped %d bytes left on the line", discarded);
     if (answerOwed(failed, discarded)) {
-        qCDebug(lcFlash) << "answering the reply left unanswered with NAK";
+        qCDebug(lcFlash, "answering the reply left unanswered with NAK");
         const unsigned char nak = kNak;
         if (linkLost(link.write(&nak, 1)))
             return -1;

@@ -1,6 +1,6 @@
 #include "flashengine/flashengine.h"
 
-#include "flashengine/engineopcodes.h"
+#include "flashengine/engineprotocol.h"
 #include "flashengine/enginetransport.h"
 
 #include "device/seriallink.h"
@@ -61,12 +61,13 @@ bool readAreaInfo(ReplyReader &reply, quint32 confirmationSeed, FlashAreaInfo *i
 }
 }   // namespace
 
-CommandResult FlashEngine::finish(quint32 status)
+CommandResult FlashEngine::finish(quint8 request, quint32 status)
 {
     lastBurnerStatus = status;
-    if (status != 0)
-        qCDebug(lcFlash) << "burner status" << status;
-    return CommandResult{true, status};
+    lastBurnerRequest = request;
+    if (status != BurnerStatus::Done)
+        qCDebug(lcFlash, "burner status %u to %s", status, qPrintable(engineRequestName(request)));
+    return CommandResult{true, status, request};
 }
 
 CommandResult FlashEngine::statusCommand(const RequestBuilder &request, Resend resend)
@@ -79,7 +80,7 @@ CommandResult FlashEngine::statusCommand(const RequestBuilder &request, Resend r
     };
     if (!transport.exchange(request, readsStatus, resend))
         return kExchangeFailed;
-    return finish(status);
+    return finish(request.opcode(), status);
 }
 
 CommandResult FlashEngine::openArea(quint32 target, quint32 option, FlashAreaInfo *info)
@@ -92,8 +93,10 @@ CommandResult FlashEngine::openArea(quint32 target, quint32 option, FlashAreaInf
             return result;
         const int tooLong = transport.wholeReplyTooLong();
         if (tooLong > 0 && tooLong == earlierTooLong) {
-            qCDebug(lcFlash) << "the open reply came whole twice with" << tooLong
-                             << "bytes, more than a reply can hold: the area cannot be opened";
+            qCDebug(lcFlash,
+                    "the open reply came whole twice with %d bytes, more than a reply can hold: "
+                    "the area cannot be opened",
+                    tooLong);
             oversizedDescription = tooLong;
             // Not the line's doing: no new session would read it either.
             transport.forgetLastFailure();
@@ -102,8 +105,7 @@ CommandResult FlashEngine::openArea(quint32 target, quint32 option, FlashAreaInf
         earlierTooLong = tooLong;
         // The area may now be open, confirmed or not, and neither request may come again before
         // it is closed. Closing answers either way (a closed area gives a failure status).
-        qCDebug(lcFlash)
-            << "open not confirmed on a damaged line: closing the area to open it again";
+        qCDebug(lcFlash, "open not confirmed on a damaged line: closing the area to open it again");
         if (!statusCommand(RequestBuilder(transport, EngineOpcode::CloseArea)).answered)
             return kExchangeFailed;
         // A whole reply too long to hold is asked for once more to see it again, which is no
@@ -125,7 +127,7 @@ CommandResult FlashEngine::openAreaOnce(quint32 target, quint32 option, FlashAre
         reply.u32();   // not used by the host
         if (readAreaInfo(reply, confirmationSeed, &opened))
             return true;
-        qCDebug(lcFlash) << "open reply malformed or beyond the area description's limits";
+        qCDebug(lcFlash, "open reply malformed or beyond the area description's limits");
         return false;
     };
     RequestBuilder request(transport, EngineOpcode::OpenArea);
@@ -133,12 +135,13 @@ CommandResult FlashEngine::openAreaOnce(quint32 target, quint32 option, FlashAre
                             Resend::IfRefused))
         return kExchangeFailed;
     *info = opened;
-    const CommandResult result = finish(status);
+    const CommandResult result = finish(EngineOpcode::OpenArea, status);
     if (!result.ok())
         return result;
     const quint32 confirmation = opened.confirmationSeed * kFollowUpFactor;
-    return statusCommand(RequestBuilder(transport, EngineOpcode::OpenFollowUp).u32(confirmation),
-                         Resend::IfRefused);
+    return statusCommand(
+        RequestBuilder(transport, EngineOpcode::OpenConfirmation).u32(confirmation),
+        Resend::IfRefused);
 }
 
 CommandResult FlashEngine::checkBlank(quint32 start, quint32 length)
@@ -162,7 +165,7 @@ CommandResult FlashEngine::sectorSetInfo(quint32 index, FlashRegion *set)
                             readsSet))
         return kExchangeFailed;
     *set = found;
-    return finish(status);
+    return finish(EngineOpcode::SectorSetInfo, status);
 }
 
 CommandResult FlashEngine::eraseSectorSet(const FlashRegion &set)
@@ -174,7 +177,7 @@ CommandResult FlashEngine::eraseSectorSet(const FlashRegion &set)
 CommandResult FlashEngine::program(quint32 address, const unsigned char *data, quint32 count)
 {
     if (count == 0)
-        return CommandResult{true, lastBurnerStatus};
+        return CommandResult{true, lastBurnerStatus, lastBurnerRequest};
     for (quint32 done = 0; done < count;) {
         const quint32 pieceLength = std::min(kProgramPieceSize, count - done);
         const CommandResult result = programPiece(address + done, data + done, pieceLength);
@@ -182,7 +185,7 @@ CommandResult FlashEngine::program(quint32 address, const unsigned char *data, q
             return result;
         done += pieceLength;
     }
-    return CommandResult{true, 0};
+    return CommandResult{true, BurnerStatus::Done, EngineOpcode::Program};
 }
 
 // Cells can be programmed only from their erased state, so a piece goes out again only when
@@ -197,19 +200,23 @@ CommandResult FlashEngine::programPiece(quint32 address, const unsigned char *da
             return result;
         switch (readPieceBack(address, data, length)) {
         case PieceOnFlash::Written:
-            qCDebug(lcFlash) << "reply to the program request lost; the piece at" << address
-                             << "is written";
-            return finish(0);
+            qCDebug(lcFlash, "reply to the program request lost; the piece at %u is written",
+                    address);
+            return finish(EngineOpcode::Program, BurnerStatus::Done);
         case PieceOnFlash::Erased:
             if (round == kExchangeAttempts)
                 return kExchangeFailed;
-            qCDebug(lcFlash) << "reply to the program request lost; the piece at" << address
-                             << "is still erased and goes again";
+            qCDebug(lcFlash,
+                    "reply to the program request lost; the piece at %u is still erased and goes "
+                    "again",
+                    address);
             transport.countRetry();
             continue;
         case PieceOnFlash::Other:
-            qCDebug(lcFlash) << "reply to the program request lost; the flash at" << address
-                             << "holds neither the piece nor erased cells";
+            qCDebug(lcFlash,
+                    "reply to the program request lost; the flash at %u holds neither the piece "
+                    "nor erased cells",
+                    address);
             return kExchangeFailed;
         case PieceOnFlash::Unknown:
             return kExchangeFailed;
@@ -258,7 +265,7 @@ CommandResult FlashEngine::computeCrc(quint32 start, quint32 length, quint16 ini
     if (!transport.exchange(request.u32(start).u32(length).u16(initialCrc), readsCrc))
         return kExchangeFailed;
     *crc = flashCrc;
-    return finish(status);
+    return finish(EngineOpcode::ComputeCrc, status);
 }
 
 // A closed area is closed: the request again would be answered with a failure.

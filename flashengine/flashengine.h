@@ -28,11 +28,13 @@ enum class EngineError {
 };
 
 // The outcome of one flash command: the exchange failed, or the burner answered with its
-// 32-bit status word (0 = done; the blank check answers 12 for a range that is not blank).
+// 32-bit status word (BurnerStatus: 0 = done; the blank check answers 12 for a range that is not
+// blank) to the request named by its opcode (EngineOpcode).
 struct CommandResult
 {
     bool answered = false;
     quint32 status = 0;
+    quint8 request = 0;   // when answered: the request the status answers
 
     bool ok() const { return answered && status == 0; }
 };
@@ -141,7 +143,7 @@ private:
     EngineError deriveReferenceClock();
     EngineError changeRate(quint32 rate);
     // The outcome of a command whose reply was accepted; keeps its status as the last one.
-    CommandResult finish(quint32 status);
+    CommandResult finish(quint8 request, quint32 status);
     // A command whose reply holds the status alone.
     CommandResult statusCommand(const RequestBuilder &request, Resend resend = Resend::Always);
     CommandResult openAreaOnce(quint32 target, quint32 option, FlashAreaInfo *info);
@@ -158,6 +160,7 @@ private:
     quint8 variant = 0;
     quint32 clockHz = 0;
     quint32 lastBurnerStatus = 0;
+    quint8 lastBurnerRequest = 0;
     int oversizedDescription = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "loader/loaddetail.h"
 
+#include "flashengine/engineprotocol.h"
+
 #include <QCoreApplication>
 #include <QJsonValue>
 #include <QStringList>
@@ -49,6 +51,34 @@ QString stoppedText(const LoadResult &result)
     return QString();
 }
 
+// "the burner refused the write: status 7 (the cells are not erased)"; the meaning only for a
+// status the protocol's table knows.
+QString refusalText(const LoadResult &result)
+{
+    const EngineRequestEntry *request =
+        result.burnerRequest >= 0 ? engineRequest(quint8(result.burnerRequest)) : nullptr;
+    const QString refused =
+        request && request->refusal
+            ? QCoreApplication::translate("EngineProtocol", request->refusal)
+            : QCoreApplication::translate("LoadDetail", "the burner refused the request");
+    const BurnerStatusEntry *status = burnerStatus(quint32(result.burnerStatus));
+    if (!status || !status->meaning)
+        return QCoreApplication::translate("LoadDetail", "%1: status %2")
+            .arg(refused)
+            .arg(result.burnerStatus);
+    return QCoreApplication::translate("LoadDetail", "%1: status %2 (%3)")
+        .arg(refused)
+        .arg(result.burnerStatus)
+        .arg(QCoreApplication::translate("EngineProtocol", status->meaning));
+}
+
+QJsonValue burnerRequestName(const LoadResult &result)
+{
+    if (result.burnerRequest < 0)
+        return QJsonValue::Null;
+    return engineRequestName(quint8(result.burnerRequest));
+}
+
 QJsonValue orNull(qint64 value)
 {
     return value < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(value);
@@ -79,8 +109,7 @@ QString loadResultDetail(const LoadResult &result)
         return QString();
     QStringList parts{stoppedText(result)};
     if (result.burnerStatus >= 0)
-        parts.append(QCoreApplication::translate("LoadDetail", "the burner answered status 0x%1")
-                         .arg(result.burnerStatus, 8, 16, QLatin1Char('0')));
+        parts.append(refusalText(result));
     if (!result.reason.isEmpty())
         parts.append(
             QCoreApplication::translate("LoadDetail", "the system said: %1").arg(result.reason));
@@ -129,6 +158,7 @@ QJsonObject loadResultJson(const LoadResult &result)
         {QStringLiteral("chunk"), orNull(result.chunk)},
         {QStringLiteral("offset"), orNull(result.offset)},
         {QStringLiteral("burnerStatus"), orNull(result.burnerStatus)},
+        {QStringLiteral("burnerRequest"), burnerRequestName(result)},
         {QStringLiteral("reason"),
          result.reason.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(result.reason)},
         {QStringLiteral("retries"), result.retries},

@@ -7,8 +7,9 @@
 
 // Where a run stopped and what became of the database, beside the Handy Info text that stays as
 // it always was: for the panel's tooltip and the status bar ("Stopped while writing chunk 13
-// (byte 12288); the burner answered status 0x00000007; the receiver's database is incomplete;
-// load again."), and the fields of the scripts' JSON and the trace. Empty for success.
+// (byte 12288); the burner refused the write: status 7 (the cells are not erased); the receiver's
+// database is incomplete; load again."), and the fields of the scripts' JSON and the trace.
+// Empty for success.
 QString loadResultDetail(const LoadResult &result);
 
 // What became of the receiver's database, in words: "the old database is still there", "the
@@ -22,6 +23,6 @@ QString loadStepName(LoadStep step);
 // The error's name for scripts: "none", "device-write-fail", ...
 QString loadErrorName(LoadError error);
 
-// step, error, chunk, offset, burnerStatus, reason, retries, receiverSilent and database; a
-// field that does not apply is null.
+// step, error, chunk, offset, burnerStatus, burnerRequest (the refused request's name, such as
+// "program"), reason, retries, receiverSilent and database; a field that does not apply is null.
 QJsonObject loadResultJson(const LoadResult &result);

@@ -60,6 +60,7 @@ struct LoadResult
     int chunk = -1;             // the chunk being written, counted from 0
     qint64 offset = -1;         // that chunk's byte offset in the image
     qint64 burnerStatus = -1;   // the status word of the burner's failing command, when it answered
+    int burnerRequest = -1;     // the opcode of that command, when it answered
     int flashDescriptionSize = -1;   // the size of the open reply that could not be held, in bytes
     QString reason{};                // the system's words for the port's failure
     bool receiverSilent = false;     // the failing request got nothing back: no answer, no reply

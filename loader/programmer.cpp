@@ -35,12 +35,6 @@ const ImageKind *imageKindFor(qint32 imageType)
 constexpr quint32 kRangeBlank = 0;
 constexpr quint32 kRangeNotBlank = 12;
 
-// A failed flash command in the result: the burner's status word, or -1 when no reply came.
-qint64 traceCode(const CommandResult &result)
-{
-    return result.answered ? qint64(result.status) : -1;
-}
-
 // A failed flash command in the debug log.
 QByteArray failureText(const CommandResult &result)
 {
@@ -79,6 +73,7 @@ LoadResult Programmer::prepare(const QString &portName, bool receiverRunsFirmwar
     sessionRestarts = 0;
     earlierSessionRetries = 0;
     failedStatus = -1;
+    failedRequest = -1;
     oversizedDescription = -1;
     const ImageKind *kind = imageKindFor(imageType);
     if (!kind)
@@ -156,7 +151,7 @@ LoadError Programmer::startAndOpenAreaOnce(quint32 area)
     FlashAreaInfo info;
     const CommandResult opened = engine.openArea(area, 0, &info);
     if (!opened.ok()) {
-        failedStatus = traceCode(opened);
+        noteRefusal(opened);
         qCDebug(lcLoader, "opening flash area %u failed: %s", area,
                 failureText(opened).constData());
         if (engine.oversizedAreaDescription() > 0) {
@@ -179,7 +174,7 @@ LoadError Programmer::startAndOpenAreaOnce(quint32 area)
 
     const CommandResult blank = engine.checkBlank(0, imageSize);
     if (!blank.answered || (blank.status != kRangeBlank && blank.status != kRangeNotBlank)) {
-        failedStatus = traceCode(blank);
+        noteRefusal(blank);
         qCDebug(lcLoader, "checking the image's range for blank failed: %s",
                 failureText(blank).constData());
         return LoadError::FlashOpenFail;
@@ -200,7 +195,7 @@ LoadError Programmer::eraseSectorSets(quint32 flashLimit)
         FlashRegion set;
         const CommandResult found = engine.sectorSetInfo(index, &set);
         if (!found.ok()) {
-            failedStatus = traceCode(found);
+            noteRefusal(found);
             qCDebug(lcLoader, "reading sector set %u failed: %s", index,
                     failureText(found).constData());
             return LoadError::DeviceEraseFail;
@@ -212,7 +207,7 @@ LoadError Programmer::eraseSectorSets(quint32 flashLimit)
         markDatabase(DatabaseState::Incomplete);
         const CommandResult erased = engine.eraseSectorSet(set);
         if (!erased.ok()) {
-            failedStatus = traceCode(erased);
+            noteRefusal(erased);
             qCDebug(lcLoader, "erasing sector set %u failed: %s", index,
                     failureText(erased).constData());
             return LoadError::DeviceEraseFail;
@@ -238,7 +233,7 @@ LoadResult Programmer::write(quint32 offset, const unsigned char *data, quint32 
     markDatabase(DatabaseState::Incomplete);
     const CommandResult programmed = engine.program(offset, data, pieceLength);
     if (!programmed.ok()) {
-        failedStatus = traceCode(programmed);
+        noteRefusal(programmed);
         qCDebug(lcLoader, "programming the chunk at %u failed: %s", offset,
                 failureText(programmed).constData());
         return endRun(atChunk({LoadError::DeviceWriteFail, LoadStep::WriteChunk}, offset));
@@ -253,7 +248,7 @@ LoadResult Programmer::finish()
     quint16 chipCrc = 0;
     const CommandResult computed = engine.computeCrc(0, imageSize, kFlashCrcStart, &chipCrc);
     if (!computed.ok()) {
-        failedStatus = traceCode(computed);
+        noteRefusal(computed);
         qCDebug(lcLoader, "reading the chip's CRC failed: %s", failureText(computed).constData());
         return endRun({LoadError::DeviceChecksumFail, LoadStep::Finish});
     }
@@ -289,9 +284,18 @@ LoadResult Programmer::endRun(LoadResult result)
     result.sessionRestarts = sessionRestarts;
     if (!result.ok()) {
         result.burnerStatus = failedStatus;
+        result.burnerRequest = failedRequest;
         result.flashDescriptionSize = oversizedDescription;
     }
     return result;
+}
+
+// A failed flash command: the burner's status word and the request it answered, or nothing when
+// no reply came.
+void Programmer::noteRefusal(const CommandResult &result)
+{
+    failedStatus = result.answered ? qint64(result.status) : -1;
+    failedRequest = result.answered ? int(result.request) : -1;
 }
 
 void Programmer::markDatabase(DatabaseState state)

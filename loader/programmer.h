@@ -9,6 +9,7 @@
 #include <utility>
 
 class FlashEngine;
+struct CommandResult;
 class SerialLink;
 
 // Rate of the flash engine's burner.
@@ -73,6 +74,7 @@ private:
     // Flash engine exchanges sent again during this run; 0 when it never reached the engine.
     int retries() const;
     bool stopping() const { return stopRequested && stopRequested(); }
+    void noteRefusal(const CommandResult &result);
     void markDatabase(DatabaseState state);
 
     SerialLink &link;
@@ -84,6 +86,7 @@ private:
     int sessionRestarts = 0;
     int earlierSessionRetries = 0;   // retries of the sessions this run started before the last
     qint64 failedStatus = -1;        // the status word of the burner's last failed command this run
+    int failedRequest = -1;          // the opcode of that command
     int oversizedDescription = -1;   // the size of an open reply too long to hold, this run
     bool areaOpen = false;
     quint16 crc = 0;   // the running CRC of what was written, from kFlashCrcStart

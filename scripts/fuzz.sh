@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time, from its seeds in
 # fuzz/seeds/TARGET plus what earlier runs in the same build folder found:
-#   scripts/fuzz.sh BUILD_DIR [SECONDS_PER_TARGET]   (default 15)
+#   scripts/fuzz.sh BUILD_DIR [SECONDS_PER_TARGET [cmake options...]]   (default 15 s)
+# The cmake options go to the build's configuration, such as -DTREKORA_WERROR=ON.
 # Without clang and libFuzzer it says so and succeeds. An input that crashes a target is kept
 # in BUILD_DIR/findings/ and the script fails.
 set -euo pipefail
 build_dir=$1
 seconds=${2:-15}
+shift $(($# < 2 ? $# : 2))
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 targets=(pocket_query_import version_query_replies engine_replies)
@@ -28,7 +30,7 @@ if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$root" -B "$build_dir" "${launcher[@]}" -DCMAKE_CXX_COMPILER=clang++ -DTREKORA_FUZZ=ON \
-    -DTREKORA_SANITIZE=ON -DTREKORA_BUILD_TESTS=OFF >/dev/null
+    -DTREKORA_SANITIZE=ON -DTREKORA_BUILD_TESTS=OFF "$@" >/dev/null
 cmake --build "$build_dir" --target "${targets[@]}" --parallel "$(nproc)"
 
 build_dir=$(cd "$build_dir" && pwd)

@@ -1,5 +1,6 @@
 #include "sim/burner.h"
 
+#include "flashengine/engineprotocol.h"
 #include "sim/bytefields.h"
 
 namespace {
@@ -62,13 +63,13 @@ quint32 Burner::areaReadyStatus() const
 {
     switch (areaState) {
     case AreaState::Closed:
-        return kStatusNotOpen;
+        return BurnerStatus::AreaNotOpen;
     case AreaState::Opened:
-        return kStatusOutOfOrder;
+        return BurnerStatus::OutOfOrder;
     case AreaState::Confirmed:
         break;
     }
-    return kStatusOk;
+    return BurnerStatus::Done;
 }
 
 EngineAnswer Burner::handle(const QByteArray &body, quint32 forcedStatus)
@@ -110,13 +111,13 @@ EngineAnswer Burner::open(const QByteArray &body, quint32 forcedStatus)
         return EngineAnswer::rejected();
     const quint32 target = simfields::readU32(body, 1);
     FlashArea *area = target == 0 ? &area0 : target == 3 ? &area3 : nullptr;
-    quint32 status = kStatusOk;
+    quint32 status = BurnerStatus::Done;
     if (areaState != AreaState::Closed)
-        status = kStatusOutOfOrder;
+        status = BurnerStatus::OutOfOrder;
     else if (!area)
-        status = kStatusNoSuchArea;
+        status = BurnerStatus::NoSuchArea;
     status = decide(forcedStatus, status);
-    if (status == kStatusOk) {
+    if (status == BurnerStatus::Done) {
         openArea = area;
         areaState = AreaState::Opened;
     }
@@ -146,15 +147,15 @@ EngineAnswer Burner::confirmOpen(const QByteArray &body, quint32 forcedStatus)
 {
     if (body.size() != kConfirmOpenLength)
         return EngineAnswer::rejected();
-    quint32 status = kStatusOk;
+    quint32 status = BurnerStatus::Done;
     if (areaState == AreaState::Closed)
-        status = kStatusNotOpen;
+        status = BurnerStatus::AreaNotOpen;
     else if (areaState == AreaState::Confirmed)
-        status = kStatusOutOfOrder;
+        status = BurnerStatus::OutOfOrder;
     else if (simfields::readU32(body, 1) != quint32(kConfirmationSeed * 32u))
-        status = kStatusBadArgument;
+        status = BurnerStatus::BadArgument;
     status = decide(forcedStatus, status);
-    if (status == kStatusOk)
+    if (status == BurnerStatus::Done)
         areaState = AreaState::Confirmed;
     return EngineAnswer::replying(statusReply(kConfirmOpen, status));
 }
@@ -168,22 +169,22 @@ EngineAnswer Burner::program(const QByteArray &body, quint32 forcedStatus)
         return EngineAnswer::rejected();
     const quint32 address = simfields::readU32(body, 1);
     const QByteArray data = body.mid(kProgramHeaderLength);
-    const quint32 status = decide(forcedStatus, [&] {
+    const quint32 status = decide(forcedStatus, [&]() -> quint32 {
         if (const quint32 notReady = areaReadyStatus())
             return notReady;
         if (quint32(data.size()) > kMaxProgramLength)
-            return kStatusBadArgument;
+            return BurnerStatus::BadArgument;
         if (!writable(address, quint32(data.size())))
-            return kStatusOutOfRange;
+            return BurnerStatus::OutOfRange;
         if (!openArea->isBlank(address, quint32(data.size()))) {
             ++unerasedPrograms;
             breaches.append(QString::asprintf(
                 "program request at 0x%08X over cells that are not erased", unsigned(address)));
-            return kStatusNotErased;
+            return BurnerStatus::NotErased;
         }
-        return kStatusOk;
+        return BurnerStatus::Done;
     }());
-    if (status == kStatusOk)
+    if (status == BurnerStatus::Done)
         openArea->program(address, data);
     return EngineAnswer::replying(statusReply(kProgramRequest, status));
 }
@@ -195,14 +196,14 @@ EngineAnswer Burner::erase(const QByteArray &body, quint32 forcedStatus)
         return EngineAnswer::rejected();
     const quint32 start = simfields::readU32(body, 1);
     const quint32 length = simfields::readU32(body, 5);
-    const quint32 status = decide(forcedStatus, [&] {
+    const quint32 status = decide(forcedStatus, [&]() -> quint32 {
         if (const quint32 notReady = areaReadyStatus())
             return notReady;
         if (!openArea->isSectorSet(start, length))
-            return kStatusBadArgument;
-        return start >= config.flashLimit ? kStatusOutOfRange : kStatusOk;
+            return BurnerStatus::BadArgument;
+        return start >= config.flashLimit ? BurnerStatus::OutOfRange : BurnerStatus::Done;
     }());
-    if (status == kStatusOk)
+    if (status == BurnerStatus::Done)
         openArea->erase(start, length);
     return EngineAnswer::replying(statusReply(kErase, status));
 }
@@ -212,8 +213,9 @@ EngineAnswer Burner::close(const QByteArray &body, quint32 forcedStatus)
     if (body.size() != 1)
         return EngineAnswer::rejected();
     const quint32 status =
-        decide(forcedStatus, areaState != AreaState::Closed ? kStatusOk : kStatusNotOpen);
-    if (status == kStatusOk) {
+        decide(forcedStatus,
+               areaState != AreaState::Closed ? BurnerStatus::Done : BurnerStatus::AreaNotOpen);
+    if (status == BurnerStatus::Done) {
         openArea = nullptr;
         areaState = AreaState::Closed;
     }
@@ -227,14 +229,14 @@ EngineAnswer Burner::sectorSetInfo(const QByteArray &body, quint32 forcedStatus)
         return EngineAnswer::rejected();
     quint32 start = 0;
     quint32 length = 0;
-    const quint32 status = decide(forcedStatus, [&] {
+    const quint32 status = decide(forcedStatus, [&]() -> quint32 {
         if (const quint32 notReady = areaReadyStatus())
             return notReady;
         return openArea->sectorSet(simfields::readU32(body, 1), &start, &length)
-                   ? kStatusOk
-                   : kStatusOutOfRange;
+                   ? BurnerStatus::Done
+                   : BurnerStatus::OutOfRange;
     }());
-    if (status != kStatusOk)
+    if (status != BurnerStatus::Done)
         start = length = 0;
     QByteArray reply = statusReply(kSectorSetInfo, status);
     simfields::appendU32(reply, start);
@@ -249,12 +251,12 @@ EngineAnswer Burner::blankCheck(const QByteArray &body, quint32 forcedStatus)
         return EngineAnswer::rejected();
     const quint32 start = simfields::readU32(body, 1);
     const quint32 length = simfields::readU32(body, 5);
-    const quint32 status = decide(forcedStatus, [&] {
+    const quint32 status = decide(forcedStatus, [&]() -> quint32 {
         if (const quint32 notReady = areaReadyStatus())
             return notReady;
         if (!openArea->contains(start, length))
-            return kStatusOutOfRange;
-        return openArea->isBlank(start, length) ? kStatusOk : kStatusNotBlank;
+            return BurnerStatus::OutOfRange;
+        return openArea->isBlank(start, length) ? BurnerStatus::Done : BurnerStatus::NotBlank;
     }());
     return EngineAnswer::replying(statusReply(kBlankCheck, status));
 }
@@ -268,20 +270,20 @@ EngineAnswer Burner::computeCrc(const QByteArray &body, quint32 forcedStatus)
     const quint32 start = simfields::readU32(body, 1);
     const quint32 length = simfields::readU32(body, 5);
     const quint16 initial = simfields::readU16(body, 9);
-    const quint32 status = decide(forcedStatus, [&] {
+    const quint32 status = decide(forcedStatus, [&]() -> quint32 {
         if (const quint32 notReady = areaReadyStatus())
             return notReady;
         if (!openArea->contains(start, length))
-            return kStatusOutOfRange;
+            return BurnerStatus::OutOfRange;
         if (initial != ReceiverModel::kCrcStart) {
             breaches.append(QString::asprintf("CRC request started from 0x%04X, not 0x%04X",
                                               unsigned(initial),
                                               unsigned(ReceiverModel::kCrcStart)));
-            return kStatusBadArgument;
+            return BurnerStatus::BadArgument;
         }
-        return kStatusOk;
+        return BurnerStatus::Done;
     }());
-    const quint16 crc = status == kStatusOk ? openArea->crc(start, length, initial) : 0;
+    const quint16 crc = status == BurnerStatus::Done ? openArea->crc(start, length, initial) : 0;
     QByteArray reply = statusReply(kCrcRequest, status);
     simfields::appendU16(reply, crc);
     return EngineAnswer::replying(reply);

@@ -7,20 +7,11 @@
 #include <QByteArray>
 #include <QStringList>
 
-// The chip maker's burner: flash commands on areas 0 and 3.
+// The chip maker's burner: flash commands on areas 0 and 3. Its replies carry the status words
+// of the protocol's table (BurnerStatus); its requests it decodes on its own.
 class Burner
 {
 public:
-    // Status words of the replies.
-    static constexpr quint32 kStatusOk = 0;
-    static constexpr quint32 kStatusNoSuchArea = 2;
-    static constexpr quint32 kStatusNotOpen = 3;
-    static constexpr quint32 kStatusOutOfRange = 4;
-    static constexpr quint32 kStatusBadArgument = 5;
-    static constexpr quint32 kStatusOutOfOrder = 6;   // a command the area's state does not allow
-    static constexpr quint32 kStatusNotErased = 7;    // programming over cells that are not erased
-    static constexpr quint32 kStatusNotBlank = 12;
-
     // The open reply's confirmation seed; opcode 26 must bring it back times 32 (wrapping at 32
     // bits).
     static constexpr quint32 kConfirmationSeed = 0x08000001;

@@ -94,8 +94,8 @@ void LineServer::setModelHostRate(qint32 rate)
     modelHostRate = rate;
     model.hostSetBaudRate(rate);
     if (runModeStandIn.restartDue(rate, model.mode())) {
-        qCDebug(lcSim) << "virtual receiver: host back at the run-mode rate, standing in for the "
-                          "run-mode lines";
+        qCDebug(lcSim, "virtual receiver: host back at the run-mode rate, standing in for the "
+                       "run-mode lines");
         // The run-mode line sequence as the model knows it: both lines dropped, then RTS raised.
         model.hostSetLines(false, false);
         model.hostSetLines(false, true);

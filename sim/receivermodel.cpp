@@ -88,7 +88,8 @@ struct ReceiverModel::State
 
     void restart(Mode into, qint64 delay)
     {
-        qCDebug(lcSim) << "virtual receiver restarts into" << int(into) << "at" << now << "ms";
+        qCDebug(lcSim, "virtual receiver restarts into mode %d at %lld ms", int(into),
+                qlonglong(now));
         mode = into;
         receiverRate = listeningRate(into);
         readyAt = now + delay;
@@ -142,8 +143,8 @@ struct ReceiverModel::State
     {
         const FaultInjection fault = faults.take(quint8(payload.at(0)), true);
         if (fault.fault != ReceiverFault::None)
-            qCDebug(lcSim) << "virtual receiver fault" << int(fault.fault) << "on message"
-                           << Qt::hex << quint8(payload.at(0));
+            qCDebug(lcSim, "virtual receiver fault %d on message %02x", int(fault.fault),
+                    unsigned(quint8(payload.at(0))));
         if (fault.fault == ReceiverFault::PortVanishes) {
             vanished = true;
             return;
@@ -179,11 +180,11 @@ struct ReceiverModel::State
     void handlePacket(const enginepacket::Received &packet)
     {
         if (mode == Mode::Burner && !burner.runs()) {
-            qCDebug(lcSim) << "virtual receiver: the burner is broken and answers nothing";
+            qCDebug(lcSim, "virtual receiver: the burner is broken and answers nothing");
             return;
         }
         if (!packet.sumCorrect || packet.body.isEmpty()) {
-            qCDebug(lcSim) << "virtual receiver: packet with a bad sum or no body, NAK";
+            qCDebug(lcSim, "virtual receiver: packet with a bad sum or no body, NAK");
             send(QByteArray(1, enginepacket::kNak));
             return;
         }
@@ -192,8 +193,8 @@ struct ReceiverModel::State
             checkChunkPause(opcode);
         const FaultInjection fault = faults.take(opcode, false);
         if (fault.fault != ReceiverFault::None)
-            qCDebug(lcSim) << "virtual receiver fault" << int(fault.fault) << "on opcode" << Qt::hex
-                           << opcode;
+            qCDebug(lcSim, "virtual receiver fault %d on opcode %02x", int(fault.fault),
+                    unsigned(opcode));
         switch (fault.fault) {
         case ReceiverFault::PortVanishes:
             vanished = true;
@@ -209,8 +210,8 @@ struct ReceiverModel::State
         answered =
             carryOut(packet.body, fault.fault == ReceiverFault::NonZeroStatus ? fault.status : 0);
         if (!answered.accepted) {
-            qCDebug(lcSim) << "virtual receiver rejects opcode" << Qt::hex << opcode << "in mode"
-                           << int(mode) << "body" << packet.body.left(16).toHex(' ');
+            qCDebug(lcSim, "virtual receiver rejects opcode %02x in mode %d, body %s",
+                    unsigned(opcode), int(mode), packet.body.left(16).toHex(' ').constData());
             send(QByteArray(1, enginepacket::kNak));
             return;
         }

@@ -29,10 +29,11 @@ const char kDescription[] =
     "receiver restarts into its firmware.\n"
     "\n"
     "Fault kinds for --fault KIND[:OPCODE[:N[:STATUS]]] (OPCODE: request opcode or SiRF message\n"
-    "id, decimal or 0x.., or \"any\"; N: which occurrence, from 1, or a run of them such as 2-4;\n"
-    "STATUS: for non-zero-status).\n"
+    "id, decimal or 0x.., a request's name such as program, compute-crc or boot-packet, or\n"
+    "\"any\"; N: which occurrence, from 1, or a run of them such as 2-4; STATUS: for\n"
+    "non-zero-status, a number or a status's name such as not-erased).\n"
     "Without OPCODE a fault hits the N-th request of its kind whatever its opcode, so name the\n"
-    "request a fault is meant for, e.g. nak:8 (program) or wrong-crc:30 (flash CRC):\n"
+    "request a fault is meant for, e.g. nak:program or wrong-crc:compute-crc:\n"
     "  ";
 
 // Stores the value of the option called name into the options; false, with the user's message in

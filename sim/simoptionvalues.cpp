@@ -1,5 +1,7 @@
 #include "sim/simoptionvalues.h"
 
+#include "flashengine/engineprotocol.h"
+
 #include <QMap>
 
 namespace {
@@ -79,7 +81,9 @@ bool parseFault(const QString &text, FaultInjection *fault, QString *error)
     fault->fault = faultNames().value(fields[0]);
     quint32 number = 0;
     if (fields.size() > 1 && fields[1] != QLatin1String("any")) {
-        if (!parseNumber(fields[1], 0xFF, &number)) {
+        if (const EngineRequestEntry *request = engineRequestNamed(fields[1]))
+            number = request->opcode;
+        else if (!parseNumber(fields[1], 0xFF, &number)) {
             *error = QStringLiteral("bad opcode in fault \"%1\"").arg(text);
             return false;
         }
@@ -90,7 +94,9 @@ bool parseFault(const QString &text, FaultInjection *fault, QString *error)
         return false;
     }
     if (fields.size() > 3) {
-        if (!parseNumber(fields[3], 0xFFFFFFFFu, &number)) {
+        if (const BurnerStatusEntry *status = burnerStatusNamed(fields[3]))
+            number = status->status;
+        else if (!parseNumber(fields[3], 0xFFFFFFFFu, &number)) {
             *error = QStringLiteral("bad status in fault \"%1\"").arg(text);
             return false;
         }

@@ -13,8 +13,9 @@ bool parseNumber(const QString &text, quint32 maximum, quint32 *value);
 // A probability: a decimal number from 0 to 1.
 bool parseProbability(const QString &text, double *value);
 
-// KIND[:OPCODE[:N[:STATUS]]]; OPCODE may be "any", N an occurrence or a run of them (2-4). On
-// failure error says why.
+// KIND[:OPCODE[:N[:STATUS]]]; OPCODE may be "any" or a request's name ("program"), N an
+// occurrence or a run of them (2-4), STATUS a status word's name ("not-erased"). On failure error
+// says why.
 bool parseFault(const QString &text, FaultInjection *fault, QString *error);
 
 // The fault kinds parseFault knows, for the help text.

@@ -5,6 +5,7 @@
 
 #include "apptestsupport.h"
 #include "device/seriallink.h"
+#include "flashengine/engineprotocol.h"
 #include "loader/programmingpace.h"
 #include "sim/simserialbackend.h"
 
@@ -25,24 +26,6 @@ const QString kFirmware = QStringLiteral("TRK-FW 3.2.1");
 const QString kDatabase = QStringLiteral("TRK-DB 2026.12");
 constexpr int kRunTimeoutMs = 60000;
 constexpr int kCliTimeoutMs = 30000;
-
-// Request opcodes of the boot, burner and flash protocol (the boot packet counts as 0x24).
-constexpr int kBootPacket = 0x24;
-constexpr int kRateChange = 0x00;
-constexpr int kBurnerPiece = 0x02;
-constexpr int kBurnerStart = 0x04;
-constexpr int kOpenArea = 0x06;
-constexpr int kProgram = 0x08;
-constexpr int kErase = 0x0C;
-constexpr int kSectorSetInfo = 0x14;
-constexpr int kCheckBlank = 0x18;
-constexpr int kOpenFollowUp = 0x1A;
-constexpr int kComputeCrc = 0x1E;
-constexpr int kClockConfiguration = 0x28;
-constexpr int kChipKind = 0x2A;
-constexpr int kChipVariant = 0x2C;
-constexpr int kIdentificationA = 0x2E;
-constexpr int kIdentificationB = 0x30;
 
 // Identification words for which the chip's clock is in no table (variant 0, word B code 1).
 constexpr quint8 kUnknownClockVariant = 0;
@@ -168,7 +151,8 @@ void TestDownloadFaults::downloadsRealQuery()
     checkRunEnded(kDone);
     RETURN_IF_FAILED();
     QCOMPARE(receiver->model().flashArea(3).left(expectedImage.size()), expectedImage);
-    QCOMPARE(receiver->model().requestCount(kProgram), chunkCountFor(qint32(expectedImage.size())));
+    QCOMPARE(receiver->model().requestCount(EngineOpcode::Program),
+             chunkCountFor(qint32(expectedImage.size())));
     QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);
     checkPanelRefreshed();
 }
@@ -189,51 +173,59 @@ void TestDownloadFaults::faults_data()
                             << QString::fromLatin1(reason) << times;
     };
     // Session start: the boot stub, the chip's identification and clock, the rate change.
-    row("boot packet, no ACK", kBootPacket, 1, ReceiverFault::NoAck, "  ... Loader Error");
-    row("boot packet, wrong check byte", kBootPacket, 1, ReceiverFault::BadCheckByte,
+    row("boot packet, no ACK", EngineOpcode::BootPacket, 1, ReceiverFault::NoAck,
         "  ... Loader Error");
-    row("chip kind, NAK", kChipKind, 1, ReceiverFault::Nak, "  ... COM Error");
-    row("chip variant, no reply", kChipVariant, 1, ReceiverFault::NoReply, "  ... COM Error");
+    row("boot packet, wrong check byte", EngineOpcode::BootPacket, 1, ReceiverFault::BadCheckByte,
+        "  ... Loader Error");
+    row("chip kind, NAK", EngineOpcode::KindRequest, 1, ReceiverFault::Nak, "  ... COM Error");
+    row("chip variant, no reply", EngineOpcode::VariantRequest, 1, ReceiverFault::NoReply,
+        "  ... COM Error");
     // A damaged reply restarts the session, twice at most: the fault meets every attempt of all
     // three.
-    row("identification A, bad check byte", kIdentificationA, 1, ReceiverFault::BadCheckByte,
-        "  ... COM Error", false, 3 * kExchangeAttempts);
-    row("identification B, one byte too few", kIdentificationB, 1, ReceiverFault::MissingReplyByte,
-        "  ... COM Error");
-    row("clock configuration, one byte too many", kClockConfiguration, 1,
+    row("identification A, bad check byte", EngineOpcode::IdentificationA, 1,
+        ReceiverFault::BadCheckByte, "  ... COM Error", false, 3 * kExchangeAttempts);
+    row("identification B, one byte too few", EngineOpcode::IdentificationB, 1,
+        ReceiverFault::MissingReplyByte, "  ... COM Error");
+    row("clock configuration, one byte too many", EngineOpcode::ClockConfiguration, 1,
         ReceiverFault::ExtraReplyByte, "  ... COM Error");
     row("clock in no table", -1, 1, ReceiverFault::None, "  ... Session Open Fail", true);
-    row("rate change, wrong reply opcode", kRateChange, 1, ReceiverFault::WrongReplyOpcode,
-        "  ... COM Error");
+    row("rate change, wrong reply opcode", EngineOpcode::RateChange, 1,
+        ReceiverFault::WrongReplyOpcode, "  ... COM Error");
     // Burner upload.
-    row("burner piece 5, NAK", kBurnerPiece, 5, ReceiverFault::Nak, "  ... Burner Error");
-    row("burner piece 1, wrong reply opcode", kBurnerPiece, 1, ReceiverFault::WrongReplyOpcode,
+    row("burner piece 5, NAK", EngineOpcode::BurnerPiece, 5, ReceiverFault::Nak,
         "  ... Burner Error");
-    row("burner start, no reply", kBurnerStart, 1, ReceiverFault::NoReply, "  ... Burner Error");
+    row("burner piece 1, wrong reply opcode", EngineOpcode::BurnerPiece, 1,
+        ReceiverFault::WrongReplyOpcode, "  ... Burner Error");
+    row("burner start, no reply", EngineOpcode::BurnerStart, 1, ReceiverFault::NoReply,
+        "  ... Burner Error");
     // Opening the area, blank check and erase.
-    row("open, wrong reply opcode", kOpenArea, 1, ReceiverFault::WrongReplyOpcode,
+    row("open, wrong reply opcode", EngineOpcode::OpenArea, 1, ReceiverFault::WrongReplyOpcode,
         "  ... Flash Open Fail");
-    row("open, non-zero status", kOpenArea, 1, ReceiverFault::NonZeroStatus,
+    row("open, non-zero status", EngineOpcode::OpenArea, 1, ReceiverFault::NonZeroStatus,
         "  ... Flash Open Fail");
-    row("open follow-up, no ACK", kOpenFollowUp, 1, ReceiverFault::NoAck, "  ... Flash Open Fail");
-    row("blank check, one byte too many", kCheckBlank, 1, ReceiverFault::ExtraReplyByte,
+    row("open follow-up, no ACK", EngineOpcode::OpenConfirmation, 1, ReceiverFault::NoAck,
         "  ... Flash Open Fail");
-    row("sector info, no reply", kSectorSetInfo, 1, ReceiverFault::NoReply,
+    row("blank check, one byte too many", EngineOpcode::CheckBlank, 1,
+        ReceiverFault::ExtraReplyByte, "  ... Flash Open Fail");
+    row("sector info, no reply", EngineOpcode::SectorSetInfo, 1, ReceiverFault::NoReply,
         "  ... Device Erase Fail");
-    row("erase, non-zero status", kErase, 1, ReceiverFault::NonZeroStatus,
+    row("erase, non-zero status", EngineOpcode::EraseSectorSet, 1, ReceiverFault::NonZeroStatus,
         "  ... Device Erase Fail");
-    row("erase, one byte too few", kErase, 1, ReceiverFault::MissingReplyByte,
+    row("erase, one byte too few", EngineOpcode::EraseSectorSet, 1, ReceiverFault::MissingReplyByte,
         "  ... Device Erase Fail");
     // Programming and the final check.
-    row("program 3, non-zero status", kProgram, 3, ReceiverFault::NonZeroStatus,
+    row("program 3, non-zero status", EngineOpcode::Program, 3, ReceiverFault::NonZeroStatus,
         "  ... Device Write Fail");
-    row("program 1, NAK", kProgram, 1, ReceiverFault::Nak, "  ... Device Write Fail");
-    row("program 2, no ACK", kProgram, 2, ReceiverFault::NoAck, "  ... Device Write Fail");
+    row("program 1, NAK", EngineOpcode::Program, 1, ReceiverFault::Nak, "  ... Device Write Fail");
+    row("program 2, no ACK", EngineOpcode::Program, 2, ReceiverFault::NoAck,
+        "  ... Device Write Fail");
     // The panel says what ended the run.
-    row("port vanishes at program 2", kProgram, 2, ReceiverFault::PortVanishes,
+    row("port vanishes at program 2", EngineOpcode::Program, 2, ReceiverFault::PortVanishes,
         "  ... Device Write Fail (the receiver was disconnected)");
-    row("CRC, wrong CRC", kComputeCrc, 1, ReceiverFault::WrongCrc, "  ... Device Checksum Fail");
-    row("CRC, no reply", kComputeCrc, 1, ReceiverFault::NoReply, "  ... Device Checksum Fail");
+    row("CRC, wrong CRC", EngineOpcode::ComputeCrc, 1, ReceiverFault::WrongCrc,
+        "  ... Device Checksum Fail");
+    row("CRC, no reply", EngineOpcode::ComputeCrc, 1, ReceiverFault::NoReply,
+        "  ... Device Checksum Fail");
 }
 
 // Every fault ends the run with its text and leaves the window, the port, the flash engine and
@@ -283,14 +275,14 @@ void TestDownloadFaults::faults()
     checkPanelRefreshed();
     RETURN_IF_FAILED();
 
-    const int programsBefore = receiver->model().requestCount(kProgram);
+    const int programsBefore = receiver->model().requestCount(EngineOpcode::Program);
     download();
     RETURN_IF_FAILED();
 
     checkRunEnded(kDone);
     RETURN_IF_FAILED();
     QCOMPARE(receiver->model().flashArea(3).left(expectedImage.size()), expectedImage);
-    QCOMPARE(receiver->model().requestCount(kProgram) - programsBefore,
+    QCOMPARE(receiver->model().requestCount(EngineOpcode::Program) - programsBefore,
              chunkCountFor(qint32(expectedImage.size())));
     QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);
 }

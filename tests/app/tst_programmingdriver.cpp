@@ -2,6 +2,7 @@
 
 #include "apptestsupport.h"
 #include "device/seriallink.h"
+#include "flashengine/engineprotocol.h"
 #include "loader/programmingpace.h"
 #include "sim/simserialbackend.h"
 
@@ -20,7 +21,6 @@ const QString kDetected = QStringLiteral("The Trekora detected!");
 const QString kFirmware = QStringLiteral("TRK-FW 3.2.1");
 const QString kDatabase = QStringLiteral("TRK-DB 2026.12");
 constexpr int kRunTimeoutMs = 60000;
-constexpr char kProgramOpcode = 0x08;
 constexpr char kCrcOpcode = 0x1E;
 
 // One step of the progress bar.
@@ -164,7 +164,7 @@ void TestProgrammingDriver::chunking()
         QCOMPARE(steps[k].value, k + 1);
         QCOMPARE(steps[k].maximum, chunks);
     }
-    QCOMPARE(receiver->model().requestCount(kProgramOpcode), chunks);
+    QCOMPARE(receiver->model().requestCount(EngineOpcode::Program), chunks);
     QCOMPARE(receiver->model().flashArea(3).left(size), image);
     QVERIFY(subject->dialogs.messages.isEmpty());
 }
@@ -228,7 +228,7 @@ void TestProgrammingDriver::failures_data()
         << qint32(2072577) << int(ReceiverFault::None) << -1 << 1
         << "Flash programming failed.  ... Invalid File Size" << 0;
     QTest::newRow("second chunk fails")
-        << qint32(3 * 1024) << int(ReceiverFault::NonZeroStatus) << int(kProgramOpcode) << 2
+        << qint32(3 * 1024) << int(ReceiverFault::NonZeroStatus) << int(EngineOpcode::Program) << 2
         << "Flash programming failed.  ... Device Write Fail" << 1;
     QTest::newRow("checksum differs")
         << qint32(3 * 1024) << int(ReceiverFault::WrongCrc) << int(kCrcOpcode) << 1
@@ -330,7 +330,7 @@ void TestProgrammingDriver::closingMidRunReleasesReceiver()
     subject.reset();
     opener.join();
 
-    QCOMPARE(receiver->model().requestCount(kProgramOpcode), 1);
+    QCOMPARE(receiver->model().requestCount(EngineOpcode::Program), 1);
     // Not left where the run had it: restarted into its firmware.
     QVERIFY(modeInTheRun != ReceiverModel::Mode::RunMode);
     QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);

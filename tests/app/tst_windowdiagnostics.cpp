@@ -5,6 +5,7 @@
 
 #include "apptestsupport.h"
 #include "flashengine/chipprogramsearch.h"
+#include "flashengine/engineprotocol.h"
 #include "loader/loaddetail.h"
 #include "sim/simserialbackend.h"
 #include "sim/virtualbridgelisting.h"
@@ -22,8 +23,6 @@
 
 namespace {
 const QString kDetected = QStringLiteral("The Trekora detected!");
-constexpr int kBootPacket = 0x24;
-constexpr int kProgram = 0x08;
 }   // namespace
 
 class TestWindowDiagnostics : public QObject
@@ -103,7 +102,7 @@ void TestWindowDiagnostics::downloadWithOnlyStandInsForAUsbReceiverSaysWhatIsMis
     QVERIFY(missing.contains(QStringLiteral("Receiver \u2192 Chip Programs\u2026")));
     QVERIFY(missing.contains(QDir::toNativeSeparators(userChipProgramFolder())));
     // The receiver was never asked into its boot loader, and the panel shows it again.
-    QCOMPARE(receiver->model().requestCount(kBootPacket), 0);
+    QCOMPARE(receiver->model().requestCount(EngineOpcode::BootPacket), 0);
     QCOMPARE(receiver->model().mode(), ReceiverModel::Mode::RunMode);
     QCOMPARE(subject->panel().first(), kDetected);
 }
@@ -173,7 +172,7 @@ void TestWindowDiagnostics::failedRunSaysWhereInTooltipAndStatusBar()
     ReceiverConfig config;
     FaultInjection fault;
     fault.fault = ReceiverFault::NonZeroStatus;
-    fault.opcode = kProgram;
+    fault.opcode = EngineOpcode::Program;
     fault.occurrence = 2;
     fault.status = 9;
     config.faults.append(fault);
@@ -184,7 +183,7 @@ void TestWindowDiagnostics::failedRunSaysWhereInTooltipAndStatusBar()
     QVERIFY(programmed.wait(30000));
     const QString text = QStringLiteral("Flash programming failed.  ... Device Write Fail");
     const QString detail = QStringLiteral(
-        "Stopped while writing chunk 2 (byte 1024); the burner answered status 0x00000009; the "
+        "Stopped while writing chunk 2 (byte 1024); the burner refused the write: status 9; the "
         "receiver's database is incomplete; load again.");
     // The panel's text is as it always was; the detail is beside it.
     QCOMPARE(subject->probe.ui().handyInfoLabel->text(), text);

@@ -84,7 +84,7 @@ void TraceRecorderTest::programBytesAreCutOutOfWrites()
                      {{QStringLiteral("source"), QStringLiteral("folder")}});
     const QByteArray piece = program.mid(offset, length);
     recorder.bytesWritten(before + piece + after, int(before.size() + piece.size() + after.size()),
-                          SerialResult::Ok);
+                          SerialResult::Ok, QStringLiteral("burner-piece"));
 
     const QList<QJsonObject> events = eventsOf(recorder);
     const QJsonObject header = events.first();
@@ -101,6 +101,7 @@ void TraceRecorderTest::programBytesAreCutOutOfWrites()
     const QJsonObject tx = events.last();
     QCOMPARE(tx.value(QStringLiteral("ev")).toString(), QStringLiteral("tx"));
     QCOMPARE(tx.value(QStringLiteral("result")).toString(), QStringLiteral("ok"));
+    QCOMPARE(tx.value(QStringLiteral("what")).toString(), QStringLiteral("burner-piece"));
     const QByteArray kept =
         QByteArray::fromHex(tx.value(QStringLiteral("hex")).toString().toLatin1());
     const QJsonArray spans = tx.value(QStringLiteral("programs")).toArray();

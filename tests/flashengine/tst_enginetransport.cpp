@@ -368,7 +368,7 @@ void EngineTransportTest::failedAttemptIsRetried()
     QCOMPARE(rig->transport.retries(), 1);
     QVERIFY(rig->line.pendingInput.isEmpty());
     QCOMPARE(flashTrace.lines().filter(QStringLiteral("retry")),
-             QStringList{QStringLiteral("retry 2 of 3: opcode 0x2a sent again after ") + trace});
+             QStringList{QStringLiteral("retry 2 of 3: kind-request sent again after ") + trace});
 }
 
 void EngineTransportTest::threeFailedAttemptsEndTheExchange()
@@ -385,8 +385,8 @@ void EngineTransportTest::threeFailedAttemptsEndTheExchange()
     QCOMPARE(rig->transport.retries(), 2);
     QCOMPARE(flashTrace.lines().filter(QStringLiteral("retry")),
              QStringList(
-                 {"retry 2 of 3: opcode 0x2a sent again after a reply with a wrong check byte",
-                  "retry 3 of 3: opcode 0x2a sent again after a reply with a wrong check byte"}));
+                 {"retry 2 of 3: kind-request sent again after a reply with a wrong check byte",
+                  "retry 3 of 3: kind-request sent again after a reply with a wrong check byte"}));
 }
 
 // A reply that came whole and has the expected form ends the exchange, whatever it reports.

@@ -1,6 +1,7 @@
 #include "commandresultcompare.h"
 
 #include "device/seriallink.h"
+#include "flashengine/engineprotocol.h"
 #include "flashengine/flashengine.h"
 #include "sim/simserialbackend.h"
 #include "sim/virtualreceiver.h"
@@ -188,22 +189,29 @@ void EngineVirtualReceiverTest::faultsOfTheReceiverGiveTheirCodes_data()
     // Each fault hits every attempt of its step.
     const int every = kExchangeAttempts;
     QTest::newRow("boot packet NAK")
-        << withFault(ReceiverFault::Nak, 0x24, 1, every) << EngineError::BootStubRejected;
+        << withFault(ReceiverFault::Nak, EngineOpcode::BootPacket, 1, every)
+        << EngineError::BootStubRejected;
     QTest::newRow("kind: no reply")
-        << withFault(ReceiverFault::NoReply, 0x2A, 1, every) << EngineError::ExchangeFailed;
+        << withFault(ReceiverFault::NoReply, EngineOpcode::KindRequest, 1, every)
+        << EngineError::ExchangeFailed;
     QTest::newRow("variant: extra byte")
-        << withFault(ReceiverFault::ExtraReplyByte, 0x2C, 1, every) << EngineError::ExchangeFailed;
+        << withFault(ReceiverFault::ExtraReplyByte, EngineOpcode::VariantRequest, 1, every)
+        << EngineError::ExchangeFailed;
     QTest::newRow("clock: bad check byte")
-        << withFault(ReceiverFault::BadCheckByte, 0x28, 1, every) << EngineError::ExchangeFailed;
+        << withFault(ReceiverFault::BadCheckByte, EngineOpcode::ClockConfiguration, 1, every)
+        << EngineError::ExchangeFailed;
     // The chip took the rate change and moved on: it is not asked again, so once is enough;
     // the port is fine, the chip's answer failed.
     QTest::newRow("rate: missing byte")
-        << withFault(ReceiverFault::MissingReplyByte, 0x00) << EngineError::RateChangeFailed;
+        << withFault(ReceiverFault::MissingReplyByte, EngineOpcode::RateChange)
+        << EngineError::RateChangeFailed;
     // A whole reply of another form to a piece the stub took: it is not sent again.
     QTest::newRow("burner piece 4: missing byte")
-        << withFault(ReceiverFault::MissingReplyByte, 0x02, 4) << EngineError::BurnerFailed;
+        << withFault(ReceiverFault::MissingReplyByte, EngineOpcode::BurnerPiece, 4)
+        << EngineError::BurnerFailed;
     QTest::newRow("third burner piece: no answer")
-        << withFault(ReceiverFault::NoAck, 0x02, 3, every) << EngineError::BurnerFailed;
+        << withFault(ReceiverFault::NoAck, EngineOpcode::BurnerPiece, 3, every)
+        << EngineError::BurnerFailed;
     QTest::newRow("variant 0 without a clock")
         << inBootLoader(0x51, 0, 0x3000, 0x0007) << EngineError::ClockUnknown;
     QTest::newRow("variant 2 without a clock")
@@ -230,30 +238,46 @@ void EngineVirtualReceiverTest::faultOnceIsOvercome_data()
     QTest::addColumn<int>("opcode");
     QTest::addColumn<int>(
         "sentAgain");   // requests of that opcode beyond a clean load's, and retries
-    QTest::newRow("boot packet NAK") << withFault(ReceiverFault::Nak, 0x24) << 0x24 << 1;
-    QTest::newRow("kind: no answer") << withFault(ReceiverFault::NoAck, 0x2A) << 0x2A << 1;
+    QTest::newRow("boot packet NAK") << withFault(ReceiverFault::Nak, EngineOpcode::BootPacket)
+                                     << int(EngineOpcode::BootPacket) << 1;
+    QTest::newRow("kind: no answer") << withFault(ReceiverFault::NoAck, EngineOpcode::KindRequest)
+                                     << int(EngineOpcode::KindRequest) << 1;
     QTest::newRow("clock: bad check byte")
-        << withFault(ReceiverFault::BadCheckByte, 0x28) << 0x28 << 1;
-    QTest::newRow("rate change NAK") << withFault(ReceiverFault::Nak, 0x00) << 0x00 << 1;
+        << withFault(ReceiverFault::BadCheckByte, EngineOpcode::ClockConfiguration)
+        << int(EngineOpcode::ClockConfiguration) << 1;
+    QTest::newRow("rate change NAK") << withFault(ReceiverFault::Nak, EngineOpcode::RateChange)
+                                     << int(EngineOpcode::RateChange) << 1;
     QTest::newRow("burner piece 4: bad check byte")
-        << withFault(ReceiverFault::BadCheckByte, 0x02, 4) << 0x02 << 0;
+        << withFault(ReceiverFault::BadCheckByte, EngineOpcode::BurnerPiece, 4)
+        << int(EngineOpcode::BurnerPiece) << 0;
     QTest::newRow("burner piece 7: no reply")
-        << withFault(ReceiverFault::NoReply, 0x02, 7) << 0x02 << 0;
+        << withFault(ReceiverFault::NoReply, EngineOpcode::BurnerPiece, 7)
+        << int(EngineOpcode::BurnerPiece) << 0;
     QTest::newRow("open: bad check byte")
-        << withFault(ReceiverFault::BadCheckByte, 0x06) << 0x06 << 1;
+        << withFault(ReceiverFault::BadCheckByte, EngineOpcode::OpenArea)
+        << int(EngineOpcode::OpenArea) << 1;
     QTest::newRow("confirmation: bad check byte")
-        << withFault(ReceiverFault::BadCheckByte, 0x1A) << 0x1A << 1;
+        << withFault(ReceiverFault::BadCheckByte, EngineOpcode::OpenConfirmation)
+        << int(EngineOpcode::OpenConfirmation) << 1;
     QTest::newRow("erase: bad check byte")
-        << withFault(ReceiverFault::BadCheckByte, 0x0C) << 0x0C << 1;
-    QTest::newRow("program 2: NAK") << withFault(ReceiverFault::Nak, 0x08, 2) << 0x08 << 1;
-    QTest::newRow("program 3: no reply") << withFault(ReceiverFault::NoReply, 0x08, 3) << 0x08 << 0;
+        << withFault(ReceiverFault::BadCheckByte, EngineOpcode::EraseSectorSet)
+        << int(EngineOpcode::EraseSectorSet) << 1;
+    QTest::newRow("program 2: NAK") << withFault(ReceiverFault::Nak, EngineOpcode::Program, 2)
+                                    << int(EngineOpcode::Program) << 1;
+    QTest::newRow("program 3: no reply")
+        << withFault(ReceiverFault::NoReply, EngineOpcode::Program, 3) << int(EngineOpcode::Program)
+        << 0;
     QTest::newRow("program 5: extra byte")
-        << withFault(ReceiverFault::ExtraReplyByte, 0x08, 5) << 0x08 << 0;
+        << withFault(ReceiverFault::ExtraReplyByte, EngineOpcode::Program, 5)
+        << int(EngineOpcode::Program) << 0;
     QTest::newRow("program 2: bad check byte")
-        << withFault(ReceiverFault::BadCheckByte, 0x08, 2) << 0x08 << 0;
-    QTest::newRow("CRC: no reply") << withFault(ReceiverFault::NoReply, 0x1E) << 0x1E << 1;
+        << withFault(ReceiverFault::BadCheckByte, EngineOpcode::Program, 2)
+        << int(EngineOpcode::Program) << 0;
+    QTest::newRow("CRC: no reply") << withFault(ReceiverFault::NoReply, EngineOpcode::ComputeCrc)
+                                   << int(EngineOpcode::ComputeCrc) << 1;
     QTest::newRow("CRC: bad check byte")
-        << withFault(ReceiverFault::BadCheckByte, 0x1E) << 0x1E << 1;
+        << withFault(ReceiverFault::BadCheckByte, EngineOpcode::ComputeCrc)
+        << int(EngineOpcode::ComputeCrc) << 1;
 }
 
 void EngineVirtualReceiverTest::faultOnceIsOvercome()
@@ -305,13 +329,13 @@ void EngineVirtualReceiverTest::openReplyTooLongToHold()
     if (oversized == 0) {
         QCOMPARE(opened, answered(0));
         QCOMPARE(info.regions.size(), regions);
-        QCOMPARE(receiver.model().requestCount(0x06), 1);
+        QCOMPARE(receiver.model().requestCount(EngineOpcode::OpenArea), 1);
         return;
     }
     QVERIFY(!opened.answered);
     QVERIFY(!rig.engine.replyDamagedOnLine());
-    QCOMPARE(receiver.model().requestCount(0x06), 2);
-    QCOMPARE(receiver.model().requestCount(0x0E), 1);
+    QCOMPARE(receiver.model().requestCount(EngineOpcode::OpenArea), 2);
+    QCOMPARE(receiver.model().requestCount(EngineOpcode::CloseArea), 1);
     QCOMPARE(rig.engine.retries(), 0);
     QCOMPARE(rig.engine.endSession(), EngineError::None);
 }
@@ -319,30 +343,31 @@ void EngineVirtualReceiverTest::openReplyTooLongToHold()
 // A whole reply that reports a failure ends the step at once.
 void EngineVirtualReceiverTest::failingStatusIsNotAskedAgain()
 {
-    VirtualReceiver receiver(withFault(ReceiverFault::NonZeroStatus, 0x08, 2));
+    VirtualReceiver receiver(withFault(ReceiverFault::NonZeroStatus, EngineOpcode::Program, 2));
     EngineOnReceiver rig(receiver);
     QVERIFY(!loadDatabase(rig, imageOf(9000)));
-    QCOMPARE(receiver.model().requestCount(0x08), 2);
+    QCOMPARE(receiver.model().requestCount(EngineOpcode::Program), 2);
     QCOMPARE(rig.engine.retries(), 0);
 }
 
 void EngineVirtualReceiverTest::programRefusedThreeTimesFails()
 {
-    VirtualReceiver receiver(withFault(ReceiverFault::Nak, 0x08, 2, kExchangeAttempts));
+    VirtualReceiver receiver(
+        withFault(ReceiverFault::Nak, EngineOpcode::Program, 2, kExchangeAttempts));
     EngineOnReceiver rig(receiver);
     QVERIFY(!loadDatabase(rig, imageOf(9000)));
     // The first piece, then the second three times; the third is never sent.
-    QCOMPARE(receiver.model().requestCount(0x08), 1 + kExchangeAttempts);
+    QCOMPARE(receiver.model().requestCount(EngineOpcode::Program), 1 + kExchangeAttempts);
     QCOMPARE(rig.engine.retries(), kExchangeAttempts - 1);
 }
 
 void EngineVirtualReceiverTest::vanishedPortEndsTheRunAtOnce()
 {
-    VirtualReceiver receiver(withFault(ReceiverFault::PortVanishes, 0x08, 2));
+    VirtualReceiver receiver(withFault(ReceiverFault::PortVanishes, EngineOpcode::Program, 2));
     EngineOnReceiver rig(receiver);
     QVERIFY(!loadDatabase(rig, imageOf(9000)));
     QVERIFY(rig.link.wasDisconnected());
-    QCOMPARE(receiver.model().requestCount(0x08), 2);
+    QCOMPARE(receiver.model().requestCount(EngineOpcode::Program), 2);
     QCOMPARE(rig.engine.retries(), 0);
     QVERIFY(!rig.engine.isSessionOpen());
     QVERIFY(!rig.link.isOpen());

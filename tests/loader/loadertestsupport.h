@@ -4,6 +4,7 @@
 #include "device/serialbackend.h"
 #include "device/seriallink.h"
 #include "device/wait.h"
+#include "flashengine/engineprotocol.h"
 #include "loader/receiverport.h"
 #include "sim/receivermodel.h"
 
@@ -50,7 +51,7 @@ public:
 };
 
 // A receiver whose replies to times requests of opcode in a row, from its occurrence-th on,
-// meet fault; a failing status word is 7.
+// meet fault; a failing status word says the cells are not erased.
 inline ReceiverConfig withFaultTimes(ReceiverFault fault, int opcode, int times, int occurrence = 1)
 {
     ReceiverConfig config;
@@ -58,7 +59,7 @@ inline ReceiverConfig withFaultTimes(ReceiverFault fault, int opcode, int times,
     injection.fault = fault;
     injection.opcode = opcode;
     injection.occurrence = occurrence;
-    injection.status = 7;
+    injection.status = BurnerStatus::NotErased;
     injection.times = times;
     config.faults.append(injection);
     return config;

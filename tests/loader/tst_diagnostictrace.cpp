@@ -3,6 +3,7 @@
 
 #include "loadertestsupport.h"
 
+#include "flashengine/engineprotocol.h"
 #include "flashengine/programimages.h"
 #include "loader/loaddetail.h"
 #include "loader/receiverworker.h"
@@ -17,12 +18,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-constexpr int kProgramRequest = 8;
 const QString kDone = QStringLiteral("Flash Programming Done.");
 
 struct Run
@@ -89,6 +90,8 @@ private slots:
     void replayOfARecordedLoadLoadsAgainToTheSameResult();
     void replayTellsWhereARunDepartsFromTheRecording();
     void failedChunkSaysWhere();
+    void eachRequestIsNamed();
+    void requestSentAgainIsNamed();
 
 private:
     std::unique_ptr<QTemporaryDir> dataHome;   // keeps the machine's own chip programs out
@@ -249,7 +252,7 @@ void DiagnosticTraceTest::replayTellsWhereARunDepartsFromTheRecording()
 void DiagnosticTraceTest::failedChunkSaysWhere()
 {
     // The third program request is refused with status 7: chunk 3, at byte 2048.
-    VirtualReceiver receiver(withFault(ReceiverFault::NonZeroStatus, kProgramRequest, 3));
+    VirtualReceiver receiver(withFault(ReceiverFault::NonZeroStatus, EngineOpcode::Program, 3));
     ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), virtualReceiverPort());
     const Run run = probeLoadProbe(worker, patternBytes(5000));
     QCOMPARE(run.results.size(), 1);
@@ -263,8 +266,8 @@ void DiagnosticTraceTest::failedChunkSaysWhere()
     QCOMPARE(
         loadResultDetail(result),
         QStringLiteral(
-            "Stopped while writing chunk 3 (byte 2048); the burner answered status 0x00000007; "
-            "the receiver's database is incomplete; load again."));
+            "Stopped while writing chunk 3 (byte 2048); the burner refused the write: status 7 "
+            "(the cells are not erased); the receiver's database is incomplete; load again."));
 
     const QJsonObject json = loadResultJson(result);
     QCOMPARE(json.value(QStringLiteral("step")).toString(), QStringLiteral("write-chunk"));
@@ -272,6 +275,7 @@ void DiagnosticTraceTest::failedChunkSaysWhere()
     QCOMPARE(json.value(QStringLiteral("chunk")).toInt(), 2);
     QCOMPARE(json.value(QStringLiteral("offset")).toInt(), 2048);
     QCOMPARE(json.value(QStringLiteral("burnerStatus")).toInt(), 7);
+    QCOMPARE(json.value(QStringLiteral("burnerRequest")).toString(), QStringLiteral("program"));
     QVERIFY(json.value(QStringLiteral("reason")).isNull());
     QCOMPARE(json.value(QStringLiteral("database")).toString(), QStringLiteral("incomplete"));
     QCOMPARE(json.value(QStringLiteral("receiverSilent")).toBool(true), false);
@@ -281,6 +285,61 @@ void DiagnosticTraceTest::failedChunkSaysWhere()
     QCOMPARE(ended.value(QStringLiteral("chunk")).toInt(), 2);
     QCOMPARE(ended.value(QStringLiteral("shown")).toString(), run.texts.first());
     QCOMPARE(ended.value(QStringLiteral("detail")).toString(), loadResultDetail(result));
+}
+
+// Every request of the boot and flash protocol carries its name in the trace, and only those.
+void DiagnosticTraceTest::eachRequestIsNamed()
+{
+    VirtualReceiver receiver;
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                          VirtualReceiver::namedPort());
+    const Run run = probeLoadProbe(worker, patternBytes(5000));
+    QCOMPARE(run.texts, QStringList{kDone});
+
+    QMap<QString, int> named;
+    for (const QJsonObject &event : eventsOf(worker.diagnosticTrace({}))) {
+        if (event.value(QStringLiteral("ev")).toString() != QLatin1String("tx"))
+            continue;
+        const QByteArray written =
+            QByteArray::fromHex(event.value(QStringLiteral("hex")).toString().toLatin1());
+        const QString what = event.value(QStringLiteral("what")).toString();
+        if (what.isEmpty()) {
+            // The host's answers to replies, and the run-mode frames of the version query.
+            QVERIFY2(written.size() == 1 || written.startsWith("\xA0\xA2"),
+                     qPrintable(QString::fromLatin1(written.toHex())));
+            continue;
+        }
+        // The name is that of the opcode behind the packet's two length bytes.
+        QVERIFY2(written.size() > 2, qPrintable(what));
+        QCOMPARE(what, engineRequestName(quint8(written.at(2))));
+        ++named[what];
+    }
+    // A load of 5000 bytes over one sector set of an area that holds an older database.
+    const QMap<QString, int> expected{
+        {"boot-packet", 1},      {"kind-request", 1},      {"variant-request", 1},
+        {"identification-a", 1}, {"identification-b", 1},  {"clock-configuration", 1},
+        {"rate-change", 1},      {"burner-piece", 15},     {"burner-start", 1},
+        {"open-area", 1},        {"open-confirmation", 1}, {"check-blank", 1},
+        {"sector-set-info", 2},  {"erase-sector-set", 1},  {"program", 5},
+        {"compute-crc", 1},      {"close-area", 1},        {"end-session", 1},
+    };
+    QCOMPARE(named, expected);
+}
+
+void DiagnosticTraceTest::requestSentAgainIsNamed()
+{
+    // The second program request is refused once, and goes again.
+    VirtualReceiver receiver(withFaultTimes(ReceiverFault::Nak, EngineOpcode::Program, 1, 2));
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
+                          VirtualReceiver::namedPort());
+    const Run run = probeLoadProbe(worker, patternBytes(5000));
+    QCOMPARE(run.texts, QStringList{kDone});
+    QStringList retries;
+    for (const QJsonObject &event : eventsOf(worker.diagnosticTrace({}))) {
+        if (event.value(QStringLiteral("ev")).toString() == QLatin1String("retry"))
+            retries.append(event.value(QStringLiteral("detail")).toString());
+    }
+    QCOMPARE(retries, QStringList{QStringLiteral("program after a NAK")});
 }
 
 QTEST_GUILESS_MAIN(DiagnosticTraceTest)

@@ -2,7 +2,9 @@
 
 #include "device/qserialbackend.h"
 #include "device/seriallink.h"
+#include "flashengine/engineprotocol.h"
 #include "flashengine/flashengine.h"
+#include "loader/loaddetail.h"
 #include "loader/loadresult.h"
 #include "loader/programmer.h"
 #include "loader/programmingpace.h"
@@ -23,19 +25,7 @@ constexpr int kDatabaseArea = 3;
 constexpr int kFirmwareArea = 0;
 constexpr quint32 kSetSize = 0x10000;
 
-// Engine request opcodes and SiRF message ids, as the receiver model counts them.
-constexpr int kBootPacket = 0x24;
-constexpr int kKindRequest = 42;
-constexpr int kBurnerPiece = 2;
-constexpr int kRateChange = 0;
-constexpr int kBurnerStart = 4;
-constexpr int kOpenConfirmation = 0x1A;
-constexpr int kOpenRequest = 6;
-constexpr int kProgramRequest = 8;
-constexpr int kEraseRequest = 12;
-constexpr int kSectorSetRequest = 20;
-constexpr int kBlankCheckRequest = 24;
-constexpr int kCrcRequest = 30;
+// The SiRF message id of the flash-update command, as the receiver model counts it.
 constexpr int kFlashUpdateCommand = 0x94;
 
 const QString kVirtualPort = QString::fromLatin1(VirtualReceiver::kPortName);
@@ -133,9 +123,9 @@ private slots:
         QVERIFY(rig.prepare(size).ok());
         QVERIFY(rig.engine.isSessionOpen());
         QVERIFY(rig.programmer.isAreaOpen());
-        QCOMPARE(receiver.model().requestCount(kBlankCheckRequest), 1);
-        QCOMPARE(receiver.model().requestCount(kSectorSetRequest), setsFetched);
-        QCOMPARE(receiver.model().requestCount(kEraseRequest), setsErased);
+        QCOMPARE(receiver.model().requestCount(EngineOpcode::CheckBlank), 1);
+        QCOMPARE(receiver.model().requestCount(EngineOpcode::SectorSetInfo), setsFetched);
+        QCOMPARE(receiver.model().requestCount(EngineOpcode::EraseSectorSet), setsErased);
         const QByteArray area = receiver.model().flashArea(kDatabaseArea);
         const int erasedBytes =
             std::max(std::min(int(setsErased * kSetSize), int(area.size())), int(size));
@@ -179,12 +169,12 @@ private slots:
         QCOMPARE(result.error, error);
         QCOMPARE(result.step, LoadStep::WriteChunk);
         if (error == LoadError::None) {
-            QCOMPARE(receiver.model().requestCount(kProgramRequest), 1);
+            QCOMPARE(receiver.model().requestCount(EngineOpcode::Program), 1);
             QVERIFY(rig.programmer.isAreaOpen());
             rig.programmer.close();
         } else {
             // Refused before the chip is asked; the run ends all the same.
-            QCOMPARE(receiver.model().requestCount(kProgramRequest), 0);
+            QCOMPARE(receiver.model().requestCount(EngineOpcode::Program), 0);
             QCOMPARE(receiver.model().flashArea(kDatabaseArea), before);
             QVERIFY(runEnded(receiver, rig));
         }
@@ -201,7 +191,7 @@ private slots:
         const QByteArray area = receiver.model().flashArea(kDatabaseArea);
         QCOMPARE(area.left(1024), image.left(1024));
         QCOMPARE(area.mid(1024, 476), QByteArray(476, char(0xFF)));
-        QCOMPARE(receiver.model().requestCount(kProgramRequest), 1);
+        QCOMPARE(receiver.model().requestCount(EngineOpcode::Program), 1);
 
         // Only the 1024 bytes programmed entered the CRC, so the image verifies once the rest
         // has been written behind them.
@@ -231,7 +221,7 @@ private slots:
         QFETCH(bool, skipLastPiece);
         QFETCH(LoadError, error);
 
-        VirtualReceiver receiver(withFault(fault, kCrcRequest));
+        VirtualReceiver receiver(withFault(fault, EngineOpcode::ComputeCrc));
         ProgrammerRig rig(receiver);
         const QByteArray image = patternBytes(5000);
         QVERIFY(rig.prepare(quint32(image.size())).ok());
@@ -274,8 +264,8 @@ private slots:
         QCOMPARE(loadResultText(result),
                  QStringLiteral(
                      "Flash programming failed.  ... Database larger than the receiver's flash"));
-        QCOMPARE(receiver.model().requestCount(kBlankCheckRequest), 0);
-        QCOMPARE(receiver.model().requestCount(kEraseRequest), 0);
+        QCOMPARE(receiver.model().requestCount(EngineOpcode::CheckBlank), 0);
+        QCOMPARE(receiver.model().requestCount(EngineOpcode::EraseSectorSet), 0);
         QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
         QVERIFY(runEnded(receiver, rig));
     }
@@ -313,9 +303,9 @@ private slots:
         const LoadResult result = rig.prepare(70000);
         QCOMPARE(result.error, error);
         QCOMPARE(result.step, LoadStep::Prepare);
-        QCOMPARE(receiver.model().requestCount(kKindRequest), 1);
+        QCOMPARE(receiver.model().requestCount(EngineOpcode::KindRequest), 1);
         if (result.ok()) {
-            QCOMPARE(receiver.model().requestCount(kOpenRequest), 1);
+            QCOMPARE(receiver.model().requestCount(EngineOpcode::OpenArea), 1);
             rig.programmer.close();
             return;
         }
@@ -324,9 +314,9 @@ private slots:
         QCOMPARE(result.sessionRestarts, 0);
         QCOMPARE(result.retries, 0);
         QCOMPARE(result.database, DatabaseState::Untouched);
-        QCOMPARE(receiver.model().requestCount(kOpenRequest), 2);
-        QCOMPARE(receiver.model().requestCount(kBlankCheckRequest), 0);
-        QCOMPARE(receiver.model().requestCount(kEraseRequest), 0);
+        QCOMPARE(receiver.model().requestCount(EngineOpcode::OpenArea), 2);
+        QCOMPARE(receiver.model().requestCount(EngineOpcode::CheckBlank), 0);
+        QCOMPARE(receiver.model().requestCount(EngineOpcode::EraseSectorSet), 0);
         QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
         QVERIFY(runEnded(receiver, rig));
         QCOMPARE(runModeRestarts(receiver.lineEvents()), 1);
@@ -334,7 +324,7 @@ private slots:
 
     void failedPieceEndsTheRun()
     {
-        VirtualReceiver receiver(withFault(ReceiverFault::NonZeroStatus, kProgramRequest, 2));
+        VirtualReceiver receiver(withFault(ReceiverFault::NonZeroStatus, EngineOpcode::Program, 2));
         ProgrammerRig rig(receiver);
         const QByteArray image = patternBytes(3000);
         QVERIFY(rig.prepare(quint32(image.size())).ok());
@@ -343,6 +333,87 @@ private slots:
         QCOMPARE(result.step, LoadStep::WriteChunk);
         QVERIFY(runEnded(receiver, rig));
         QCOMPARE(rig.programmer.write(0, bytesOf(image), 1).error, LoadError::SessionOpenFail);
+    }
+
+    void burnerRefusalIsNamed_data()
+    {
+        QTest::addColumn<int>("opcode");
+        QTest::addColumn<quint32>("status");
+        QTest::addColumn<LoadError>("error");
+        QTest::addColumn<QString>("request");   // its name for scripts
+        QTest::addColumn<QString>("refusal");   // what the detail says of it
+
+        const auto row = [](const char *name, int opcode, quint32 status, LoadError error,
+                            const char *request, const char *refusal) {
+            QTest::newRow(name) << opcode << status << error << QString::fromLatin1(request)
+                                << QString::fromLatin1(refusal);
+        };
+        row("open, no such area", EngineOpcode::OpenArea, BurnerStatus::NoSuchArea,
+            LoadError::FlashOpenFail, "open-area",
+            "the burner refused to open the flash area: status 2 (the flash has no such area)");
+        row("confirmation, bad argument", EngineOpcode::OpenConfirmation, BurnerStatus::BadArgument,
+            LoadError::FlashOpenFail, "open-confirmation",
+            "the burner refused to confirm the open flash area: status 5 (a value of the request "
+            "was refused)");
+        row("blank check, out of order", EngineOpcode::CheckBlank, BurnerStatus::OutOfOrder,
+            LoadError::FlashOpenFail, "check-blank",
+            "the burner refused the blank check: status 6 (the flash area's state does not "
+            "allow it)");
+        row("sector set, no area open", EngineOpcode::SectorSetInfo, BurnerStatus::AreaNotOpen,
+            LoadError::DeviceEraseFail, "sector-set-info",
+            "the burner refused to describe a sector set: status 3 (no flash area is open)");
+        row("erase, out of range", EngineOpcode::EraseSectorSet, BurnerStatus::OutOfRange,
+            LoadError::DeviceEraseFail, "erase-sector-set",
+            "the burner refused the erase: status 4 (the range lies outside the flash area)");
+        row("write, not erased", EngineOpcode::Program, BurnerStatus::NotErased,
+            LoadError::DeviceWriteFail, "program",
+            "the burner refused the write: status 7 (the cells are not erased)");
+        // A status the table does not know is given as it came.
+        row("write, unknown status", EngineOpcode::Program, 10, LoadError::DeviceWriteFail,
+            "program", "the burner refused the write: status 10");
+        row("CRC, unknown status", EngineOpcode::ComputeCrc, 0x80000001u,
+            LoadError::DeviceChecksumFail, "compute-crc",
+            "the burner refused the CRC: status 2147483649");
+    }
+
+    // The detail names the request the burner refused and, where it is known, what its status
+    // word means.
+    void burnerRefusalIsNamed()
+    {
+        QFETCH(int, opcode);
+        QFETCH(quint32, status);
+        QFETCH(LoadError, error);
+        QFETCH(QString, request);
+        QFETCH(QString, refusal);
+        ReceiverConfig config;
+        FaultInjection fault;
+        fault.fault = ReceiverFault::NonZeroStatus;
+        fault.opcode = opcode;
+        fault.status = status;
+        config.faults.append(fault);
+        VirtualReceiver receiver(config);
+        ProgrammerRig rig(receiver);
+        const LoadResult result = programImage(rig, patternBytes(3000));
+        QCOMPARE(result.error, error);
+        QCOMPARE(result.burnerStatus, qint64(status));
+        QCOMPARE(result.burnerRequest, opcode);
+        // Where the run stopped; the refusal; what became of the database.
+        const QStringList detail = loadResultDetail(result).split(QStringLiteral("; "));
+        QCOMPARE(detail.value(1), refusal);
+        QCOMPARE(loadResultJson(result).value(QStringLiteral("burnerRequest")).toString(), request);
+    }
+
+    // A run that fails without a refusal names no request.
+    void failureWithoutRefusalNamesNoRequest()
+    {
+        VirtualReceiver receiver(withFault(ReceiverFault::NoAck, EngineOpcode::Program));
+        ProgrammerRig rig(receiver);
+        const LoadResult result = programImage(rig, patternBytes(3000));
+        QCOMPARE(result.error, LoadError::DeviceWriteFail);
+        QCOMPARE(result.burnerStatus, qint64(-1));
+        QCOMPARE(result.burnerRequest, -1);
+        QVERIFY(!loadResultDetail(result).contains(QStringLiteral("burner")));
+        QVERIFY(loadResultJson(result).value(QStringLiteral("burnerRequest")).isNull());
     }
 
     void nothingOpenGivesSessionOpenFail()
@@ -397,21 +468,25 @@ private slots:
         QTest::addColumn<LoadError>("error");
 
         QTest::newRow("boot stub refused")
-            << ReceiverFault::Nak << kBootPacket << LoadError::LoaderError;
+            << ReceiverFault::Nak << int(EngineOpcode::BootPacket) << LoadError::LoaderError;
         QTest::newRow("kind request unanswered")
-            << ReceiverFault::NoReply << kKindRequest << LoadError::ComError;
+            << ReceiverFault::NoReply << int(EngineOpcode::KindRequest) << LoadError::ComError;
         QTest::newRow("burner piece refused")
-            << ReceiverFault::Nak << kBurnerPiece << LoadError::BurnerError;
+            << ReceiverFault::Nak << int(EngineOpcode::BurnerPiece) << LoadError::BurnerError;
         QTest::newRow("area does not open")
-            << ReceiverFault::NonZeroStatus << kOpenRequest << LoadError::FlashOpenFail;
+            << ReceiverFault::NonZeroStatus << int(EngineOpcode::OpenArea)
+            << LoadError::FlashOpenFail;
         QTest::newRow("blank check fails")
-            << ReceiverFault::NonZeroStatus << kBlankCheckRequest << LoadError::FlashOpenFail;
+            << ReceiverFault::NonZeroStatus << int(EngineOpcode::CheckBlank)
+            << LoadError::FlashOpenFail;
         QTest::newRow("blank check unanswered")
-            << ReceiverFault::NoReply << kBlankCheckRequest << LoadError::FlashOpenFail;
+            << ReceiverFault::NoReply << int(EngineOpcode::CheckBlank) << LoadError::FlashOpenFail;
         QTest::newRow("sector set unknown")
-            << ReceiverFault::NonZeroStatus << kSectorSetRequest << LoadError::DeviceEraseFail;
+            << ReceiverFault::NonZeroStatus << int(EngineOpcode::SectorSetInfo)
+            << LoadError::DeviceEraseFail;
         QTest::newRow("erase fails")
-            << ReceiverFault::NonZeroStatus << kEraseRequest << LoadError::DeviceEraseFail;
+            << ReceiverFault::NonZeroStatus << int(EngineOpcode::EraseSectorSet)
+            << LoadError::DeviceEraseFail;
     }
 
     void prepareFailures()
@@ -526,13 +601,13 @@ private slots:
         QCOMPARE(result.error, error);
         QCOMPARE(result.step, LoadStep::Prepare);
         if (result.ok()) {
-            QCOMPARE(receiver.model().requestCount(kBootPacket), 1);
+            QCOMPARE(receiver.model().requestCount(EngineOpcode::BootPacket), 1);
             QCOMPARE(receiver.model().mode(), ReceiverModel::Mode::Burner);
             rig.programmer.close();
         } else {
             // Refused before any switch into the boot loader; the receiver only gets restarted.
             QCOMPARE(receiver.model().requestCount(kFlashUpdateCommand), 0);
-            QCOMPARE(receiver.model().requestCount(kBootPacket), 0);
+            QCOMPARE(receiver.model().requestCount(EngineOpcode::BootPacket), 0);
             QVERIFY(receiver.hostBytes().isEmpty());
             QCOMPARE(runModeRestarts(receiver.lineEvents()), 1);
             QVERIFY(runEnded(receiver, rig));
@@ -610,9 +685,9 @@ private slots:
         QVERIFY(result.ok());
         QCOMPARE(result.step, LoadStep::Finish);
         QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
-        QCOMPARE(receiver.model().requestCount(kProgramRequest),
+        QCOMPARE(receiver.model().requestCount(EngineOpcode::Program),
                  chunkCountFor(qint32(image.size())));
-        QCOMPARE(receiver.model().requestCount(kCrcRequest), 1);
+        QCOMPARE(receiver.model().requestCount(EngineOpcode::ComputeCrc), 1);
         // The pieces follow each other here without the worker's pauses.
         QCOMPARE(receiver.model().protocolBreaches().filter("CRC request"), QStringList());
         QVERIFY(runEnded(receiver, rig));
@@ -624,11 +699,11 @@ private slots:
         QTest::addColumn<int>("opcode");
         QTest::addColumn<LoadError>("error");
         QTest::addColumn<LoadStep>("step");
-        QTest::newRow("session start")
-            << ReceiverFault::NoReply << kKindRequest << LoadError::ComError << LoadStep::Prepare;
-        QTest::newRow("chunk") << ReceiverFault::NonZeroStatus << kProgramRequest
+        QTest::newRow("session start") << ReceiverFault::NoReply << int(EngineOpcode::KindRequest)
+                                       << LoadError::ComError << LoadStep::Prepare;
+        QTest::newRow("chunk") << ReceiverFault::NonZeroStatus << int(EngineOpcode::Program)
                                << LoadError::DeviceWriteFail << LoadStep::WriteChunk;
-        QTest::newRow("verification") << ReceiverFault::WrongCrc << kCrcRequest
+        QTest::newRow("verification") << ReceiverFault::WrongCrc << int(EngineOpcode::ComputeCrc)
                                       << LoadError::DeviceChecksumFail << LoadStep::Finish;
     }
 
@@ -642,32 +717,41 @@ private slots:
         QTest::addColumn<LoadError>("error");
         QTest::addColumn<int>("restarts");
 
-        QTest::newRow("boot packet, once") << kBootPacket << 1 << LoadError::None << 1;
-        QTest::newRow("rate change, once") << kRateChange << 1 << LoadError::None << 1;
-        QTest::newRow("burner start, once") << kBurnerStart << 1 << LoadError::None << 1;
+        QTest::newRow("boot packet, once")
+            << int(EngineOpcode::BootPacket) << 1 << LoadError::None << 1;
+        QTest::newRow("rate change, once")
+            << int(EngineOpcode::RateChange) << 1 << LoadError::None << 1;
+        QTest::newRow("burner start, once")
+            << int(EngineOpcode::BurnerStart) << 1 << LoadError::None << 1;
         QTest::newRow("kind request, at every attempt of one session")
-            << kKindRequest << kExchangeAttempts << LoadError::None << 1;
+            << int(EngineOpcode::KindRequest) << kExchangeAttempts << LoadError::None << 1;
         // The stub took the piece: its ACK came, so it is in, and the upload goes on.
-        QTest::newRow("burner piece") << kBurnerPiece << 1 << LoadError::None << 0;
-        QTest::newRow("area open, once") << kOpenRequest << 1 << LoadError::None << 0;
-        QTest::newRow("confirmation, once") << kOpenConfirmation << 1 << LoadError::None << 0;
+        QTest::newRow("burner piece")
+            << int(EngineOpcode::BurnerPiece) << 1 << LoadError::None << 0;
+        QTest::newRow("area open, once")
+            << int(EngineOpcode::OpenArea) << 1 << LoadError::None << 0;
+        QTest::newRow("confirmation, once")
+            << int(EngineOpcode::OpenConfirmation) << 1 << LoadError::None << 0;
         QTest::newRow("area open, three times")
-            << kOpenRequest << kExchangeAttempts << LoadError::None << 0;
+            << int(EngineOpcode::OpenArea) << kExchangeAttempts << LoadError::None << 0;
         QTest::newRow("area open, at every attempt of one session")
-            << kOpenRequest << FlashEngine::kOpenAttempts << LoadError::None << 1;
+            << int(EngineOpcode::OpenArea) << FlashEngine::kOpenAttempts << LoadError::None << 1;
         QTest::newRow("sector set info, at every attempt")
-            << kSectorSetRequest << kExchangeAttempts << LoadError::None << 1;
+            << int(EngineOpcode::SectorSetInfo) << kExchangeAttempts << LoadError::None << 1;
         // Every session meets it: after two restarts the step's own text, which names no port.
         QTest::newRow("boot packet, every session")
-            << kBootPacket << 3 << LoadError::LoaderError << 2;
-        QTest::newRow("rate change, every session") << kRateChange << 3 << LoadError::ComError << 2;
+            << int(EngineOpcode::BootPacket) << 3 << LoadError::LoaderError << 2;
+        QTest::newRow("rate change, every session")
+            << int(EngineOpcode::RateChange) << 3 << LoadError::ComError << 2;
         QTest::newRow("burner start, every session")
-            << kBurnerStart << 3 << LoadError::BurnerError << 2;
+            << int(EngineOpcode::BurnerStart) << 3 << LoadError::BurnerError << 2;
         QTest::newRow("confirmation, every session")
-            << kOpenConfirmation << 3 * FlashEngine::kOpenAttempts << LoadError::FlashOpenFail << 2;
+            << int(EngineOpcode::OpenConfirmation) << 3 * FlashEngine::kOpenAttempts
+            << LoadError::FlashOpenFail << 2;
         // Once an erase went out, the old database may be gone: no restart.
         QTest::newRow("erase, at every attempt")
-            << kEraseRequest << kExchangeAttempts << LoadError::DeviceEraseFail << 0;
+            << int(EngineOpcode::EraseSectorSet) << kExchangeAttempts << LoadError::DeviceEraseFail
+            << 0;
     }
 
     void damagedReplyBeforeTheErase()
@@ -690,7 +774,7 @@ private slots:
         QCOMPARE(receiver.model().programsOverUnerasedCells(), 0);
         if (result.ok())
             QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
-        else if (opcode != kEraseRequest)
+        else if (opcode != EngineOpcode::EraseSectorSet)
             QCOMPARE(receiver.model().flashArea(kDatabaseArea), oldDatabase);
         if (error == LoadError::ComError)
             QCOMPARE(loadResultText(result),
@@ -727,10 +811,10 @@ private slots:
         QFETCH(LoadError, error);
         QFETCH(int, programRequests);
 
-        ReceiverConfig config = withFaultTimes(fault, kProgramRequest, 1, 2);
+        ReceiverConfig config = withFaultTimes(fault, EngineOpcode::Program, 1, 2);
         if (crcRepliesDamaged > 0)
-            config.faults.append(
-                FaultInjection{ReceiverFault::BadCheckByte, kCrcRequest, 1, 0, crcRepliesDamaged});
+            config.faults.append(FaultInjection{ReceiverFault::BadCheckByte,
+                                                EngineOpcode::ComputeCrc, 1, 0, crcRepliesDamaged});
         VirtualReceiver receiver(config);
         ProgrammerRig rig(receiver);
         const QByteArray image = patternBytes(5000);
@@ -741,11 +825,11 @@ private slots:
         QCOMPARE(receiver.model().protocolBreaches().filter("CRC request"), QStringList());
         if (result.ok()) {
             QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
-            QCOMPARE(receiver.model().requestCount(kProgramRequest),
+            QCOMPARE(receiver.model().requestCount(EngineOpcode::Program),
                      chunkCountFor(qint32(image.size())) + programRequests);
         } else {
             QCOMPARE(result.step, LoadStep::WriteChunk);
-            QCOMPARE(receiver.model().requestCount(kProgramRequest), 2);
+            QCOMPARE(receiver.model().requestCount(EngineOpcode::Program), 2);
         }
         QVERIFY(runEnded(receiver, rig));
     }
@@ -781,7 +865,7 @@ private slots:
         QVERIFY(rig.programmer.write(0, bytesOf(image), 1024).ok());
         QCOMPARE(rig.programmer.write(1024, bytesOf(image) + 1024, 1024).error,
                  LoadError::DeviceEraseFail);
-        QCOMPARE(receiver.model().requestCount(kProgramRequest), 1);
+        QCOMPARE(receiver.model().requestCount(EngineOpcode::Program), 1);
         QVERIFY(runEnded(receiver, rig));
 
         QVERIFY(programImage(rig, image.left(2047)).ok());
@@ -825,9 +909,11 @@ private slots:
         QTest::addColumn<int>("blankChecks");
         QTest::addColumn<int>("erases");
         QTest::newRow("after the switch into the boot loader") << -1 << 0 << 0 << 0 << 0;
-        QTest::newRow("after the session start") << kBurnerPiece << 1 << 0 << 0 << 0;
-        QTest::newRow("after the area opened") << kOpenRequest << 1 << 1 << 0 << 0;
-        QTest::newRow("between two erases") << kEraseRequest << 1 << 1 << 1 << 1;
+        QTest::newRow("after the session start")
+            << int(EngineOpcode::BurnerPiece) << 1 << 0 << 0 << 0;
+        QTest::newRow("after the area opened") << int(EngineOpcode::OpenArea) << 1 << 1 << 0 << 0;
+        QTest::newRow("between two erases")
+            << int(EngineOpcode::EraseSectorSet) << 1 << 1 << 1 << 1;
     }
 
     // A stop asked for during the prepare step takes effect at the next exchange: the run ends
@@ -851,10 +937,10 @@ private slots:
             stopped.prepare(kVirtualPort, true, kCacheDatabaseImageType, 3 * kSetSize);
         QCOMPARE(result.error, LoadError::UserCancel);
         QCOMPARE(result.step, LoadStep::Prepare);
-        QCOMPARE(model.requestCount(kKindRequest), kindRequests);
-        QCOMPARE(model.requestCount(kOpenRequest), openRequests);
-        QCOMPARE(model.requestCount(kBlankCheckRequest), blankChecks);
-        QCOMPARE(model.requestCount(kEraseRequest), erases);
+        QCOMPARE(model.requestCount(EngineOpcode::KindRequest), kindRequests);
+        QCOMPARE(model.requestCount(EngineOpcode::OpenArea), openRequests);
+        QCOMPARE(model.requestCount(EngineOpcode::CheckBlank), blankChecks);
+        QCOMPARE(model.requestCount(EngineOpcode::EraseSectorSet), erases);
         const QByteArray firstSetsAfter = model.flashArea(kDatabaseArea).left(int(3 * kSetSize));
         QCOMPARE(firstSetsAfter == oldDatabase.left(int(3 * kSetSize)), erases == 0);
         QCOMPARE(model.flashArea(kDatabaseArea).mid(int(erases * kSetSize)),

@@ -1,5 +1,6 @@
 // The burner's flash commands on the model's NOR flash, and the faults injected into the
 // boot and flash exchanges.
+#include "flashengine/engineprotocol.h"
 #include "sim/burner.h"
 #include "sim/receivermodel.h"
 #include "simtestsupport.h"
@@ -300,7 +301,7 @@ void TestReceiverModelFlash::programOverUnerasedCellsIsRefused()
     const QByteArray before = model.flashArea(3);
     for (int offset = 0; offset < data.size(); offset += 1024)
         QCOMPARE(replyStatus(exchange(model, programBody(quint32(offset), data.mid(offset, 1024)))),
-                 Burner::kStatusNotErased);
+                 quint32(BurnerStatus::NotErased));
     QCOMPARE(model.flashArea(3), before);
     QCOMPARE(model.programsOverUnerasedCells(), 3);
     const Exchange dirty = exchange(model, crcBody(0, quint32(data.size()), 0xFFFF));
@@ -331,13 +332,13 @@ void TestReceiverModelFlash::crcOfCheckString_data()
     QTest::newRow("nothing, from 0xFFFF")
         << 0u << quint16(0xFFFF) << 0u << quint16(0xFFFF) << QStringList();
     // The protocol fixes the start: any other is a breach, refused.
-    QTest::newRow("from 0") << 9u << quint16(0) << Burner::kStatusBadArgument << quint16(0)
+    QTest::newRow("from 0") << 9u << quint16(0) << quint32(BurnerStatus::BadArgument) << quint16(0)
                             << QStringList{"CRC request started from 0x0000, not 0xFFFF"};
-    QTest::newRow("from 0xFFFE") << 9u << quint16(0xFFFE) << Burner::kStatusBadArgument
+    QTest::newRow("from 0xFFFE") << 9u << quint16(0xFFFE) << quint32(BurnerStatus::BadArgument)
                                  << quint16(0)
                                  << QStringList{"CRC request started from 0xFFFE, not 0xFFFF"};
     QTest::newRow("nothing, from 0x1234")
-        << 0u << quint16(0x1234) << Burner::kStatusBadArgument << quint16(0)
+        << 0u << quint16(0x1234) << quint32(BurnerStatus::BadArgument) << quint16(0)
         << QStringList{"CRC request started from 0x1234, not 0xFFFF"};
 }
 
@@ -610,8 +611,10 @@ void TestReceiverModelFlash::programmingAPieceAgainIsRefused()
     const QByteArray data = pattern(1024, 5);
     QCOMPARE(replyStatus(exchange(model, programBody(0x400, data))), 0u);
     const QByteArray once = model.flashArea(3);
-    QCOMPARE(replyStatus(exchange(model, programBody(0x400, data))), Burner::kStatusNotErased);
-    QCOMPARE(replyStatus(exchange(model, programBody(0x7FF, "x"))), Burner::kStatusNotErased);
+    QCOMPARE(replyStatus(exchange(model, programBody(0x400, data))),
+             quint32(BurnerStatus::NotErased));
+    QCOMPARE(replyStatus(exchange(model, programBody(0x7FF, "x"))),
+             quint32(BurnerStatus::NotErased));
     QCOMPARE(model.flashArea(3), once);
     QCOMPARE(once.mid(0x400, 1024), data);
     QCOMPARE(model.programsOverUnerasedCells(), 2);
@@ -630,8 +633,8 @@ void TestReceiverModelFlash::flashCommandsFollowTheAreaState_data()
     const QByteArray confirm = bytes({0x1A}) + u32(Burner::kConfirmationSeed * 32u);
     const QByteArray close = bytes({0x0E});
     const QByteArray blank = rangeBody(0x18, 0x100000, 16);
-    constexpr quint32 kOutOfOrder = Burner::kStatusOutOfOrder;
-    constexpr quint32 kNotOpen = Burner::kStatusNotOpen;
+    constexpr quint32 kOutOfOrder = BurnerStatus::OutOfOrder;
+    constexpr quint32 kNotOpen = BurnerStatus::AreaNotOpen;
     QTest::newRow("open, confirmation, command")
         << QList<QByteArray>{open, confirm, blank} << QList<quint32>{0, 0, 0};
     QTest::newRow("command before the confirmation")

@@ -137,6 +137,15 @@ void TestSimOptions::goodValues_data()
                                               && o.config.faults[1].fault
                                                      == ReceiverFault::WrongCrc;
                                    });
+    // Requests and status words by their names in the protocol's table.
+    QTest::newRow("fault by names")
+        << QStringList{"--fault", "non-zero-status:program:3:not-erased", "--fault",
+                       "wrong-crc:compute-crc"}
+        << OptionsCheck([](const SimOptions &o) {
+               return o.config.faults.size() == 2 && o.config.faults[0].opcode == 0x08
+                      && o.config.faults[0].occurrence == 3 && o.config.faults[0].status == 7
+                      && o.config.faults[1].opcode == 0x1E;
+           });
     QTest::newRow("corrupt-rate") << QStringList{"--corrupt-rate", "0.25"}
                                   << OptionsCheck([](const SimOptions &o) {
                                          return o.config.replyCorruptionRate == 0.25;
@@ -207,6 +216,11 @@ void TestSimOptions::refusedValues_data()
     QTest::newRow("fault unknown") << QStringList{"--fault", "flip"} << "unknown fault \"flip\"";
     QTest::newRow("second fault bad")
         << QStringList{"--fault", "nak", "--fault", "nak:x"} << "bad opcode in fault \"nak:x\"";
+    QTest::newRow("fault with an unknown request")
+        << QStringList{"--fault", "nak:programme"} << "bad opcode in fault \"nak:programme\"";
+    QTest::newRow("fault with an unknown status")
+        << QStringList{"--fault", "non-zero-status:program:1:erased"}
+        << "bad status in fault \"non-zero-status:program:1:erased\"";
     QTest::newRow("corrupt-rate above 1")
         << QStringList{"--corrupt-rate", "1.5"} << "--corrupt-rate takes a number from 0 to 1";
     QTest::newRow("seed too large")
