@@ -2,6 +2,121 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>CacheChooser</name>
+    <message>
+        <source>Search code or name</source>
+        <translation>Code oder Name suchen</translation>
+    </message>
+    <message>
+        <source>S&amp;kip disabled and archived</source>
+        <translation>Deaktivierte und archivierte aus&amp;lassen</translation>
+    </message>
+    <message>
+        <source>&amp;Types</source>
+        <translation>&amp;Typen</translation>
+    </message>
+    <message>
+        <source>&amp;Containers</source>
+        <translation>Behält&amp;er</translation>
+    </message>
+    <message>
+        <source>&amp;Difficulty</source>
+        <translation>&amp;Schwierigkeit</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>bis</translation>
+    </message>
+    <message>
+        <source>T&amp;errain</source>
+        <translation>Gelä&amp;nde</translation>
+    </message>
+    <message>
+        <source>Move &amp;Up</source>
+        <translation>Nach &amp;oben</translation>
+    </message>
+    <message>
+        <source>Move Do&amp;wn</source>
+        <translation>Nach &amp;unten</translation>
+    </message>
+    <message>
+        <source>Set as &amp;Home Point</source>
+        <translation>Als &amp;Heimatpunkt setzen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n caches will be loaded (at most %2).</source>
+        <translation>
+            <numerusform>%1 von %n Cache wird übertragen (höchstens %2).</numerusform>
+            <numerusform>%1 von %n Caches werden übertragen (höchstens %2).</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CacheMap</name>
+    <message>
+        <source>%1 %2 (%3)</source>
+        <extracomment>A cache&apos;s code, name and type, under the mouse on the map</extracomment>
+        <translation>%1 %2 (%3)</translation>
+    </message>
+</context>
+<context>
+    <name>CacheTableModel</name>
+    <message>
+        <source>available</source>
+        <translation>aktiv</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>deaktiviert</translation>
+    </message>
+    <message>
+        <source>archived</source>
+        <translation>archiviert</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>Container</source>
+        <translation>Behälter</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <extracomment>Short for difficulty, a column of a few characters</extracomment>
+        <translation>D</translation>
+    </message>
+    <message>
+        <source>T</source>
+        <extracomment>Short for terrain, a column of a few characters</extracomment>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Zustand</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Entfernung</translation>
+    </message>
+    <message>
+        <source>Bearing</source>
+        <translation>Richtung</translation>
+    </message>
+</context>
+<context>
     <name>ChipPrograms</name>
     <message>
         <source>%1 is missing.</source>
@@ -59,6 +174,69 @@
     </message>
 </context>
 <context>
+    <name>EngineProtocol</name>
+    <message>
+        <source>the burner refused to open the flash area</source>
+        <translation>das Brennprogramm lehnte das Öffnen des Flash-Bereichs ab</translation>
+    </message>
+    <message>
+        <source>the burner refused the write</source>
+        <translation>das Brennprogramm lehnte das Schreiben ab</translation>
+    </message>
+    <message>
+        <source>the burner refused the erase</source>
+        <translation>das Brennprogramm lehnte das Löschen ab</translation>
+    </message>
+    <message>
+        <source>the burner refused to close the flash area</source>
+        <translation>das Brennprogramm lehnte das Schließen des Flash-Bereichs ab</translation>
+    </message>
+    <message>
+        <source>the burner refused to describe a sector set</source>
+        <translation>das Brennprogramm lehnte die Beschreibung einer Sektorgruppe ab</translation>
+    </message>
+    <message>
+        <source>the burner refused the blank check</source>
+        <translation>das Brennprogramm lehnte die Leerprüfung ab</translation>
+    </message>
+    <message>
+        <source>the burner refused to confirm the open flash area</source>
+        <translation>das Brennprogramm lehnte die Bestätigung des geöffneten Flash-Bereichs ab</translation>
+    </message>
+    <message>
+        <source>the burner refused the CRC</source>
+        <translation>das Brennprogramm lehnte die CRC-Berechnung ab</translation>
+    </message>
+    <message>
+        <source>the flash has no such area</source>
+        <translation>diesen Bereich hat der Flash-Speicher nicht</translation>
+    </message>
+    <message>
+        <source>no flash area is open</source>
+        <translation>kein Flash-Bereich ist geöffnet</translation>
+    </message>
+    <message>
+        <source>the range lies outside the flash area</source>
+        <translation>der Bereich liegt außerhalb des Flash-Bereichs</translation>
+    </message>
+    <message>
+        <source>a value of the request was refused</source>
+        <translation>ein Wert der Anfrage wurde abgelehnt</translation>
+    </message>
+    <message>
+        <source>the flash area&apos;s state does not allow it</source>
+        <translation>der Zustand des Flash-Bereichs erlaubt es nicht</translation>
+    </message>
+    <message>
+        <source>the cells are not erased</source>
+        <translation>die Zellen sind nicht gelöscht</translation>
+    </message>
+    <message>
+        <source>the range is not blank</source>
+        <translation>der Bereich ist nicht leer</translation>
+    </message>
+</context>
+<context>
     <name>FieldSheet</name>
     <message>
         <source>#</source>
@@ -94,6 +272,38 @@
     </message>
 </context>
 <context>
+    <name>HomePointDialog</name>
+    <message>
+        <source>Home Point</source>
+        <translation>Heimatpunkt</translation>
+    </message>
+    <message>
+        <source>Distances and bearings are measured from this point, and the nearest caches are chosen around it. Type it as decimal degrees (47.36872, 8.54093) or as geocachers write it (N 47° 22.123 E 008° 32.456); leave it empty for none.</source>
+        <translation>Entfernungen und Richtungen werden von diesem Punkt aus gemessen, und die nächsten Caches werden um ihn herum gewählt. Geben Sie ihn in Dezimalgrad ein (47.36872, 8.54093) oder so, wie Geocacher ihn schreiben (N 47° 22.123 E 008° 32.456); leer lassen für keinen.</translation>
+    </message>
+</context>
+<context>
+    <name>LimitQuestion</name>
+    <message>
+        <source>Load the first ones in the order of the files, or the ones nearest to the home point?</source>
+        <translation>Die ersten in der Reihenfolge der Dateien übertragen oder die dem Heimatpunkt nächsten?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Load the &amp;First %n</source>
+        <translation>
+            <numerusform>Den &amp;ersten übertragen</numerusform>
+            <numerusform>Die &amp;ersten %n übertragen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Load the &amp;Nearest %n</source>
+        <translation>
+            <numerusform>Den &amp;nächsten übertragen</numerusform>
+            <numerusform>Die &amp;nächsten %n übertragen</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>LoadDetail</name>
     <message>
         <source>Stopped while preparing the receiver (boot loader, burner, erase)</source>
@@ -110,10 +320,6 @@
     <message>
         <source>Stopped while checking what was written</source>
         <translation>Abgebrochen beim Prüfen des Geschriebenen</translation>
-    </message>
-    <message>
-        <source>the burner answered status 0x%1</source>
-        <translation>das Brennprogramm meldete Status 0x%1</translation>
     </message>
     <message>
         <source>the system said: %1</source>
@@ -141,6 +347,18 @@
     <message>
         <source>the receiver&apos;s database is incomplete; load again</source>
         <translation>die Datenbank des Geräts ist unvollständig; laden Sie erneut</translation>
+    </message>
+    <message>
+        <source>the burner refused the request</source>
+        <translation>das Brennprogramm lehnte die Anfrage ab</translation>
+    </message>
+    <message>
+        <source>%1: status %2</source>
+        <translation>%1: Status %2</translation>
+    </message>
+    <message>
+        <source>%1: status %2 (%3)</source>
+        <translation>%1: Status %2 (%3)</translation>
     </message>
 </context>
 <context>
@@ -583,6 +801,30 @@
     <message>
         <source>The Trekora&apos;s database was left as it was. This utility cannot read how this Trekora describes its flash: save a diagnostic trace (Help, Save Diagnostic Trace) and report it.</source>
         <translation>Die Datenbank des Trekora blieb unverändert. Dieses Programm kann nicht lesen, wie dieser Trekora seinen Flash-Speicher beschreibt: Speichern Sie ein Diagnoseprotokoll (Hilfe, Diagnoseprotokoll speichern) und melden Sie es.</translation>
+    </message>
+    <message>
+        <source>Save &amp;Field Sheet…</source>
+        <translation>Cacheliste als PDF &amp;speichern…</translation>
+    </message>
+    <message>
+        <source>&amp;Home Point…</source>
+        <translation>&amp;Heimatpunkt…</translation>
+    </message>
+    <message>
+        <source>Field sheet saved: %1</source>
+        <translation>Cacheliste gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>The field sheet %1 could not be saved.</source>
+        <translation>Die Cacheliste %1 konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Save Field Sheet</source>
+        <translation>Cacheliste speichern</translation>
+    </message>
+    <message>
+        <source>PDF Files (*.pdf)</source>
+        <translation>PDF-Dateien (*.pdf)</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,121 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>CacheChooser</name>
+    <message>
+        <source>Search code or name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S&amp;kip disabled and archived</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Types</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Containers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Difficulty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>T&amp;errain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move &amp;Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Do&amp;wn</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set as &amp;Home Point</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n caches will be loaded (at most %2).</source>
+        <translation>
+            <numerusform>%1 of %n cache will be loaded (at most %2).</numerusform>
+            <numerusform>%1 of %n caches will be loaded (at most %2).</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CacheMap</name>
+    <message>
+        <source>%1 %2 (%3)</source>
+        <extracomment>A cache&apos;s code, name and type, under the mouse on the map</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CacheTableModel</name>
+    <message>
+        <source>available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>archived</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Container</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>D</source>
+        <extracomment>Short for difficulty, a column of a few characters</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>T</source>
+        <extracomment>Short for terrain, a column of a few characters</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bearing</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ChipPrograms</name>
     <message>
         <source>%1 is missing.</source>
@@ -59,6 +174,69 @@
     </message>
 </context>
 <context>
+    <name>EngineProtocol</name>
+    <message>
+        <source>the burner refused to open the flash area</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the burner refused the write</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the burner refused the erase</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the burner refused to close the flash area</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the burner refused to describe a sector set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the burner refused the blank check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the burner refused to confirm the open flash area</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the burner refused the CRC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the flash has no such area</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no flash area is open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the range lies outside the flash area</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a value of the request was refused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the flash area&apos;s state does not allow it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the cells are not erased</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the range is not blank</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FieldSheet</name>
     <message>
         <source>#</source>
@@ -94,6 +272,38 @@
     </message>
 </context>
 <context>
+    <name>HomePointDialog</name>
+    <message>
+        <source>Home Point</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Distances and bearings are measured from this point, and the nearest caches are chosen around it. Type it as decimal degrees (47.36872, 8.54093) or as geocachers write it (N 47° 22.123 E 008° 32.456); leave it empty for none.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LimitQuestion</name>
+    <message>
+        <source>Load the first ones in the order of the files, or the ones nearest to the home point?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Load the &amp;First %n</source>
+        <translation>
+            <numerusform>Load the &amp;First</numerusform>
+            <numerusform>Load the &amp;First %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Load the &amp;Nearest %n</source>
+        <translation>
+            <numerusform>Load the &amp;Nearest</numerusform>
+            <numerusform>Load the &amp;Nearest %n</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>LoadDetail</name>
     <message>
         <source>Stopped while preparing the receiver (boot loader, burner, erase)</source>
@@ -109,10 +319,6 @@
     </message>
     <message>
         <source>Stopped while checking what was written</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the burner answered status 0x%1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -140,6 +346,18 @@
     </message>
     <message>
         <source>the receiver&apos;s database is incomplete; load again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the burner refused the request</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: status %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: status %2 (%3)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -582,6 +800,30 @@
     </message>
     <message>
         <source>The Trekora&apos;s database was left as it was. This utility cannot read how this Trekora describes its flash: save a diagnostic trace (Help, Save Diagnostic Trace) and report it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save &amp;Field Sheet…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Home Point…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Field sheet saved: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The field sheet %1 could not be saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Field Sheet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF Files (*.pdf)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

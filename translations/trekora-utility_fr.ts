@@ -2,6 +2,121 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>CacheChooser</name>
+    <message>
+        <source>Search code or name</source>
+        <translation>Chercher un code ou un nom</translation>
+    </message>
+    <message>
+        <source>S&amp;kip disabled and archived</source>
+        <translation>&amp;Sauter les caches désactivées et archivées</translation>
+    </message>
+    <message>
+        <source>&amp;Types</source>
+        <translation>T&amp;ypes</translation>
+    </message>
+    <message>
+        <source>&amp;Containers</source>
+        <translation>Cont&amp;enants</translation>
+    </message>
+    <message>
+        <source>&amp;Difficulty</source>
+        <translation>Diffic&amp;ulté</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>à</translation>
+    </message>
+    <message>
+        <source>T&amp;errain</source>
+        <translation>Terrai&amp;n</translation>
+    </message>
+    <message>
+        <source>Move &amp;Up</source>
+        <translation>&amp;Monter</translation>
+    </message>
+    <message>
+        <source>Move Do&amp;wn</source>
+        <translation>&amp;Descendre</translation>
+    </message>
+    <message>
+        <source>Set as &amp;Home Point</source>
+        <translation>Choisir comme point de &amp;départ</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %n caches will be loaded (at most %2).</source>
+        <translation>
+            <numerusform>%1 cache sur %n sera transférée (%2 au plus).</numerusform>
+            <numerusform>%1 caches sur %n seront transférées (%2 au plus).</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CacheMap</name>
+    <message>
+        <source>%1 %2 (%3)</source>
+        <extracomment>A cache&apos;s code, name and type, under the mouse on the map</extracomment>
+        <translation>%1 %2 (%3)</translation>
+    </message>
+</context>
+<context>
+    <name>CacheTableModel</name>
+    <message>
+        <source>available</source>
+        <translation>active</translation>
+    </message>
+    <message>
+        <source>disabled</source>
+        <translation>désactivée</translation>
+    </message>
+    <message>
+        <source>archived</source>
+        <translation>archivée</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Transférer</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Container</source>
+        <translation>Contenant</translation>
+    </message>
+    <message>
+        <source>D</source>
+        <extracomment>Short for difficulty, a column of a few characters</extracomment>
+        <translation>D</translation>
+    </message>
+    <message>
+        <source>T</source>
+        <extracomment>Short for terrain, a column of a few characters</extracomment>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Bearing</source>
+        <translation>Direction</translation>
+    </message>
+</context>
+<context>
     <name>ChipPrograms</name>
     <message>
         <source>%1 is missing.</source>
@@ -59,6 +174,69 @@
     </message>
 </context>
 <context>
+    <name>EngineProtocol</name>
+    <message>
+        <source>the burner refused to open the flash area</source>
+        <translation>le programme d&apos;écriture a refusé d&apos;ouvrir la zone de la flash</translation>
+    </message>
+    <message>
+        <source>the burner refused the write</source>
+        <translation>le programme d&apos;écriture a refusé l&apos;écriture</translation>
+    </message>
+    <message>
+        <source>the burner refused the erase</source>
+        <translation>le programme d&apos;écriture a refusé l&apos;effacement</translation>
+    </message>
+    <message>
+        <source>the burner refused to close the flash area</source>
+        <translation>le programme d&apos;écriture a refusé de fermer la zone de la flash</translation>
+    </message>
+    <message>
+        <source>the burner refused to describe a sector set</source>
+        <translation>le programme d&apos;écriture a refusé de décrire un groupe de secteurs</translation>
+    </message>
+    <message>
+        <source>the burner refused the blank check</source>
+        <translation>le programme d&apos;écriture a refusé la vérification de l&apos;effacement</translation>
+    </message>
+    <message>
+        <source>the burner refused to confirm the open flash area</source>
+        <translation>le programme d&apos;écriture a refusé de confirmer la zone de la flash ouverte</translation>
+    </message>
+    <message>
+        <source>the burner refused the CRC</source>
+        <translation>le programme d&apos;écriture a refusé le calcul du CRC</translation>
+    </message>
+    <message>
+        <source>the flash has no such area</source>
+        <translation>la flash n&apos;a pas cette zone</translation>
+    </message>
+    <message>
+        <source>no flash area is open</source>
+        <translation>aucune zone de la flash n&apos;est ouverte</translation>
+    </message>
+    <message>
+        <source>the range lies outside the flash area</source>
+        <translation>la plage dépasse la zone de la flash</translation>
+    </message>
+    <message>
+        <source>a value of the request was refused</source>
+        <translation>une valeur de la requête a été refusée</translation>
+    </message>
+    <message>
+        <source>the flash area&apos;s state does not allow it</source>
+        <translation>l&apos;état de la zone de la flash ne le permet pas</translation>
+    </message>
+    <message>
+        <source>the cells are not erased</source>
+        <translation>les cellules ne sont pas effacées</translation>
+    </message>
+    <message>
+        <source>the range is not blank</source>
+        <translation>la plage n&apos;est pas vierge</translation>
+    </message>
+</context>
+<context>
     <name>FieldSheet</name>
     <message>
         <source>#</source>
@@ -94,6 +272,38 @@
     </message>
 </context>
 <context>
+    <name>HomePointDialog</name>
+    <message>
+        <source>Home Point</source>
+        <translation>Point de départ</translation>
+    </message>
+    <message>
+        <source>Distances and bearings are measured from this point, and the nearest caches are chosen around it. Type it as decimal degrees (47.36872, 8.54093) or as geocachers write it (N 47° 22.123 E 008° 32.456); leave it empty for none.</source>
+        <translation>Les distances et les directions sont mesurées depuis ce point, et les caches les plus proches sont choisies autour de lui. Saisissez-le en degrés décimaux (47.36872, 8.54093) ou comme l’écrivent les géocacheurs (N 47° 22.123 E 008° 32.456) ; laissez vide pour aucun.</translation>
+    </message>
+</context>
+<context>
+    <name>LimitQuestion</name>
+    <message>
+        <source>Load the first ones in the order of the files, or the ones nearest to the home point?</source>
+        <translation>Transférer les premières dans l&apos;ordre des fichiers, ou les plus proches du point de départ ?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Load the &amp;First %n</source>
+        <translation>
+            <numerusform>Transférer la &amp;première</numerusform>
+            <numerusform>Transférer les &amp;premières %n</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Load the &amp;Nearest %n</source>
+        <translation>
+            <numerusform>Transférer la plus &amp;proche</numerusform>
+            <numerusform>Transférer les %n plus &amp;proches</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>LoadDetail</name>
     <message>
         <source>Stopped while preparing the receiver (boot loader, burner, erase)</source>
@@ -110,10 +320,6 @@
     <message>
         <source>Stopped while checking what was written</source>
         <translation>Arrêté pendant la vérification de ce qui a été écrit</translation>
-    </message>
-    <message>
-        <source>the burner answered status 0x%1</source>
-        <translation>le programme d&apos;écriture a répondu le statut 0x%1</translation>
     </message>
     <message>
         <source>the system said: %1</source>
@@ -140,7 +346,19 @@
     </message>
     <message>
         <source>the receiver&apos;s database is incomplete; load again</source>
-        <translation>la base de données du récepteur est incomplète ; chargez à nouveau</translation>
+        <translation>la base de données du récepteur est incomplète&#xa0;; chargez à nouveau</translation>
+    </message>
+    <message>
+        <source>the burner refused the request</source>
+        <translation>le programme d&apos;écriture a refusé la requête</translation>
+    </message>
+    <message>
+        <source>%1: status %2</source>
+        <translation>%1 : état %2</translation>
+    </message>
+    <message>
+        <source>%1: status %2 (%3)</source>
+        <translation>%1 : état %2 (%3)</translation>
     </message>
 </context>
 <context>
@@ -582,7 +800,31 @@
     </message>
     <message>
         <source>The Trekora&apos;s database was left as it was. This utility cannot read how this Trekora describes its flash: save a diagnostic trace (Help, Save Diagnostic Trace) and report it.</source>
-        <translation>La base de données du Trekora est restée telle quelle. Cet utilitaire ne sait pas lire comment ce Trekora décrit sa mémoire flash : enregistrez une trace de diagnostic (Aide, Enregistrer la trace de diagnostic) et signalez-la.</translation>
+        <translation>La base de données du Trekora est restée telle quelle. Cet utilitaire ne sait pas lire comment ce Trekora décrit sa mémoire flash&#xa0;: enregistrez une trace de diagnostic (Aide, Enregistrer la trace de diagnostic) et signalez-la.</translation>
+    </message>
+    <message>
+        <source>Save &amp;Field Sheet…</source>
+        <translation>Enregistrer la &amp;fiche de terrain…</translation>
+    </message>
+    <message>
+        <source>&amp;Home Point…</source>
+        <translation>Point de &amp;départ…</translation>
+    </message>
+    <message>
+        <source>Field sheet saved: %1</source>
+        <translation>Fiche de terrain enregistrée : %1</translation>
+    </message>
+    <message>
+        <source>The field sheet %1 could not be saved.</source>
+        <translation>La fiche de terrain %1 n&apos;a pas pu être enregistrée.</translation>
+    </message>
+    <message>
+        <source>Save Field Sheet</source>
+        <translation>Enregistrer la fiche de terrain</translation>
+    </message>
+    <message>
+        <source>PDF Files (*.pdf)</source>
+        <translation>Fichiers PDF (*.pdf)</translation>
     </message>
 </context>
 <context>
@@ -665,7 +907,7 @@
     </message>
     <message>
         <source>The archive holds %1 Pocket Queries, each read: %2.</source>
-        <translation>L&apos;archive contient %1 Pocket Queries, toutes lues : %2.</translation>
+        <translation>L&apos;archive contient %1 Pocket Queries, toutes lues&#xa0;: %2.</translation>
     </message>
 </context>
 <context>
@@ -748,14 +990,14 @@
     </message>
     <message>
         <source>port %1 sends back what it is sent: it is not the receiver</source>
-        <translation>le port %1 renvoie ce qu&apos;on lui envoie : ce n&apos;est pas le récepteur</translation>
+        <translation>le port %1 renvoie ce qu&apos;on lui envoie&#xa0;: ce n&apos;est pas le récepteur</translation>
     </message>
 </context>
 <context>
     <name>ReceiverWorker</name>
     <message>
         <source>The receiver was not touched: %1.</source>
-        <translation>Le récepteur n&apos;a pas été modifié : %1.</translation>
+        <translation>Le récepteur n&apos;a pas été modifié&#xa0;: %1.</translation>
     </message>
 </context>
 <context>
