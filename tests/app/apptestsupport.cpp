@@ -167,15 +167,44 @@ void holdAfterFirstChunk(ReceiverWorker &worker, WaitGate &gate)
 
 WorkerSignals::WorkerSignals(ReceiverWorker &worker, const QFutureWatcher<DownloadImport> &imports)
 {
-    connect(&worker, &ReceiverWorker::probed, this, &WorkerSignals::probed);
+    connect(&worker, &ReceiverWorker::probed, this, [this](const ReceiverReport &report) {
+        ++relayedReports;
+        emit probed(report);
+    });
     connect(&imports, &QFutureWatcher<DownloadImport>::finished, this,
             [this, &imports] { emit imported(imports.result()); });
-    connect(&worker, &ReceiverWorker::progress, this, &WorkerSignals::progress);
-    connect(&worker, &ReceiverWorker::programmed, this, &WorkerSignals::programmed);
+    connect(&worker, &ReceiverWorker::progress, this, [this](int done, int total) {
+        ++relayedReports;
+        emit progress(done, total);
+    });
+    connect(&worker, &ReceiverWorker::programmed, this,
+            [this](const LoadResult &result, const QString &text) {
+                ++relayedReports;
+                emit programmed(result, text);
+            });
 }
 
+namespace {
+
+// Counts the worker's reports on its own thread as it sends them, ahead of every queued
+// connection the window makes.
+std::unique_ptr<ReceiverWorker> countingReports(std::unique_ptr<ReceiverWorker> worker,
+                                                std::atomic<int> &sent)
+{
+    const auto count = [&sent] { ++sent; };
+    QObject::connect(worker.get(), &ReceiverWorker::probed, worker.get(), count,
+                     Qt::DirectConnection);
+    QObject::connect(worker.get(), &ReceiverWorker::progress, worker.get(), count,
+                     Qt::DirectConnection);
+    QObject::connect(worker.get(), &ReceiverWorker::programmed, worker.get(), count,
+                     Qt::DirectConnection);
+    return worker;
+}
+
+}   // namespace
+
 WindowUnderTest::WindowUnderTest(std::unique_ptr<ReceiverWorker> worker)
-    : window(std::make_unique<MainWindow>(std::move(worker))),
+    : window(std::make_unique<MainWindow>(countingReports(std::move(worker), reportsSent))),
       probe(*window),
       dialogs(probe.dialogs()),
       reports(probe.worker(), probe.importWatcher())
@@ -184,7 +213,11 @@ WindowUnderTest::WindowUnderTest(std::unique_ptr<ReceiverWorker> worker)
 
 bool WindowUnderTest::waitUntilSettled(int timeoutMs)
 {
-    return QTest::qWaitFor([this] { return probe.settled(); }, timeoutMs);
+    // The window and the relay each get a report through an event of their own: a spy made
+    // after this wait must not catch a report the window had already handled.
+    return QTest::qWaitFor(
+        [this] { return probe.settled() && reports.relayedReports == reportsSent.load(); },
+        timeoutMs);
 }
 
 QStringList WindowUnderTest::panel() const

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -144,6 +145,9 @@ class WorkerSignals : public QObject
 public:
     WorkerSignals(ReceiverWorker &worker, const QFutureWatcher<DownloadImport> &imports);
 
+    // The worker's reports passed on so far (probed, progress and programmed).
+    int relayedReports = 0;
+
 signals:
     void probed(const ReceiverReport &report);
     void imported(const DownloadImport &result);
@@ -168,6 +172,9 @@ public:
     void selectFile(const QString &path);
     void selectFiles(const QStringList &paths);
 
+    // The worker's reports sent so far, counted on its thread; before the window, which ends
+    // the worker.
+    std::atomic<int> reportsSent{0};
     std::unique_ptr<MainWindow> window;
     MainWindowProbe probe;
     DialogRecorder dialogs;
