@@ -8,6 +8,7 @@
 
 #include "device/serialbackend.h"
 #include "device/wait.h"
+#include "flashengine/engineprotocol.h"
 #include "loader/receiverworker.h"
 #include "sim/receivermodel.h"
 #include "sim/simserialbackend.h"
@@ -27,11 +28,6 @@ constexpr int kImageBytes = 20 * 1024;
 // Into the pause after the flash-update command when the boot switch is stopped.
 constexpr int kBootSwitchStopAfterMs = 500;
 constexpr int kBootSwitchPauseMs = 1500;
-
-constexpr int kBurnerPiece = 0x02;
-constexpr int kProgram = 0x08;
-constexpr int kErase = 0x0C;
-constexpr int kCrc = 0x1E;
 
 // The virtual receiver's port, read at real speed, with a look before each read.
 class RealTimePort : public SerialBackend
@@ -91,10 +87,10 @@ ReceiverConfig configFor(Phase phase)
     silence.fault = ReceiverFault::NoAck;
     silence.times = 1000;
     if (phase == Phase::CrcWait) {
-        silence.opcode = kCrc;
+        silence.opcode = EngineOpcode::ComputeCrc;
         config.faults.append(silence);
     } else if (phase == Phase::Frozen) {
-        silence.opcode = kProgram;
+        silence.opcode = EngineOpcode::Program;
         silence.occurrence = 5;
         config.faults.append(silence);
     }
@@ -106,16 +102,16 @@ bool reached(Phase phase, const ReceiverModel &model)
 {
     switch (phase) {
     case Phase::BurnerUpload:
-        return model.requestCount(kBurnerPiece) >= 5;
+        return model.requestCount(EngineOpcode::BurnerPiece) >= 5;
     case Phase::Erase:
-        return model.requestCount(kErase) >= 1;
+        return model.requestCount(EngineOpcode::EraseSectorSet) >= 1;
     case Phase::Chunks:
-        return model.requestCount(kProgram) >= 5;
+        return model.requestCount(EngineOpcode::Program) >= 5;
     case Phase::CrcWait:
-        return model.requestCount(kCrc) >= 1;
+        return model.requestCount(EngineOpcode::ComputeCrc) >= 1;
     case Phase::Frozen:
         // The fifth program request went out and its answer is awaited.
-        return model.requestCount(kProgram) >= 5;
+        return model.requestCount(EngineOpcode::Program) >= 5;
     case Phase::BootSwitch:
         break;
     }

@@ -21,7 +21,6 @@ const QString kDetected = QStringLiteral("The Trekora detected!");
 const QString kFirmware = QStringLiteral("TRK-FW 3.2.1");
 const QString kDatabase = QStringLiteral("TRK-DB 2026.12");
 constexpr int kRunTimeoutMs = 60000;
-constexpr char kCrcOpcode = 0x1E;
 
 // One step of the progress bar.
 struct ProgressStep
@@ -231,7 +230,7 @@ void TestProgrammingDriver::failures_data()
         << qint32(3 * 1024) << int(ReceiverFault::NonZeroStatus) << int(EngineOpcode::Program) << 2
         << "Flash programming failed.  ... Device Write Fail" << 1;
     QTest::newRow("checksum differs")
-        << qint32(3 * 1024) << int(ReceiverFault::WrongCrc) << int(kCrcOpcode) << 1
+        << qint32(3 * 1024) << int(ReceiverFault::WrongCrc) << int(EngineOpcode::ComputeCrc) << 1
         << "Flash programming failed.  ... Device Checksum Fail" << 3;
 }
 

@@ -7,6 +7,7 @@
 #include "cli/trekoracli.h"
 #include "device/serialdevicecheck.h"
 #include "device/unclaimedbridge.h"
+#include "flashengine/engineprotocol.h"
 #include "loader/downloadimport.h"
 #include "loader/programmingpace.h"
 #include "loader/receiverportsearch.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr int kDatabaseArea = 3;
 constexpr int kSoftwareVersionRequest = 0xB5;
-constexpr int kProgramRequest = 8;
 constexpr int kExitDone = 0;
 constexpr int kExitProgrammingFailed = 1;
 constexpr int kExitBadInput = 2;
@@ -512,7 +512,7 @@ void TestCliCommands::load()
     if (setting == Setting::RefusesChunks) {
         FaultInjection refusal;
         refusal.fault = ReceiverFault::NonZeroStatus;
-        refusal.opcode = kProgramRequest;
+        refusal.opcode = EngineOpcode::Program;
         config.faults.append(refusal);
     }
     VirtualReceiver receiver(config);
@@ -580,7 +580,7 @@ void TestCliCommands::load()
         QCOMPARE(area, oldDatabase);
     }
     if (setting == Setting::Interrupted)
-        QCOMPARE(receiver.model().requestCount(kProgramRequest), 2);
+        QCOMPARE(receiver.model().requestCount(EngineOpcode::Program), 2);
     // Only a loaded receiver is given the window's pause before it is asked again.
     QCOMPARE(cli.pauses, loaded ? QList<int>{kRefreshDelayMs} : QList<int>());
     QVERIFY(endedInRunMode(receiver));
@@ -854,7 +854,7 @@ void TestCliCommands::portTroubleAndRetries()
     ReceiverConfig config;
     config.portHeldElsewhere = setting == Setting::PortInUse;
     FaultInjection fault;
-    fault.opcode = kProgramRequest;
+    fault.opcode = EngineOpcode::Program;
     if (setting == Setting::PortVanishes) {
         fault.fault = ReceiverFault::PortVanishes;
         fault.occurrence = 3;
@@ -957,7 +957,7 @@ void TestCliCommands::loadExitTellsWhetherTheFlashWasReached()
     fault.times = 1000;
     if (setting == Setting::RefusesChunks) {
         fault.fault = ReceiverFault::NonZeroStatus;
-        fault.opcode = kProgramRequest;
+        fault.opcode = EngineOpcode::Program;
     } else if (setting == Setting::Unanswering) {
         fault.fault = ReceiverFault::NoAck;   // the boot packet, at every attempt
     }
@@ -1029,7 +1029,8 @@ void TestCliCommands::progressBarEndsItsLineBeforeAFailure()
     TerminalStream terminal;
     if (!terminal.stream())
         QSKIP("No pseudo-terminal can be made here");
-    VirtualReceiver receiver(withFaultTimes(ReceiverFault::NonZeroStatus, kProgramRequest, 1, 2));
+    VirtualReceiver receiver(
+        withFaultTimes(ReceiverFault::NonZeroStatus, EngineOpcode::Program, 1, 2));
     VirtualCli cli(receiver);
     cli.context.out = terminal.stream();
     cli.context.err = terminal.stream();

@@ -1,6 +1,7 @@
 #include "loadertestsupport.h"
 
 #include "device/seriallink.h"
+#include "flashengine/engineprotocol.h"
 #include "loader/programmingpace.h"
 #include "loader/receiverworker.h"
 #include "sim/simserialbackend.h"
@@ -20,11 +21,6 @@ Q_DECLARE_METATYPE(LoadStep)
 
 namespace {
 constexpr int kDatabaseArea = 3;
-constexpr int kKindRequest = 42;
-constexpr int kProgramRequest = 8;
-constexpr int kEraseRequest = 12;
-constexpr int kCrcRequest = 30;
-constexpr int kBurnerPiece = 2;
 
 // Where a run is when a stop comes.
 enum class RunPhase { BootSwitch, BurnerUpload, Erase, Chunks, CrcWait, Frozen };
@@ -171,7 +167,7 @@ private slots:
             QCOMPARE(progress.at(i).at(1).toInt(), chunks);
         }
         QCOMPARE(receiver.model().flashArea(kDatabaseArea).left(image.size()), image);
-        QCOMPARE(receiver.model().requestCount(kProgramRequest), chunks);
+        QCOMPARE(receiver.model().requestCount(EngineOpcode::Program), chunks);
         QVERIFY(endedInRunMode(receiver));
 
         // Four seconds later the window probes again and finds the receiver in its firmware.
@@ -219,13 +215,13 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("chunksDone");
         QTest::newRow("session start")
-            << ReceiverFault::NoReply << kKindRequest << LoadStep::Prepare
+            << ReceiverFault::NoReply << EngineOpcode::KindRequest << LoadStep::Prepare
             << kFailed + QStringLiteral("  ... COM Error") << 0;
-        QTest::newRow("chunk") << ReceiverFault::NonZeroStatus << kProgramRequest
+        QTest::newRow("chunk") << ReceiverFault::NonZeroStatus << EngineOpcode::Program
                                << LoadStep::WriteChunk
                                << kFailed + QStringLiteral("  ... Device Write Fail") << 0;
         QTest::newRow("verification")
-            << ReceiverFault::WrongCrc << kCrcRequest << LoadStep::Finish
+            << ReceiverFault::WrongCrc << EngineOpcode::ComputeCrc << LoadStep::Finish
             << kFailed + QStringLiteral("  ... Device Checksum Fail") << 3;
     }
 
@@ -279,8 +275,8 @@ private slots:
         QCOMPARE(resultOf(programmed).database, DatabaseState::Incomplete);
         QCOMPARE(textOf(programmed), kFailed + QStringLiteral("  ... User Cancel"));
         QCOMPARE(progress.count(), 2);
-        QCOMPARE(receiver.model().requestCount(kProgramRequest), 2);
-        QCOMPARE(receiver.model().requestCount(kCrcRequest), 0);
+        QCOMPARE(receiver.model().requestCount(EngineOpcode::Program), 2);
+        QCOMPARE(receiver.model().requestCount(EngineOpcode::ComputeCrc), 0);
         QVERIFY(endedInRunMode(receiver));
         QCOMPARE(runModeRestarts(receiver.lineEvents()), 1);
 
@@ -344,7 +340,7 @@ private slots:
         checkCancelledBeforeWriting(programmed, progress, receiver, oldDatabase);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(receiver.model().requestCount(kKindRequest), 0);
+        QCOMPARE(receiver.model().requestCount(EngineOpcode::KindRequest), 0);
         QCOMPARE(runModeRestarts(receiver.lineEvents()), 1);
 
         cancelled = nullptr;
@@ -474,9 +470,9 @@ private slots:
         QFETCH(DatabaseState, database);
         ReceiverConfig config;
         if (phase == RunPhase::CrcWait)
-            config = withFaultTimes(ReceiverFault::NoAck, kCrcRequest, 1000);
+            config = withFaultTimes(ReceiverFault::NoAck, EngineOpcode::ComputeCrc, 1000);
         else if (phase == RunPhase::Frozen)
-            config = withFaultTimes(ReceiverFault::NoAck, kProgramRequest, 1000, 3);
+            config = withFaultTimes(ReceiverFault::NoAck, EngineOpcode::Program, 1000, 3);
         VirtualReceiver receiver(config);
         ReceiverWorker *subject = nullptr;
         qint64 stoppedAt = -1;
@@ -493,13 +489,13 @@ private slots:
             const ReceiverModel &model = receiver.model();
             switch (phase) {
             case RunPhase::BurnerUpload:
-                return model.requestCount(kBurnerPiece) >= 2;
+                return model.requestCount(EngineOpcode::BurnerPiece) >= 2;
             case RunPhase::Erase:
-                return model.requestCount(kEraseRequest) >= 1;
+                return model.requestCount(EngineOpcode::EraseSectorSet) >= 1;
             case RunPhase::CrcWait:
-                return model.requestCount(kCrcRequest) >= 1;
+                return model.requestCount(EngineOpcode::ComputeCrc) >= 1;
             case RunPhase::Frozen:
-                return model.requestCount(kProgramRequest) >= 3;
+                return model.requestCount(EngineOpcode::Program) >= 3;
             case RunPhase::BootSwitch:
             case RunPhase::Chunks:
                 break;
@@ -590,19 +586,20 @@ private slots:
         QTest::addColumn<int>("retries");
 
         QTest::newRow("program request refused once")
-            << ReceiverFault::Nak << kProgramRequest << 1 << kDone << 1;
+            << ReceiverFault::Nak << EngineOpcode::Program << 1 << kDone << 1;
         // The chip took the piece: the CRC of its range says it is written, and it is not sent
         // again.
         QTest::newRow("program reply damaged once")
-            << ReceiverFault::BadCheckByte << kProgramRequest << 1 << kDone << 0;
+            << ReceiverFault::BadCheckByte << EngineOpcode::Program << 1 << kDone << 0;
         QTest::newRow("erase reply damaged once")
-            << ReceiverFault::BadCheckByte << kEraseRequest << 1 << kDone << 1;
+            << ReceiverFault::BadCheckByte << EngineOpcode::EraseSectorSet << 1 << kDone << 1;
         QTest::newRow("CRC reply missing once")
-            << ReceiverFault::NoReply << kCrcRequest << 1 << kDone << 1;
+            << ReceiverFault::NoReply << EngineOpcode::ComputeCrc << 1 << kDone << 1;
         QTest::newRow("program replies damaged three times in a row")
-            << ReceiverFault::BadCheckByte << kProgramRequest << kExchangeAttempts << kDone << 0;
+            << ReceiverFault::BadCheckByte << EngineOpcode::Program << kExchangeAttempts << kDone
+            << 0;
         QTest::newRow("program request refused at every attempt")
-            << ReceiverFault::Nak << kProgramRequest << kExchangeAttempts
+            << ReceiverFault::Nak << EngineOpcode::Program << kExchangeAttempts
             << kFailed + QStringLiteral("  ... Device Write Fail") << kExchangeAttempts - 1;
     }
 
@@ -620,7 +617,7 @@ private slots:
 
         // The second request of its kind, so that a damaged one follows a good one.
         VirtualReceiver receiver(
-            withFaultTimes(fault, opcode, times, opcode == kCrcRequest ? 1 : 2));
+            withFaultTimes(fault, opcode, times, opcode == EngineOpcode::ComputeCrc ? 1 : 2));
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
                               virtualReceiverPort());
         worker.probe();
@@ -671,9 +668,10 @@ private slots:
         QTest::addColumn<int>("occurrence");
         QTest::addColumn<QString>("text");
         QTest::newRow("at the third chunk")
-            << kProgramRequest << 3 << kFailed + QStringLiteral("  ... Device Write Fail");
+            << EngineOpcode::Program << 3 << kFailed + QStringLiteral("  ... Device Write Fail");
         QTest::newRow("at the CRC request")
-            << kCrcRequest << 1 << kFailed + QStringLiteral("  ... Device Checksum Fail");
+            << EngineOpcode::ComputeCrc << 1
+            << kFailed + QStringLiteral("  ... Device Checksum Fail");
     }
 
     // Unplugged in the middle of a run: the result's text, and that the receiver was disconnected.
