@@ -75,8 +75,10 @@ Measurement measure(const Scenario &scenario)
             ports.append(virtualBridgePort());
             return ports;
         };
+        // The bridge is always listed, so the check of an unclaimed one never decides.
         ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), NamedPort(),
-                              portsWithReceiver);
+                              portsWithReceiver,
+                              [](const QList<SerialPortDescription> &) { return false; });
         QObject::connect(
             &worker, &ReceiverWorker::probed, &worker,
             [&result](const ReceiverReport &report) { result.status = report.status; },

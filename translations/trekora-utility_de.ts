@@ -291,14 +291,14 @@
     <message numerus="yes">
         <source>Load the &amp;First %n</source>
         <translation>
-            <numerusform>Den &amp;ersten übertragen</numerusform>
+            <numerusform>Die &amp;ersten %n übertragen</numerusform>
             <numerusform>Die &amp;ersten %n übertragen</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Load the &amp;Nearest %n</source>
         <translation>
-            <numerusform>Den &amp;nächsten übertragen</numerusform>
+            <numerusform>Die &amp;nächsten %n übertragen</numerusform>
             <numerusform>Die &amp;nächsten %n übertragen</numerusform>
         </translation>
     </message>

@@ -291,14 +291,14 @@
     <message numerus="yes">
         <source>Load the &amp;First %n</source>
         <translation>
-            <numerusform>Load the &amp;First</numerusform>
+            <numerusform>Load the &amp;First %n</numerusform>
             <numerusform>Load the &amp;First %n</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Load the &amp;Nearest %n</source>
         <translation>
-            <numerusform>Load the &amp;Nearest</numerusform>
+            <numerusform>Load the &amp;Nearest %n</numerusform>
             <numerusform>Load the &amp;Nearest %n</numerusform>
         </translation>
     </message>

@@ -291,14 +291,14 @@
     <message numerus="yes">
         <source>Load the &amp;First %n</source>
         <translation>
-            <numerusform>Transférer la &amp;première</numerusform>
+            <numerusform>Transférer les &amp;premières %n</numerusform>
             <numerusform>Transférer les &amp;premières %n</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>Load the &amp;Nearest %n</source>
         <translation>
-            <numerusform>Transférer la plus &amp;proche</numerusform>
+            <numerusform>Transférer les %n plus &amp;proches</numerusform>
             <numerusform>Transférer les %n plus &amp;proches</numerusform>
         </translation>
     </message>

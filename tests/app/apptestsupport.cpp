@@ -165,59 +165,62 @@ void holdAfterFirstChunk(ReceiverWorker &worker, WaitGate &gate)
         Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
 }
 
-WorkerSignals::WorkerSignals(ReceiverWorker &worker, const QFutureWatcher<DownloadImport> &imports)
+WorkerSignals::WorkerSignals(ReceiverWorker &worker)
 {
+    // Counted on the worker's thread as it sends them, ahead of the window's connections.
+    const auto count = [this] { ++sent; };
+    connect(&worker, &ReceiverWorker::probed, this, count, Qt::DirectConnection);
+    connect(&worker, &ReceiverWorker::progress, this, count, Qt::DirectConnection);
+    connect(&worker, &ReceiverWorker::programmed, this, count, Qt::DirectConnection);
+    // Connected before the window's, each report comes here first and is passed on through one
+    // more event, so that it is passed on once the window has handled it.
     connect(&worker, &ReceiverWorker::probed, this, [this](const ReceiverReport &report) {
-        ++relayedReports;
-        emit probed(report);
+        passOn([this, report] { emit probed(report); });
     });
-    connect(&imports, &QFutureWatcher<DownloadImport>::finished, this,
-            [this, &imports] { emit imported(imports.result()); });
     connect(&worker, &ReceiverWorker::progress, this, [this](int done, int total) {
-        ++relayedReports;
-        emit progress(done, total);
+        passOn([this, done, total] { emit progress(done, total); });
     });
     connect(&worker, &ReceiverWorker::programmed, this,
             [this](const LoadResult &result, const QString &text) {
-                ++relayedReports;
-                emit programmed(result, text);
+                passOn([this, result, text] { emit programmed(result, text); });
             });
 }
 
-namespace {
-
-// Counts the worker's reports on its own thread as it sends them, ahead of every queued
-// connection the window makes.
-std::unique_ptr<ReceiverWorker> countingReports(std::unique_ptr<ReceiverWorker> worker,
-                                                std::atomic<int> &sent)
+void WorkerSignals::relayImports(const QFutureWatcher<DownloadImport> &imports)
 {
-    const auto count = [&sent] { ++sent; };
-    QObject::connect(worker.get(), &ReceiverWorker::probed, worker.get(), count,
-                     Qt::DirectConnection);
-    QObject::connect(worker.get(), &ReceiverWorker::progress, worker.get(), count,
-                     Qt::DirectConnection);
-    QObject::connect(worker.get(), &ReceiverWorker::programmed, worker.get(), count,
-                     Qt::DirectConnection);
-    return worker;
+    connect(&imports, &QFutureWatcher<DownloadImport>::finished, this,
+            [this, &imports] { emit imported(imports.result()); });
 }
 
-}   // namespace
+bool WorkerSignals::allPassedOn() const
+{
+    return passedOn == sent.load();
+}
+
+void WorkerSignals::passOn(const std::function<void()> &emitReport)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, emitReport] {
+            ++passedOn;
+            emitReport();
+        },
+        Qt::QueuedConnection);
+}
 
 WindowUnderTest::WindowUnderTest(std::unique_ptr<ReceiverWorker> worker)
-    : window(std::make_unique<MainWindow>(countingReports(std::move(worker), reportsSent))),
+    : reports(*worker),
+      window(std::make_unique<MainWindow>(std::move(worker))),
       probe(*window),
-      dialogs(probe.dialogs()),
-      reports(probe.worker(), probe.importWatcher())
+      dialogs(probe.dialogs())
 {
+    reports.relayImports(probe.importWatcher());
 }
 
 bool WindowUnderTest::waitUntilSettled(int timeoutMs)
 {
-    // The window and the relay each get a report through an event of their own: a spy made
-    // after this wait must not catch a report the window had already handled.
-    return QTest::qWaitFor(
-        [this] { return probe.settled() && reports.relayedReports == reportsSent.load(); },
-        timeoutMs);
+    // A spy made after this wait must not catch a report the window had already handled.
+    return QTest::qWaitFor([this] { return probe.settled() && reports.allPassedOn(); }, timeoutMs);
 }
 
 QStringList WindowUnderTest::panel() const

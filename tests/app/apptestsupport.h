@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -143,16 +144,24 @@ class WorkerSignals : public QObject
     Q_OBJECT
 
 public:
-    WorkerSignals(ReceiverWorker &worker, const QFutureWatcher<DownloadImport> &imports);
-
-    // The worker's reports passed on so far (probed, progress and programmed).
-    int relayedReports = 0;
+    // Made before the window connects to the worker.
+    explicit WorkerSignals(ReceiverWorker &worker);
+    // The window's imports, once the window is made.
+    void relayImports(const QFutureWatcher<DownloadImport> &imports);
+    // Whether every report the worker sent (probed, progress, programmed) has been passed on.
+    bool allPassedOn() const;
 
 signals:
     void probed(const ReceiverReport &report);
     void imported(const DownloadImport &result);
     void progress(int done, int total);
     void programmed(const LoadResult &result, const QString &text);
+
+private:
+    void passOn(const std::function<void()> &emitReport);
+
+    std::atomic<int> sent{0};
+    int passedOn = 0;
 };
 
 // A window under test with its worker, its dialogs answered by a recorder and the worker's
@@ -172,13 +181,11 @@ public:
     void selectFile(const QString &path);
     void selectFiles(const QStringList &paths);
 
-    // The worker's reports sent so far, counted on its thread; before the window, which ends
-    // the worker.
-    std::atomic<int> reportsSent{0};
+    // Before the window, which ends the worker.
+    WorkerSignals reports;
     std::unique_ptr<MainWindow> window;
     MainWindowProbe probe;
     DialogRecorder dialogs;
-    WorkerSignals reports;
 };
 
 // The panel after each report of the worker, in order (the window has handled the report when

@@ -291,8 +291,7 @@ void DiagnosticTraceTest::failedChunkSaysWhere()
 void DiagnosticTraceTest::eachRequestIsNamed()
 {
     VirtualReceiver receiver;
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                          VirtualReceiver::namedPort());
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), virtualReceiverPort());
     const Run run = probeLoadProbe(worker, patternBytes(5000));
     QCOMPARE(run.texts, QStringList{kDone});
 
@@ -330,8 +329,7 @@ void DiagnosticTraceTest::requestSentAgainIsNamed()
 {
     // The second program request is refused once, and goes again.
     VirtualReceiver receiver(withFaultTimes(ReceiverFault::Nak, EngineOpcode::Program, 1, 2));
-    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(),
-                          VirtualReceiver::namedPort());
+    ReceiverWorker worker(receiver.serialBackend(), receiver.waitFunction(), virtualReceiverPort());
     const Run run = probeLoadProbe(worker, patternBytes(5000));
     QCOMPARE(run.texts, QStringList{kDone});
     QStringList retries;

@@ -215,13 +215,13 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("chunksDone");
         QTest::newRow("session start")
-            << ReceiverFault::NoReply << EngineOpcode::KindRequest << LoadStep::Prepare
+            << ReceiverFault::NoReply << int(EngineOpcode::KindRequest) << LoadStep::Prepare
             << kFailed + QStringLiteral("  ... COM Error") << 0;
-        QTest::newRow("chunk") << ReceiverFault::NonZeroStatus << EngineOpcode::Program
+        QTest::newRow("chunk") << ReceiverFault::NonZeroStatus << int(EngineOpcode::Program)
                                << LoadStep::WriteChunk
                                << kFailed + QStringLiteral("  ... Device Write Fail") << 0;
         QTest::newRow("verification")
-            << ReceiverFault::WrongCrc << EngineOpcode::ComputeCrc << LoadStep::Finish
+            << ReceiverFault::WrongCrc << int(EngineOpcode::ComputeCrc) << LoadStep::Finish
             << kFailed + QStringLiteral("  ... Device Checksum Fail") << 3;
     }
 
@@ -586,20 +586,20 @@ private slots:
         QTest::addColumn<int>("retries");
 
         QTest::newRow("program request refused once")
-            << ReceiverFault::Nak << EngineOpcode::Program << 1 << kDone << 1;
+            << ReceiverFault::Nak << int(EngineOpcode::Program) << 1 << kDone << 1;
         // The chip took the piece: the CRC of its range says it is written, and it is not sent
         // again.
         QTest::newRow("program reply damaged once")
-            << ReceiverFault::BadCheckByte << EngineOpcode::Program << 1 << kDone << 0;
+            << ReceiverFault::BadCheckByte << int(EngineOpcode::Program) << 1 << kDone << 0;
         QTest::newRow("erase reply damaged once")
-            << ReceiverFault::BadCheckByte << EngineOpcode::EraseSectorSet << 1 << kDone << 1;
+            << ReceiverFault::BadCheckByte << int(EngineOpcode::EraseSectorSet) << 1 << kDone << 1;
         QTest::newRow("CRC reply missing once")
-            << ReceiverFault::NoReply << EngineOpcode::ComputeCrc << 1 << kDone << 1;
+            << ReceiverFault::NoReply << int(EngineOpcode::ComputeCrc) << 1 << kDone << 1;
         QTest::newRow("program replies damaged three times in a row")
-            << ReceiverFault::BadCheckByte << EngineOpcode::Program << kExchangeAttempts << kDone
-            << 0;
+            << ReceiverFault::BadCheckByte << int(EngineOpcode::Program) << kExchangeAttempts
+            << kDone << 0;
         QTest::newRow("program request refused at every attempt")
-            << ReceiverFault::Nak << EngineOpcode::Program << kExchangeAttempts
+            << ReceiverFault::Nak << int(EngineOpcode::Program) << kExchangeAttempts
             << kFailed + QStringLiteral("  ... Device Write Fail") << kExchangeAttempts - 1;
     }
 
@@ -667,10 +667,10 @@ private slots:
         QTest::addColumn<int>("opcode");
         QTest::addColumn<int>("occurrence");
         QTest::addColumn<QString>("text");
-        QTest::newRow("at the third chunk")
-            << EngineOpcode::Program << 3 << kFailed + QStringLiteral("  ... Device Write Fail");
+        QTest::newRow("at the third chunk") << int(EngineOpcode::Program) << 3
+                                            << kFailed + QStringLiteral("  ... Device Write Fail");
         QTest::newRow("at the CRC request")
-            << EngineOpcode::ComputeCrc << 1
+            << int(EngineOpcode::ComputeCrc) << 1
             << kFailed + QStringLiteral("  ... Device Checksum Fail");
     }
 
