@@ -4,9 +4,11 @@
 #include "pocketquery/pocketqueryimport.h"
 #include "ui_cachechooser.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -53,6 +55,7 @@ CacheChooser::CacheChooser(QWidget *parent)
     ui->containersButton->setMenu(containersMenu);
     ui->moveUpButton->hide();
     ui->moveDownButton->hide();
+    ui->cacheTable->viewport()->installEventFilter(this);
     hide();
 
     connect(&listing, &CacheListing::listed, this, &CacheChooser::showList);
@@ -234,6 +237,54 @@ qsizetype CacheChooser::currentCache() const
     if (!current.isValid())
         return -1;
     return model.cacheAt(sorted.mapToSource(current).row());
+}
+
+qsizetype CacheChooser::cacheAtRowOf(const QPoint &viewportPosition) const
+{
+    const QModelIndex row = ui->cacheTable->indexAt(viewportPosition);
+    return row.isValid() ? model.cacheAt(sorted.mapToSource(row).row()) : -1;
+}
+
+bool CacheChooser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != ui->cacheTable->viewport())
+        return QWidget::eventFilter(watched, event);
+    const auto *mouse = static_cast<const QMouseEvent *>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        // Only where the rows stand in the order they are loaded in.
+        draggedCache = fileOrder && sorted.sortColumn() < 0 && mouse->button() == Qt::LeftButton
+                           ? cacheAtRowOf(mouse->position().toPoint())
+                           : -1;
+        pressedAt = mouse->position().toPoint();
+        dragging = false;
+        break;
+    case QEvent::MouseMove:
+        if (draggedCache >= 0 && (mouse->buttons() & Qt::LeftButton)
+            && (mouse->position().toPoint() - pressedAt).manhattanLength()
+                   >= QApplication::startDragDistance()) {
+            dragging = true;
+            ui->cacheTable->viewport()->setCursor(Qt::ClosedHandCursor);
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (dragging) {
+            ui->cacheTable->viewport()->unsetCursor();
+            const qsizetype target = cacheAtRowOf(mouse->position().toPoint());
+            if (target >= 0 && target != draggedCache) {
+                choice.moveTo(draggedCache, choice.userOrder().indexOf(target));
+                model.setRowOrder(choice.userOrder());
+                selectCache(draggedCache);
+                updateChosen();
+            }
+        }
+        draggedCache = -1;
+        dragging = false;
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CacheChooser::selectCache(qsizetype cache)

@@ -69,11 +69,18 @@ private:
     void updateChosen();
     void moveCurrent(int direction);
     void selectCache(qsizetype cache);
+    // In file-order mode with the rows in the user's order, a row dragged onto another takes
+    // its place.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    qsizetype cacheAtRowOf(const QPoint &viewportPosition) const;
 
     std::unique_ptr<Ui::CacheChooser> ui;
     CacheListing listing;
     CacheTableModel model;
     CacheSortFilter sorted;
+    qsizetype draggedCache = -1;   // the cache under a press in file-order mode
+    QPoint pressedAt;
+    bool dragging = false;
     CacheMap *map;
     QMenu *typesMenu;
     QMenu *containersMenu;

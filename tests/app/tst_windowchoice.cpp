@@ -79,6 +79,8 @@ private slots:
     void limitQuestion_data();
     void limitQuestion();
     void fileOrderIsTheUsersOrder();
+    void fileOrderByDragging_data();
+    void fileOrderByDragging();
     void homePointDialog_data();
     void homePointDialog();
     void homePointFromTheMenuIsRemembered();
@@ -377,6 +379,49 @@ void TestWindowChoice::fileOrderIsTheUsersOrder()
     QCOMPARE(rows, shown);
     QCOMPARE(loadedCodes(), (QStringList{shown.at(0), shown.at(1), shown.at(2), shown.at(4)}));
     checkImageHolds(downloadImage(), {4, 0, 1, 6});
+}
+
+void TestWindowChoice::fileOrderByDragging_data()
+{
+    QTest::addColumn<int>("sortColumn");   // -1: the rows in the user's order
+    QTest::addColumn<int>("fromRow");
+    QTest::addColumn<int>("ontoRow");
+    QTest::addColumn<QList<int>>("loaded");
+
+    const int unsorted = -1;
+    QTest::newRow("first row down") << unsorted << 0 << 3 << QList<int>{1, 2, 4, 0, 6};
+    QTest::newRow("last row to the top") << unsorted << 4 << 0 << QList<int>{6, 0, 1, 2, 4};
+    QTest::newRow("onto itself") << unsorted << 2 << 2 << QList<int>{0, 1, 2, 4, 6};
+    // Sorted by a column, the rows do not stand in the order they are loaded in.
+    QTest::newRow("sorted by name")
+        << int(CacheTableModel::NameColumn) << 0 << 3 << QList<int>{0, 1, 2, 4, 6};
+}
+
+// In file-order mode a row dragged onto another takes its place in the order the image holds.
+void TestWindowChoice::fileOrderByDragging()
+{
+    QFETCH(int, sortColumn);
+    QFETCH(int, fromRow);
+    QFETCH(int, ontoRow);
+    QFETCH(QList<int>, loaded);
+
+    openWindow();
+    subject->probe.ui().fileOrderCheck->setChecked(true);
+    QVERIFY(!chooseQuery({0, 1, 2, 4, 6}).isEmpty());
+    if (sortColumn >= 0)
+        table()->sortByColumn(sortColumn, Qt::AscendingOrder);
+    QWidget *rows = table()->viewport();
+    const auto centreOf = [this](int row) {
+        return table()
+            ->visualRect(table()->model()->index(row, CacheTableModel::NameColumn))
+            .center();
+    };
+    QTest::mousePress(rows, Qt::LeftButton, {}, centreOf(fromRow));
+    QTest::mouseMove(rows, (centreOf(fromRow) + centreOf(ontoRow)) / 2);
+    QTest::mouseMove(rows, centreOf(ontoRow));
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, centreOf(ontoRow));
+
+    checkImageHolds(downloadImage(), loaded);
 }
 
 void TestWindowChoice::homePointDialog_data()
