@@ -249,8 +249,12 @@ bool CacheChooser::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != ui->cacheTable->viewport())
         return QWidget::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove
+        && type != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
     const auto *mouse = static_cast<const QMouseEvent *>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         // Only where the rows stand in the order they are loaded in.
         draggedCache = fileOrder && sorted.sortColumn() < 0 && mouse->button() == Qt::LeftButton
